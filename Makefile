@@ -1,0 +1,28 @@
+# Everything a fresh Debian 12 machine needs, in two commands: `make run` and `make test`.
+PRESET ?= default
+JOBS ?= $(shell nproc)
+BUILD_DIR = build/$(if $(filter default,$(PRESET)),release,$(PRESET))
+ARGS ?=
+
+.PHONY: run test build configure deps format clean
+
+run: build
+	$(BUILD_DIR)/src/app/brellix $(ARGS)
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+build: configure
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+configure: deps
+	cmake --preset $(PRESET) -DBRELLIX_WERROR=ON >/dev/null
+
+deps:
+	@scripts/install-deps
+
+format:
+	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Brellix {
+
+// The fixed values of the link and of the account service. The ones a deployment must be able to
+// change (port, connection key, discovery address, account address) are settings: their defaults
+// are the built-in values, and the program sets them once at start-up from the settings file and
+// the command line.
+class Config {
+  public:
+    static constexpr int MaxConnections = 16;
+    static constexpr int DiscoveryInterval = 1000;  // milliseconds
+    static constexpr float TryTimeoutConnection = 3.0f;
+    static constexpr float timeOutPairing = 5.0f;
+
+    static constexpr int DefaultAppPort = 7002;
+    static constexpr std::string_view DefaultKeyConnection = "BrellixLink";  // 11 ASCII characters
+    static constexpr std::string_view DefaultBroadcastAddress = "255.255.255.255";
+    // Reserved domain: a fresh install contacts nothing until an address is configured.
+    static constexpr std::string_view DefaultAppUrl = "https://cuentas.brellix.invalid";
+
+    struct Settings {
+        int appPort = DefaultAppPort;
+        int bindPort = 0;  // the port a remote binds; 0 means appPort
+        std::string keyConnection{DefaultKeyConnection};
+        std::string broadcastAddress{DefaultBroadcastAddress};
+        std::string appUrl{DefaultAppUrl};
+    };
+
+    static int AppPort() { return Current().appPort; }
+    static int BindPort() {
+        return Current().bindPort != 0 ? Current().bindPort : Current().appPort;
+    }
+    static const std::string& KeyConnection() { return Current().keyConnection; }
+    static const std::string& BroadcastAddress() { return Current().broadcastAddress; }
+    static const std::string& AppUrl() { return Current().appUrl; }
+
+    // The settings in force for this run.
+    static Settings& Current();
+    // Puts the defaults back (tests).
+    static void Reset() { Current() = Settings{}; }
+};
+
+}  // namespace Brellix

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/engine/Clock.h"
+#include "platform/engine/RoutineScheduler.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/ScreenList.h"
+
+namespace Brellix {
+
+// The frame loop. One engine runs at a time; services reach it through Engine::Current().
+//
+// One frame, in this order:
+//   1. the frame time is read from the clock (float seconds, the same for the whole frame);
+//   2. input: the platform's input hook, then the UI events posted since the last frame;
+//   3. Start of newly active components, then Update of every active, enabled component;
+//   4. routines whose timed or conditional wait is due resume, in the order they began waiting;
+//   5. drawing;
+//   6. end-of-frame routines resume, then a requested screen load happens, then the objects
+//      destroyed during the frame are freed.
+class Engine {
+  public:
+    explicit Engine(const Clock& clock);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool Exists() { return _current != nullptr; }
+
+    void RunFrame();
+    float FrameTime() const { return _frameTime; }
+    std::uint64_t FrameCount() const { return _frameCount; }
+
+    Scene& GetScene() { return _scene; }
+    ScreenList& Screens() { return _screens; }
+    RoutineScheduler& Routines() { return _scheduler; }
+
+    // Platform hooks.
+    void SetInputHook(std::function<void()> hook) { _inputHook = std::move(hook); }
+    void SetDrawHook(std::function<void()> hook) { _drawHook = std::move(hook); }
+    // Queues a UI event (a click, an end of edit) for the next frame's input phase.
+    void Post(std::function<void()> uiEvent) { _posted.push_back(std::move(uiEvent)); }
+
+    // Quitting: the loop that drives the engine stops after the current frame; Shutdown() then
+    // runs every component's quit step and destroys everything (the destructor does it too).
+    void Quit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
+    void Shutdown();
+
+  private:
+    static Engine* _current;
+
+    const Clock& _clock;
+    float _frameTime = 0;
+    std::uint64_t _frameCount = 0;
+    RoutineScheduler _scheduler{_frameTime};
+    Scene _scene{_scheduler};
+    ScreenList _screens;
+    std::function<void()> _inputHook;
+    std::function<void()> _drawHook;
+    std::vector<std::function<void()>> _posted;
+    bool _quitRequested = false;
+    bool _shutDown = false;
+};
+
+}  // namespace Brellix

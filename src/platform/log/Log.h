@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Brellix {
+
+enum class LogLevel { Info, Warning, Error };
+
+std::string_view LevelName(LogLevel level);
+
+// The application log: single lines with a level. Lines go to every sink in the order the sinks
+// were added; with no sink they go to standard error.
+class Log {
+  public:
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+
+    static void Info(std::string_view line) { Write(LogLevel::Info, line); }
+    static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
+    static void Error(std::string_view line) { Write(LogLevel::Error, line); }
+    static void Write(LogLevel level, std::string_view line);
+
+    // Adds a sink for the lifetime of the returned guard.
+    class SinkGuard {
+      public:
+        explicit SinkGuard(Sink sink);
+        ~SinkGuard();
+        SinkGuard(const SinkGuard&) = delete;
+        SinkGuard& operator=(const SinkGuard&) = delete;
+
+      private:
+        int _id;
+    };
+
+  private:
+    struct Entry {
+        int id;
+        Sink sink;
+    };
+    static std::vector<Entry>& Sinks();
+};
+
+// Collects log lines while it lives; tests read them back.
+class LogCapture {
+  public:
+    LogCapture();
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
+    const std::vector<Line>& Lines() const { return _lines; }
+    bool Contains(std::string_view fragment) const;
+    int Count(std::string_view fragment) const;
+
+  private:
+    std::vector<Line> _lines;
+    Log::SinkGuard _guard;
+};
+
+}  // namespace Brellix

@@ -1,0 +1,54 @@
+#include "services/Timer.h"
+
+#include "platform/engine/Engine.h"
+
+namespace Brellix {
+
+Ref<Timer> Timer::_main;
+
+Timer& Timer::main() {
+    if (Timer* alive = _main.Get())
+        return *alive;
+    Object& object = Engine::Current().GetScene().CreateRoot("-- TIMER --");
+    object.DontDestroyOnLoad();
+    return object.AddComponent<Timer>();
+}
+
+void Timer::Awake() {
+    if (_main && !_main.Is(this)) {
+        GetObject().Destroy();  // a second timer on some screen: the first one stays in charge
+        return;
+    }
+    _main = this;
+    GetObject().DontDestroyOnLoad();
+}
+
+void Timer::In(float segs, Callback action) {
+    Timer& timer = main();
+    Callback::Key key = action.GetKey();
+    timer._corutinas[key] = timer.StartRoutine(Delayed(segs, std::move(action)));
+}
+
+void Timer::StopIn(const Callback& action) {
+    Timer& timer = main();
+    auto it = timer._corutinas.find(action.GetKey());
+    if (it != timer._corutinas.end())
+        timer.StopRoutine(it->second);
+}
+
+void Timer::WaitForEndOffFrame(Callback action) {
+    // Not stored: an end-of-frame action cannot be stopped.
+    (void)main().StartRoutine(AtEndOfFrame(std::move(action)));
+}
+
+Routine Timer::Delayed(float segs, Callback action) {
+    co_await WaitForSeconds{segs};
+    action.Invoke();
+}
+
+Routine Timer::AtEndOfFrame(Callback action) {
+    co_await WaitForEndOfFrame{};
+    action.Invoke();
+}
+
+}  // namespace Brellix

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+
+namespace Brellix::Testing {
+
+// An engine driven by a manual clock: tests step frames instead of sleeping.
+class EngineTest : public ::testing::Test {
+  protected:
+    std::vector<std::string> journal;  // declared first: components may write to it until shutdown
+    ManualClock clock;
+    Engine engine{clock};
+
+    // Advances the clock by `seconds`, then runs one frame.
+    void Step(double seconds = 1.0 / 60) {
+        clock.Advance(seconds);
+        engine.RunFrame();
+    }
+    void StepFrames(int frames, double seconds = 1.0 / 60) {
+        for (int i = 0; i < frames; ++i)
+            Step(seconds);
+    }
+    Scene& scene() { return engine.GetScene(); }
+};
+
+// Records the life-cycle steps it receives into a shared journal.
+class Recorder : public Component {
+  public:
+    Recorder(std::vector<std::string>& journal, std::string name = "r")
+        : _journal(journal), _name(std::move(name)) {}
+    void Note(const std::string& what) { _journal.push_back(_name + ":" + what); }
+
+  protected:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void OnApplicationQuit() override { Note("OnApplicationQuit"); }
+
+  private:
+    std::vector<std::string>& _journal;
+    std::string _name;
+};
+
+}  // namespace Brellix::Testing
