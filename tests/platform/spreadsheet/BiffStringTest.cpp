@@ -15,6 +15,10 @@ struct Case {
     std::vector<char16_t> units;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BiffStringTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(BiffStringTest, EncodesUnitsAndWidth) {

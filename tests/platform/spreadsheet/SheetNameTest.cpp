@@ -14,6 +14,10 @@ struct Case {
     bool valid;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class SheetNameTest : public ::testing::TestWithParam<Case> {};
 
 // Checked against a workbook that already has these two sheets.
