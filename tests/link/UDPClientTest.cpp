@@ -71,8 +71,9 @@ TEST_F(UDPClientTest, FindsAHubReconnectsAfterItStopsAndSearchesAgainThreeSecond
     hub->endpoint.SetDiscoveryEnabled(true);
     ASSERT_TRUE(RunUntil([&] { return statuses.size() == 2; }, 5.0, 0.0));
     EXPECT_EQ(statuses.back(), false);
-    EXPECT_TRUE(log.Contains("Desconectado del servidor: RemoteConnectionClose, intentando "
-                             "reconectar en 3 segundos..."));
+    EXPECT_TRUE(
+        log.Contains("Desconectado del servidor: RemoteConnectionClose, intentando "
+                     "reconectar en 3 segundos..."));
     EXPECT_FALSE(remote->Server());
 
     RunFor(2.9);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "link/LinkFixture.h"
 #include "link/LinkMessage.h"
 #include "link/UDPServer.h"
-#include "link/LinkFixture.h"
 #include "platform/log/Log.h"
 
 namespace Brellix::Testing {
@@ -122,16 +122,14 @@ TEST_F(UDPServerTest, MessagesAreRoutedByCode) {
     std::vector<std::string> heard;
     auto& owner = scene().CreateRoot("screen").AddComponent<Owner>();
     auto& gone = scene().CreateRoot("old screen").AddComponent<Owner>();
-    server->AddListener(NetCode::ColorGame, gone, [&](LinkPeer&, std::uint64_t) {
-        heard.push_back("gone");
-    });
+    server->AddListener(NetCode::ColorGame, gone,
+                        [&](LinkPeer&, std::uint64_t) { heard.push_back("gone"); });
     server->AddListener(NetCode::ColorGame, owner, [&](LinkPeer& peer, std::uint64_t payload) {
         heard.push_back("first " + std::to_string(peer.Address().port) + " " +
                         std::to_string(payload));
     });
-    server->AddListener(NetCode::ColorGame, owner, [&](LinkPeer&, std::uint64_t) {
-        heard.push_back("second");
-    });
+    server->AddListener(NetCode::ColorGame, owner,
+                        [&](LinkPeer&, std::uint64_t) { heard.push_back("second"); });
     server->AddListener(NetCode::Pairing, owner, [&](LinkPeer&, std::uint64_t payload) {
         heard.push_back("pairing " + std::to_string(payload));
     });

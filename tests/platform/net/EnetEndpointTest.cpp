@@ -27,8 +27,8 @@ class EnetEndpointTest : public ::testing::Test {
 
     LinkPeer& ConnectModule() {
         module.endpoint.Connect(Loopback(hubPort), Key);
-        EXPECT_TRUE(PumpUntil([&] { return !module.connected.empty() && !hub.connected.empty(); },
-                              both()));
+        EXPECT_TRUE(
+            PumpUntil([&] { return !module.connected.empty() && !hub.connected.empty(); }, both()));
         return *module.connected.at(0);
     }
 };
