@@ -116,6 +116,9 @@ struct CredentialStore::Session {
     ~Session() {
         if (service)
             g_object_unref(service);
+        // Dropping the service queues its clean-up on this context; run it before letting go.
+        for (int i = 0; i < 100 && g_main_context_iteration(context, FALSE); ++i) {
+        }
         g_main_context_unref(context);
     }
 
