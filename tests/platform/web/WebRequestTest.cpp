@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "platform/web/LoopbackServer.h"
@@ -171,6 +173,40 @@ TEST(WebRequestEscape, QueryValuesCannotChangeTheRequest) {
                           Case{"l\xc3\xadnea\r\n", "l%C3%ADnea%0D%0A"}, Case{"", ""}}) {
         EXPECT_EQ(WebRequest::EscapeQueryValue(c.value), c.escaped) << c.value;
     }
+}
+
+// An HTTPS server on loopback whose certificate nobody trusts: a request to it must fail.
+TEST_F(WebRequestTest, UntrustedCertificatesAreRefused) {
+    auto folder =
+        std::filesystem::temp_directory_path() / ("brellix-tls-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::string cert = (folder / "cert.pem").string(), key = (folder / "key.pem").string();
+    std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+        key + " -out " + cert + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "openssl (from ca-certificates) makes the cert";
+
+    httplib::SSLServer tls(cert.c_str(), key.c_str());
+    tls.Get("/", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content("hola", "text/plain");
+    });
+    int port = tls.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { tls.listen_after_bind(); });
+
+    httplib::SSLClient trusting("127.0.0.1", port);
+    trusting.enable_server_certificate_verification(false);
+    auto answer = trusting.Get("/");
+    ASSERT_TRUE(answer) << "the server itself works";
+    EXPECT_EQ(answer->body, "hola");
+
+    Outcome got = Run(WebRequest::Method::Get, "https://127.0.0.1:" + std::to_string(port) + "/");
+    EXPECT_TRUE(got.networkError);
+    EXPECT_EQ(got.text, "");
+
+    tls.stop();
+    thread.join();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
