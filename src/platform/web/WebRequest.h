@@ -54,9 +54,6 @@ class WebRequest {
     // The answer's whole body as received (bytes, not checked as UTF-8); empty on a network error.
     const std::string& Text() const { return _text; }
 
-    Method GetMethod() const { return _method; }
-    const std::string& Url() const { return _url; }
-
     // Percent-encodes a value for a URL query, so that no character of it can change the request.
     static std::string EscapeQueryValue(std::string_view value);
 
