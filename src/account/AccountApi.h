@@ -1,0 +1,45 @@
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/web/WebRequest.h"
+
+namespace Brellix {
+
+// The requests of the account web service and how its answers are read.
+class AccountApi {
+  public:
+    AccountApi(std::string baseUrl, std::string uuid, std::string deviceName,
+               std::string deviceType);
+    // The configured service address and this device's identity.
+    static AccountApi ForThisDevice();
+
+    // "POST" /api/login with the email and password.
+    WebRequest PasswordSignIn(std::string_view email, std::string_view password) const;
+    // "GET" /api/login?jwt=...&uuid=...&device_type=..., every value percent-encoded.
+    WebRequest TokenCheck(std::string_view token) const;
+    // "POST" /api/devices registering this device with the account.
+    WebRequest DeviceRegistration(std::string_view token) const;
+
+    // An answer counts as success when one came with a status below 400.
+    static bool Succeeded(const WebRequest& request);
+    // The token of a sign-in answer: the text between its first and second "=" (or up to the end).
+    // None when there is no "=" or nothing after it.
+    static std::optional<std::string> TokenFrom(std::string_view answer);
+    // One JSON object on one line, string members in order, spaced as the service expects:
+    // { "a": "x", "b": "y" }
+    static std::string JsonObject(
+        std::initializer_list<std::pair<std::string_view, std::string_view>> members);
+
+  private:
+    std::string _baseUrl;
+    std::string _uuid;
+    std::string _deviceName;
+    std::string _deviceType;
+};
+
+}  // namespace Brellix

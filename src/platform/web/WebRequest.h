@@ -1,0 +1,80 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Routine.h"
+
+namespace Brellix {
+
+// One HTTP request and its answer. The transfer runs without a thread of ours: it advances each
+// time it is pumped, which the awaitable of Send() does once a frame, so a routine simply writes
+//     WebRequest request = WebRequest::Get(url);
+//     co_await request.Send();
+// The request lives in the routine's frame; when the routine's owner is destroyed, the frame and
+// with it the transfer go away, which cancels it, and the routine never resumes.
+class WebRequest {
+  public:
+    enum class Method { Get, Post };
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+
+    // Past either limit the request ends as a network error, so a hung service cannot hold a
+    // waiting routine forever.
+    struct Limits {
+        std::chrono::milliseconds connect{10'000};
+        std::chrono::milliseconds total{60'000};
+    };
+
+    static WebRequest Get(std::string url, Headers headers = {});
+    static WebRequest Post(std::string url, std::string body, Headers headers = {});
+
+    WebRequest(Method method, std::string url, std::string body, Headers headers);
+    ~WebRequest();
+    // The awaitable of Send() points at this object: it must stay where it is.
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    void SetLimits(Limits limits) { _limits = limits; }
+
+    // Starts the transfer (once; later calls only wait) and returns the wait for its completion.
+    WaitUntil Send();
+    // Advances a started transfer without blocking. True once it has completed.
+    bool Pump();
+
+    bool IsDone() const { return _done; }
+    // The answer's status code; 0 when no answer came.
+    long ResponseCode() const { return _responseCode; }
+    // No complete answer: the address could not be reached, the connection broke, or a limit
+    // passed.
+    bool IsNetworkError() const { return _networkError; }
+    // The answer's whole body as received (bytes, not checked as UTF-8); empty on a network error.
+    const std::string& Text() const { return _text; }
+
+    // Percent-encodes a value for a URL query, so that no character of it can change the request.
+    static std::string EscapeQueryValue(std::string_view value);
+
+  private:
+    struct Transfer;
+
+    void Start();
+    void Finish(bool networkError);
+
+    Method _method;
+    std::string _url;
+    std::string _body;
+    Headers _headers;
+    Limits _limits;
+
+    std::unique_ptr<Transfer> _transfer;
+    bool _started = false;
+    bool _done = false;
+    long _responseCode = 0;
+    bool _networkError = false;
+    std::string _text;
+};
+
+}  // namespace Brellix

@@ -1,0 +1,483 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "account/LoginFixture.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/storage/CredentialStore.h"
+#include "platform/storage/KeyringFixture.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/web/StalledServer.h"
+
+namespace Brellix::Testing {
+namespace {
+
+class LoginKeyringTest : public LoginTest {
+  protected:
+    CredentialStore keyring;
+    PreferenceStore preferences;
+
+    void SetUp() override {
+        RequireKeyringSession();
+        LoginTest::SetUp();
+    }
+    void TearDown() override {
+        if (keyring.Available()) {
+            keyring.Remove("jwt");
+            keyring.Remove("password");
+        }
+        LoginTest::TearDown();
+    }
+
+    void ExpectNothingStored() {
+        EXPECT_EQ(keyring.Get("jwt"), std::nullopt);
+        EXPECT_EQ(keyring.Get("password"), std::nullopt);
+        EXPECT_FALSE(preferences.HasKey("email"));
+    }
+    void StoreSignIn(const std::string& token, const std::string& email,
+                     const std::string& password) {
+        ASSERT_TRUE(keyring.Set("jwt", token));
+        ASSERT_TRUE(keyring.Set("password", password));
+        ASSERT_TRUE(preferences.SetString("email", email));
+    }
+    std::string TokenCheckTarget(const std::string& escapedToken) const {
+        return "/api/login?jwt=" + escapedToken + "&uuid=" + DeviceInfo().DeviceUniqueIdentifier() +
+               "&device_type=Linux";
+    }
+};
+
+// Agreement
+
+TEST_F(LoginKeyringTest, AgreementPanelShowsUntilAcceptedOnEveryLaterStart) {
+    OpenScreen();
+    EXPECT_TRUE(panel->activeSelf()) << "first start ever";
+    EXPECT_FALSE(login->AgreementAccepted());
+    login->AcceptAgreement();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(preferences.GetInt("privacidad"), 1);
+    for (int start = 0; start < 2; ++start) {
+        Reopen();
+        EXPECT_FALSE(panel->activeSelf());
+        EXPECT_TRUE(login->AgreementAccepted());
+    }
+}
+
+TEST_F(LoginKeyringTest, DecliningQuitsAndTheAgreementShowsAgainNextStart) {
+    OpenScreen();
+    login->DeclineAgreement();
+    EXPECT_TRUE(engine.QuitRequested());
+    EXPECT_EQ(preferences.GetInt("privacidad"), 0);
+    Reopen();
+    EXPECT_TRUE(panel->activeSelf());
+}
+
+TEST_F(LoginKeyringTest, StoredFlagDecidesThePanel) {
+    struct Case {
+        std::optional<int> flag;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{std::nullopt, true}, Case{0, true}, Case{1, false}, Case{2, false}}) {
+        SCOPED_TRACE(c.flag ? std::to_string(*c.flag) : "absent");
+        if (c.flag)
+            preferences.SetInt("privacidad", *c.flag);
+        else
+            preferences.DeleteKey("privacidad");
+        OpenScreen();
+        EXPECT_EQ(panel->activeSelf(), c.shown);
+        login->GetObject().Destroy();
+        Step();
+    }
+}
+
+// Start
+
+TEST_F(LoginKeyringTest, StoredEmailAndPasswordFillTheFieldsOnlyWhenBothAreThere) {
+    struct Case {
+        std::string name;
+        bool email, password, filled;
+    };
+    for (const Case& c : {Case{"both", true, true, true}, Case{"only email", true, false, false},
+                          Case{"only password", false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.email)
+            preferences.SetString("email", "ana@example.com");
+        if (c.password)
+            keyring.Set("password", "clave guardada");
+        Object& root = scene().CreateRoot("Cuenta");
+        Login& screen = root.AddComponent<Login>();
+        screen.inputEmail = "del layout";
+        screen.inputPass = "";
+        Step();
+        EXPECT_EQ(screen.inputEmail, c.filled ? "ana@example.com" : "del layout");
+        EXPECT_EQ(screen.inputPass, c.filled ? "clave guardada" : "");
+        EXPECT_TRUE(screen.CanStoreCredentials());
+        root.Destroy();
+        preferences.DeleteKey("email");
+        keyring.Remove("password");
+    }
+}
+
+// Password sign-in
+
+TEST_F(LoginKeyringTest, PasswordSignInSendsExactRequestsStoresTogetherAndSurvivesARestart) {
+    ServiceAccepts("token=abc.def");
+    OpenScreen();
+    login->inputEmail = "ana@example.com";
+    login->inputPass = "pw";
+    login->LoginUser();
+    EXPECT_EQ(login->SignInsRunning(), 1);
+    FinishSignIns();
+    EXPECT_EQ(outcomes->successes, 1);
+    EXPECT_TRUE(outcomes->errors.empty());
+    EXPECT_EQ(login->SignInsRunning(), 0);
+
+    auto requests = Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/api/login");
+    EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[0].body, R"({ "email": "ana@example.com", "password": "pw" })");
+    EXPECT_EQ(requests[1].method, "GET");
+    EXPECT_EQ(requests[1].target, TokenCheckTarget("abc.def"));
+    EXPECT_EQ(requests[1].body, "");
+
+    Reopen();
+    EXPECT_EQ(keyring.Get("jwt"), "abc.def");
+    EXPECT_EQ(keyring.Get("password"), "pw");
+    EXPECT_EQ(preferences.GetString("email"), "ana@example.com");
+    EXPECT_EQ(login->inputEmail, "ana@example.com");
+    EXPECT_EQ(login->inputPass, "pw");
+}
+
+TEST_F(LoginKeyringTest, TokenIsTheTextBetweenTheFirstAndSecondEquals) {
+    struct Case {
+        std::string answer;
+        std::string token;
+        std::string escaped;
+    };
+    for (const Case& c :
+         {Case{"jwt=eyJ.abc", "eyJ.abc", "eyJ.abc"}, Case{"a=b=c", "b", "b"},
+          Case{"=solo", "solo", "solo"}, Case{"t=x&y z\n", "x&y z\n", "x%26y%20z%0A"}}) {
+        SCOPED_TRACE(c.answer);
+        ServiceAccepts(c.answer);
+        OpenScreen();
+        login->LoginUser();
+        FinishSignIns();
+        EXPECT_EQ(outcomes->successes, 1);
+        EXPECT_EQ(keyring.Get("jwt"), c.token);
+        auto requests = Requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back().target, TokenCheckTarget(c.escaped));
+        EXPECT_EQ(requests.back().params.count("jwt"), 1u);
+        EXPECT_EQ(requests.back().params.find("jwt")->second, c.token);
+
+        login->RemoveToken();
+        login->GetObject().Destroy();
+        Step();
+    }
+}
+
+TEST_F(LoginKeyringTest, SuccessWithoutAUsableTokenStoresNothingAndReportsTheText) {
+    for (const std::string answer : {"sin token", "vacio=", ""}) {
+        SCOPED_TRACE(answer);
+        server.Answer("POST", "/api/login", {{200, answer}});
+        OpenScreen();
+        login->LoginUser();
+        FinishSignIns();
+        ASSERT_EQ(outcomes->errors.size(), 1u);
+        EXPECT_EQ(outcomes->errors[0], answer);
+        EXPECT_EQ(outcomes->successes, 0);
+        ExpectNothingStored();
+        login->GetObject().Destroy();
+        Step();
+    }
+    EXPECT_EQ(server.Count("GET", "/api/login"), 0);
+    EXPECT_EQ(log.Count("Error en Login: la respuesta no contiene un token"), 3);
+}
+
+TEST_F(LoginKeyringTest, QuotesAndBackslashesReachTheServiceEscapedInWellFormedJson) {
+    ServiceAccepts();
+    OpenScreen();
+    login->inputEmail = "a\"b\\c@example.com";
+    login->inputPass = "l\xc3\xadnea\n\t\x01 \"fin\"";
+    login->LoginUser();
+    FinishSignIns();
+    auto requests = Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].body, R"({ "email": "a\"b\\c@example.com", "password": "l)"
+                                "\xc3\xad"
+                                R"(nea\n\t\u0001 \"fin\"" })");
+    auto parsed = nlohmann::json::parse(requests[0].body, nullptr, false);
+    ASSERT_TRUE(parsed.is_object());
+    EXPECT_EQ(parsed["email"], login->inputEmail);
+    EXPECT_EQ(parsed["password"], login->inputPass);
+}
+
+TEST_F(LoginKeyringTest, EmptyFieldsAreSentAsTheyAre) {
+    ServiceAccepts();
+    OpenScreen();
+    login->LoginUser();
+    FinishSignIns();
+    auto requests = Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].body, R"({ "email": "", "password": "" })");
+}
+
+TEST_F(LoginKeyringTest, PasswordSignInThatFailsLogsReportsAndStoresNothing) {
+    StalledServer closed;
+    closed.Close();
+    StalledServer silent;
+    struct Case {
+        std::string name;
+        std::string url;
+        std::optional<LoopbackServer::Reply> reply;
+        std::string text;
+    };
+    for (const Case& c :
+         {Case{"refused", server.Url(), LoopbackServer::Reply{401, "clave mala"}, "clave mala"},
+          Case{"server error", server.Url(), LoopbackServer::Reply{500, ""}, ""},
+          Case{"closed port", closed.Url(), std::nullopt, ""},
+          Case{"never answers", silent.Url(), std::nullopt, ""},
+          Case{"unconfigured address", std::string(Config::DefaultAppUrl), std::nullopt, ""}}) {
+        SCOPED_TRACE(c.name);
+        if (c.reply)
+            server.Answer("POST", "/api/login", {*c.reply});
+        Config::Current().appUrl = c.url;
+        LogCapture lines;
+        OpenScreen();
+        login->inputPass = "secreta";
+        login->LoginUser();
+        FinishSignIns();
+        ASSERT_EQ(outcomes->errors.size(), 1u);
+        EXPECT_EQ(outcomes->errors[0], c.text);
+        EXPECT_EQ(outcomes->successes, 0);
+        ASSERT_EQ(lines.Count("Error en Login: "), 1);
+        EXPECT_TRUE(std::any_of(lines.Lines().begin(), lines.Lines().end(), [&](auto& line) {
+            return line.text == "Error en Login: " + c.text;
+        }));
+        ExpectNothingStored();
+        login->GetObject().Destroy();
+        Step();
+    }
+}
+
+// Token check and device registration
+
+TEST_F(LoginKeyringTest, StoredTokenIsCheckedStraightAwayWhateverTheFieldsHold) {
+    StoreSignIn("guardado", "ana@example.com", "pw");
+    ServiceAccepts();
+    OpenScreen();
+    login->inputEmail = "otro@example.com";
+    login->inputPass = "otra";
+    login->LoginUser();
+    FinishSignIns();
+    EXPECT_EQ(outcomes->successes, 1);
+    auto requests = Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, TokenCheckTarget("guardado"));
+}
+
+TEST_F(LoginKeyringTest, UnknownDeviceIsRegisteredOnceAndCountsAsSignedIn) {
+    StoreSignIn("tok", "ana@example.com", "pw");
+    server.Answer("GET", "/api/login", {{403, "dispositivo desconocido"}, {200, "ok"}});
+    server.Answer("POST", "/api/devices", {{200, "registrado"}});
+    OpenScreen();
+    login->LoginUser();
+    FinishSignIns();
+    EXPECT_EQ(outcomes->successes, 1);
+    EXPECT_TRUE(outcomes->errors.empty());
+    EXPECT_EQ(server.Count("GET", "/api/login"), 1) << "no second token check";
+    ASSERT_EQ(server.Count("POST", "/api/devices"), 1);
+    auto registration = Requests().back();
+    EXPECT_EQ(registration.Header("Content-Type"), "application/json");
+    EXPECT_EQ(registration.body, "{ \"jwt\": \"tok\", \"uuid\": \"" +
+                                     DeviceInfo().DeviceUniqueIdentifier() +
+                                     "\", \"device_name\": \"" + DeviceInfo::DeviceName() +
+                                     "\", \"device_type\": \"Linux\" }");
+}
+
+TEST_F(LoginKeyringTest, RefusedRegistrationReportsTheServicesText) {
+    StoreSignIn("tok", "ana@example.com", "pw");
+    server.Answer("GET", "/api/login", {{403, ""}});
+    server.Answer("POST", "/api/devices", {{409, "demasiados dispositivos"}});
+    OpenScreen();
+    login->LoginUser();
+    FinishSignIns();
+    EXPECT_EQ(outcomes->successes, 0);
+    EXPECT_EQ(outcomes->errors, std::vector<std::string>{"demasiados dispositivos"});
+}
+
+TEST_F(LoginKeyringTest, RefusedTokenStaysStoredAndIsTriedAgainUntilRemoved) {
+    StoreSignIn("viejo", "ana@example.com", "pw");
+    server.Answer("GET", "/api/login", {{401, "token caducado"}});
+    OpenScreen();
+    login->LoginUser();
+    FinishSignIns();
+    EXPECT_EQ(outcomes->errors, std::vector<std::string>{"token caducado"});
+    EXPECT_EQ(keyring.Get("jwt"), "viejo");
+    EXPECT_FALSE(log.Contains("Error en Login")) << "only the password sign-in logs";
+
+    login->LoginUser();
+    FinishSignIns(2);
+    EXPECT_EQ(server.Count("GET", "/api/login"), 2);
+    EXPECT_EQ(server.Count("POST", "/api/login"), 0);
+
+    login->RemoveToken();
+    ExpectNothingStored();
+    server.Answer("POST", "/api/login", {{401, "no"}});
+    login->LoginUser();
+    FinishSignIns(3);
+    EXPECT_EQ(server.Count("POST", "/api/login"), 1) << "after sign-out the password is used";
+}
+
+TEST_F(LoginKeyringTest, TokenCheckWithoutAnAnswerReportsEmptyTextAndKeepsTheToken) {
+    StoreSignIn("tok", "ana@example.com", "pw");
+    StalledServer silent;
+    Config::Current().appUrl = silent.Url();
+    OpenScreen();
+    login->LoginUser();
+    FinishSignIns();
+    EXPECT_EQ(outcomes->errors, std::vector<std::string>{""});
+    EXPECT_EQ(keyring.Get("jwt"), "tok");
+}
+
+// Sign-out, simulation, concurrency, odd answers
+
+TEST_F(LoginKeyringTest, RemoveTokenClearsTheThreeItemsAndWithoutATokenChangesNothing) {
+    OpenScreen();
+    keyring.Set("password", "pw");
+    preferences.SetString("email", "ana@example.com");
+    preferences.SetInt("privacidad", 1);
+    login->RemoveToken();
+    EXPECT_EQ(keyring.Get("password"), "pw") << "no token stored: nothing changes";
+    EXPECT_EQ(preferences.GetString("email"), "ana@example.com");
+
+    keyring.Set("jwt", "tok");
+    login->RemoveToken();
+    ExpectNothingStored();
+    EXPECT_EQ(preferences.GetInt("privacidad"), 1) << "the agreement is never removed";
+}
+
+TEST_F(LoginKeyringTest, SimulatedSignInSucceedsAtOnceWithNoRequestAndNothingStored) {
+    OpenScreen();
+    login->simulateLogin = true;
+    login->LoginUser();
+    EXPECT_EQ(outcomes->successes, 1);
+    FinishSignIns();
+    EXPECT_EQ(outcomes->successes, 1);
+    EXPECT_TRUE(Requests().empty());
+    ExpectNothingStored();
+}
+
+TEST_F(LoginKeyringTest, TwoSignInsAtOnceBothFinish) {
+    ServiceAccepts();
+    OpenScreen();
+    login->LoginUser();
+    login->LoginUser();
+    EXPECT_EQ(login->SignInsRunning(), 2);
+    FinishSignIns(2);
+    EXPECT_EQ(outcomes->successes, 2);
+    EXPECT_EQ(server.Count("POST", "/api/login"), 2);
+    EXPECT_EQ(server.Count("GET", "/api/login"), 2);
+    EXPECT_EQ(login->SignInsRunning(), 0);
+}
+
+TEST_F(LoginKeyringTest, HugeAndBinaryAnswersAreHandled) {
+    std::string huge(10 * 1024 * 1024, 'x');
+    std::string binary("\xff\xfe\x00=\x01\x80\x00\x7f", 8);
+    server.Answer("POST", "/api/login", {{500, huge}, {200, binary}});
+    server.Answer("GET", "/api/login", {{403, binary}});
+    server.Answer("POST", "/api/devices", {{400, binary}});
+    OpenScreen();
+    login->LoginUser();
+    FinishSignIns();
+    ASSERT_EQ(outcomes->errors.size(), 1u);
+    EXPECT_EQ(outcomes->errors[0].size(), huge.size());
+
+    login->LoginUser();
+    FinishSignIns(2);
+    ASSERT_EQ(outcomes->errors.size(), 2u);
+    EXPECT_EQ(outcomes->errors[1], binary) << "the registration's answer, byte for byte";
+    EXPECT_EQ(keyring.Get("jwt"), std::string("\x01\x80\x00\x7f", 4));
+    auto registration = Requests().back();
+    EXPECT_TRUE(nlohmann::json::parse(registration.body, nullptr, false).is_object())
+        << "a token that is not text still gives a well-formed body";
+}
+
+TEST_F(LoginKeyringTest, ScreenLeftDuringASignInReportsNothing) {
+    StalledServer silent;
+    Config::Current().appUrl = silent.Url();
+    OpenScreen();
+    Outcomes& elsewhere = scene().CreateRoot("otra pantalla").AddComponent<Outcomes>();
+    elsewhere.Watch(*login);
+    login->LoginUser();
+    StepFrames(3);
+    login->GetObject().Destroy();
+    StepFrames(3);
+    EXPECT_TRUE(silent.ClientHungUp(2000)) << "the request is cancelled with its screen";
+    EXPECT_EQ(elsewhere.Total(), 0);
+}
+
+TEST_F(LoginKeyringTest, LoadSceneOpensScreensByNameAndIndex) {
+    std::vector<std::string> built;
+    engine.Screens().Register("Inicio", [&](Scene&) { built.push_back("Inicio"); });
+    engine.Screens().Register("Cuenta", [&](Scene&) { built.push_back("Cuenta"); });
+    OpenScreen();
+    login->LoadScene("Inicio");
+    Step();
+    EXPECT_EQ(engine.Screens().CurrentName(), "Inicio");
+    Login& again = scene().CreateRoot("c").AddComponent<Login>();
+    again.LoadScene(1);
+    Step();
+    EXPECT_EQ(built, (std::vector<std::string>{"Inicio", "Cuenta"}));
+    Login& third = scene().CreateRoot("d").AddComponent<Login>();
+    third.LoadScene("No existe");
+    EXPECT_TRUE(log.Contains("No existe la pantalla No existe"));
+}
+
+// Secrets stay secret
+
+TEST_F(LoginKeyringTest, NoFileTheProgramWroteHoldsThePasswordOrTheToken) {
+    const std::string password = "Contrasena-Secreta-987";
+    const std::string token = "TokenSecreto-654";
+    server.Answer("POST", "/api/login", {{401, "clave incorrecta"}, {200, "jwt=" + token}});
+    server.Answer("GET", "/api/login", {{403, "nuevo dispositivo"}, {401, "caducado"}});
+    server.Answer("POST", "/api/devices", {{200, "ok"}});
+    OpenScreen();
+    login->AcceptAgreement();
+    login->inputEmail = "ana@example.com";
+    login->inputPass = password;
+    login->LoginUser();  // refused password, logged
+    FinishSignIns();
+    login->LoginUser();  // password, token check 403, registration
+    FinishSignIns(2);
+    login->LoginUser();  // stored token, refused
+    FinishSignIns(3);
+    ASSERT_EQ(outcomes->successes, 1);
+    Reopen();  // fields filled from the stores
+    EXPECT_EQ(login->inputPass, password);
+    EXPECT_EQ(outcomes->Total(), 0);
+    ASSERT_EQ(keyring.Get("jwt"), token) << "the token was kept, in the keyring";
+
+    std::vector<std::filesystem::path> files = TempHome::FilesUnder(home.Root());
+    const char* keyringHome = std::getenv("XDG_DATA_HOME");  // the keyring daemon's own files
+    ASSERT_NE(keyringHome, nullptr);
+    for (auto& file : TempHome::FilesUnder(keyringHome))
+        files.push_back(file);
+    EXPECT_TRUE(std::filesystem::exists(logFile));
+    EXPECT_TRUE(std::filesystem::exists(PreferenceStore::DefaultFile()));
+    for (auto& file : files) {
+        std::string content = TempHome::Read(file);
+        EXPECT_EQ(content.find(password), std::string::npos) << file;
+        EXPECT_EQ(content.find(token), std::string::npos) << file;
+    }
+    for (auto& line : log.Lines()) {
+        EXPECT_EQ(line.text.find(password), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
+    }
+}
+
+}  // namespace
+}  // namespace Brellix::Testing

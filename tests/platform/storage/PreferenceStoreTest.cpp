@@ -1,0 +1,123 @@
+#include "platform/storage/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/log/Log.h"
+#include "platform/storage/TempHome.h"
+
+namespace Brellix::Testing {
+namespace {
+
+class PreferenceStoreTest : public ::testing::Test {
+  protected:
+    TempHome home;
+    std::filesystem::path file = home.Config() / "brellix" / "preferences.json";
+};
+
+TEST_F(PreferenceStoreTest, DefaultFileFollowsTheXdgRules) {
+    struct Case {
+        std::optional<std::string> xdgConfigHome;
+        std::filesystem::path expected;
+    };
+    for (const Case& c : {Case{home.Root().string() + "/elsewhere",
+                               home.Root() / "elsewhere/brellix/preferences.json"},
+                          Case{std::nullopt, home.Root() / ".config/brellix/preferences.json"},
+                          Case{"relative/path", home.Root() / ".config/brellix/preferences.json"},
+                          Case{"", home.Root() / ".config/brellix/preferences.json"}}) {
+        SCOPED_TRACE(c.xdgConfigHome.value_or("(unset)"));
+        home.Override("XDG_CONFIG_HOME", c.xdgConfigHome);
+        EXPECT_EQ(PreferenceStore::DefaultFile(), c.expected);
+    }
+}
+
+TEST_F(PreferenceStoreTest, ValuesSurviveANewStoreOnTheSameFile) {
+    {
+        PreferenceStore store;
+        EXPECT_EQ(store.File(), file);
+        EXPECT_TRUE(store.SetInt("privacidad", 1));
+        EXPECT_TRUE(store.SetString("email", "ana@example.com"));
+        EXPECT_TRUE(store.SetString("nombre", "Ñandú \"comillas\" \\ \n"));
+    }
+    PreferenceStore again;
+    EXPECT_EQ(again.GetInt("privacidad"), 1);
+    EXPECT_EQ(again.GetString("email"), "ana@example.com");
+    EXPECT_EQ(again.GetString("nombre"), "Ñandú \"comillas\" \\ \n");
+    EXPECT_TRUE(again.HasKey("email"));
+}
+
+TEST_F(PreferenceStoreTest, MissingKeysAndOtherTypesReadAsAbsent) {
+    PreferenceStore store(file);
+    store.SetInt("n", -7);
+    store.SetString("s", "7");
+    EXPECT_EQ(store.GetInt("n"), -7);
+    EXPECT_EQ(store.GetString("n"), std::nullopt);
+    EXPECT_EQ(store.GetInt("s"), std::nullopt);
+    EXPECT_EQ(store.GetInt("nada"), std::nullopt);
+    EXPECT_FALSE(store.HasKey("nada"));
+}
+
+TEST_F(PreferenceStoreTest, DeleteKeyRemovesOnlyThatKey) {
+    PreferenceStore store(file);
+    store.SetString("email", "a@b.c");
+    store.SetInt("privacidad", 0);
+    EXPECT_TRUE(store.DeleteKey("email"));
+    EXPECT_TRUE(store.DeleteKey("email")) << "deleting an absent key is no failure";
+    PreferenceStore again(file);
+    EXPECT_FALSE(again.HasKey("email"));
+    EXPECT_EQ(again.GetInt("privacidad"), 0);
+}
+
+TEST_F(PreferenceStoreTest, TwoStoresOnOneFileSeeEachOthersChanges) {
+    PreferenceStore a(file), b(file);
+    a.SetInt("privacidad", 1);
+    b.SetString("email", "x@y.z");
+    EXPECT_EQ(a.GetString("email"), "x@y.z");
+    EXPECT_EQ(b.GetInt("privacidad"), 1);
+}
+
+TEST_F(PreferenceStoreTest, WritesAreWholeJsonFilesWithNoTemporaryLeftBehind) {
+    PreferenceStore store(file);
+    store.SetInt("privacidad", 1);
+    store.SetString("email", "a@b.c");
+    EXPECT_TRUE(store.Flush());
+    auto files = TempHome::FilesUnder(file.parent_path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0], file);
+    std::string text = TempHome::Read(file);
+    EXPECT_NE(text.find("\"privacidad\": 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"email\": \"a@b.c\""), std::string::npos) << text;
+}
+
+TEST_F(PreferenceStoreTest, UnreadableFileGivesOneWarningAndEmptyValuesThenIsReplaced) {
+    struct Case {
+        std::string name;
+        std::string content;
+    };
+    for (const Case& c :
+         {Case{"broken json", "{\"privacidad\": 1,"}, Case{"not an object", "[1, 2]"},
+          Case{"binary", std::string("\0\xff\xfe", 3)}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << c.content;
+        LogCapture log;
+        PreferenceStore store(file);
+        EXPECT_EQ(store.GetInt("privacidad"), std::nullopt);
+        EXPECT_EQ(log.Count("Preferencias ilegibles"), 1);
+        EXPECT_TRUE(store.SetInt("privacidad", 1));
+        EXPECT_EQ(PreferenceStore(file).GetInt("privacidad"), 1);
+    }
+}
+
+TEST_F(PreferenceStoreTest, AFolderThatCannotBeMadeFailsWithAWarning) {
+    std::filesystem::create_directories(home.Root() / "x");
+    std::ofstream(home.Root() / "x" / "file") << "a file where a folder should be";
+    LogCapture log;
+    PreferenceStore store(home.Root() / "x" / "file" / "preferences.json");
+    EXPECT_FALSE(store.SetInt("privacidad", 1));
+    EXPECT_FALSE(store.Flush());
+    EXPECT_TRUE(log.Contains("No se pueden guardar las preferencias"));
+    EXPECT_EQ(store.GetInt("privacidad"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace Brellix::Testing
