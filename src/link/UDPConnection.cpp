@@ -1,0 +1,120 @@
+#include "link/UDPConnection.h"
+
+#include <array>
+
+#include "link/Config.h"
+#include "link/LinkMessage.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/net/EnetEndpoint.h"
+
+namespace Brellix {
+
+Ref<UDPConnection> UDPConnection::_main;
+
+UDPConnection::~UDPConnection() = default;
+
+UDPConnection& UDPConnection::main() {
+    if (UDPConnection* alive = _main.Get())
+        return *alive;
+    Object& object = Engine::Current().GetScene().CreateRoot("-- UDP CONNECTION --");
+    return object.AddComponent<UDPConnection>();
+}
+
+void UDPConnection::Awake() {
+    if (_main && !_main.Is(this)) {
+        // A screen brought its own connection while one is running: the running one stays.
+        GetObject().Destroy();
+        return;
+    }
+    _main = this;
+    GetObject().DontDestroyOnLoad();
+    _manager = std::make_unique<EnetEndpoint>(*this);
+    _manager->SetBroadcastAddress(Config::BroadcastAddress());
+    _dataEvents.clear();
+    _manager->SetUpdateTime(15);
+}
+
+void UDPConnection::Start() {
+    StartConnection();
+}
+
+void UDPConnection::Update() {
+    if (_manager)
+        _manager->Poll();
+}
+
+void UDPConnection::OnDestroy() {
+    if (_main.Is(this) && IsMain())
+        StopConnection();
+}
+
+void UDPConnection::OnApplicationQuit() {
+    if (IsMain())
+        StopConnection();
+}
+
+int UDPConnection::LocalPort() const {
+    return Config::AppPort();
+}
+
+void UDPConnection::AddListener(NetCode code, const Trackable& owner,
+                                DataReceiveEvent::Listener listener) {
+    _dataEvents[code].AddListener(owner, std::move(listener));
+}
+
+void UDPConnection::StartConnection() {
+    if (!_manager)
+        return;
+    _manager->SetDiscoveryEnabled(true);
+    (void)_manager->Start(LocalPort());  // a second start changes nothing
+    SetEnabled(true);
+}
+
+void UDPConnection::StopConnection() {
+    SetEnabled(false);
+    if (!_manager)
+        return;
+    _manager->SetDiscoveryEnabled(false);
+    _manager->Stop();
+}
+
+void UDPConnection::SendData(NetCode code, std::uint64_t data,
+                             std::span<const Ref<LinkPeer>> peers) {
+    auto bytes = LinkMessage::Encode(code, data);
+    for (const Ref<LinkPeer>& peer : peers) {
+        if (LinkPeer* p = peer.Get())
+            p->Send(bytes);
+    }
+}
+
+void UDPConnection::OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod) {
+    std::uint64_t word = 0;
+    if (!reader.TryGetULong(word))
+        return;
+    auto it = _dataEvents.find(static_cast<NetCode>(LinkMessage::CodeOf(word)));
+    if (it == _dataEvents.end())
+        return;
+    it->second.Invoke(peer, LinkMessage::PayloadOf(word));
+}
+
+void UDPConnection::OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint,
+                                                LinkReader& reader,
+                                                UnconnectedMessageType messageType) {
+    if (messageType != UnconnectedMessageType::Broadcast)
+        return;
+    std::uint8_t request = 0;
+    if (!reader.TryGetByte(request) || request != static_cast<std::uint8_t>(NetCode::Request))
+        return;
+    const std::array<std::uint8_t, 1> response{static_cast<std::uint8_t>(NetCode::Response)};
+    _manager->SendDiscoveryResponse(response, remoteEndPoint);
+    Log::Info("Request de " + remoteEndPoint.ToString());
+}
+
+void UDPConnection::OnConnectionRequest(ConnectionRequest&) {}
+void UDPConnection::OnNetworkError(const NetAddress&, SocketError) {}
+void UDPConnection::OnNetworkLatencyUpdate(LinkPeer&, int) {}
+void UDPConnection::OnPeerConnected(LinkPeer&) {}
+void UDPConnection::OnPeerDisconnected(LinkPeer&, const DisconnectInfo&) {}
+
+}  // namespace Brellix

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+
+#include "link/NetCode.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/net/LinkEndpoint.h"
+#include "platform/net/LinkListener.h"
+
+namespace Brellix {
+
+// The one object through which the application uses the link: it owns the endpoint, polls it
+// every frame, sends link messages and routes received ones by code to their listeners.
+// At most one instance lives (main); it survives screen changes.
+class UDPConnection : public Component, public LinkListener {
+  public:
+    // Listeners take the sending peer and the message's payload.
+    class DataReceiveEvent : public Event<LinkPeer&, std::uint64_t> {};
+
+    ~UDPConnection() override;
+
+    // The live instance; a plain connection on "-- UDP CONNECTION --" when there is none.
+    static UDPConnection& main();
+    // The live instance, or empty.
+    static Ref<UDPConnection> Current() { return _main; }
+
+    void AddListener(NetCode code, const Trackable& owner, DataReceiveEvent::Listener listener);
+
+    virtual void StartConnection();
+    virtual void StopConnection();
+    virtual void SendData(NetCode code, std::uint64_t data, std::span<const Ref<LinkPeer>> peers);
+
+    // The endpoint (tests and subclasses look at it); null on a destroyed duplicate.
+    LinkEndpoint* Manager() const { return _manager.get(); }
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+    // The port this end binds.
+    virtual int LocalPort() const;
+    // The creation step ran to the end (this is main, not a destroyed duplicate).
+    bool IsMain() const { return _manager != nullptr; }
+
+    void OnConnectionRequest(ConnectionRequest& request) override;
+    void OnNetworkError(const NetAddress& endPoint, SocketError socketError) override;
+    void OnNetworkLatencyUpdate(LinkPeer& peer, int latency) override;
+    void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod method) override;
+    void OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint, LinkReader& reader,
+                                     UnconnectedMessageType messageType) override;
+    void OnPeerConnected(LinkPeer& peer) override;
+    void OnPeerDisconnected(LinkPeer& peer, const DisconnectInfo& disconnectInfo) override;
+
+    std::unique_ptr<LinkEndpoint> _manager;
+
+  private:
+    static Ref<UDPConnection> _main;
+    std::map<NetCode, DataReceiveEvent> _dataEvents;
+};
+
+}  // namespace Brellix

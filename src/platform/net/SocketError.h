@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+namespace Brellix {
+
+// Socket errors the link reports, by name.
+enum class SocketError {
+    Success,
+    AccessDenied,
+    AddressInUse,
+    AddressNotAvailable,
+    ConnectionRefused,
+    ConnectionReset,
+    HostUnreachable,
+    MessageSize,
+    NetworkDown,
+    NetworkUnreachable,
+    NoBufferSpace,
+    SocketError,  // anything else
+};
+
+std::string_view SocketErrorName(SocketError error);
+// Maps an errno value.
+SocketError SocketErrorFromErrno(int error);
+
+}  // namespace Brellix

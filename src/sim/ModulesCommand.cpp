@@ -1,0 +1,124 @@
+#include "sim/ModulesCommand.h"
+
+#include <netdb.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "link/LinkOptions.h"
+#include "sim/VirtualModules.h"
+
+namespace Brellix {
+
+namespace {
+
+// Set by SIGINT/SIGTERM so the loop can end and the modules say goodbye to the hub.
+std::atomic<bool> g_interrupted{false};
+
+void OnSignal(int) {
+    g_interrupted = true;
+}
+
+}  // namespace
+
+CLI::App& AddModulesCommand(CLI::App& app, ModulesOptions& options) {
+    CLI::App& cmd = *app.add_subcommand("modules", "run virtual modules against a hub");
+    cmd.add_option("--count", options.count, "how many modules")->check(CLI::Range(1, 64));
+    cmd.add_option("--hub", options.hub, "the hub, HOST[:PORT]")->required();
+    cmd.add_option("--duration", options.duration, "seconds to run (0: until interrupted)")
+        ->check(CLI::NonNegativeNumber);
+    cmd.add_option("--seed", options.seed, "random seed (0: a fresh one)");
+    cmd.add_option("--reaction-mean", options.player.reactionMean, "mean reaction time, s");
+    cmd.add_option("--reaction-sd", options.player.reactionStdDev, "its standard deviation, s")
+        ->check(CLI::NonNegativeNumber);
+    cmd.add_option("--reaction-min", options.player.reactionMin, "shortest reaction time, s")
+        ->check(CLI::NonNegativeNumber);
+    cmd.add_option("--wrong", options.player.wrongProbability, "probability of a wrong touch")
+        ->check(CLI::Range(0.0, 1.0));
+    cmd.add_option("--miss", options.player.missProbability, "probability of no touch")
+        ->check(CLI::Range(0.0, 1.0));
+    AddLinkOptions(cmd, options.link);
+    return cmd;
+}
+
+std::optional<NetAddress> ResolveHub(const std::string& hub, int defaultPort) {
+    std::string host = hub;
+    int port = defaultPort;
+    auto colon = hub.rfind(':');
+    if (colon != std::string::npos) {
+        host = hub.substr(0, colon);
+        try {
+            std::size_t used = 0;
+            port = std::stoi(hub.substr(colon + 1), &used);
+            if (used != hub.size() - colon - 1)
+                return std::nullopt;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+    if (host.empty() || port < 1 || port > 65535)
+        return std::nullopt;
+    if (auto numeric = NetAddress::Parse(host, port))
+        return numeric;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return std::nullopt;
+    auto* ipv4 = reinterpret_cast<sockaddr_in*>(found->ai_addr);
+    NetAddress address{ipv4->sin_addr.s_addr, static_cast<std::uint16_t>(port)};
+    freeaddrinfo(found);
+    return address;
+}
+
+int RunModulesCommand(const ModulesOptions& options) {
+    auto hub = ResolveHub(options.hub, options.link.appPort);
+    if (!hub) {
+        std::fprintf(stderr, "brellix modules: direccion de hub no valida: %s\n",
+                     options.hub.c_str());
+        return 2;
+    }
+    VirtualModules::Options setup;
+    setup.count = options.count;
+    setup.hub = *hub;
+    setup.key = options.link.keyConnection;
+    setup.seed = options.seed;
+    setup.player = options.player;
+    setup.report = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    VirtualModules modules(std::move(setup));
+    if (!modules.Start()) {
+        std::fprintf(stderr, "brellix modules: no se pudieron abrir los sockets\n");
+        return 1;
+    }
+    std::printf("%d modulos virtuales hacia %s\n", options.count, hub->ToString().c_str());
+    std::fflush(stdout);
+
+    g_interrupted = false;
+    auto previousInt = std::signal(SIGINT, OnSignal);
+    auto previousTerm = std::signal(SIGTERM, OnSignal);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    while (!g_interrupted) {
+        double now = std::chrono::duration<double>(Clock::now() - start).count();
+        if (options.duration > 0 && now >= options.duration)
+            break;
+        modules.Pump(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+
+    auto touches = modules.Touches();
+    std::printf("fin: %zu toques, %d sin tocar\n", touches.size(), modules.Player().Misses());
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace Brellix

@@ -1,0 +1,49 @@
+#include "sim/VirtualModules.h"
+
+#include <algorithm>
+#include <random>
+
+namespace Brellix {
+
+std::uint32_t VirtualModules::SeedOf(std::uint32_t seed) {
+    return seed != 0 ? seed : std::random_device{}();
+}
+
+VirtualModules::VirtualModules(Options options)
+    : _seed(SeedOf(options.seed)), _player(options.player, _seed) {
+    for (int i = 0; i < options.count; ++i) {
+        _modules.push_back(std::make_unique<VirtualModule>(
+            i, options.hub, options.key, _seed + 1 + static_cast<std::uint32_t>(i),
+            options.report));
+    }
+}
+
+bool VirtualModules::Start() {
+    bool all = true;
+    for (auto& m : _modules)
+        all = m->Start() && all;
+    return all;
+}
+
+void VirtualModules::Pump(double now) {
+    for (auto& m : _modules)
+        m->Pump(now);
+    _player.Pump(now, _modules);
+}
+
+int VirtualModules::ConnectedCount() const {
+    return static_cast<int>(
+        std::count_if(_modules.begin(), _modules.end(), [](auto& m) { return m->Connected(); }));
+}
+
+std::vector<TouchRecord> VirtualModules::Touches() const {
+    std::vector<TouchRecord> all;
+    for (auto& m : _modules)
+        all.insert(all.end(), m->Touches().begin(), m->Touches().end());
+    std::stable_sort(all.begin(), all.end(), [](const TouchRecord& a, const TouchRecord& b) {
+        return a.touchedAt < b.touchedAt;
+    });
+    return all;
+}
+
+}  // namespace Brellix

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/VirtualModule.h"
+#include "sim/VirtualPlayer.h"
+
+namespace Brellix {
+
+// A set of virtual modules and the player in front of them, pumped by whoever owns it: the
+// headless `brellix modules` loop or a component in the hub's own frame loop.
+class VirtualModules {
+  public:
+    struct Options {
+        int count = 1;
+        NetAddress hub;
+        std::string key;
+        std::uint32_t seed = 0;  // 0: a fresh seed each run
+        VirtualPlayer::Settings player;
+        VirtualModule::Report report;  // progress lines; none when empty
+    };
+
+    explicit VirtualModules(Options options);
+
+    // Opens every module's socket; false if one could not.
+    bool Start();
+    void Pump(double now);
+
+    const std::vector<std::unique_ptr<VirtualModule>>& Modules() const { return _modules; }
+    VirtualModule& Module(int index) const { return *_modules.at(static_cast<std::size_t>(index)); }
+    const VirtualPlayer& Player() const { return _player; }
+    int ConnectedCount() const;
+    // Every touch so far, in the order they happened.
+    std::vector<TouchRecord> Touches() const;
+
+  private:
+    static std::uint32_t SeedOf(std::uint32_t seed);
+
+    std::uint32_t _seed;
+    std::vector<std::unique_ptr<VirtualModule>> _modules;
+    VirtualPlayer _player;
+};
+
+}  // namespace Brellix

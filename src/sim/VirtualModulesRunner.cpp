@@ -1,0 +1,25 @@
+#include "sim/VirtualModulesRunner.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+
+namespace Brellix {
+
+VirtualModulesRunner& VirtualModulesRunner::Spawn(Scene& scene, VirtualModules::Options options) {
+    auto object = Object::Make("-- VIRTUAL MODULES --");
+    object->DontDestroyOnLoad();
+    auto& runner = object->AddComponent<VirtualModulesRunner>(std::move(options));
+    scene.Add(std::move(object));
+    return runner;
+}
+
+void VirtualModulesRunner::Awake() {
+    if (!_modules.Start())
+        Log::Warning("No se pudieron abrir los modulos virtuales");
+}
+
+void VirtualModulesRunner::Update() {
+    _modules.Pump(Engine::Current().FrameTime());
+}
+
+}  // namespace Brellix

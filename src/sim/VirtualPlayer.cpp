@@ -1,0 +1,124 @@
+#include "sim/VirtualPlayer.h"
+
+#include <algorithm>
+
+namespace Brellix {
+
+namespace {
+
+using Modules = std::vector<std::unique_ptr<VirtualModule>>;
+
+float Brightness(std::uint32_t color) {
+    float r = static_cast<float>(color >> 24 & 0xFF);
+    float g = static_cast<float>(color >> 16 & 0xFF);
+    float b = static_cast<float>(color >> 8 & 0xFF);
+    float a = static_cast<float>(color & 0xFF);
+    return (r + g + b) * a;
+}
+
+// Of the candidates, the one whose `key` is greatest.
+template <class Key>
+std::optional<int> Greatest(const std::vector<const VirtualModule*>& candidates, Key key) {
+    const VirtualModule* best = nullptr;
+    for (const VirtualModule* m : candidates) {
+        if (!best || key(*m) > key(*best))
+            best = m;
+    }
+    return best ? std::optional<int>(best->Index()) : std::nullopt;
+}
+
+}  // namespace
+
+VirtualPlayer::VirtualPlayer(Settings settings, std::uint32_t seed)
+    : _settings(settings), _random(seed) {}
+
+std::optional<int> VirtualPlayer::FindTarget(const Modules& modules) {
+    std::vector<const VirtualModule*> lit;
+    std::vector<const VirtualModule*> withLetter;
+    std::vector<const VirtualModule*> withNumber;
+    for (auto& m : modules) {
+        if (!m->Connected() || !m->Lit())
+            continue;
+        lit.push_back(m.get());
+        if (m->Letter())
+            withLetter.push_back(m.get());
+        if (m->Number())
+            withNumber.push_back(m.get());
+    }
+    if (lit.empty())
+        return std::nullopt;
+    if (!withLetter.empty())
+        return Greatest(withLetter, [](const VirtualModule& m) { return *m.Letter(); });
+    if (!withNumber.empty())
+        return Greatest(withNumber, [](const VirtualModule& m) { return *m.Number(); });
+    if (lit.size() == 1)
+        return lit.front()->Index();
+
+    // A colour nobody else shows stands out; among several, the one that changed last, then
+    // the brightest.
+    std::vector<const VirtualModule*> unique;
+    for (const VirtualModule* m : lit) {
+        bool shared = std::any_of(modules.begin(), modules.end(), [m](const auto& other) {
+            return other.get() != m && other->Connected() && other->Color() == m->Color();
+        });
+        if (!shared)
+            unique.push_back(m);
+    }
+    if (unique.empty())
+        return std::nullopt;  // nothing stands out
+    return Greatest(unique, [](const VirtualModule& m) {
+        return std::pair(m.ColorChangedAt(), Brightness(m.Color()));
+    });
+}
+
+void VirtualPlayer::Pump(double now, const Modules& modules) {
+    _handled.resize(modules.size(), 0);
+    std::optional<int> target = FindTarget(modules);
+    if (!target) {
+        _plan.reset();  // the target went dark before the finger got there
+        return;
+    }
+    const VirtualModule& t = *modules[static_cast<std::size_t>(*target)];
+    if (_handled[static_cast<std::size_t>(*target)] == t.ArmSerial())
+        return;
+    if (!_plan || _plan->target != *target || _plan->serial != t.ArmSerial()) {
+        std::normal_distribution<double> reaction(_settings.reactionMean, _settings.reactionStdDev);
+        std::uniform_real_distribution<double> chance(0.0, 1.0);
+        double rt = std::max(_settings.reactionMin, reaction(_random));
+        double roll = chance(_random);
+        Intent intent = roll < _settings.missProbability ? Intent::Miss
+                        : roll < _settings.missProbability + _settings.wrongProbability
+                            ? Intent::Wrong
+                            : Intent::Right;
+        _plan = Plan{*target, t.ArmSerial(), t.ArmedAt() + rt, intent};
+    }
+    if (now >= _plan->touchAt) {
+        Plan plan = *_plan;
+        _plan.reset();
+        _handled[static_cast<std::size_t>(plan.target)] = plan.serial;
+        Execute(plan, now, modules);
+    }
+}
+
+void VirtualPlayer::Execute(const Plan& plan, double now, const Modules& modules) {
+    VirtualModule& target = *modules[static_cast<std::size_t>(plan.target)];
+    if (plan.intent == Intent::Miss) {
+        ++_misses;
+        return;
+    }
+    if (plan.intent == Intent::Wrong) {
+        std::vector<VirtualModule*> others;
+        for (auto& m : modules) {
+            if (m.get() != &target && m->Connected() && m->Armed())
+                others.push_back(m.get());
+        }
+        if (!others.empty()) {
+            std::uniform_int_distribution<std::size_t> pick(0, others.size() - 1);
+            others[pick(_random)]->Touch(now, plan.target, target.ArmedAt());
+            return;
+        }
+    }
+    target.Touch(now, plan.target, target.ArmedAt());
+}
+
+}  // namespace Brellix

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "sim/VirtualModule.h"
+
+namespace Brellix {
+
+// A person in front of the modules: finds the target as a person would (the one lit in a colour
+// the others do not show, the latest letter, the greatest number; with one lit module, that one)
+// and touches it after a reaction time, sometimes touching a wrong module or none at all.
+class VirtualPlayer {
+  public:
+    struct Settings {
+        double reactionMean = 0.450;  // seconds
+        double reactionStdDev = 0.080;
+        double reactionMin = 0.150;
+        double wrongProbability = 0.0;
+        double missProbability = 0.0;
+    };
+
+    VirtualPlayer(Settings settings, std::uint32_t seed);
+
+    void Pump(double now, const std::vector<std::unique_ptr<VirtualModule>>& modules);
+
+    // The target a person would pick now, or none.
+    static std::optional<int> FindTarget(
+        const std::vector<std::unique_ptr<VirtualModule>>& modules);
+
+    int Misses() const { return _misses; }
+    const Settings& GetSettings() const { return _settings; }
+
+  private:
+    enum class Intent { Right, Wrong, Miss };
+    struct Plan {
+        int target;
+        std::uint64_t serial;
+        double touchAt;
+        Intent intent;
+    };
+    void Execute(const Plan& plan, double now,
+                 const std::vector<std::unique_ptr<VirtualModule>>& modules);
+
+    Settings _settings;
+    std::mt19937 _random;
+    std::optional<Plan> _plan;
+    std::vector<std::uint64_t> _handled;  // per module: the last arming already reacted to
+    int _misses = 0;
+};
+
+}  // namespace Brellix
