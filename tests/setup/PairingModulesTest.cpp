@@ -312,6 +312,23 @@ TEST_F(PairingModulesTest, NoReplyWithinTheTimeOutEndsThePairing) {
     EXPECT_EQ(atPosition[0]->Received().size(), 2u);
 }
 
+TEST_F(PairingModulesTest, AModuleThatDropsOutMidPairingStillTimesOut) {
+    ConnectTestModules(1);
+    Type("1");
+    Tap(0);
+    ASSERT_TRUE(PumpUntil([&] { return !atPosition[0]->Received().empty(); }));
+    atPosition.clear();
+    modules.clear();  // the module goes away
+    ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 0; }));
+    EXPECT_TRUE(pairing->IsPairing());
+
+    Step(Config::timeOutPairing + 0.1);
+    EXPECT_FALSE(pairing->IsPairing());
+    EXPECT_FALSE(loading());
+    EXPECT_FALSE(tile(0).isOn());
+    EXPECT_EQ(error(), "Termino el tiempo de espera para emparejar el modulo");
+}
+
 TEST_F(PairingModulesTest, AReplyFromAnotherModuleIsRefused) {
     ConnectTestModules(2);
     Type("2");
