@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+
+namespace Brellix {
+
+// Navigation for a screen's controls: open another screen, reopen this one, quit, close the
+// module link, go back. The back key (Escape) raises onBack; what "back" means is the screen's.
+class UIUtils : public Component {
+  public:
+    Event<> onBack;
+
+    void LoadScene(std::string_view name);
+    void LoadScene(int index);
+    void Restart();
+    void ApplicationExit();
+    void DestroyConnection();
+    void Back();
+
+  protected:
+    void Update() override;
+};
+
+}  // namespace Brellix

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "link/Config.h"
+#include "link/UDPConnection.h"
+#include "platform/engine/EngineFixture.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "services/Timer.h"
+#include "services/UIUtils.h"
+
+namespace Brellix::Testing {
+namespace {
+
+class UIUtilsTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        Input::Reset();
+        engine.SetInputHook([] { Input::BeginFrame(); });
+        engine.Screens().Register("a", [this](Scene& s) {
+            ++builds;
+            utils = &s.CreateRoot("screen a").AddComponent<UIUtils>();
+        });
+        engine.Screens().Register("b", [](Scene& s) { s.CreateRoot("screen b"); });
+        engine.Screens().Load("a");
+        Step();
+    }
+    void TearDown() override { Input::Reset(); }
+
+    int builds = 0;
+    UIUtils* utils = nullptr;
+};
+
+TEST_F(UIUtilsTest, BackKeyRaisesOnBackOncePerPressHoweverLongHeld) {
+    int backs = 0;
+    utils->onBack.AddListener(utils->GetObject(), [&] { ++backs; });
+    Input::KeyPressed(KeyCode::Escape);
+    StepFrames(10);
+    EXPECT_EQ(backs, 1);
+    Input::KeyReleased(KeyCode::Escape);
+    Step();
+    Input::KeyPressed(KeyCode::Escape);
+    Step();
+    EXPECT_EQ(backs, 2);
+}
+
+TEST_F(UIUtilsTest, BackKeyWithoutListenersChangesNothing) {
+    Input::KeyPressed(KeyCode::Escape);
+    Step();
+    EXPECT_EQ(engine.Screens().CurrentName(), "a");
+    EXPECT_FALSE(engine.QuitRequested());
+}
+
+TEST_F(UIUtilsTest, RestartRebuildsTheScreenButNotTheServices) {
+    Ref<Timer> timer = &Timer::main();
+    Ref<UIUtils> before = utils;
+    utils->Restart();
+    Step();
+    EXPECT_EQ(builds, 2);
+    EXPECT_FALSE(before);
+    EXPECT_TRUE(timer);
+}
+
+TEST_F(UIUtilsTest, LoadsByNameAndIndexAndRefusesUnknownScreensWithALogLine) {
+    LogCapture log;
+    utils->LoadScene("nada");
+    utils->LoadScene(9);
+    Step();
+    EXPECT_EQ(engine.Screens().CurrentName(), "a");
+    EXPECT_EQ(log.Count("No existe la pantalla"), 2);
+    utils->LoadScene(1);
+    Step();
+    EXPECT_EQ(engine.Screens().CurrentName(), "b");
+}
+
+TEST_F(UIUtilsTest, ApplicationExitAsksTheLoopToQuit) {
+    utils->ApplicationExit();
+    EXPECT_TRUE(engine.QuitRequested());
+}
+
+TEST_F(UIUtilsTest, DestroyConnectionClosesTheLinkAndTheNextUseMakesANewOne) {
+    Config::Reset();
+    Config::Current().appPort = 0;  // any free port: nothing here needs a known one
+    Ref<UDPConnection> first = &UDPConnection::main();
+    utils->DestroyConnection();
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(UDPConnection::Current());
+
+    // With no connection at all, one is created and destroyed at once.
+    utils->DestroyConnection();
+    EXPECT_FALSE(UDPConnection::Current());
+    Ref<UDPConnection> next = &UDPConnection::main();
+    EXPECT_TRUE(next);
+    EXPECT_FALSE(first.Is(next.Get()) && first);
+    Config::Reset();
+}
+
+}  // namespace
+}  // namespace Brellix::Testing
