@@ -9,8 +9,12 @@
 namespace Brellix {
 
 std::optional<Window> Window::Open(const Options& options) {
-    if (options.headless)
+    if (options.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // Offscreen there is nothing to present to: without this SDL copies every software frame
+        // through an OpenGL context (Mesa's software rasteriser), which doubles the frame cost.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     // Touch arrives as the primary pointer through SDL's synthesized mouse events.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
