@@ -20,12 +20,18 @@ function(brellix_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE brellix_options ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# brellix_test(<name> SOURCES ... DEPS ...): one GoogleTest binary, its cases registered with CTest.
+# brellix_test(<name> SOURCES ... DEPS ... [SDL]): one GoogleTest binary, its cases registered
+# with CTest. SDL marks tests that open SDL's video or audio: under the sanitizers their leak check
+# is off, because SDL's drivers are unloaded before exit and their allocations can't be traced.
 function(brellix_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SDL" "" "SOURCES;DEPS" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} brellix_options GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+  set(environment "")
+  if(ARG_SDL AND BRELLIX_SANITIZE)
+    set(environment ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 ${environment})
 endfunction()
