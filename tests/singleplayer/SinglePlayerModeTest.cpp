@@ -235,7 +235,8 @@ TEST_F(SinglePlayerModeTest, TheNumberDeckRunsFromMinToMaxBuiltOnce) {
         numbers.maxNumber = b.max;
         screen->SetActive(false);
         scene().Add(std::move(screen));
-        numbers.maxNumber = b.max + 10;  // later changes do not rebuild the deck
+        numbers.minNumber = 50;  // later changes do not rebuild the deck
+        numbers.maxNumber = 60;
         std::vector<std::string> names;
         for (const SinglePlayerMode::Card* card : numbers.cards())
             names.push_back(card->name);
