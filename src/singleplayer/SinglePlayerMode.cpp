@@ -1,6 +1,7 @@
 #include "singleplayer/SinglePlayerMode.h"
 
 #include "platform/engine/Callback.h"
+#include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "services/Timer.h"
 #include "singleplayer/Form.h"
@@ -22,6 +23,7 @@ void SinglePlayerMode::OnEnable() {
     ParseValues(form->Values());
     Timer::In(static_cast<float>(RunDurationSeconds(minutes, seconds)),
               Callback::Of<&SinglePlayerMode::EndCards>(this));
+    _pacing.Restart(Engine::Current().FrameTime());
     NextCard();
 }
 
@@ -47,7 +49,8 @@ void SinglePlayerMode::NextCard() {
         return;
     _lastIndexCard = index;
     ShowCard(*deck[index]);
-    Timer::In(static_cast<float>(betweenTime), Callback::Of<&SinglePlayerMode::NextCard>(this));
+    Timer::In(_pacing.NextWait(Engine::Current().FrameTime(), betweenTime),
+              Callback::Of<&SinglePlayerMode::NextCard>(this));
 }
 
 void SinglePlayerMode::StopCards() {

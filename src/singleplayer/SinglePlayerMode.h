@@ -8,6 +8,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "singleplayer/CardDraw.h"
+#include "singleplayer/CardPacing.h"
 
 namespace Brellix {
 
@@ -46,6 +47,7 @@ class SinglePlayerMode : public Component {
 
     std::int32_t _lastIndexCard = -1;
     CardDraw _draw;
+    CardPacing _pacing;
 };
 
 }  // namespace Brellix

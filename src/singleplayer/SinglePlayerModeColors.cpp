@@ -1,6 +1,7 @@
 #include "singleplayer/SinglePlayerModeColors.h"
 
 #include "platform/engine/Callback.h"
+#include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "services/Timer.h"
 #include "singleplayer/Form.h"
@@ -13,6 +14,7 @@ void SinglePlayerModeColors::Start() {
     if (Button* button = cardButton.Get()) {
         button->onClick.AddListener(*this, [this] {
             StopCards();
+            _pacing.Restart(Engine::Current().FrameTime());
             NextCard();
         });
     }
@@ -44,6 +46,7 @@ void SinglePlayerModeColors::OnEnable() {
     Timer::In(
         static_cast<float>(RunDurationSeconds(_configuration.minutes, _configuration.seconds)),
         Callback::Of<&SinglePlayerModeColors::EndCards>(this));
+    _pacing.Restart(Engine::Current().FrameTime());
     NextCard();
 }
 
@@ -69,7 +72,7 @@ void SinglePlayerModeColors::NextCard() {
     ShowCard(cards[index]);
     if (_configuration.sound)
         PlayNextClip();
-    Timer::In(static_cast<float>(_configuration.betweenTime),
+    Timer::In(_pacing.NextWait(Engine::Current().FrameTime(), _configuration.betweenTime),
               Callback::Of<&SinglePlayerModeColors::NextCard>(this));
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "singleplayer/CardDraw.h"
+#include "singleplayer/CardPacing.h"
 
 namespace Brellix {
 
@@ -68,6 +69,7 @@ class SinglePlayerModeColors : public Component {
     std::int32_t _lastIndexSound = -1;
     Configuration _configuration;
     CardDraw _draw;
+    CardPacing _pacing;
 };
 
 }  // namespace Brellix

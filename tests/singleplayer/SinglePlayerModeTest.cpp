@@ -62,18 +62,36 @@ TEST_F(SinglePlayerModeTest, CardsComeAtOnceThenEveryBetweenTimeUntilTheEnd) {
     Run(120);
     EXPECT_EQ(stops, 1);
     EXPECT_NEAR(stoppedAt, shownAt + 90, kFrame + 1e-6);
-    // A card at 0, 3, ..., 87 s; none after the end.
+    // A card at 0, 3, ..., 87 s, each in the first frame of its time; none after the end.
     ASSERT_EQ(changes.size(), 30u);
     for (std::size_t k = 1; k < changes.size(); ++k) {
-        double gap = changes[k].at - changes[k - 1].at;
-        EXPECT_GE(gap, 3 - 1e-6) << k;
-        EXPECT_LE(gap, 3 + kFrame + 1e-6) << k;
+        EXPECT_GE(changes[k].at, shownAt + 3.0 * k - 1e-4) << k;
+        EXPECT_LE(changes[k].at, shownAt + 3.0 * k + kFrame + 1e-4) << k;
         EXPECT_NE(changes[k].card, changes[k - 1].card) << k;
     }
     EXPECT_LT(changes.back().at, stoppedAt);
     EXPECT_EQ(mode.minutes, 1);
     EXPECT_EQ(mode.seconds, 30);
     EXPECT_EQ(mode.betweenTime, 3);
+}
+
+TEST_F(SinglePlayerModeTest, UnevenFramesDoNotMakeTheCardsDrift) {
+    MakeForm({{"minutes", "5"}, {"seconds", "0"}, {"betweenTime", "1"}});
+    auto& mode = MakeLetters({"A", "B", "C", "D"});
+    const double shownAt = clock.Now();
+    Show(mode);
+    // Frames of 10, 25 and 15 ms in turn: most cards are seen a little late.
+    const double lengths[] = {0.010, 0.025, 0.015};
+    for (int frame = 0; clock.Now() < shownAt + 310; ++frame) {
+        Step(lengths[frame % 3]);
+        Note(text->text);
+    }
+    ASSERT_EQ(changes.size(), 300u) << "a card at 0, 1, ..., 299 s";
+    for (std::size_t k = 1; k < changes.size(); ++k) {
+        ASSERT_GE(changes[k].at, shownAt + k - 1e-4) << k;
+        ASSERT_LE(changes[k].at, shownAt + k + 0.025 + 1e-4) << k;
+    }
+    EXPECT_EQ(stops, 1);
 }
 
 TEST_F(SinglePlayerModeTest, ATwoCardDeckAlternates) {
