@@ -6,7 +6,7 @@ namespace Brellix {
 
 Ref<Form> Form::_main;
 
-Form::FormInput::FormInput(std::string name, Component& selectable)
+Form::FormInput::FormInput(std::string name, Selectable& selectable)
     : _name(std::move(name)),
       _selectable(selectable),
       _outline(selectable.GetObject().AddComponent<Outline>()) {}

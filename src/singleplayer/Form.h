@@ -12,6 +12,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Outline.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Vector2.h"
 
@@ -23,18 +24,18 @@ namespace Brellix {
 // The first live form is Form::main(), where the card modes read their settings.
 class Form : public Component {
   public:
-    // One input of the form: its name (also its key in Values()), its control, and the outline
-    // effect that constructing it attaches to the control.
+    // One input of the form: its name (also its key in Values()), its control (a text field or a
+    // toggle), and the outline effect that constructing it attaches to the control.
     class FormInput {
       public:
-        FormInput(std::string name, Component& selectable);
+        FormInput(std::string name, Selectable& selectable);
         const std::string& name() const { return _name; }
-        Ref<Component> selectable() const { return _selectable; }
+        Ref<Selectable> selectable() const { return _selectable; }
         Ref<Outline> outline() const { return _outline; }
 
       private:
         std::string _name;
-        Ref<Component> _selectable;
+        Ref<Selectable> _selectable;
         Ref<Outline> _outline;
     };
 

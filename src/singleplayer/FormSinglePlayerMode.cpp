@@ -1,5 +1,7 @@
 #include "singleplayer/FormSinglePlayerMode.h"
 
+#include <utility>
+
 #include "singleplayer/RunDuration.h"
 #include "singleplayer/ValueReading.h"
 
@@ -35,9 +37,9 @@ void FormSinglePlayerMode::HandleChanges() {
 }
 
 void FormSinglePlayerMode::ValidateOnEndEdit(InputField& field, const char* key) {
-    field.onEndEdit.AddListener(*this, [this, key](const std::string& text) {
+    field.onEndEdit.AddListener(*this, [this, key](std::string text) {
         ValidarTodo();
-        SetValue(key, text);
+        SetValue(key, std::move(text));
     });
 }
 

@@ -21,7 +21,7 @@ std::vector<Form::Validation> FormSinglePlayerModeColors::GetAllValidations() {
 
 void FormSinglePlayerModeColors::InitValues() {
     FormSinglePlayerMode::InitValues();
-    SetValue(SOUND_KEY, SoundText(sonidos->isOn));
+    SetValue(SOUND_KEY, SoundText(sonidos->isOn()));
 }
 
 void FormSinglePlayerModeColors::HandleChanges() {
@@ -37,7 +37,7 @@ Form::ValidateResult FormSinglePlayerModeColors::ValidarSonido() {
     if (!between.value)
         return between;
     ValidateResult result({SOUND_KEY, BETWEEN_TIME_KEY});
-    bool on = sonidos->isOn;
+    bool on = sonidos->isOn();
     result.value = on;
     if (on && std::get<std::int32_t>(*between.value) < 2)
         result.errorMsg =

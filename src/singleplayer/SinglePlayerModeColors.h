@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ class SinglePlayerModeColors : public Component {
     Ref<Text> cardNameText;
     Ref<AudioSource> audioSource;
     std::vector<Card> cards;
-    std::vector<Ref<AudioClip>> audioClips;
+    // Clips are immutable and shared with whoever loaded them.
+    std::vector<std::shared_ptr<const AudioClip>> audioClips;
     Event<> onStopRandom;
 
     // Reads the settings and starts a new run; also the shown step of the screen.

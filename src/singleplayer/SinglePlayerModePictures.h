@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace Brellix {
 class SinglePlayerModePictures : public SinglePlayerMode {
   public:
     struct CardPicture : Card {
-        Sprite sprite;
+        std::shared_ptr<const Sprite> sprite;
     };
 
     // Set by the screen layout.

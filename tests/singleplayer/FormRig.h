@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -52,13 +54,11 @@ struct FormRig {
     }
 
     // The user finishes editing a field with this text.
-    static void EndEdit(InputField& field, const std::string& text) {
-        field.text = text;
-        field.onEndEdit.Invoke(field.text);
-    }
+    static void EndEdit(InputField& field, const std::string& text) { field.EndEdit(text); }
+    // The user taps the switch, which should leave it at `on`.
     static void Flip(Toggle& toggle, bool on) {
-        toggle.isOn = on;
-        toggle.onValueChanged.Invoke(on);
+        toggle.OnPointerClick();
+        EXPECT_EQ(toggle.isOn(), on) << "the tap did not flip the switch";
     }
 
     Outline& OutlineOf(Component& control) const { return *control.GetComponent<Outline>(); }

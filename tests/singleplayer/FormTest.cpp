@@ -44,7 +44,7 @@ class ValidationPass : public EngineTest, public ::testing::WithParamInterface<P
     void RunPass(const PassCase& c) {
         FormRig<F> rig(scene(), c.minutes, c.seconds, c.between);
         if (rig.sound)
-            rig.sound->isOn = c.sound;
+            rig.sound->SetIsOnWithoutNotify(c.sound);  // as the layout sets it up
         Step();
         FormRig<F>::EndEdit(*rig.minutes, c.minutes);
 

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "platform/ui/AudioClip.h"
+#include "platform/ui/AudioPlayer.h"
 #include "platform/ui/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "singleplayer/CardModeFixture.h"
 #include "singleplayer/FormRig.h"
+#include "singleplayer/RecordingAudioPlayer.h"
 #include "singleplayer/SinglePlayerModeColors.h"
 
 namespace Brellix::Testing {
@@ -23,7 +25,7 @@ class ColoursTest : public CardModeTest {
   protected:
     void SetUp() override {
         for (const char* name : {"rojo.wav", "verde.wav", "azul.wav"})
-            clips.push_back(std::make_unique<AudioClip>(name));
+            clips.push_back(RecordingAudioPlayer::SilentClip(name));
     }
 
     SinglePlayerModeColors& MakeMode(int deckSize = 3, int clipCount = 3) {
@@ -44,7 +46,7 @@ class ColoursTest : public CardModeTest {
         deck.resize(deckSize);
         mode.cards = deck;
         for (int i = 0; i < clipCount; ++i)
-            mode.audioClips.push_back(clips[i].get());
+            mode.audioClips.push_back(clips[i]);
         mode.onStopRandom.AddListener(mode, [this] {
             ++stops;
             stoppedAt = clock.Now();
@@ -57,10 +59,11 @@ class ColoursTest : public CardModeTest {
         mode.GetObject().SetActive(true);
         NoteNow();
     }
-    // The card and the clip on screen, with the play count, so a new clip counts as a change.
+    // The card and the clip on screen, with the number of clips played, so a new clip counts as
+    // a change.
     std::string Current() const {
-        std::string clip = audio->clip ? audio->clip->path : "-";
-        return name->text + "|" + clip + "|" + std::to_string(audio->playCount);
+        std::string clip = audio->clip ? audio->clip->name() : "-";
+        return name->text + "|" + clip + "|" + std::to_string(player.plays());
     }
     void NoteNow() { Note(Current()); }
     void Run(double seconds) {
@@ -72,7 +75,9 @@ class ColoursTest : public CardModeTest {
         return c.card.substr(from, c.card.rfind('|') - from);
     }
 
-    std::vector<std::unique_ptr<AudioClip>> clips;
+    RecordingAudioPlayer player;
+    AudioPlayer::Installation installed{player};
+    std::vector<std::shared_ptr<const AudioClip>> clips;
     Button* button = nullptr;
     Image* background = nullptr;
     Text* name = nullptr;
@@ -85,18 +90,22 @@ TEST_F(ColoursTest, WithSoundEveryCardComesWithANewClipUntilTheEnd) {
     const double shownAt = clock.Now();
     Show(mode);
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(audio->playCount, 1) << "a clip with the first card, at once";
+    EXPECT_EQ(player.plays(), 1) << "a clip with the first card, at once";
     Run(40);
 
     EXPECT_EQ(stops, 1);
     EXPECT_NEAR(stoppedAt, shownAt + 20, kFrame + 1e-6);
     ASSERT_EQ(changes.size(), 10u) << "cards at 0, 2, ..., 18 s";
-    EXPECT_EQ(audio->playCount, 10);
+    ASSERT_EQ(player.plays(), 10);
+    for (std::size_t k = 0; k < changes.size(); ++k)
+        EXPECT_EQ(player.started[k], ClipOf(changes[k])) << "what played is the source's clip";
     for (std::size_t k = 1; k < changes.size(); ++k) {
         EXPECT_NEAR(changes[k].at - changes[k - 1].at, 2, kFrame + 1e-6) << k;
         EXPECT_NE(CardOf(changes[k]), CardOf(changes[k - 1])) << k;
         EXPECT_NE(ClipOf(changes[k]), ClipOf(changes[k - 1])) << k;
     }
+    EXPECT_EQ(player.playing.size(), 1u) << "each new clip cuts off the one before";
+    EXPECT_TRUE(audio->isPlaying()) << "the end leaves the last clip playing";
     EXPECT_TRUE(mode.configuration().sound);
     EXPECT_EQ(mode.configuration().betweenTime, 2);
 }
@@ -122,7 +131,7 @@ TEST_F(ColoursTest, WithSoundOffNoClipIsDrawnOrPlayed) {
     Show(mode);
     Run(12);
     EXPECT_GE(changes.size(), 10u);
-    EXPECT_EQ(audio->playCount, 0);
+    EXPECT_EQ(player.plays(), 0);
     EXPECT_FALSE(audio->clip);
     EXPECT_FALSE(mode.configuration().sound);
 }
@@ -134,11 +143,11 @@ TEST_F(ColoursTest, ATapShowsTheNextCardAtOnceAndRestartsTheWait) {
     Run(3);  // the first automatic change has just happened
     ASSERT_EQ(changes.size(), 2u);
     const double tappedAt = clock.Now();
-    button->onClick.Invoke();
+    button->OnPointerClick();
     NoteNow();
     ASSERT_EQ(changes.size(), 3u) << "a new card at once";
     EXPECT_NE(CardOf(changes[2]), CardOf(changes[1]));
-    EXPECT_EQ(audio->playCount, 3);
+    EXPECT_EQ(player.plays(), 3);
 
     Run(2.9);
     EXPECT_EQ(changes.size(), 3u) << "the old wait was cancelled";
@@ -173,7 +182,7 @@ TEST_F(ColoursTest, SettingsThatDoNotReadStartNothing) {
         EXPECT_EQ(log.Count("No se pudo convertir alguno de los valores: "), 1);
         EXPECT_TRUE(log.Contains(c.failure));
         EXPECT_EQ(name->text, "");
-        EXPECT_EQ(audio->playCount, 0);
+        EXPECT_EQ(player.plays(), 0);
         EXPECT_EQ(stops, 0);
         mode.GetObject().Destroy();
         form->Destroy();
@@ -188,9 +197,9 @@ TEST_F(ColoursTest, TheLastCardAndClipCarryOverToTheNextRun) {
     for (int run = 0; run < 20; ++run) {
         mode.OnEnable();  // the public shown step starts a new run
         ASSERT_NE(name->text, lastCard) << run;
-        ASSERT_NE(audio->clip->path, lastClip) << run;
+        ASSERT_NE(audio->clip->name(), lastClip) << run;
         lastCard = name->text;
-        lastClip = audio->clip->path;
+        lastClip = audio->clip->name();
         Step();
     }
 }
@@ -229,7 +238,7 @@ TEST_F(ColoursTest, DegenerateDecksAndClipListsNeitherHangNorFail) {
     Show(one);
     Run(6);
     EXPECT_EQ(name->text, "ROJO");
-    EXPECT_EQ(audio->playCount, 3) << "the only clip again with each card";
+    EXPECT_EQ(player.plays(), 3) << "the only clip again with each card";
     EXPECT_EQ(stops, 1);
     one.GetObject().Destroy();
 
@@ -240,7 +249,7 @@ TEST_F(ColoursTest, DegenerateDecksAndClipListsNeitherHangNorFail) {
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Contains("no tiene cartas"));
     EXPECT_EQ(name->text, "");
-    button->onClick.Invoke();  // a tap on an empty deck shows nothing either
+    button->OnPointerClick();  // a tap on an empty deck shows nothing either
     EXPECT_EQ(name->text, "");
 }
 
@@ -266,7 +275,7 @@ TEST_F(ColoursTest, RunsFromTheRealColourForm) {
     Run(10);
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(changes.size(), 4u) << "cards at 0, 2, 4 and 6 s";
-    EXPECT_EQ(audio->playCount, 4);
+    EXPECT_EQ(player.plays(), 4);
 }
 
 }  // namespace

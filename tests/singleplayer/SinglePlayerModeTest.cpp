@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "singleplayer/CardModeFixture.h"
 #include "singleplayer/FormRig.h"
@@ -288,14 +290,15 @@ TEST_F(SinglePlayerModeTest, ThePictureModeShowsTheCardsPicture) {
     auto& pictures = screen->AddComponent<SinglePlayerModePictures>();
     pictures.pictureImage = &image;
     std::vector<SinglePlayerModePictures::CardPicture> deck(2);
+    const std::vector<std::uint8_t> onePixel{0, 0, 0, 255};
     deck[0].name = "circulo";
-    deck[0].sprite = Sprite{"circulo.png"};
+    deck[0].sprite = std::make_shared<const Sprite>(1, 1, onePixel, "circulo");
     deck[1].name = "cruz";
-    deck[1].sprite = Sprite{"cruz.png"};
+    deck[1].sprite = std::make_shared<const Sprite>(1, 1, onePixel, "cruz");
     pictures.SetCards(deck);
     Object& shown = scene().Add(std::move(screen));
     shown.SetActive(true);
-    Sprite first = image.sprite;
+    std::shared_ptr<const Sprite> first = image.sprite;
     EXPECT_TRUE(first == deck[0].sprite || first == deck[1].sprite);
     StepFrames(61);
     EXPECT_TRUE(image.sprite == deck[0].sprite || image.sprite == deck[1].sprite);
