@@ -13,8 +13,10 @@ constexpr Color ErrorText{0.75f, 0.10f, 0.10f, 1};
 
 InputField& NumberField(Object& panel, const char* name, const char* caption, Rect rect,
                         const char* text) {
-    UiFactory::Label(panel, std::string(name) + " (título)", {rect.x, rect.y - 50, rect.width, 44},
-                     caption, 34, Text::Anchor::MiddleLeft);
+    // The caption may run past the field, up to the panel's right margin.
+    UiFactory::Label(panel, std::string(name) + " (título)",
+                     {rect.x, rect.y - 50, 660 - rect.x, 44}, caption, 34,
+                     Text::Anchor::MiddleLeft);
     return UiFactory::MakeInputField(panel, name, rect, text,
                                      InputField::ContentType::IntegerNumber);
 }
