@@ -1,15 +1,28 @@
 #include "screens/AppScreens.h"
 
+#include "screens/DrillChoiceScreen.h"
+#include "screens/DrillScreen.h"
 #include "screens/StartScreen.h"
 
 namespace Brellix {
 
 const std::vector<AppScreens::Screen>& AppScreens::All() {
     // One line per screen; a menu label puts it on the start screen. Coming: "Central",
-    // "Modo remoto", "Un jugador", "Cuenta".
-    static const std::vector<Screen> screens = {
-        {StartScreenName, StartScreen::Build, ""},
-    };
+    // "Modo remoto", "Cuenta".
+    static const std::vector<Screen> screens = [] {
+        std::vector<Screen> all = {
+            {StartScreenName, StartScreen::Build, ""},
+            {DrillChoiceScreen::Name, DrillChoiceScreen::Build, DrillChoiceScreen::Name},
+        };
+        for (const DrillChoiceScreen::Drill& drill : DrillChoiceScreen::Drills()) {
+            std::string title = drill.screen;
+            DrillKind kind = drill.kind;
+            all.push_back({title,
+                           [kind, title](Scene& scene) { DrillScreen::Build(scene, kind, title); },
+                           ""});
+        }
+        return all;
+    }();
     return screens;
 }
 

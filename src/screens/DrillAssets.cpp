@@ -1,0 +1,60 @@
+#include "screens/DrillAssets.h"
+
+#include <cstdlib>
+
+#include "platform/ui/Sprite.h"
+
+namespace Brellix {
+namespace {
+
+struct PictureFile {
+    const char* file;
+    const char* name;
+};
+
+constexpr PictureFile kPictures[] = {
+    {"flecha-arriba", "flecha arriba"},
+    {"flecha-derecha", "flecha derecha"},
+    {"flecha-abajo", "flecha abajo"},
+    {"flecha-izquierda", "flecha izquierda"},
+    {"circulo", "círculo"},
+    {"cruz", "cruz"},
+};
+
+constexpr const char* kClips[] = {"rojo", "verde", "azul", "amarillo", "naranja", "blanco"};
+
+}  // namespace
+
+std::filesystem::path DrillAssets::Folder() {
+    const char* configured = std::getenv("BRELLIX_ASSET_DIR");
+    if (configured && *configured)
+        return configured;
+    return BRELLIX_SOURCE_ASSET_DIR;
+}
+
+std::vector<SinglePlayerModePictures::CardPicture> DrillAssets::Pictures() {
+    const std::filesystem::path folder = Folder() / "singleplayer" / "pictures";
+    std::vector<SinglePlayerModePictures::CardPicture> deck;
+    for (const PictureFile& picture : kPictures) {
+        auto sprite = Sprite::Load((folder / (std::string(picture.file) + ".png")).string());
+        if (!sprite)
+            continue;
+        SinglePlayerModePictures::CardPicture card;
+        card.name = picture.name;
+        card.sprite = std::move(sprite);
+        deck.push_back(std::move(card));
+    }
+    return deck;
+}
+
+std::vector<std::shared_ptr<const AudioClip>> DrillAssets::Clips() {
+    const std::filesystem::path folder = Folder() / "singleplayer" / "sounds";
+    std::vector<std::shared_ptr<const AudioClip>> clips;
+    for (const char* clip : kClips) {
+        if (auto loaded = AudioClip::Load((folder / (std::string(clip) + ".wav")).string()))
+            clips.push_back(std::move(loaded));
+    }
+    return clips;
+}
+
+}  // namespace Brellix

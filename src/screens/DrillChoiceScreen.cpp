@@ -1,0 +1,63 @@
+#include "screens/DrillChoiceScreen.h"
+
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiFactory.h"
+#include "screens/AppScreens.h"
+#include "screens/BackKey.h"
+
+namespace Brellix {
+namespace {
+
+constexpr Color Background{0.96f, 0.96f, 0.98f, 1};
+constexpr Color Accent{0.10f, 0.33f, 0.70f, 1};
+constexpr Color Muted{0.45f, 0.47f, 0.52f, 1};
+
+void Open(const std::string& screen) {
+    Engine::Current().Screens().Load(screen);
+}
+
+}  // namespace
+
+const std::vector<DrillChoiceScreen::Drill>& DrillChoiceScreen::Drills() {
+    static const std::vector<Drill> drills{
+        {"Letras", DrillKind::Letters},
+        {"Números", DrillKind::Numbers},
+        {"Imágenes", DrillKind::Pictures},
+        {"Colores", DrillKind::Colours},
+        {"Colores en conflicto", DrillKind::ColourConflict},
+    };
+    return drills;
+}
+
+Rect DrillChoiceScreen::EntryRect(int index) {
+    return {80, 300 + index * 150.0f, 560, 120};
+}
+
+void DrillChoiceScreen::Build(Scene& scene) {
+    Object& canvas = scene.Add(UiFactory::MakeCanvas("Canvas"));
+    UiFactory::Panel(canvas, "Fondo", {0, 0, 720, 1280}, Background);
+    auto& title = UiFactory::Label(canvas, "Titulo", {0, 80, 720, 110}, Name, 72);
+    title.bold = true;
+    title.color = Accent;
+    UiFactory::Label(canvas, "Subtitulo", {40, 190, 640, 60}, "Elija un ejercicio", 36);
+
+    int index = 0;
+    for (const Drill& drill : Drills()) {
+        auto& button =
+            UiFactory::MakeButton(canvas, drill.screen, EntryRect(index++), drill.screen, Accent);
+        std::string screen = drill.screen;
+        button.onClick.AddListener(button, [screen] { Open(screen); });
+    }
+    UiFactory::Label(canvas, "Conflicto", {80, EntryRect(index - 1).max().y + 4, 560, 40},
+                     "la palabra nombra otro color que el fondo", 26)
+        .color = Muted;
+
+    auto& back = UiFactory::MakeButton(canvas, "Volver", {160, 1120, 400, 110}, "Volver", Muted);
+    back.onClick.AddListener(back, [] { Open(AppScreens::StartScreenName); });
+    canvas.AddComponent<BackKey>().onBack.AddListener(canvas,
+                                                      [] { Open(AppScreens::StartScreenName); });
+}
+
+}  // namespace Brellix

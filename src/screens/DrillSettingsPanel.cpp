@@ -1,0 +1,73 @@
+#include "screens/DrillSettingsPanel.h"
+
+#include "platform/ui/UiFactory.h"
+#include "singleplayer/FormSinglePlayerModeColors.h"
+
+namespace Brellix {
+namespace {
+
+constexpr Color Background{0.96f, 0.96f, 0.98f, 1};
+constexpr Color Accent{0.10f, 0.33f, 0.70f, 1};
+constexpr Color Muted{0.45f, 0.47f, 0.52f, 1};
+constexpr Color ErrorText{0.75f, 0.10f, 0.10f, 1};
+
+InputField& NumberField(Object& panel, const char* name, const char* caption, Rect rect,
+                        const char* text) {
+    // The caption may run past the field, up to the panel's right margin.
+    UiFactory::Label(panel, std::string(name) + " (título)",
+                     {rect.x, rect.y - 50, 660 - rect.x, 44}, caption, 34,
+                     Text::Anchor::MiddleLeft);
+    return UiFactory::MakeInputField(panel, name, rect, text,
+                                     InputField::ContentType::IntegerNumber);
+}
+
+template <class F>
+F& AddForm(Object& panel, InputField& minutes, InputField& seconds, InputField& between,
+           Button& start, Text& errors) {
+    auto& form = panel.AddComponent<F>();
+    form.duracion.inputMinutes = minutes;
+    form.duracion.inputSeconds = seconds;
+    form.tiempoEntreEnvios = between;
+    form.buttonStart = start;
+    form.labelError = errors;
+    form.outlineDistance = {5, -5};
+    return form;
+}
+
+}  // namespace
+
+DrillSettingsPanel::Built DrillSettingsPanel::Build(Object& canvas, const std::string& title,
+                                                    bool withSound) {
+    Object& panel = UiFactory::Panel(canvas, Name, {0, 0, 720, 1280}, Background).GetObject();
+    auto& heading = UiFactory::Label(panel, "Titulo", {0, 50, 720, 110}, title, 64);
+    heading.bold = true;
+    heading.color = Accent;
+    UiFactory::Label(panel, "Duracion", {60, 190, 600, 50}, "Duración", 40,
+                     Text::Anchor::MiddleLeft)
+        .bold = true;
+
+    InputField& minutes = NumberField(panel, "Minutos", "Minutos", {60, 300, 280, 100}, "1");
+    InputField& seconds = NumberField(panel, "Segundos", "Segundos", {380, 300, 280, 100}, "0");
+    InputField& between =
+        NumberField(panel, "Entre cartas", "Segundos entre cartas", {60, 490, 280, 100}, "2");
+
+    auto& errors =
+        UiFactory::Label(panel, "Errores", {60, 740, 600, 200}, "", 30, Text::Anchor::UpperLeft);
+    errors.color = ErrorText;
+    Button& start =
+        UiFactory::MakeButton(panel, "Comenzar", {110, 960, 500, 130}, "Comenzar", Accent);
+    Button& back = UiFactory::MakeButton(panel, "Volver", {110, 1120, 500, 100}, "Volver", Muted);
+
+    if (withSound) {
+        Toggle& sound =
+            UiFactory::MakeToggle(panel, "Sonido", {60, 630, 600, 80}, "Sonido con cada carta",
+                                  /*isOn=*/true);
+        AddForm<FormSinglePlayerModeColors>(panel, minutes, seconds, between, start, errors)
+            .sonidos = sound;
+    } else {
+        AddForm<FormSinglePlayerMode>(panel, minutes, seconds, between, start, errors);
+    }
+    return {panel, start, back};
+}
+
+}  // namespace Brellix

@@ -1,0 +1,15 @@
+#include "singleplayer/CardPacing.h"
+
+namespace Brellix {
+
+float CardPacing::NextWait(float now, std::int32_t between) {
+    double late = now - _due;
+    if (late < 0 || late > between) {
+        late = 0;
+        _due = now;
+    }
+    _due += between;
+    return static_cast<float>(between - late);
+}
+
+}  // namespace Brellix

@@ -1,0 +1,48 @@
+#include "singleplayer/FormSinglePlayerModeColors.h"
+
+namespace Brellix {
+namespace {
+
+const char* SoundText(bool on) {
+    return on ? "True" : "False";
+}
+
+}  // namespace
+
+std::vector<Form::FormInput> FormSinglePlayerModeColors::GetAllInputs() {
+    std::vector<FormInput> all = FormSinglePlayerMode::GetAllInputs();
+    all.emplace_back(SOUND_KEY, *sonidos);
+    return all;
+}
+
+std::vector<Form::Validation> FormSinglePlayerModeColors::GetAllValidations() {
+    return {[this] { return ValidarDuracion(); }, [this] { return ValidarSonido(); }};
+}
+
+void FormSinglePlayerModeColors::InitValues() {
+    FormSinglePlayerMode::InitValues();
+    SetValue(SOUND_KEY, SoundText(sonidos->isOn()));
+}
+
+void FormSinglePlayerModeColors::HandleChanges() {
+    FormSinglePlayerMode::HandleChanges();
+    sonidos->onValueChanged.AddListener(*this, [this](bool on) {
+        ValidarTodo();
+        SetValue(SOUND_KEY, SoundText(on));
+    });
+}
+
+Form::ValidateResult FormSinglePlayerModeColors::ValidarSonido() {
+    ValidateResult between = ValidarTiempoEntreEnvios();
+    if (!between.value)
+        return between;
+    ValidateResult result({SOUND_KEY, BETWEEN_TIME_KEY});
+    bool on = sonidos->isOn();
+    result.value = on;
+    if (on && std::get<std::int32_t>(*between.value) < 2)
+        result.errorMsg =
+            "No se reproducirá el sonido con un tiempo entre envios inferior a 2 (dos)";
+    return result;
+}
+
+}  // namespace Brellix

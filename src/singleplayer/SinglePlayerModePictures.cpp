@@ -1,0 +1,17 @@
+#include "singleplayer/SinglePlayerModePictures.h"
+
+namespace Brellix {
+
+std::vector<const SinglePlayerMode::Card*> SinglePlayerModePictures::cards() const {
+    std::vector<const Card*> deck;
+    for (const CardPicture& card : _cards)
+        deck.push_back(&card);
+    return deck;
+}
+
+void SinglePlayerModePictures::ShowCard(const Card& card) {
+    // Every card this mode hands out comes from _cards (see cards()).
+    pictureImage->sprite = static_cast<const CardPicture&>(card).sprite;
+}
+
+}  // namespace Brellix
