@@ -1,6 +1,6 @@
 #include "setup/WholeNumber.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -9,6 +9,9 @@ namespace Brellix {
 namespace {
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 }  // namespace
 
@@ -22,17 +25,16 @@ std::optional<int> WholeNumber::Parse(std::string_view text) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (text.empty() || text.front() == '+' || text.front() == '-')
+    if (text.empty() || !std::all_of(text.begin(), text.end(), IsDigit))
         return std::nullopt;
-    // Read the magnitude wider than int so that the most negative value still fits.
+    // Accumulate wider than int and stop growing once past its range.
+    constexpr long long limit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
     long long magnitude = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
+    for (char c : text)
+        magnitude = std::min(limit, magnitude * 10 + (c - '0'));
     long long value = negative ? -magnitude : magnitude;
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(value);
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 std::string WholeNumber::TwoDigits(int value) {

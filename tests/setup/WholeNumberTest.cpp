@@ -13,7 +13,7 @@ struct ParseCase {
     std::optional<int> value;
 };
 
-TEST(WholeNumberTest, ParsesWhatATypedNumberCanLookLike) {
+TEST(WholeNumberTest, ReadsTypedNumbersAndKeepsHugeOnesInRange) {
     const ParseCase cases[] = {
         {"5", 5},
         {"05", 5},
@@ -32,8 +32,9 @@ TEST(WholeNumberTest, ParsesWhatATypedNumberCanLookLike) {
         {"3a", std::nullopt},
         {"1.5", std::nullopt},
         {"1 2", std::nullopt},
-        {"2147483648", std::nullopt},
-        {"99999999999999999999999", std::nullopt},
+        {"2147483648", 2147483647},
+        {"99999999999999999999999", 2147483647},
+        {"-99999999999999999999999", -2147483647 - 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WholeNumber::Parse(c.text), c.value) << '"' << c.text << '"';

@@ -1,0 +1,40 @@
+#include "setup/InputFieldTime.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "setup/WholeNumber.h"
+
+namespace Brellix {
+
+namespace {
+int NumberIn(const Ref<InputField>& field) {
+    return field ? WholeNumber::Parse(field->text).value_or(0) : 0;
+}
+}  // namespace
+
+void InputFieldTime::Awake() {
+    // The seconds are tidied whenever the user leaves the field.
+    if (InputField* seconds = secondsField.Get())
+        seconds->onEndEdit.AddListener(*this, [this](const std::string& v) { EndEditSeconds(v); });
+}
+
+float InputFieldTime::time() const {
+    // Wide enough that a long run of minutes cannot wrap around.
+    std::int64_t total = std::int64_t{NumberIn(minutesField)} * 60 + NumberIn(secondsField);
+    return static_cast<float>(total);
+}
+
+void InputFieldTime::EndEditSeconds(const std::string& value) {
+    InputField* seconds = secondsField.Get();
+    if (!seconds)
+        return;
+    if (value.empty()) {
+        seconds->text = "00";
+        return;
+    }
+    int number = std::clamp(WholeNumber::Parse(value).value_or(0), 0, 59);
+    seconds->text = WholeNumber::TwoDigits(number);
+}
+
+}  // namespace Brellix

@@ -1,0 +1,35 @@
+#include "setup/ModuleItem.h"
+
+#include <string>
+
+#include "platform/ui/PointerEvents.h"
+
+namespace Brellix {
+
+void ModuleItem::Awake() {
+    if (PointerEvents* pointer = GetComponent<PointerEvents>())
+        pointer->onPointerDown.AddListener(*this, [this] { OnClick(); });
+}
+
+void ModuleItem::Init(int id, const Trackable& owner, std::function<void()> action) {
+    _onClickEvent.RemoveAllListeners();
+    if (Text* label = idLabel.Get())
+        label->text = std::to_string(id);
+    _onClickEvent.AddListener(owner, std::move(action));
+    SetIsOn(false);
+}
+
+void ModuleItem::SetIsOn(bool value) {
+    _isOn = value;
+    const Color& paint = value ? colorOn : colorOff;
+    if (Image* body = background.Get())
+        body->color = paint;
+    if (Text* label = idLabel.Get())
+        label->color = paint;
+}
+
+void ModuleItem::OnClick() {
+    _onClickEvent.Invoke();
+}
+
+}  // namespace Brellix

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace Brellix {
+
+// One module on screen: its number on a body painted in the on or the off colour, and a press
+// action that its owner replaces at will (choose for dragging, pair, play).
+class ModuleItem : public Component {
+  public:
+    Ref<Text> idLabel;
+    Ref<Image> background;
+    Color colorOn{0, 1, 0, 1};
+    Color colorOff{1, 0, 0, 1};
+
+    // Shows `id`, makes `action` the only press action (run while `owner` lives), switches off.
+    void Init(int id, const Trackable& owner, std::function<void()> action);
+
+    bool isOn() const { return _isOn; }
+    // Paints the body and the number in the same colour, on every write.
+    void SetIsOn(bool value);
+
+    // Runs the press action. A PointerEvents on the tile's object calls it at the press, so a
+    // tile can be chosen and dragged while the button is still held.
+    void OnClick();
+
+  protected:
+    void Awake() override;
+
+  private:
+    bool _isOn = false;
+    Event<> _onClickEvent;
+};
+
+}  // namespace Brellix

@@ -1,0 +1,146 @@
+#include "setup/PairingModules.h"
+
+#include <algorithm>
+#include <string>
+
+#include "link/Config.h"
+#include "link/UDPConnection.h"
+#include "services/Timer.h"
+#include "setup/WholeNumber.h"
+
+namespace Brellix {
+
+void PairingModules::Start() {
+    _peerPairing.reset();
+    _moduleItemPairing = nullptr;
+    server = RefCast<UDPServer>(Ref<UDPConnection>(UDPConnection::main()));
+    if (UDPServer* hub = server.Get()) {
+        hub->StartConnection();
+        hub->AddListener(NetCode::Pairing, *this, [this](LinkPeer& peer, std::uint64_t payload) {
+            OnDataReceive(peer, payload);
+        });
+    }
+}
+
+int PairingModules::MaxTiles() const {
+    const SandboxModules* board = sandboxModules.Get();
+    return board ? board->maxModules : Config::MaxConnections;
+}
+
+void PairingModules::CreateModulesItems(const InputField& input) {
+    std::optional<int> n = WholeNumber::Parse(input.text);
+    if (!n || *n <= 0)
+        return;
+    // More tiles than the hub can ever connect could never be paired; keep to what fits.
+    SetTileCount(std::min(*n, MaxTiles()));
+    RefreshNextButton();
+}
+
+void PairingModules::SetTileCount(int n) {
+    Object* content = moduleContent.Get();
+    if (!content)
+        return;
+    int c = static_cast<int>(content->ChildCount());
+    if (n >= c) {
+        for (int x = c; x < n; ++x) {
+            Object& copy = moduleItemTemplate.Instantiate(*content);
+            copy.SetName("Module Item " + WholeNumber::TwoDigits(x));
+            ModuleItem* tile = copy.GetComponent<ModuleItem>();
+            if (tile)
+                tile->Init(x + 1, *this, [this, x] { CheckModule(x); });
+            _modulesItems.push_back(tile);
+        }
+    } else {
+        for (int x = c - 1; x >= n; --x) {
+            if (x < static_cast<int>(_modulesItems.size()))
+                _modulesItems.erase(_modulesItems.begin() + x);
+            content->Child(static_cast<std::size_t>(x)).Destroy();
+        }
+    }
+}
+
+void PairingModules::CheckModule(int i) {
+    UDPServer* hub = server.Get();
+    if (!hub || i >= hub->clients().Count()) {
+        ShowError(kFaltaDeModulos);
+        return;
+    }
+    _peerPairing = *hub->clients().At(i);
+    _moduleItemPairing = i < static_cast<int>(_modulesItems.size()) ? _modulesItems[i] : nullptr;
+    SendPairing(_peerPairing->peer, static_cast<std::uint64_t>(i) + 1);
+    if (Object* panel = panelLoading.Get())
+        panel->SetActive(true);
+    Timer::In(Config::timeOutPairing, Callback::Of<&PairingModules::TimeOutDataReceive>(this));
+}
+
+void PairingModules::OnDataReceive(LinkPeer& peer, std::uint64_t /*payload*/) {
+    if (!_peerPairing)
+        return;
+    if (peer.Id() == _peerPairing->id) {
+        if (ModuleItem* tile = _moduleItemPairing.Get())
+            tile->SetIsOn(true);
+    } else {
+        if (ModuleItem* tile = _moduleItemPairing.Get())
+            tile->SetIsOn(false);
+        ShowError(kModuloNoCorresponde);
+        SendPairing(Ref<LinkPeer>(peer), 0);
+    }
+    EndPairing();
+}
+
+void PairingModules::TimeOutDataReceive() {
+    if (!_peerPairing)
+        return;
+    if (ModuleItem* tile = _moduleItemPairing.Get())
+        tile->SetIsOn(false);
+    ShowError(kTiempoDeEspera);
+    SendPairing(_peerPairing->peer, 0);
+    EndPairing();
+}
+
+void PairingModules::ShowError(std::string_view text) {
+    if (Text* line = errorText.Get())
+        line->text = std::string(text);
+    Callback clear = Callback::Of<&PairingModules::ClearErrorText>(this);
+    Timer::StopIn(clear);
+    Timer::In(timeOutErrorLog, clear);
+}
+
+void PairingModules::ClearErrorText() {
+    if (Text* line = errorText.Get())
+        line->text.clear();
+}
+
+void PairingModules::EndPairing() {
+    _peerPairing.reset();
+    _moduleItemPairing = nullptr;
+    if (Object* panel = panelLoading.Get())
+        panel->SetActive(false);
+    Timer::StopIn(Callback::Of<&PairingModules::TimeOutDataReceive>(this));
+    RefreshNextButton();
+}
+
+void PairingModules::SendPairing(const Ref<LinkPeer>& peer, std::uint64_t number) {
+    if (UDPServer* hub = server.Get())
+        hub->SendData(NetCode::Pairing, number, std::span<const Ref<LinkPeer>>(&peer, 1));
+}
+
+bool PairingModules::CheckIfAllModulesActives() const {
+    return std::all_of(_modulesItems.begin(), _modulesItems.end(),
+                       [](const Ref<ModuleItem>& tile) { return tile && tile->isOn(); });
+}
+
+void PairingModules::RefreshNextButton() {
+    if (Button* next = nextButton.Get())
+        next->interactable = CheckIfAllModulesActives();
+}
+
+void PairingModules::Next() {
+    if (SandboxModules* board = sandboxModules.Get()) {
+        board->GetObject().SetActive(true);
+        board->SetCantModules(static_cast<int>(_modulesItems.size()));
+    }
+    GetObject().SetActive(false);
+}
+
+}  // namespace Brellix

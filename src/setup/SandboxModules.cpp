@@ -1,0 +1,77 @@
+#include "setup/SandboxModules.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/input/Input.h"
+#include "services/Timer.h"
+#include "setup/WholeNumber.h"
+
+namespace Brellix {
+
+void SandboxModules::Awake() {
+    _canvasRectTransform = GetComponent<RectTransform>();
+    SetEnabled(false);  // no per-frame work until a tile is chosen
+}
+
+void SandboxModules::SetCantModules(int n) {
+    n = std::clamp(n, 0, maxModules);
+    ResetGridLayout();
+    Object* grid = gridLayout ? &gridLayout->GetObject() : nullptr;
+    if (_cantModules < n) {
+        for (int p = static_cast<int>(_modulesItems.size()); p < n && grid; ++p) {
+            Object& copy = moduleItemTemplate.Instantiate(*grid);
+            copy.SetName("Module Item " + WholeNumber::TwoDigits(p));
+            ModuleItem* tile = copy.GetComponent<ModuleItem>();
+            Ref<ModuleItem> self = tile;
+            if (tile)
+                tile->Init(p + 1, *this, [this, self] { SetModuleSelect(self.Get()); });
+            _modulesItems.push_back(self);
+        }
+    } else {
+        for (int p = static_cast<int>(_modulesItems.size()) - 1; p >= n; --p) {
+            if (ModuleItem* tile = _modulesItems[p].Get())
+                tile->GetObject().Destroy();
+            _modulesItems.erase(_modulesItems.begin() + p);
+        }
+    }
+    _cantModules = n;
+}
+
+void SandboxModules::SetModuleSelect(ModuleItem* value) {
+    SetEnabled(value != nullptr);
+    _moduleSelect = value;
+    _moduleRectTransform = value ? value->GetComponent<RectTransform>() : nullptr;
+}
+
+void SandboxModules::ResetGridLayout() {
+    if (GridLayout* grid = gridLayout.Get())
+        grid->SetEnabled(true);
+    Timer::WaitForEndOffFrame(Callback::Of<&SandboxModules::DisableGridLayout>(this));
+}
+
+void SandboxModules::DisableGridLayout() {
+    if (GridLayout* grid = gridLayout.Get())
+        grid->SetEnabled(false);
+}
+
+void SandboxModules::Update() {
+    if (Input::GetButtonUp(Input::Fire1))
+        SetModuleSelect(nullptr);
+    if (Input::GetButton(Input::Fire1))
+        DragModuleItem();
+}
+
+void SandboxModules::DragModuleItem() {
+    RectTransform* board = _canvasRectTransform.Get();
+    RectTransform* tile = _moduleRectTransform.Get();
+    if (!board || !tile)
+        return;
+    // The board is drawn over the screen, so no camera takes part in the conversion.
+    std::optional<Vector2> point = board->ScreenPointToLocalPoint(Input::mousePosition());
+    if (!point)
+        return;
+    tile->localPosition = *point;
+}
+
+}  // namespace Brellix

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "link/Config.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/RectTransform.h"
+#include "setup/ModuleItem.h"
+
+namespace Brellix {
+
+// The layout board: one tile per module, first in a grid, then dragged anywhere with the
+// pointer. The tile at position p of `modulesItems` is module number p + 1, whatever its place.
+class SandboxModules : public Component {
+  public:
+    Ref<GridLayout> gridLayout;         // parent of all tiles
+    ObjectTemplate moduleItemTemplate;  // an object carrying a ModuleItem
+    // The most tiles the board holds: the hub never has more modules connected.
+    int maxModules = Config::MaxConnections;
+
+    int cantModules() const { return _cantModules; }
+    // Rebuilds the tiles (appending or removing at the end) and puts them back in the grid.
+    void SetCantModules(int n);
+
+    const std::vector<Ref<ModuleItem>>& modulesItems() const { return _modulesItems; }
+
+    ModuleItem* moduleSelect() const { return _moduleSelect.Get(); }
+    // Choosing a tile starts the per-frame drag; none stops it.
+    void SetModuleSelect(ModuleItem* value);
+
+    // Lays the tiles out in the grid for this frame only, so they can be dragged afterwards.
+    void ResetGridLayout();
+    // Puts the chosen tile's reference point under the pointer.
+    void DragModuleItem();
+
+  protected:
+    void Awake() override;
+    void Update() override;
+
+  private:
+    void DisableGridLayout();
+
+    int _cantModules = 0;
+    Ref<RectTransform> _canvasRectTransform;
+    std::vector<Ref<ModuleItem>> _modulesItems;
+    Ref<RectTransform> _moduleRectTransform;
+    Ref<ModuleItem> _moduleSelect;
+};
+
+}  // namespace Brellix

@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/Config.h"
+#include "link/UDPServer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/InputField.h"
+#include "setup/FreePort.h"
+#include "setup/PairingModules.h"
+#include "setup/SetupFixture.h"
+#include "setup/TestModule.h"
+#include "sim/VirtualModules.h"
+
+namespace Brellix::Testing {
+namespace {
+
+constexpr std::uint64_t kAsk1 = 0x13, kAsk2 = 0x23, kStop = 0x03;  // Pairing words
+
+// The hub with its pairing screen and layout board, its link on a free loopback port.
+class PairingModulesTest : public SetupTest {
+  protected:
+    void SetUp() override {
+        SetupTest::SetUp();
+        Config::Reset();
+        port = FreeUdpPort();
+        ASSERT_NE(port, 0);
+        Config::Current().appPort = port;
+        server = &scene().CreateRoot("Hub").AddComponent<UDPServer>();
+
+        Object& canvas = MakeCanvas();
+        auto boardObject = Object::Make("Board");
+        boardObject->AddComponent<RectTransform>(Vector2{0, 0}, Vector2{720, 1280});
+        boardObject->AddComponent<GridLayout>();
+        board = &boardObject->AddComponent<SandboxModules>();
+        board->gridLayout = *boardObject->GetComponent<GridLayout>();
+        board->moduleItemTemplate = TileTemplate();
+        boardObject->SetActive(false);
+
+        auto screen = Object::Make("Pairing");
+        pairing = &screen->AddComponent<PairingModules>();
+        pairing->sandboxModules = *board;
+        pairing->moduleItemTemplate = TileTemplate();
+        pairing->moduleContent = screen->AddChild("Content");
+        pairing->errorText = screen->AddChild("Error").AddComponent<Text>();
+        Object& loading = screen->AddChild("Loading");
+        loading.AddComponent<Image>();
+        loading.SetActive(false);
+        pairing->panelLoading = loading;
+        Button& next = screen->AddChild("Next").AddComponent<Button>();
+        next.interactable = false;
+        next.onClick.AddListener(*pairing, [this] { pairing->Next(); });
+        pairing->nextButton = next;
+        count = &screen->AddChild("Count").AddComponent<InputField>();
+
+        canvas.AddChild(std::move(screen));
+        canvas.AddChild(std::move(boardObject));
+        Step();
+    }
+    void TearDown() override {
+        Config::Reset();
+        SetupTest::TearDown();
+    }
+
+    void Type(const std::string& text) {
+        count->text = text;
+        pairing->CreateModulesItems(*count);
+    }
+    ModuleItem& tile(int p) const { return *pairing->modulesItems().at(p); }
+    std::string error() const { return pairing->errorText->text; }
+    bool loading() const { return pairing->panelLoading->activeSelf(); }
+    bool nextUsable() const { return pairing->nextButton->interactable; }
+    void Tap(int p) {
+        PressOn(tile(p));
+        Step(0);
+    }
+
+    // Runs hub frames (the clock standing still) and module polls until `done`, for at most
+    // `rounds` milliseconds or so of real time.
+    bool PumpUntil(const std::function<bool()>& done, int rounds = 3000) {
+        for (int i = 0; i < rounds; ++i) {
+            for (auto& m : modules)
+                m->Pump();
+            if (virtualModules)
+                virtualModules->Pump(moduleClock += 0.01);
+            Step(0);
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+    // Gives anything in flight on loopback time to arrive (a quarter of a second or so).
+    void Settle() {
+        PumpUntil([] { return false; }, 200);
+    }
+
+    // Connects n test modules; atPosition[k] is the one the hub numbers k + 1.
+    void ConnectTestModules(int n) {
+        for (int i = 0; i < n; ++i) {
+            modules.push_back(std::make_unique<TestModule>());
+            ASSERT_TRUE(modules.back()->Start(port));
+        }
+        ASSERT_TRUE(PumpUntil([&] {
+            bool all = server->clients().Count() == n;
+            for (auto& m : modules)
+                all = all && m->Connected();
+            return all;
+        }));
+        for (int k = 0; k < n; ++k) {
+            int peerPort = server->clients().At(k)->peer->Address().port;
+            for (auto& m : modules) {
+                if (m->LocalPort() == peerPort)
+                    atPosition.push_back(m.get());
+            }
+        }
+        ASSERT_EQ(atPosition.size(), static_cast<std::size_t>(n));
+    }
+
+    int port = 0;
+    UDPServer* server = nullptr;
+    SandboxModules* board = nullptr;
+    PairingModules* pairing = nullptr;
+    InputField* count = nullptr;
+    std::vector<std::unique_ptr<TestModule>> modules;
+    std::vector<TestModule*> atPosition;
+    std::unique_ptr<VirtualModules> virtualModules;
+    double moduleClock = 0;
+};
+
+TEST_F(PairingModulesTest, TypedCountsAddAndRemoveTilesAtTheEnd) {
+    Type("3");
+    ASSERT_EQ(pairing->modulesItems().size(), 3u);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(tile(p).GetObject().name(), "Module Item 0" + std::to_string(p));
+        EXPECT_EQ(tile(p).idLabel->text, std::to_string(p + 1));
+        EXPECT_FALSE(tile(p).isOn());
+        EXPECT_EQ(&pairing->moduleContent->Child(p), &tile(p).GetObject());
+    }
+    EXPECT_FALSE(nextUsable());
+
+    tile(0).SetIsOn(true);
+    tile(1).SetIsOn(true);
+    Type("5");
+    ASSERT_EQ(pairing->modulesItems().size(), 5u);
+    EXPECT_TRUE(tile(0).isOn() && tile(1).isOn());
+    EXPECT_FALSE(tile(3).isOn() || tile(4).isOn());
+    EXPECT_EQ(tile(4).GetObject().name(), "Module Item 04");
+    EXPECT_FALSE(nextUsable());
+
+    Ref<ModuleItem> third = &tile(2), fifth = &tile(4);
+    Type("2");
+    EXPECT_EQ(pairing->modulesItems().size(), 2u);
+    EXPECT_EQ(pairing->moduleContent->ChildCount(), 2u);
+    EXPECT_FALSE(third || fifth);
+    EXPECT_TRUE(tile(0).isOn() && tile(1).isOn());
+    EXPECT_TRUE(nextUsable()) << "every tile left is paired";
+}
+
+TEST_F(PairingModulesTest, TextThatIsNotACountChangesNothing) {
+    Type("abc");
+    EXPECT_TRUE(pairing->modulesItems().empty());
+    EXPECT_FALSE(nextUsable()) << "left as the screen set it";
+
+    Type("2");
+    tile(0).SetIsOn(true);
+    tile(1).SetIsOn(true);
+    Type("2");
+    ASSERT_TRUE(nextUsable());
+    Ref<ModuleItem> first = &tile(0);
+    for (const char* text : {"0", "-2", "abc", "", "1.5", "2x"}) {
+        Type(text);
+        EXPECT_EQ(pairing->modulesItems().size(), 2u) << '"' << text << '"';
+        EXPECT_TRUE(pairing->modulesItems()[0] == first);
+        EXPECT_TRUE(nextUsable());
+    }
+}
+
+TEST_F(PairingModulesTest, ACountBeyondTheBoardMakesOnlyTheTilesItHolds) {
+    for (const char* text : {"100000", "99999999999999999999"}) {
+        Type(text);
+        EXPECT_EQ(pairing->modulesItems().size(), static_cast<std::size_t>(board->maxModules))
+            << text;
+        EXPECT_EQ(tile(15).GetObject().name(), "Module Item 15");
+    }
+}
+
+TEST_F(PairingModulesTest, PairsVirtualModulesAndMovesOnToTheBoard) {
+    VirtualModules::Options options;
+    options.count = 2;
+    options.hub = *NetAddress::Parse("127.0.0.1", port);
+    options.key = Config::KeyConnection();
+    options.seed = 7;
+    virtualModules = std::make_unique<VirtualModules>(options);
+    ASSERT_TRUE(virtualModules->Start());
+    ASSERT_TRUE(PumpUntil(
+        [&] { return virtualModules->ConnectedCount() == 2 && server->clients().Count() == 2; }));
+    // The virtual module the hub numbers k + 1.
+    auto numbered = [&](int k) -> VirtualModule& {
+        int peerPort = server->clients().At(k)->peer->Address().port;
+        for (auto& m : virtualModules->Modules()) {
+            if (m->LocalPort() == peerPort)
+                return *m;
+        }
+        throw std::runtime_error("no such module");
+    };
+
+    Type("2");
+    Tap(1);
+    EXPECT_TRUE(loading());
+    ASSERT_TRUE(PumpUntil([&] { return tile(1).isOn(); }));
+    EXPECT_EQ(numbered(1).PairingNumber(), 2) << "module 2 shows its number";
+    EXPECT_EQ(numbered(0).PairingNumber(), 0) << "module 1 was not asked";
+    EXPECT_FALSE(loading());
+    EXPECT_EQ(error(), "");
+    EXPECT_FALSE(nextUsable());
+
+    Tap(0);
+    ASSERT_TRUE(PumpUntil([&] { return tile(0).isOn(); }));
+    EXPECT_EQ(numbered(0).PairingNumber(), 1);
+    EXPECT_TRUE(nextUsable());
+
+    Step(Config::timeOutPairing + 1);
+    EXPECT_TRUE(tile(0).isOn() && tile(1).isOn()) << "the time-outs were cancelled";
+    EXPECT_EQ(error(), "");
+
+    pairing->nextButton->OnPointerClick();
+    Step(0);
+    EXPECT_TRUE(board->GetObject().activeSelf());
+    EXPECT_FALSE(pairing->GetObject().activeSelf());
+    EXPECT_EQ(board->cantModules(), 2);
+    EXPECT_EQ(board->modulesItems().size(), 2u);
+}
+
+TEST_F(PairingModulesTest, TheAskedModuleAloneGetsItsNumberAndItsReplyPairsTheTile) {
+    ConnectTestModules(2);
+    Type("2");
+
+    atPosition[1]->Reply(NetCode::Pairing);  // nothing under way: ignored
+    Settle();
+    EXPECT_FALSE(tile(1).isOn());
+
+    Tap(1);
+    EXPECT_TRUE(pairing->IsPairing());
+    EXPECT_TRUE(loading());
+    ASSERT_TRUE(PumpUntil([&] { return !atPosition[1]->Received().empty(); }));
+    EXPECT_EQ(atPosition[1]->Received(), (std::vector<std::uint64_t>{kAsk2}));
+
+    atPosition[1]->Reply(NetCode::Pairing, 0);
+    ASSERT_TRUE(PumpUntil([&] { return tile(1).isOn(); }));
+    EXPECT_FALSE(pairing->IsPairing());
+    EXPECT_FALSE(loading());
+
+    Step(Config::timeOutPairing + 1);
+    Settle();
+    EXPECT_TRUE(tile(1).isOn());
+    EXPECT_EQ(error(), "");
+    EXPECT_EQ(atPosition[1]->Received(), (std::vector<std::uint64_t>{kAsk2}));
+    EXPECT_TRUE(atPosition[0]->Received().empty());
+}
+
+TEST_F(PairingModulesTest, NoReplyWithinTheTimeOutEndsThePairing) {
+    ConnectTestModules(1);
+    Type("1");
+    tile(0).SetIsOn(true);  // paired before: a failed retry turns it off
+    Type("1");
+    ASSERT_TRUE(nextUsable());
+    Tap(0);
+    ASSERT_TRUE(PumpUntil([&] { return !atPosition[0]->Received().empty(); }));
+
+    Step(Config::timeOutPairing - 0.1);
+    EXPECT_TRUE(pairing->IsPairing());
+    EXPECT_TRUE(loading());
+    EXPECT_EQ(error(), "");
+
+    Step(0.2);
+    EXPECT_FALSE(pairing->IsPairing());
+    EXPECT_FALSE(loading());
+    EXPECT_FALSE(tile(0).isOn());
+    EXPECT_FALSE(nextUsable());
+    EXPECT_EQ(error(), "Termino el tiempo de espera para emparejar el modulo");
+    ASSERT_TRUE(PumpUntil([&] { return atPosition[0]->Received().size() == 2; }));
+    EXPECT_EQ(atPosition[0]->Received(), (std::vector<std::uint64_t>{kAsk1, kStop}));
+
+    // A reply after the time-out changes nothing.
+    atPosition[0]->Reply(NetCode::Pairing);
+    Settle();
+    EXPECT_FALSE(tile(0).isOn());
+    EXPECT_EQ(error(), "Termino el tiempo de espera para emparejar el modulo");
+    EXPECT_EQ(atPosition[0]->Received().size(), 2u);
+}
+
+TEST_F(PairingModulesTest, AReplyFromAnotherModuleIsRefused) {
+    ConnectTestModules(2);
+    Type("2");
+    Tap(0);
+    ASSERT_TRUE(PumpUntil([&] { return !atPosition[0]->Received().empty(); }));
+
+    atPosition[1]->Reply(NetCode::Pairing);
+    ASSERT_TRUE(PumpUntil([&] { return !pairing->IsPairing(); }));
+    EXPECT_FALSE(tile(0).isOn());
+    EXPECT_FALSE(loading());
+    EXPECT_EQ(error(), "El modulo no corresponde con el que se trataba de emparejar");
+    ASSERT_TRUE(PumpUntil([&] { return !atPosition[1]->Received().empty(); }));
+
+    Step(Config::timeOutPairing + 1);
+    Settle();
+    EXPECT_EQ(atPosition[1]->Received(), (std::vector<std::uint64_t>{kStop}))
+        << "the module that answered is told to stop";
+    EXPECT_EQ(atPosition[0]->Received(), (std::vector<std::uint64_t>{kAsk1}))
+        << "the asked module is not told, and no time-out follows";
+}
+
+TEST_F(PairingModulesTest, TooFewModulesSendsNothing) {
+    ConnectTestModules(2);
+    Type("3");
+    Tap(2);
+    EXPECT_EQ(error(), "No se puede emparejar por falta de modulos");
+    EXPECT_FALSE(pairing->IsPairing());
+    EXPECT_FALSE(loading());
+    EXPECT_FALSE(tile(2).isOn());
+    Settle();
+    EXPECT_TRUE(atPosition[0]->Received().empty());
+    EXPECT_TRUE(atPosition[1]->Received().empty());
+}
+
+TEST_F(PairingModulesTest, TheErrorLineEmptiesAfterTheLastError) {
+    Type("1");  // no module connected: every tap is an error
+    Tap(0);
+    ASSERT_EQ(error(), "No se puede emparejar por falta de modulos");
+    Step(2.0);
+    Tap(0);
+    Step(2.0);
+    EXPECT_EQ(error(), "No se puede emparejar por falta de modulos")
+        << "the second error restarted the delay";
+    Step(0.9);
+    EXPECT_NE(error(), "");
+    Step(0.2);
+    EXPECT_EQ(error(), "");
+}
+
+TEST_F(PairingModulesTest, TheErrorDelayIsScreenData) {
+    pairing->timeOutErrorLog = 1.0f;
+    Type("1");
+    Tap(0);
+    Step(0.9);
+    EXPECT_NE(error(), "");
+    Step(0.2);
+    EXPECT_EQ(error(), "");
+}
+
+}  // namespace
+}  // namespace Brellix::Testing

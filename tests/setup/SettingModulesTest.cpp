@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ui/ToggleGroup.h"
+#include "setup/SettingModules.h"
+#include "setup/SetupFixture.h"
+
+namespace Brellix::Testing {
+namespace {
+
+// Plays back the given draws; past the end it reports the overrun and draws the range's end.
+class ScriptedRandom {
+  public:
+    explicit ScriptedRandom(std::vector<int> draws) : _draws(std::move(draws)) {}
+    int operator()(int lo, int hi) {
+        ranges.push_back({lo, hi});
+        if (ranges.size() > _draws.size()) {
+            ADD_FAILURE() << "more draws than scripted";
+            return hi - 1;
+        }
+        return _draws[ranges.size() - 1];
+    }
+    std::vector<std::pair<int, int>> ranges;
+
+  private:
+    std::vector<int> _draws;
+};
+
+class SettingModulesTest : public SetupTest {
+  protected:
+    ColorPalette& MakePalette(Object& parent, const char* name, std::vector<Color> colors,
+                              bool multiple) {
+        Object& object = parent.AddChild(name);
+        auto& palette = object.AddComponent<ColorPalette>();
+        palette.colors = std::move(colors);
+        palette.colorsContent = object.AddChild("Colors");
+        palette.colorItemTemplate = ColorItemTemplate();
+        palette.isMultipleColors = multiple;
+        return palette;
+    }
+    // The settings screen, built detached so that its fields are set before it wakes.
+    SettingModules& MakeScreen(std::vector<Color> on, std::vector<Color> off,
+                               ScriptedRandom* random) {
+        auto root = Object::Make("Settings");
+        auto& settings = root->AddComponent<SettingModules>();
+        settings.colorOnPalette = MakePalette(*root, "On", std::move(on), true);
+        settings.colorOffPalette = MakePalette(*root, "Off", std::move(off), false);
+        if (random)
+            settings.SetRandomRange([random](int lo, int hi) { return (*random)(lo, hi); });
+
+        Object& modes = root->AddChild("Modes");
+        auto& group = modes.AddComponent<ToggleGroup>();
+        settings.modoFinalizacionToggleGroup = group;
+        for (const char* name : {"PorTiempo", "PorCantidad"}) {
+            Toggle& toggle = modes.AddChild(name).AddComponent<Toggle>();
+            toggle.SetGroup(&group);
+            Ref<SettingModules> screen = settings;
+            toggle.onValueChanged.AddListener(settings, [screen](bool) {
+                if (screen)
+                    screen->ChangeFinishMode();
+            });
+            modeToggles.push_back(&toggle);
+        }
+        settings.groupModoFinalizacion = {root->AddChild("GrupoTiempo"),
+                                          root->AddChild("GrupoCantidad")};
+        MakeCanvas().AddChild(std::move(root));
+        return settings;
+    }
+    static std::vector<bool> States(const ColorPalette& palette) {
+        std::vector<bool> on;
+        for (const auto& item : palette.items())
+            on.push_back(item->isOn());
+        return on;
+    }
+
+    std::vector<Toggle*> modeToggles;
+};
+
+const std::vector<Color> kThree = {Color::Red(), Color::Green(), Color::Blue()};
+const std::vector<Color> kTwo = {Color::Black(), Color{0.3f, 0.3f, 0.3f, 1}};
+
+TEST_F(SettingModulesTest, InitialColoursNeverShareAPosition) {
+    ScriptedRandom random({1, 1, 1, 0});
+    SettingModules& settings = MakeScreen(kThree, kTwo, &random);
+    Step();
+    EXPECT_EQ(random.ranges, (std::vector<std::pair<int, int>>{{0, 3}, {0, 2}, {0, 2}, {0, 2}}))
+        << "the rest colour is drawn again while it sits where the lighting colour does";
+    EXPECT_EQ(States(*settings.colorOnPalette), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(States(*settings.colorOffPalette), (std::vector<bool>{true, false}));
+
+    Step();
+    EXPECT_EQ(random.ranges.size(), 4u) << "drawn once, when the screen first shows";
+}
+
+TEST_F(SettingModulesTest, ASingleRestColourDoesNotHangTheDraw) {
+    ScriptedRandom random({0, 0});
+    SettingModules& settings = MakeScreen(kThree, {Color::Black()}, &random);
+    Step();
+    EXPECT_EQ(random.ranges.size(), 2u);
+    EXPECT_EQ(States(*settings.colorOnPalette), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(States(*settings.colorOffPalette), (std::vector<bool>{true}));
+}
+
+TEST_F(SettingModulesTest, TheBuiltInDrawKeepsToThePalettes) {
+    for (int run = 0; run < 20; ++run) {
+        SettingModules& settings = MakeScreen(kThree, kTwo, nullptr);
+        Step();
+        std::vector<bool> on = States(*settings.colorOnPalette);
+        std::vector<bool> off = States(*settings.colorOffPalette);
+        ASSERT_EQ(std::count(on.begin(), on.end(), true), 1);
+        ASSERT_EQ(std::count(off.begin(), off.end(), true), 1);
+        int a = static_cast<int>(std::find(on.begin(), on.end(), true) - on.begin());
+        int b = static_cast<int>(std::find(off.begin(), off.end(), true) - off.begin());
+        EXPECT_NE(a, b);
+        settings.GetObject().Parent()->Destroy();
+        modeToggles.clear();
+    }
+}
+
+TEST_F(SettingModulesTest, AHiddenPaletteGetsNoInitialColour) {
+    ScriptedRandom random({2, 0});
+    SettingModules& settings = MakeScreen(kThree, kTwo, &random);
+    settings.colorOffPalette->GetObject().SetActive(false);
+    Step();
+    EXPECT_EQ(States(*settings.colorOnPalette), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(States(*settings.colorOffPalette), (std::vector<bool>{false, false}));
+    EXPECT_TRUE(settings.colorOffPalette->selectColor().empty());
+}
+
+TEST_F(SettingModulesTest, TheEndModeFollowsTheChosenToggle) {
+    ScriptedRandom random({0, 1});
+    SettingModules& settings = MakeScreen(kThree, kTwo, &random);
+    Step();  // the group switches its first toggle on
+    EXPECT_EQ(settings.indexModoFinalizacion(), 0);
+
+    modeToggles[1]->OnPointerClick();
+    EXPECT_EQ(settings.indexModoFinalizacion(), 1);
+    EXPECT_FALSE(settings.groupModoFinalizacion[0]->activeSelf());
+    EXPECT_TRUE(settings.groupModoFinalizacion[1]->activeSelf());
+
+    modeToggles[0]->OnPointerClick();
+    EXPECT_EQ(settings.indexModoFinalizacion(), 0);
+    EXPECT_TRUE(settings.groupModoFinalizacion[0]->activeSelf());
+    EXPECT_FALSE(settings.groupModoFinalizacion[1]->activeSelf());
+}
+
+TEST_F(SettingModulesTest, NoChosenModeKeepsTheCurrentOne) {
+    ScriptedRandom random({0, 1});
+    SettingModules& settings = MakeScreen(kThree, kTwo, &random);
+    Step();
+    modeToggles[1]->OnPointerClick();
+    settings.modoFinalizacionToggleGroup->SetAllTogglesOff();
+    settings.ChangeFinishMode();
+    EXPECT_EQ(settings.indexModoFinalizacion(), 1);
+    EXPECT_TRUE(settings.groupModoFinalizacion[1]->activeSelf());
+}
+
+}  // namespace
+}  // namespace Brellix::Testing

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/EngineFixture.h"
+#include "platform/engine/ObjectTemplate.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "setup/ColorItem.h"
+#include "setup/ModuleItem.h"
+
+namespace Brellix::Testing {
+
+// An engine whose frames read the input state, with the tile and colour templates a screen
+// layout would give the setup components.
+class SetupTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        Input::Reset();
+        engine.SetInputHook([] { Input::BeginFrame(); });
+    }
+    void TearDown() override { Input::Reset(); }
+
+    // A drawing surface at the window's origin, one reference pixel per window pixel.
+    Object& MakeCanvas(const std::string& name = "Canvas") {
+        auto root = Object::Make(name);
+        root->AddComponent<Canvas>();
+        root->AddComponent<RectTransform>(Vector2{0, 0}, Canvas::DefaultReferenceSize);
+        return scene().Add(std::move(root));
+    }
+
+    // A press of the pointer on `tile`, delivered in the next frame's input step.
+    void PressOn(ModuleItem& tile) {
+        Ref<PointerEvents> pointer = tile.GetComponent<PointerEvents>();
+        engine.Post([pointer] {
+            if (pointer)
+                pointer->OnPointerDown();
+        });
+    }
+
+    static ObjectTemplate TileTemplate() {
+        return ObjectTemplate("Tile", [](Object& tile) {
+            tile.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{120, 120});
+            Image& body = tile.AddComponent<Image>();
+            tile.AddComponent<PointerEvents>();
+            Text& label = tile.AddChild("Label").AddComponent<Text>();
+            ModuleItem& item = tile.AddComponent<ModuleItem>();
+            item.idLabel = label;
+            item.background = body;
+        });
+    }
+
+    static ObjectTemplate ColorItemTemplate() {
+        return ObjectTemplate("Color", [](Object& object) {
+            Image& body = object.AddComponent<Image>();
+            object.AddComponent<Toggle>();
+            object.AddComponent<ColorItem>().backgroundImage = body;
+        });
+    }
+};
+
+}  // namespace Brellix::Testing
