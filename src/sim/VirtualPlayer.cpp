@@ -90,7 +90,9 @@ void VirtualPlayer::Pump(double now, const Modules& modules) {
                         : roll < _settings.missProbability + _settings.wrongProbability
                             ? Intent::Wrong
                             : Intent::Right;
-        _plan = Plan{*target, t.ArmSerial(), t.ArmedAt() + rt, intent};
+        // The reaction runs from the moment this module stood out, not from when it lit: one
+        // that was lit all along becomes the target only once another has been touched.
+        _plan = Plan{*target, t.ArmSerial(), std::max(t.ArmedAt(), now) + rt, intent};
     }
     if (now >= _plan->touchAt) {
         Plan plan = *_plan;

@@ -265,6 +265,22 @@ TEST_F(PairingModulesTest, TheAskedModuleAloneGetsItsNumberAndItsReplyPairsTheTi
     EXPECT_TRUE(atPosition[0]->Received().empty());
 }
 
+TEST_F(PairingModulesTest, AnEndedPairingLeavesNoTimeOutForTheNextOne) {
+    ConnectTestModules(2);
+    Type("2");
+    Tap(0);
+    atPosition[0]->Reply(NetCode::Pairing);
+    ASSERT_TRUE(PumpUntil([&] { return tile(0).isOn(); }));
+
+    Step(1.0);
+    Tap(1);
+    Step(Config::timeOutPairing - 0.5);  // past the first pairing's deadline
+    EXPECT_TRUE(pairing->IsPairing()) << "the second pairing gets its full time";
+    EXPECT_EQ(error(), "");
+    Step(1.0);
+    EXPECT_EQ(error(), "Termino el tiempo de espera para emparejar el modulo");
+}
+
 TEST_F(PairingModulesTest, NoReplyWithinTheTimeOutEndsThePairing) {
     ConnectTestModules(1);
     Type("1");
@@ -294,6 +310,23 @@ TEST_F(PairingModulesTest, NoReplyWithinTheTimeOutEndsThePairing) {
     EXPECT_FALSE(tile(0).isOn());
     EXPECT_EQ(error(), "Termino el tiempo de espera para emparejar el modulo");
     EXPECT_EQ(atPosition[0]->Received().size(), 2u);
+}
+
+TEST_F(PairingModulesTest, AModuleThatDropsOutMidPairingStillTimesOut) {
+    ConnectTestModules(1);
+    Type("1");
+    Tap(0);
+    ASSERT_TRUE(PumpUntil([&] { return !atPosition[0]->Received().empty(); }));
+    atPosition.clear();
+    modules.clear();  // the module goes away
+    ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 0; }));
+    EXPECT_TRUE(pairing->IsPairing());
+
+    Step(Config::timeOutPairing + 0.1);
+    EXPECT_FALSE(pairing->IsPairing());
+    EXPECT_FALSE(loading());
+    EXPECT_FALSE(tile(0).isOn());
+    EXPECT_EQ(error(), "Termino el tiempo de espera para emparejar el modulo");
 }
 
 TEST_F(PairingModulesTest, AReplyFromAnotherModuleIsRefused) {

@@ -20,6 +20,8 @@ std::string_view SocketErrorName(SocketError error) {
             return "ConnectionReset";
         case SocketError::HostUnreachable:
             return "HostUnreachable";
+        case SocketError::InvalidArgument:
+            return "InvalidArgument";
         case SocketError::MessageSize:
             return "MessageSize";
         case SocketError::NetworkDown:
@@ -51,6 +53,8 @@ SocketError SocketErrorFromErrno(int error) {
             return SocketError::ConnectionReset;
         case EHOSTUNREACH:
             return SocketError::HostUnreachable;
+        case EINVAL:
+            return SocketError::InvalidArgument;
         case EMSGSIZE:
             return SocketError::MessageSize;
         case ENETDOWN:

@@ -13,6 +13,7 @@ enum class SocketError {
     ConnectionRefused,
     ConnectionReset,
     HostUnreachable,
+    InvalidArgument,
     MessageSize,
     NetworkDown,
     NetworkUnreachable,

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "link/LinkFixture.h"
+#include "link/LinkMessage.h"
+#include "link/UDPServer.h"
+#include "platform/log/Log.h"
+
+namespace Brellix::Testing {
+namespace {
+
+class UDPServerTest : public LinkTest {
+  protected:
+    UDPServer* server = nullptr;
+
+    void SetUp() override {
+        LinkTest::SetUp();
+        server = &scene().CreateRoot("hub").AddComponent<UDPServer>();
+        Step();
+        ASSERT_TRUE(server->Manager()->IsRunning());
+        ASSERT_EQ(server->Manager()->LocalPort(), port);
+    }
+    const PeerTable& clients() const { return server->clients(); }
+
+    // Connects modules one after another, so that their order is known.
+    std::vector<TestEndpoint*> ConnectInOrder(int count) {
+        std::vector<TestEndpoint*> modules;
+        for (int i = 0; i < count; ++i) {
+            TestEndpoint& m = ConnectModule();
+            EXPECT_TRUE(RunUntil([&] { return !m.connected.empty(); }));
+            modules.push_back(&m);
+        }
+        return modules;
+    }
+    // The modules' own ports in table order.
+    std::vector<int> TablePorts() const {
+        std::vector<int> ports;
+        for (const auto& entry : clients())
+            ports.push_back(entry.peer ? entry.peer->Address().port : -1);
+        return ports;
+    }
+    static int PortOf(const TestEndpoint* m) { return m->endpoint.LocalPort(); }
+    void Disconnect(TestEndpoint* m) {
+        int before = clients().Count();
+        m->endpoint.Stop();
+        EXPECT_TRUE(RunUntil([&] { return clients().Count() == before - 1; }));
+    }
+};
+
+TEST_F(UDPServerTest, TheKeyDecides) {
+    TestEndpoint& right = ConnectModule();
+    TestEndpoint& wrong = ConnectModule("BrellixLinx");
+    ASSERT_TRUE(RunUntil([&] { return !right.connected.empty() && !wrong.disconnects.empty(); }));
+    EXPECT_EQ(wrong.disconnects[0].info.reason, DisconnectReason::ConnectionRejected);
+    EXPECT_EQ(clients().Count(), 1);
+    EXPECT_EQ(clients().At(0)->peer->Address().port, PortOf(&right));
+}
+
+TEST_F(UDPServerTest, SixteenAreAdmittedAndTheSeventeenthIsToldWhy) {
+    auto modules = ConnectInOrder(15);
+    ASSERT_EQ(clients().Count(), 15);
+    TestEndpoint& sixteenth = ConnectModule();
+    ASSERT_TRUE(RunUntil([&] { return !sixteenth.connected.empty(); }));
+    EXPECT_EQ(clients().Count(), 16);
+
+    LogCapture log;
+    TestEndpoint& extra = ConnectModule();
+    ASSERT_TRUE(RunUntil([&] { return !extra.disconnects.empty(); }));
+    EXPECT_EQ(extra.disconnects[0].info.reason, DisconnectReason::ConnectionRejected);
+    EXPECT_EQ(clients().Count(), 16);
+    EXPECT_TRUE(log.Lines().empty()) << "a refused module changes neither table nor log";
+
+    // One leaves: the next one with the right key gets in.
+    Disconnect(modules[3]);
+    TestEndpoint& late = ConnectModule();
+    ASSERT_TRUE(RunUntil([&] { return !late.connected.empty(); }));
+    EXPECT_EQ(clients().At(3)->peer->Address().port, PortOf(&late));
+}
+
+TEST_F(UDPServerTest, AFreedPositionIsTakenByTheNextModule) {
+    auto m = ConnectInOrder(3);  // A B C
+    EXPECT_EQ(TablePorts(), (std::vector<int>{PortOf(m[0]), PortOf(m[1]), PortOf(m[2])}));
+    Disconnect(m[1]);
+    EXPECT_EQ(TablePorts(), (std::vector<int>{PortOf(m[0]), PortOf(m[2])}));
+    auto d = ConnectInOrder(1);
+    EXPECT_EQ(TablePorts(), (std::vector<int>{PortOf(m[0]), PortOf(d[0]), PortOf(m[2])}));
+    auto e = ConnectInOrder(1);
+    EXPECT_EQ(TablePorts(),
+              (std::vector<int>{PortOf(m[0]), PortOf(d[0]), PortOf(m[2]), PortOf(e[0])}));
+}
+
+TEST_F(UDPServerTest, TheLatestFreedPositionIsTakenFirst) {
+    auto m = ConnectInOrder(3);  // A B C
+    Disconnect(m[1]);
+    Disconnect(m[0]);
+    auto de = ConnectInOrder(2);
+    EXPECT_EQ(TablePorts(), (std::vector<int>{PortOf(de[0]), PortOf(de[1]), PortOf(m[2])}));
+}
+
+TEST_F(UDPServerTest, SendingByIdsUsesTableOrder) {
+    auto m = ConnectInOrder(3);
+    const int ids[] = {clients().At(2)->id, clients().At(0)->id, clients().At(2)->id, 999};
+    server->SendData(NetCode::Tint, 0xFF0000FF, ids);
+    ASSERT_TRUE(RunUntil([&] { return !m[0]->messages.empty() && !m[2]->messages.empty(); }));
+    Settle();
+    auto expected = LinkMessage::Encode(NetCode::Tint, 0xFF0000FF);
+    ASSERT_EQ(m[0]->messages.size(), 1u);
+    ASSERT_EQ(m[2]->messages.size(), 1u) << "an id listed twice sends once";
+    EXPECT_TRUE(m[1]->messages.empty());
+    EXPECT_EQ(m[0]->messages[0].bytes, std::vector<std::uint8_t>(expected.begin(), expected.end()));
+
+    const int none[] = {998, 999};
+    server->SendData(NetCode::Tint, 1, std::span<const int>());
+    server->SendData(NetCode::Tint, 1, none);
+    Settle();
+    EXPECT_EQ(m[0]->messages.size() + m[1]->messages.size() + m[2]->messages.size(), 2u);
+}
+
+struct Owner : Component {};
+
+TEST_F(UDPServerTest, MessagesAreRoutedByCode) {
+    auto m = ConnectInOrder(2);
+    std::vector<std::string> heard;
+    auto& owner = scene().CreateRoot("screen").AddComponent<Owner>();
+    auto& gone = scene().CreateRoot("old screen").AddComponent<Owner>();
+    server->AddListener(NetCode::ColorGame, gone,
+                        [&](LinkPeer&, std::uint64_t) { heard.push_back("gone"); });
+    server->AddListener(NetCode::ColorGame, owner, [&](LinkPeer& peer, std::uint64_t payload) {
+        heard.push_back("first " + std::to_string(peer.Address().port) + " " +
+                        std::to_string(payload));
+    });
+    server->AddListener(NetCode::ColorGame, owner,
+                        [&](LinkPeer&, std::uint64_t) { heard.push_back("second"); });
+    server->AddListener(NetCode::Pairing, owner, [&](LinkPeer&, std::uint64_t payload) {
+        heard.push_back("pairing " + std::to_string(payload));
+    });
+    gone.GetObject().Destroy();
+
+    // Every code from 0 to 15; only 3 and 6 have listeners.
+    for (std::uint64_t code = 0; code < 16; ++code) {
+        auto bytes = LinkMessage::ToBytes((0x2AULL << 4) | code);
+        m[1]->connected.at(0)->Send(bytes);
+    }
+    ASSERT_TRUE(RunUntil([&] { return heard.size() >= 3; }));
+    Settle();
+    const std::vector<std::string> expected = {
+        "pairing 42", "first " + std::to_string(PortOf(m[1])) + " 42", "second"};
+    EXPECT_EQ(heard, expected);
+}
+
+TEST_F(UDPServerTest, DiscoveryIsAnsweredOnlyForByteOne) {
+    RawSocket raw;
+    LogCapture log;
+    for (std::uint8_t data : {0, 2, 255, 1}) {
+        raw.SendTo(port, {0xFF, 0xFF, 0x42, 0x58, 1, data});
+        Settle();
+        auto answer = raw.Receive();
+        SCOPED_TRACE(static_cast<int>(data));
+        if (data == 1) {
+            ASSERT_TRUE(answer.has_value());
+            EXPECT_EQ(*answer, (std::vector<std::uint8_t>{0xFF, 0xFF, 0x42, 0x58, 2, 2}));
+        } else {
+            EXPECT_FALSE(answer.has_value());
+        }
+    }
+    EXPECT_EQ(log.Count("Request de 127.0.0.1:" + std::to_string(raw.Port())), 1);
+}
+
+TEST_F(UDPServerTest, DiscoveryIsAnsweredWhenFull) {
+    ConnectInOrder(16);
+    RawSocket raw;
+    raw.SendTo(port, {0xFF, 0xFF, 0x42, 0x58, 1, 1});
+    Settle();
+    EXPECT_TRUE(raw.Receive().has_value());
+}
+
+TEST_F(UDPServerTest, QuittingSendsEveryModuleItsNotice) {
+    auto m = ConnectInOrder(3);
+    engine.Shutdown();
+    for (TestEndpoint* x : m) {
+        ASSERT_TRUE(PumpUntil([&] { return !x->disconnects.empty(); }, {&x->endpoint}));
+        EXPECT_EQ(x->disconnects[0].info.reason, DisconnectReason::RemoteConnectionClose);
+    }
+}
+
+}  // namespace
+}  // namespace Brellix::Testing
