@@ -108,6 +108,14 @@ TEST_F(EnetEndpointTest, NobodyThereIsAFailedConnection) {
     EXPECT_EQ(module.disconnects[1].info.reason, DisconnectReason::UnknownHost);
 }
 
+TEST_F(EnetEndpointTest, APeerThatFallsSilentTimesOut) {
+    ConnectModule();
+    // The module stops servicing its host: no more acknowledgements reach the hub.
+    ASSERT_TRUE(PumpUntil([&] { return !hub.disconnects.empty(); }, {&hub.endpoint}, 40.0));
+    EXPECT_EQ(hub.disconnects[0].info.reason, DisconnectReason::Timeout);
+    EXPECT_EQ(hub.endpoint.ConnectedPeersCount(), 0);
+}
+
 TEST_F(EnetEndpointTest, AForeignProtocolIsTurnedAway) {
     // A plain ENet client that does not present our connect data.
     ENetHost* foreign = enet_host_create(nullptr, 1, 2, 0, 0);
