@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Brellix {
+
+// The kind of game; a game screen sets it and the controller never changes it.
+enum class GameMode : std::int32_t {
+    None = 0,  // nothing is lit
+    Manual = 1,
+    Colores = 2,
+    Letras = 3,
+    Numeros = 4,
+};
+
+}  // namespace Brellix

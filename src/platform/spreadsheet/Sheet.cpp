@@ -1,0 +1,261 @@
+#include "platform/spreadsheet/Sheet.h"
+
+#include <algorithm>
+
+#include "platform/spreadsheet/RecordWriter.h"
+#include "platform/spreadsheet/SharedStringTable.h"
+#include "platform/spreadsheet/StyleTable.h"
+
+namespace Brellix {
+
+namespace {
+
+constexpr std::uint16_t BOF = 0x0809;
+constexpr std::uint16_t EOF_ = 0x000A;
+constexpr std::uint16_t CALCMODE = 0x000D;
+constexpr std::uint16_t CALCCOUNT = 0x000C;
+constexpr std::uint16_t REFMODE = 0x000F;
+constexpr std::uint16_t ITERATION = 0x0011;
+constexpr std::uint16_t DELTA = 0x0010;
+constexpr std::uint16_t SAVERECALC = 0x005F;
+constexpr std::uint16_t PRINTHEADERS = 0x002A;
+constexpr std::uint16_t PRINTGRIDLINES = 0x002B;
+constexpr std::uint16_t GRIDSET = 0x0082;
+constexpr std::uint16_t GUTS = 0x0080;
+constexpr std::uint16_t DEFAULTROWHEIGHT = 0x0225;
+constexpr std::uint16_t WSBOOL = 0x0081;
+constexpr std::uint16_t DEFCOLWIDTH = 0x0055;
+constexpr std::uint16_t COLINFO = 0x007D;
+constexpr std::uint16_t DIMENSIONS = 0x0200;
+constexpr std::uint16_t ROW = 0x0208;
+constexpr std::uint16_t LABELSST = 0x00FD;
+constexpr std::uint16_t BLANK = 0x0201;
+constexpr std::uint16_t WINDOW2 = 0x023E;
+
+constexpr std::uint16_t DefaultXf = 15;
+constexpr std::uint16_t DefaultRowHeight = 0x00FF;  // twips
+
+Status Gone() {
+    return Status::Error("La hoja ya no existe");
+}
+
+}  // namespace
+
+Sheet::Sheet(std::string name, Ref<SharedStringTable> strings, Ref<StyleTable> styles)
+    : _name(std::move(name)), _strings(strings), _styles(styles) {}
+
+Status Sheet::SetColumnWidth(int column, int width) {
+    if (column < 0 || column >= MaxColumns)
+        return Status::Error("Columna fuera del rango del libro: " + std::to_string(column));
+    if (width < 0 || width > MaxColumnWidth)
+        return Status::Error("Ancho de columna fuera de rango: " + std::to_string(width));
+    const auto col = static_cast<std::uint16_t>(column);
+    auto at = std::lower_bound(_widths.begin(), _widths.end(), col,
+                               [](const auto& entry, std::uint16_t c) { return entry.first < c; });
+    if (at != _widths.end() && at->first == col)
+        at->second = static_cast<std::uint16_t>(width);
+    else
+        _widths.insert(at, {col, static_cast<std::uint16_t>(width)});
+    return Status::Ok();
+}
+
+Result<Sheet::Row> Sheet::CreateRow(int index) {
+    if (index < 0 || index >= MaxRows)
+        return Status::Error("Fila fuera del rango del libro (máximo 65536 filas): " +
+                             std::to_string(index));
+    if (static_cast<std::size_t>(index) >= _rows.size())
+        _rows.resize(static_cast<std::size_t>(index) + 1);
+    _rows[index].present = true;
+    return Row(Ref<Sheet>(this), index);
+}
+
+Sheet::CellData* Sheet::Find(int row, int column) {
+    auto& cells = _rows[row].cells;
+    auto at = std::lower_bound(cells.begin(), cells.end(), column,
+                               [](const CellData& c, int col) { return c.column < col; });
+    return at != cells.end() && at->column == column ? &*at : nullptr;
+}
+
+Result<Sheet::Cell> Sheet::Row::CreateCell(int column) const {
+    Sheet* sheet = _sheet.Get();
+    if (!sheet)
+        return Gone();
+    if (column < 0 || column >= MaxColumns)
+        return Status::Error("Columna fuera del rango del libro (máximo 256 columnas): " +
+                             std::to_string(column));
+    auto& cells = sheet->_rows[_row].cells;
+    const CellData fresh{static_cast<std::uint16_t>(column), DefaultXf, NoText};
+    // Rows are filled left to right, so appending is the usual case.
+    if (cells.empty() || cells.back().column < column) {
+        cells.push_back(fresh);
+    } else if (CellData* existing = sheet->Find(_row, column)) {
+        if (existing->text != NoText)
+            --sheet->_textCells;
+        *existing = fresh;
+    } else {
+        auto at = std::lower_bound(cells.begin(), cells.end(), column,
+                                   [](const CellData& c, int col) { return c.column < col; });
+        cells.insert(at, fresh);
+    }
+    return Cell(_sheet, _row, column);
+}
+
+Status Sheet::Cell::SetCellValue(std::string_view text) const {
+    Sheet* sheet = _sheet.Get();
+    SharedStringTable* strings = sheet ? sheet->_strings.Get() : nullptr;
+    if (!strings)
+        return Gone();
+    CellData* cell = sheet->Find(_row, _column);
+    if (!cell)
+        return Gone();
+    Result<std::uint32_t> index = strings->Add(text);
+    if (!index.IsOk())
+        return index.GetStatus();
+    if (cell->text == NoText)
+        ++sheet->_textCells;
+    cell->text = index.Value();
+    return Status::Ok();
+}
+
+Status Sheet::Cell::SetCellStyle(CellStyle::Id style) const {
+    Sheet* sheet = _sheet.Get();
+    StyleTable* styles = sheet ? sheet->_styles.Get() : nullptr;
+    if (!styles)
+        return Gone();
+    if (!styles->Contains(style))
+        return Status::Error("Estilo de celda desconocido en este libro");
+    CellData* cell = sheet->Find(_row, _column);
+    if (!cell)
+        return Gone();
+    cell->xf = style.xf;
+    return Status::Ok();
+}
+
+void Sheet::Write(RecordWriter& out, bool selected) const {
+    out.Begin(BOF);
+    out.PutU16(0x0600);  // BIFF8
+    out.PutU16(0x0010);  // worksheet
+    out.PutU16(0x0DBB);  // build
+    out.PutU16(0x07CC);  // year
+    out.PutU32(0);
+    out.PutU32(0x00000006);
+    out.End();
+
+    WriteSettings(out);
+    WriteDimensions(out);
+    WriteRows(out);
+
+    out.Begin(WINDOW2);
+    // Grid, headers, zeros, automatic grid colour, outline symbols; the first sheet is the
+    // selected and shown one, matching the workbook window.
+    out.PutU16(selected ? 0x06B6 : 0x00B6);
+    out.PutU16(0);     // top row
+    out.PutU16(0);     // left column
+    out.PutU16(0x40);  // grid colour: automatic
+    out.PutU16(0);
+    out.PutU16(0);  // page break preview zoom: default
+    out.PutU16(0);  // normal zoom: default
+    out.PutU32(0);
+    out.End();
+    out.Empty(EOF_);
+}
+
+void Sheet::WriteSettings(RecordWriter& out) const {
+    out.Word(CALCMODE, 1);  // automatic
+    out.Word(CALCCOUNT, 100);
+    out.Word(REFMODE, 1);  // A1
+    out.Word(ITERATION, 0);
+    out.Begin(DELTA);
+    out.PutF64(0.001);
+    out.End();
+    out.Word(SAVERECALC, 1);
+    out.Word(PRINTHEADERS, 0);
+    out.Word(PRINTGRIDLINES, 0);
+    out.Word(GRIDSET, 1);
+    out.Begin(GUTS);
+    out.PutZeros(8);
+    out.End();
+    out.Begin(DEFAULTROWHEIGHT);
+    out.PutU16(0);
+    out.PutU16(DefaultRowHeight);
+    out.End();
+    out.Word(WSBOOL, 0x04C1);
+    out.Word(DEFCOLWIDTH, 8);
+    for (const auto& [column, width] : _widths) {
+        out.Begin(COLINFO);
+        out.PutU16(column);
+        out.PutU16(column);
+        out.PutU16(width);
+        out.PutU16(DefaultXf);
+        out.PutU16(0);  // visible, no outline
+        out.PutU16(0);
+        out.End();
+    }
+}
+
+void Sheet::WriteDimensions(RecordWriter& out) const {
+    std::uint32_t firstRow = 0, lastRow = 0;
+    std::uint16_t firstCol = 0, lastCol = 0;
+    bool anyRow = false, anyCell = false;
+    for (std::size_t r = 0; r < _rows.size(); ++r) {
+        const RowData& row = _rows[r];
+        if (!row.present)
+            continue;
+        if (!anyRow)
+            firstRow = static_cast<std::uint32_t>(r);
+        lastRow = static_cast<std::uint32_t>(r) + 1;
+        anyRow = true;
+        if (row.cells.empty())
+            continue;
+        const std::uint16_t lo = row.cells.front().column;
+        const std::uint16_t hi = row.cells.back().column + 1;
+        firstCol = anyCell ? std::min(firstCol, lo) : lo;
+        lastCol = anyCell ? std::max(lastCol, hi) : hi;
+        anyCell = true;
+    }
+    out.Begin(DIMENSIONS);
+    out.PutU32(firstRow);
+    out.PutU32(lastRow);  // one past the last
+    out.PutU16(firstCol);
+    out.PutU16(lastCol);  // one past the last
+    out.PutU16(0);
+    out.End();
+}
+
+void Sheet::WriteRows(RecordWriter& out) const {
+    for (std::size_t r = 0; r < _rows.size(); ++r) {
+        const RowData& row = _rows[r];
+        if (!row.present)
+            continue;
+        out.Begin(ROW);
+        out.PutU16(static_cast<std::uint16_t>(r));
+        out.PutU16(row.cells.empty() ? 0 : row.cells.front().column);
+        out.PutU16(row.cells.empty() ? 0 : row.cells.back().column + 1);
+        out.PutU16(DefaultRowHeight);
+        out.PutU16(0);
+        out.PutU16(0);
+        out.PutU32(0x000F0100);  // default format 15; the bit the format requires set
+        out.End();
+        for (const CellData& cell : row.cells) {
+            // Cells are most of a sheet: each is written as one fixed-size block.
+            if (cell.text == NoText) {
+                std::uint8_t* at = out.Extend(10);
+                RecordWriter::Store16(at, BLANK);
+                RecordWriter::Store16(at + 2, 6);
+                RecordWriter::Store16(at + 4, static_cast<std::uint16_t>(r));
+                RecordWriter::Store16(at + 6, cell.column);
+                RecordWriter::Store16(at + 8, cell.xf);
+            } else {
+                std::uint8_t* at = out.Extend(14);
+                RecordWriter::Store16(at, LABELSST);
+                RecordWriter::Store16(at + 2, 10);
+                RecordWriter::Store16(at + 4, static_cast<std::uint16_t>(r));
+                RecordWriter::Store16(at + 6, cell.column);
+                RecordWriter::Store16(at + 8, cell.xf);
+                RecordWriter::Store32(at + 10, cell.text);
+            }
+        }
+    }
+}
+
+}  // namespace Brellix

@@ -1,0 +1,131 @@
+#include "results/AtomicFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <streambuf>
+#include <string>
+#include <system_error>
+
+namespace Brellix {
+
+namespace {
+
+// An output buffer onto a file descriptor that remembers the first write error.
+class FileBuffer : public std::streambuf {
+  public:
+    explicit FileBuffer(int fd) : _fd(fd) { setp(_buffer, _buffer + sizeof _buffer); }
+    int Error() const { return _error; }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (sync() != 0)
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+        // Large blocks skip the buffer.
+        if (count >= static_cast<std::streamsize>(sizeof _buffer)) {
+            if (sync() != 0 || !WriteAll(data, static_cast<std::size_t>(count)))
+                return 0;
+            return count;
+        }
+        return std::streambuf::xsputn(data, count);
+    }
+
+    int sync() override {
+        const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
+        if (pending > 0 && !WriteAll(pbase(), pending))
+            return -1;
+        setp(_buffer, _buffer + sizeof _buffer);
+        return 0;
+    }
+
+  private:
+    bool WriteAll(const char* data, std::size_t count) {
+        if (_error)
+            return false;
+        while (count > 0) {
+            const ssize_t written = ::write(_fd, data, count);
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                _error = errno;
+                return false;
+            }
+            data += written;
+            count -= static_cast<std::size_t>(written);
+        }
+        return true;
+    }
+
+    int _fd;
+    int _error = 0;
+    char _buffer[64 * 1024];
+};
+
+std::string Reason(int error) {
+    return std::generic_category().message(error);
+}
+
+// A new file beside `path`, hidden, with a name no one else uses.
+int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name(1, '.');
+        name.append(path.filename().string())
+            .append(1, '.')
+            .append(std::to_string(::getpid()))
+            .append(1, '.')
+            .append(std::to_string(stamp + attempt))
+            .append(".tmp");
+        temporary = path.parent_path() / name;
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
+Status AtomicFile::Write(const std::filesystem::path& path, const Fill& fill) {
+    std::filesystem::path temporary;
+    const int fd = CreateTemporary(path, temporary);
+    if (fd < 0) {
+        return Status::Error("No se pudo crear el archivo en " + path.parent_path().string() +
+                             ": " + Reason(errno));
+    }
+
+    Status result = Status::Ok();
+    {
+        FileBuffer buffer(fd);
+        std::ostream out(&buffer);
+        result = fill(out);
+        out.flush();
+        if (result.IsOk() && (buffer.Error() || !out))
+            result = Status::Error("No se pudo escribir " + path.string() + ": " +
+                                   Reason(buffer.Error() ? buffer.Error() : EIO));
+    }
+    // The data must be on disk before the name points at it.
+    if (result.IsOk() && ::fsync(fd) != 0)
+        result = Status::Error("No se pudo escribir " + path.string() + ": " + Reason(errno));
+    if (::close(fd) != 0 && result.IsOk())
+        result = Status::Error("No se pudo escribir " + path.string() + ": " + Reason(errno));
+    if (result.IsOk() && ::rename(temporary.c_str(), path.c_str()) != 0)
+        result = Status::Error("No se pudo guardar " + path.string() + ": " + Reason(errno));
+    if (!result.IsOk())
+        ::unlink(temporary.c_str());
+    return result;
+}
+
+}  // namespace Brellix

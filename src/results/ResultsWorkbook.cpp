@@ -1,0 +1,173 @@
+#include "results/ResultsWorkbook.h"
+
+#include <charconv>
+
+#include "results/AverageTime.h"
+
+namespace Brellix {
+
+namespace {
+
+constexpr int DatosWidths[] = {6000, 12000};
+constexpr int TiemposWidths[] = {9000, 18000};
+
+CellStyle Boxed() {
+    CellStyle style;
+    style.borders = CellStyle::Borders::All();
+    style.horizontal = CellStyle::Horizontal::Centre;
+    style.vertical = CellStyle::Vertical::Centre;
+    return style;
+}
+
+Status SetWidths(Sheet& sheet, std::span<const int> widths) {
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+        Status done = sheet.SetColumnWidth(static_cast<int>(column), widths[column]);
+        if (!done.IsOk())
+            return done;
+    }
+    return Status::Ok();
+}
+
+// Writes the texts of one row, each in its (column, style); stops at the first failure.
+struct Text {
+    int column;
+    CellStyle::Id style;
+    std::string_view text;
+};
+
+Status WriteRow(Sheet& sheet, int index, std::initializer_list<Text> cells) {
+    Result<Sheet::Row> row = sheet.CreateRow(index);
+    if (!row.IsOk())
+        return row.GetStatus();
+    for (const Text& cell : cells) {
+        Result<Sheet::Cell> made =
+            ResultsWorkbook::SetCellValue(row.Value(), cell.style, cell.column, cell.text);
+        if (!made.IsOk())
+            return made.GetStatus();
+    }
+    return Status::Ok();
+}
+
+}  // namespace
+
+ResultsWorkbook::ResultsWorkbook(std::string nombre, std::string descripcion,
+                                 std::string cantModulos, std::vector<ResultRow> rows)
+    : _nombre(std::move(nombre)),
+      _descripcion(std::move(descripcion)),
+      _cantModulos(std::move(cantModulos)),
+      _rows(std::move(rows)) {}
+
+Result<CellStyle::Id> ResultsWorkbook::GetTitleCellStyle(Workbook& workbook) {
+    CellStyle style = Boxed();
+    style.fill = CellStyle::Colour::Blue;
+    style.font = {.bold = true, .colour = CellStyle::Colour::White};
+    return workbook.CreateCellStyle(style);
+}
+
+Result<CellStyle::Id> ResultsWorkbook::GetBodyCellStyle(Workbook& workbook) {
+    CellStyle style = Boxed();
+    style.wrap = true;
+    style.fill = CellStyle::Colour::Grey25;
+    style.font = {.bold = false, .colour = CellStyle::Colour::Black};
+    return workbook.CreateCellStyle(style);
+}
+
+Result<Sheet::Cell> ResultsWorkbook::SetCellValue(const Sheet::Row& row, CellStyle::Id style,
+                                                  int column, std::string_view text) {
+    Result<Sheet::Cell> cell = row.CreateCell(column);
+    if (!cell.IsOk())
+        return cell;
+    Status styled = cell.Value().SetCellStyle(style);
+    if (!styled.IsOk())
+        return styled;
+    Status filled = cell.Value().SetCellValue(text);
+    if (!filled.IsOk())
+        return filled;
+    return cell;
+}
+
+Status ResultsWorkbook::CreateSheetDatos(Workbook& workbook, CellStyle::Id title,
+                                         CellStyle::Id body) const {
+    Result<Ref<Sheet>> made = workbook.CreateSheet(SheetDatos);
+    if (!made.IsOk())
+        return made.GetStatus();
+    Sheet& sheet = *made.Value();
+    if (Status s = SetWidths(sheet, DatosWidths); !s.IsOk())
+        return s;
+    if (Status s = WriteRow(sheet, 0, {{0, title, "Nombre"}, {1, title, "Descripción"}}); !s.IsOk())
+        return s;
+    return WriteRow(sheet, 1, {{0, body, _nombre}, {1, body, _descripcion}});
+}
+
+Status ResultsWorkbook::CreateSheetTiempos(Workbook& workbook, CellStyle::Id title,
+                                           CellStyle::Id body, std::string_view sheetName,
+                                           std::span<const ResultRow> rows) {
+    Result<Ref<Sheet>> made = workbook.CreateSheet(sheetName);
+    if (!made.IsOk())
+        return made.GetStatus();
+    Sheet& sheet = *made.Value();
+    if (Status s = SetWidths(sheet, TiemposWidths); !s.IsOk())
+        return s;
+    Status s =
+        WriteRow(sheet, 0, {{0, title, "Secuencia"}, {1, title, "Estado"}, {2, title, "Tiempo"}});
+    const int n = static_cast<int>(rows.size());
+    for (int r = 1; s.IsOk() && r <= n; ++r) {
+        const ResultRow& row = rows[r - 1];
+        s = WriteRow(sheet, r,
+                     {{0, body, row.SequenceText()},
+                      {1, body, row.StatusText()},
+                      {2, body, row.TimeText()}});
+    }
+    if (!s.IsOk())
+        return s;
+    // The average row has no middle cell.
+    return WriteRow(sheet, n + 1,
+                    {{0, title, "Tiempo Promedio"}, {2, body, AverageTime::GetAverageTime(rows)}});
+}
+
+Result<Workbook> ResultsWorkbook::Build() const {
+    Workbook workbook;
+    Result<CellStyle::Id> title = GetTitleCellStyle(workbook);
+    if (!title.IsOk())
+        return title.GetStatus();
+    Result<CellStyle::Id> body = GetBodyCellStyle(workbook);
+    if (!body.IsOk())
+        return body.GetStatus();
+    if (Status s = CreateSheetDatos(workbook, title.Value(), body.Value()); !s.IsOk())
+        return s;
+    if (Status s = CreateSheetTiempos(workbook, title.Value(), body.Value(), SheetTiempos, _rows);
+        !s.IsOk())
+        return s;
+
+    const int modules = ReadWholeNumber(_cantModulos);
+    std::vector<ResultRow> ofModule;
+    for (int k = 1; k <= modules; ++k) {
+        ofModule.clear();
+        for (const ResultRow& row : _rows) {
+            if (row.sequence() == k)
+                ofModule.push_back(row);
+        }
+        const std::string name = std::string(SheetOrdenadaPrefix) + std::to_string(k);
+        if (Status s = CreateSheetTiempos(workbook, title.Value(), body.Value(), name, ofModule);
+            !s.IsOk())
+            return s;
+    }
+    return workbook;
+}
+
+int ResultsWorkbook::ReadWholeNumber(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return 0;
+    return value;
+}
+
+}  // namespace Brellix

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/spreadsheet/CellStyle.h"
+#include "platform/spreadsheet/Result.h"
+#include "platform/spreadsheet/Sheet.h"
+#include "platform/spreadsheet/Workbook.h"
+#include "results/ResultRow.h"
+
+namespace Brellix {
+
+// The content of the results workbook, built from the listed rows and the three texts typed on the
+// results screen. No widget is involved: the results screen hands over its texts and rows.
+//
+// Sheets, in order: "Datos" (name and description), "Tiempo de ejecución" (every row and the
+// average), then "Secuencia ordenada k" for k = 1..m (the rows whose target was module k), where m
+// is the module-count text read as a whole number (text that is not one counts as 0).
+class ResultsWorkbook {
+  public:
+    static constexpr std::string_view SheetDatos = "Datos";
+    static constexpr std::string_view SheetTiempos = "Tiempo de ejecución";
+    static constexpr std::string_view SheetOrdenadaPrefix = "Secuencia ordenada ";
+
+    ResultsWorkbook(std::string nombre, std::string descripcion, std::string cantModulos,
+                    std::vector<ResultRow> rows);
+
+    // The whole workbook.
+    Result<Workbook> Build() const;
+
+    // The steps Build is made of, usable one by one.
+    static Result<CellStyle::Id> GetTitleCellStyle(Workbook& workbook);
+    static Result<CellStyle::Id> GetBodyCellStyle(Workbook& workbook);
+    Status CreateSheetDatos(Workbook& workbook, CellStyle::Id title, CellStyle::Id body) const;
+    static Status CreateSheetTiempos(Workbook& workbook, CellStyle::Id title, CellStyle::Id body,
+                                     std::string_view sheetName, std::span<const ResultRow> rows);
+    static Result<Sheet::Cell> SetCellValue(const Sheet::Row& row, CellStyle::Id style, int column,
+                                            std::string_view text);
+
+    // A whole number in the usual notation (optional sign, digits, blanks around); anything else,
+    // out-of-range values included, reads as 0.
+    static int ReadWholeNumber(std::string_view text);
+
+  private:
+    std::string _nombre;
+    std::string _descripcion;
+    std::string _cantModulos;
+    std::vector<ResultRow> _rows;
+};
+
+}  // namespace Brellix

@@ -1,0 +1,100 @@
+#include "results/ResultsWorkbook.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace Brellix {
+namespace {
+
+struct NumberCase {
+    const char* text;
+    int value;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
+class WholeNumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(WholeNumberTest, ReadsOnlyWholeNumbers) {
+    EXPECT_EQ(ResultsWorkbook::ReadWholeNumber(GetParam().text), GetParam().value)
+        << '"' << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, WholeNumberTest,
+                         ::testing::Values(NumberCase{"3", 3}, NumberCase{" 16 ", 16},
+                                           NumberCase{"+2", 2}, NumberCase{"-4", -4},
+                                           NumberCase{"0", 0}, NumberCase{"", 0},
+                                           NumberCase{"   ", 0}, NumberCase{"tres", 0},
+                                           NumberCase{"3.5", 0}, NumberCase{"3a", 0},
+                                           NumberCase{"+-3", 0}, NumberCase{"+", 0},
+                                           NumberCase{"99999999999", 0}));
+
+std::vector<std::string> SheetNames(const Workbook& book) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < book.SheetCount(); ++i)
+        names.push_back(book.GetSheetAt(i)->Name());
+    return names;
+}
+
+TEST(ResultsWorkbook, SheetsFollowTheModuleCount) {
+    const std::vector<ResultRow> rows = {ResultRow(Secuencia(2, 1.0f))};
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+        {"0", {"Datos", "Tiempo de ejecución"}},
+        {"-3", {"Datos", "Tiempo de ejecución"}},
+        {"x", {"Datos", "Tiempo de ejecución"}},
+        {"2", {"Datos", "Tiempo de ejecución", "Secuencia ordenada 1", "Secuencia ordenada 2"}},
+    };
+    for (const auto& [count, names] : cases) {
+        auto book = ResultsWorkbook("n", "d", count, rows).Build();
+        ASSERT_TRUE(book.IsOk()) << book.Error();
+        EXPECT_EQ(SheetNames(book.Value()), names) << "count " << count;
+    }
+}
+
+TEST(ResultsWorkbook, MoreRowsThanASheetHoldsIsAnError) {
+    // Header and average row included, 65534 sequences fill a sheet exactly.
+    std::vector<ResultRow> rows(65534, ResultRow(Secuencia(1, 0.5f)));
+    EXPECT_TRUE(ResultsWorkbook("n", "d", "0", rows).Build().IsOk());
+    rows.push_back(ResultRow(Secuencia(1, 0.5f)));
+    auto book = ResultsWorkbook("n", "d", "0", rows).Build();
+    ASSERT_FALSE(book.IsOk());
+    EXPECT_NE(book.Error().find("65536"), std::string::npos) << book.Error();
+}
+
+TEST(ResultsWorkbook, ModuleCountBeyondWhatAWorkbookHoldsIsAnError) {
+    auto book = ResultsWorkbook("n", "d", "2000000000", {}).Build();
+    EXPECT_FALSE(book.IsOk());
+}
+
+TEST(ResultsWorkbook, OverlongNameIsAnError) {
+    auto book = ResultsWorkbook(std::string(40000, 'a'), "d", "0", {}).Build();
+    ASSERT_FALSE(book.IsOk());
+    EXPECT_NE(book.Error().find("32767"), std::string::npos);
+}
+
+TEST(ResultsWorkbook, StylesAreCreatedOncePerWorkbook) {
+    Workbook book;
+    const auto title = ResultsWorkbook::GetTitleCellStyle(book);
+    const auto body = ResultsWorkbook::GetBodyCellStyle(book);
+    ASSERT_TRUE(title.IsOk() && body.IsOk());
+    EXPECT_NE(title.Value(), body.Value());
+    EXPECT_EQ(ResultsWorkbook::GetTitleCellStyle(book).Value(), title.Value());
+}
+
+TEST(ResultsWorkbook, SetCellValueReturnsTheStyledCell) {
+    Workbook book;
+    const auto body = ResultsWorkbook::GetBodyCellStyle(book).Value();
+    Sheet& sheet = *book.CreateSheet("Hoja").Value();
+    const auto row = sheet.CreateRow(4).Value();
+    const auto cell = ResultsWorkbook::SetCellValue(row, body, 2, "texto");
+    ASSERT_TRUE(cell.IsOk());
+    EXPECT_EQ(cell.Value().RowIndex(), 4);
+    EXPECT_EQ(cell.Value().ColumnIndex(), 2);
+    EXPECT_FALSE(ResultsWorkbook::SetCellValue(row, body, 300, "x").IsOk());
+}
+
+}  // namespace
+}  // namespace Brellix

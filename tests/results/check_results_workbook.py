@@ -1,0 +1,212 @@
+#!/usr/bin/python3
+"""Writes results workbooks with results_workbook_tool and reads them back with xlrd (formatting
+included) and olefile (strict container), comparing every sheet, cell, width and style with what
+the results screen's rules say they must be. Usage: check_results_workbook.py TOOL WORKDIR"""
+import json
+import math
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+
+import olefile
+import xlrd
+
+STATUS = ["Correcto", "Tiempo fuera", "Toque equivocado"]
+TITLE, BODY = "title", "body"
+DATE = [2021, 3, 5, 14, 7, 9]
+FILE_NAME = "Resultados 05_03_2021_14_07_09.xls"
+
+
+# ---- what the workbook must hold, computed here independently -------------------------------
+
+def f32(x):
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def duration(seconds):
+    """Seconds times 1000 in single precision, halves away from zero, as 100-ns ticks."""
+    ms = f32(f32(seconds) * 1000.0)
+    whole = math.floor(ms + 0.5) if ms >= 0 else math.ceil(ms - 0.5)
+    return int(whole) * 10000
+
+
+def clock_text(ticks):
+    ms = abs(ticks) // 10000
+    return "%02d:%02d.%03d" % (ms // 60000 % 60, ms // 1000 % 60, ms % 1000)
+
+
+def average(rows):
+    kept = [duration(t) for (_, t, reason) in rows if reason == 0]
+    if not kept:
+        return "-"
+    return clock_text(int(float(sum(kept)) / float(len(kept))))
+
+
+def whole_number(text):
+    m = re.fullmatch(r"\s*([+-]?[0-9]+)\s*", text, re.ASCII)
+    if not m:
+        return 0
+    value = int(m.group(1))
+    return value if -2**31 <= value < 2**31 else 0
+
+
+def times_sheet(rows):
+    grid = {(0, 0): ("Secuencia", TITLE), (0, 1): ("Estado", TITLE), (0, 2): ("Tiempo", TITLE)}
+    for r, (nro, t, reason) in enumerate(rows, start=1):
+        grid[(r, 0)] = (str(nro), BODY)
+        grid[(r, 1)] = (STATUS[reason], BODY)
+        grid[(r, 2)] = (clock_text(duration(t)) if reason == 0 else "-", BODY)
+    n = len(rows)
+    grid[(n + 1, 0)] = ("Tiempo Promedio", TITLE)
+    grid[(n + 1, 2)] = (average(rows), BODY)  # and no cell at (n + 1, 1)
+    return grid, {0: 9000, 1: 18000}
+
+
+def expected_sheets(case):
+    sheets = [("Datos",
+               {(0, 0): ("Nombre", TITLE), (0, 1): ("Descripción", TITLE),
+                (1, 0): (case["nombre"], BODY), (1, 1): (case["descripcion"], BODY)},
+               {0: 6000, 1: 12000})]
+    rows = case["secuencias"]
+    sheets.append(("Tiempo de ejecución",) + times_sheet(rows))
+    for k in range(1, whole_number(case["cantModulos"]) + 1):
+        sheets.append(("Secuencia ordenada %d" % k,) + times_sheet([r for r in rows if r[0] == k]))
+    return sheets
+
+
+# ---- reading back ----------------------------------------------------------------------------
+
+def check_style(book, xf_index, kind, where):
+    xf = book.xf_list[xf_index]
+    font = book.font_list[xf.font_index]
+    title = kind == TITLE
+    got = {
+        "bold": font.bold, "weight": font.weight, "font colour": font.colour_index,
+        "borders": (xf.border.left_line_style, xf.border.right_line_style,
+                    xf.border.top_line_style, xf.border.bottom_line_style),
+        "horizontal": xf.alignment.hor_align, "vertical": xf.alignment.vert_align,
+        "wrap": xf.alignment.text_wrapped,
+        "fill": xf.background.fill_pattern, "fill colour": xf.background.pattern_colour_index,
+    }
+    want = {
+        "bold": 1 if title else 0, "weight": 700 if title else 400,
+        "font colour": 9 if title else 8,
+        "borders": (1, 1, 1, 1),  # thin on all four sides
+        "horizontal": 2, "vertical": 1,  # centred both ways
+        "wrap": 0 if title else 1,
+        "fill": 1, "fill colour": 12 if title else 22,  # solid blue / 25 % grey
+    }
+    assert got == want, "%s: %s style %r, expected %r" % (where, kind, got, want)
+
+
+def check_workbook(path, case):
+    assert olefile.isOleFile(path)
+    ole = olefile.OleFileIO(path, raise_defects=olefile.DEFECT_INCORRECT)
+    assert ole.listdir() == [["Workbook"]], ole.listdir()
+    ole.close()
+
+    book = xlrd.open_workbook(path, formatting_info=True, on_demand=False)
+    assert book.biff_version == 80, book.biff_version
+    assert book.codepage == 1200
+    sheets = expected_sheets(case)
+    assert book.sheet_names() == [s[0] for s in sheets], book.sheet_names()
+    # One cell format per style: the 16 fixed ones, then title and body.
+    assert len(book.xf_list) == 18, len(book.xf_list)
+
+    checked_styles = {}
+    for sh, (name, grid, widths) in zip(book.sheets(), sheets):
+        nrows = max(r for r, _ in grid) + 1
+        ncols = max(c for _, c in grid) + 1
+        assert (sh.nrows, sh.ncols) == (nrows, ncols), (name, sh.nrows, sh.ncols, nrows, ncols)
+        got_widths = {c: info.width for c, info in sh.colinfo_map.items()}
+        assert got_widths == widths, (name, got_widths)
+        for r in range(nrows):
+            for c in range(ncols):
+                cell = sh.cell(r, c)
+                where = "%s!%s" % (name, xlrd.cellname(r, c))
+                if (r, c) not in grid:
+                    assert cell.ctype == xlrd.XL_CELL_EMPTY, "%s should not exist: %r" % (where, cell)
+                    continue
+                text, kind = grid[(r, c)]
+                assert cell.ctype == xlrd.XL_CELL_TEXT, "%s: %r" % (where, cell)
+                assert cell.value == text, "%s: %r, expected %r" % (where, cell.value[:80], text[:80])
+                if cell.xf_index not in checked_styles:
+                    check_style(book, cell.xf_index, kind, where)
+                    checked_styles[cell.xf_index] = kind
+                assert checked_styles[cell.xf_index] == kind, "%s: %s cell in the other style" % (where, kind)
+    return book
+
+
+# ---- the cases -------------------------------------------------------------------------------
+
+def generated(count, seed=12345):
+    state = seed
+    out = []
+    for _ in range(count):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        nro = state % 16 + 1
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        kind = state % 10
+        if kind < 2:
+            out.append([nro, -1.0, kind + 1])
+        else:
+            out.append([nro, 0.2 + (state % 3000) / 1000.0, 0])
+    return out
+
+
+def cases():
+    yield "zero_sequences", {"nombre": "Ana", "descripcion": "", "cantModulos": "0", "secuencias": []}
+    yield "zero_sequences_two_modules", {
+        "nombre": "Ana", "descripcion": "Sin secuencias", "cantModulos": "2", "secuencias": []}
+    yield "modules_1_and_3_of_3", {
+        "nombre": "Luis", "descripcion": "Módulos 1 y 3", "cantModulos": "3",
+        "secuencias": [[1, 0.5, 0], [3, 0.75, 0], [1, -1.0, 1], [3, -1.0, 2], [1, 1.25, 0]]}
+    yield "all_failed", {
+        "nombre": "Eva", "descripcion": "Todo falló", "cantModulos": "2",
+        # A timed-out sequence that still carries a time shows "-" and does not count.
+        "secuencias": [[1, -1.0, 1], [2, 5.0, 1], [1, -1.0, 2], [2, -1.0, 2]]}
+    yield "clock_values", {
+        "nombre": "Reloj", "descripcion": "Cuatro filas", "cantModulos": " 1 ",
+        # 17.6115 rounds up only in single precision: 17611.5 ms.
+        "secuencias": [[1, 65.25, 0], [1, 1.0, 0], [1, 1.001, 0], [1, 17.6115, 0]]}
+    yield "module_count_not_a_number", {
+        "nombre": "", "descripcion": "Descripción: «ñandú»", "cantModulos": "tres",
+        "secuencias": [[1, 2.5, 0], [2, 3725.5, 0]]}
+    wide = ("Prueba — 12 € 日本 ") * 700
+    latin = ("Descripción larga, año ñandú ü " * 1000)[:30000]
+    yield "stress_10000_rows", {
+        "nombre": wide, "descripcion": latin, "cantModulos": "16", "secuencias": generated(10000)}
+    # The most sequences a sheet can hold (65536 rows with header and average), and a file
+    # big enough to need DIFAT sectors in its container.
+    yield "largest_sheet", {
+        "nombre": "Máximo", "descripcion": "65534 secuencias", "cantModulos": "16",
+        "secuencias": generated(65534, seed=7)}
+
+
+def main():
+    tool, workdir = sys.argv[1], sys.argv[2]
+    shutil.rmtree(workdir, ignore_errors=True)
+    os.makedirs(workdir)
+    only = sys.argv[3:]
+    for name, case in cases():
+        if only and name not in only:
+            continue
+        folder = os.path.join(workdir, name)
+        case = dict(case, folder=folder, date=DATE)
+        case_file = os.path.join(workdir, name + ".json")
+        with open(case_file, "w", encoding="utf-8") as f:
+            json.dump(case, f, ensure_ascii=False)
+        out = subprocess.run([tool, case_file], check=True, capture_output=True, text=True)
+        path = out.stdout.strip()
+        assert path == os.path.join(folder, FILE_NAME), path
+        assert os.listdir(folder) == [FILE_NAME], os.listdir(folder)  # no temporary left behind
+        check_workbook(path, case)
+        print("ok", name, os.path.getsize(path), "bytes")
+        shutil.rmtree(folder)
+
+
+if __name__ == "__main__":
+    main()

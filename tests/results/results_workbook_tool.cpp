@@ -1,0 +1,45 @@
+// Saves a results workbook described by a JSON case file, for the workbook checker:
+// {"nombre", "descripcion", "cantModulos", "secuencias": [[nro, time, failReason], ...],
+//  "folder", "date": [year, month, day, hour, minute, second]}. Prints the path written.
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iostream>
+
+#include "results/ResultsFile.h"
+
+int main(int argc, char** argv) {
+    using Brellix::Secuencia;
+    if (argc != 2) {
+        std::cerr << "usage: results_workbook_tool CASE.json\n";
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    const nlohmann::json spec = nlohmann::json::parse(in);
+
+    std::vector<Brellix::ResultRow> rows;
+    for (const auto& s : spec.at("secuencias")) {
+        rows.emplace_back(Secuencia(s.at(0).get<int>(), static_cast<float>(s.at(1).get<double>()),
+                                    static_cast<Secuencia::FailReason>(s.at(2).get<int>())));
+    }
+    const Brellix::ResultsWorkbook content(
+        spec.at("nombre").get<std::string>(), spec.at("descripcion").get<std::string>(),
+        spec.at("cantModulos").get<std::string>(), std::move(rows));
+    const auto& d = spec.at("date");
+    std::tm local{};
+    local.tm_year = d.at(0).get<int>() - 1900;
+    local.tm_mon = d.at(1).get<int>() - 1;
+    local.tm_mday = d.at(2).get<int>();
+    local.tm_hour = d.at(3).get<int>();
+    local.tm_min = d.at(4).get<int>();
+    local.tm_sec = d.at(5).get<int>();
+
+    const auto saved =
+        Brellix::ResultsFile::Save(content, spec.at("folder").get<std::string>(), local);
+    if (!saved.IsOk()) {
+        std::cerr << saved.Error() << "\n";
+        return 1;
+    }
+    std::cout << saved.Value().string() << "\n";
+    return 0;
+}
