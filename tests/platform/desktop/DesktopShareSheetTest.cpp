@@ -1,4 +1,4 @@
-#include "platform/share/DesktopShareSheet.h"
+#include "platform/desktop/DesktopShareSheet.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
