@@ -102,10 +102,16 @@ Status AtomicFile::Write(const std::filesystem::path& path, const Fill& fill) {
     std::filesystem::path temporary;
     const int fd = CreateTemporary(path, temporary);
     if (fd < 0) {
-        return Status::Error("No se pudo crear el archivo en " + path.parent_path().string() +
-                             ": " + Reason(errno));
+        const int error = errno;
+        const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+        return Status::Error("No se pudo crear el archivo en " + folder.string() + ": " +
+                             Reason(error));
     }
 
+    // errno is read at once, before building a message can change it.
+    const auto failed = [&](const char* what, int error) {
+        return Status::Error(std::string(what) + " " + path.string() + ": " + Reason(error));
+    };
     Status result = Status::Ok();
     {
         FileBuffer buffer(fd);
@@ -113,16 +119,15 @@ Status AtomicFile::Write(const std::filesystem::path& path, const Fill& fill) {
         result = fill(out);
         out.flush();
         if (result.IsOk() && (buffer.Error() || !out))
-            result = Status::Error("No se pudo escribir " + path.string() + ": " +
-                                   Reason(buffer.Error() ? buffer.Error() : EIO));
+            result = failed("No se pudo escribir", buffer.Error() ? buffer.Error() : EIO);
     }
     // The data must be on disk before the name points at it.
     if (result.IsOk() && ::fsync(fd) != 0)
-        result = Status::Error("No se pudo escribir " + path.string() + ": " + Reason(errno));
+        result = failed("No se pudo escribir", errno);
     if (::close(fd) != 0 && result.IsOk())
-        result = Status::Error("No se pudo escribir " + path.string() + ": " + Reason(errno));
+        result = failed("No se pudo escribir", errno);
     if (result.IsOk() && ::rename(temporary.c_str(), path.c_str()) != 0)
-        result = Status::Error("No se pudo guardar " + path.string() + ": " + Reason(errno));
+        result = failed("No se pudo guardar", errno);
     if (!result.IsOk())
         ::unlink(temporary.c_str());
     return result;

@@ -15,17 +15,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ifstream in(argv[1]);
-    const nlohmann::json spec = nlohmann::json::parse(in);
+    const nlohmann::json request = nlohmann::json::parse(in);
 
     std::vector<Brellix::ResultRow> rows;
-    for (const auto& s : spec.at("secuencias")) {
+    for (const auto& s : request.at("secuencias")) {
         rows.emplace_back(Secuencia(s.at(0).get<int>(), static_cast<float>(s.at(1).get<double>()),
                                     static_cast<Secuencia::FailReason>(s.at(2).get<int>())));
     }
     const Brellix::ResultsWorkbook content(
-        spec.at("nombre").get<std::string>(), spec.at("descripcion").get<std::string>(),
-        spec.at("cantModulos").get<std::string>(), std::move(rows));
-    const auto& d = spec.at("date");
+        request.at("nombre").get<std::string>(), request.at("descripcion").get<std::string>(),
+        request.at("cantModulos").get<std::string>(), std::move(rows));
+    const auto& d = request.at("date");
     std::tm local{};
     local.tm_year = d.at(0).get<int>() - 1900;
     local.tm_mon = d.at(1).get<int>() - 1;
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     local.tm_sec = d.at(5).get<int>();
 
     const auto saved =
-        Brellix::ResultsFile::Save(content, spec.at("folder").get<std::string>(), local);
+        Brellix::ResultsFile::Save(content, request.at("folder").get<std::string>(), local);
     if (!saved.IsOk()) {
         std::cerr << saved.Error() << "\n";
         return 1;

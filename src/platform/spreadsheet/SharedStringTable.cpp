@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/SharedStringTable.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/spreadsheet/RecordWriter.h"
 
@@ -22,16 +23,39 @@ struct Bucket {
 }  // namespace
 
 Result<std::uint32_t> SharedStringTable::Add(std::string_view utf8) {
-    auto found = _index.find(utf8);
-    if (found != _index.end())
-        return found->second;
+    if ((_strings.size() + 1) * 2 > _slots.size())
+        Grow();
+    const std::size_t hash = std::hash<std::string_view>{}(utf8);
+    const std::size_t mask = _slots.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; _slots[slot] != 0; slot = (slot + 1) & mask) {
+        const Key& key = _keyOf[_slots[slot] - 1];
+        if (key.hash == hash && KeyText(key) == utf8)
+            return _slots[slot] - 1;
+    }
+
     BiffString text = BiffString::FromUtf8(utf8);
     if (text.Length() > MaxTextLength)
         return Status::Error("Un texto de celda tiene más de 32767 caracteres");
     const auto index = static_cast<std::uint32_t>(_strings.size());
     _strings.push_back(std::move(text));
-    _index.emplace(std::string(utf8), index);
+    _keyOf.push_back({hash, _keys.size(), utf8.size()});
+    _keys.append(utf8);
+    _slots[slot] = index + 1;
     return index;
+}
+
+void SharedStringTable::Grow() {
+    // At most half full, so probe runs stay short.
+    std::vector<std::uint32_t> slots(std::max<std::size_t>(1024, _slots.size() * 2), 0);
+    const std::size_t mask = slots.size() - 1;
+    for (std::uint32_t i = 0; i < _keyOf.size(); ++i) {
+        std::size_t slot = _keyOf[i].hash & mask;
+        while (slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        slots[slot] = i + 1;
+    }
+    _slots = std::move(slots);
 }
 
 void SharedStringTable::Write(RecordWriter& out, std::uint32_t references) const {

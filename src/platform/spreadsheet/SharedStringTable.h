@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Ref.h"
@@ -33,16 +31,22 @@ class SharedStringTable : public Trackable {
     void Write(RecordWriter& out, std::uint32_t references) const;
 
   private:
-    // Lets the index be searched with a string_view, without building a string per lookup.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
+    // The index from text to string number: open addressing over the texts' UTF-8, kept back to
+    // back in one buffer. Every cell looks its text up here, so this is the hot path.
+    struct Key {
+        std::size_t hash;
+        std::size_t offset;  // in _keys
+        std::size_t length;
     };
+    std::string_view KeyText(const Key& key) const {
+        return std::string_view(_keys).substr(key.offset, key.length);
+    }
+    void Grow();
 
     std::vector<BiffString> _strings;
-    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> _index;
+    std::vector<Key> _keyOf;            // one per string
+    std::string _keys;                  // the UTF-8 of every string
+    std::vector<std::uint32_t> _slots;  // string number + 1, or 0 for a free slot
 };
 
 }  // namespace Brellix

@@ -63,17 +63,23 @@ Result<Sheet::Row> Sheet::CreateRow(int index) {
     if (index < 0 || index >= MaxRows)
         return Status::Error("Fila fuera del rango del libro (máximo 65536 filas): " +
                              std::to_string(index));
-    if (static_cast<std::size_t>(index) >= _rows.size())
-        _rows.resize(static_cast<std::size_t>(index) + 1);
-    _rows[index].present = true;
+    const auto row = static_cast<std::uint32_t>(index);
+    if (_rows.empty() || _rows.back() < row) {
+        _rows.push_back(row);
+    } else {
+        auto at = std::lower_bound(_rows.begin(), _rows.end(), row);
+        if (*at != row)
+            _rows.insert(at, row);
+    }
     return Row(Ref<Sheet>(this), index);
 }
 
-Sheet::CellData* Sheet::Find(int row, int column) {
-    auto& cells = _rows[row].cells;
-    auto at = std::lower_bound(cells.begin(), cells.end(), column,
-                               [](const CellData& c, int col) { return c.column < col; });
-    return at != cells.end() && at->column == column ? &*at : nullptr;
+Sheet::CellData* Sheet::Find(std::uint32_t key) {
+    if (!_cells.empty() && _cells.back().key == key)
+        return &_cells.back();
+    auto at = std::lower_bound(_cells.begin(), _cells.end(), key,
+                               [](const CellData& c, std::uint32_t k) { return c.key < k; });
+    return at != _cells.end() && at->key == key ? &*at : nullptr;
 }
 
 Result<Sheet::Cell> Sheet::Row::CreateCell(int column) const {
@@ -83,18 +89,18 @@ Result<Sheet::Cell> Sheet::Row::CreateCell(int column) const {
     if (column < 0 || column >= MaxColumns)
         return Status::Error("Columna fuera del rango del libro (máximo 256 columnas): " +
                              std::to_string(column));
-    auto& cells = sheet->_rows[_row].cells;
-    const CellData fresh{static_cast<std::uint16_t>(column), DefaultXf, NoText};
-    // Rows are filled left to right, so appending is the usual case.
-    if (cells.empty() || cells.back().column < column) {
+    auto& cells = sheet->_cells;
+    const CellData fresh{Key(_row, column), DefaultXf, NoText};
+    // Sheets are filled row by row, left to right, so appending is the usual case.
+    if (cells.empty() || cells.back().key < fresh.key) {
         cells.push_back(fresh);
-    } else if (CellData* existing = sheet->Find(_row, column)) {
+    } else if (CellData* existing = sheet->Find(fresh.key)) {
         if (existing->text != NoText)
             --sheet->_textCells;
         *existing = fresh;
     } else {
-        auto at = std::lower_bound(cells.begin(), cells.end(), column,
-                                   [](const CellData& c, int col) { return c.column < col; });
+        auto at = std::lower_bound(cells.begin(), cells.end(), fresh.key,
+                                   [](const CellData& c, std::uint32_t k) { return c.key < k; });
         cells.insert(at, fresh);
     }
     return Cell(_sheet, _row, column);
@@ -105,7 +111,7 @@ Status Sheet::Cell::SetCellValue(std::string_view text) const {
     SharedStringTable* strings = sheet ? sheet->_strings.Get() : nullptr;
     if (!strings)
         return Gone();
-    CellData* cell = sheet->Find(_row, _column);
+    CellData* cell = sheet->Find(Key(_row, _column));
     if (!cell)
         return Gone();
     Result<std::uint32_t> index = strings->Add(text);
@@ -124,7 +130,7 @@ Status Sheet::Cell::SetCellStyle(CellStyle::Id style) const {
         return Gone();
     if (!styles->Contains(style))
         return Status::Error("Estilo de celda desconocido en este libro");
-    CellData* cell = sheet->Find(_row, _column);
+    CellData* cell = sheet->Find(Key(_row, _column));
     if (!cell)
         return Gone();
     cell->xf = style.xf;
@@ -194,28 +200,15 @@ void Sheet::WriteSettings(RecordWriter& out) const {
 }
 
 void Sheet::WriteDimensions(RecordWriter& out) const {
-    std::uint32_t firstRow = 0, lastRow = 0;
     std::uint16_t firstCol = 0, lastCol = 0;
-    bool anyRow = false, anyCell = false;
-    for (std::size_t r = 0; r < _rows.size(); ++r) {
-        const RowData& row = _rows[r];
-        if (!row.present)
-            continue;
-        if (!anyRow)
-            firstRow = static_cast<std::uint32_t>(r);
-        lastRow = static_cast<std::uint32_t>(r) + 1;
-        anyRow = true;
-        if (row.cells.empty())
-            continue;
-        const std::uint16_t lo = row.cells.front().column;
-        const std::uint16_t hi = row.cells.back().column + 1;
-        firstCol = anyCell ? std::min(firstCol, lo) : lo;
-        lastCol = anyCell ? std::max(lastCol, hi) : hi;
-        anyCell = true;
+    for (std::size_t i = 0; i < _cells.size(); ++i) {
+        const auto column = static_cast<std::uint16_t>(_cells[i].key & 0xFF);
+        firstCol = i == 0 ? column : std::min(firstCol, column);
+        lastCol = i == 0 ? column + 1 : std::max<std::uint16_t>(lastCol, column + 1);
     }
     out.Begin(DIMENSIONS);
-    out.PutU32(firstRow);
-    out.PutU32(lastRow);  // one past the last
+    out.PutU32(_rows.empty() ? 0 : _rows.front());
+    out.PutU32(_rows.empty() ? 0 : _rows.back() + 1);  // one past the last
     out.PutU16(firstCol);
     out.PutU16(lastCol);  // one past the last
     out.PutU16(0);
@@ -223,34 +216,39 @@ void Sheet::WriteDimensions(RecordWriter& out) const {
 }
 
 void Sheet::WriteRows(RecordWriter& out) const {
-    for (std::size_t r = 0; r < _rows.size(); ++r) {
-        const RowData& row = _rows[r];
-        if (!row.present)
-            continue;
-        out.Begin(ROW);
-        out.PutU16(static_cast<std::uint16_t>(r));
-        out.PutU16(row.cells.empty() ? 0 : row.cells.front().column);
-        out.PutU16(row.cells.empty() ? 0 : row.cells.back().column + 1);
-        out.PutU16(DefaultRowHeight);
-        out.PutU16(0);
-        out.PutU16(0);
-        out.PutU32(0x000F0100);  // default format 15; the bit the format requires set
-        out.End();
-        for (const CellData& cell : row.cells) {
-            // Cells are most of a sheet: each is written as one fixed-size block.
+    std::size_t next = 0;  // first cell of the current row
+    for (const std::uint32_t r : _rows) {
+        std::size_t end = next;
+        while (end < _cells.size() && _cells[end].key >> 8 == r)
+            ++end;
+        const auto row = static_cast<std::uint16_t>(r);
+        std::uint8_t* at = out.Extend(20);
+        RecordWriter::Store16(at, ROW);
+        RecordWriter::Store16(at + 2, 16);
+        RecordWriter::Store16(at + 4, row);
+        RecordWriter::Store16(at + 6, end > next ? _cells[next].key & 0xFF : 0);
+        RecordWriter::Store16(at + 8, end > next ? (_cells[end - 1].key & 0xFF) + 1 : 0);
+        RecordWriter::Store16(at + 10, DefaultRowHeight);
+        RecordWriter::Store16(at + 12, 0);
+        RecordWriter::Store16(at + 14, 0);
+        RecordWriter::Store32(at + 16, 0x000F0100);  // default format 15; the required bit 8
+        // Cells are most of a sheet: each is written as one fixed-size block.
+        for (; next < end; ++next) {
+            const CellData& cell = _cells[next];
+            const auto column = static_cast<std::uint16_t>(cell.key & 0xFF);
             if (cell.text == NoText) {
-                std::uint8_t* at = out.Extend(10);
+                at = out.Extend(10);
                 RecordWriter::Store16(at, BLANK);
                 RecordWriter::Store16(at + 2, 6);
-                RecordWriter::Store16(at + 4, static_cast<std::uint16_t>(r));
-                RecordWriter::Store16(at + 6, cell.column);
+                RecordWriter::Store16(at + 4, row);
+                RecordWriter::Store16(at + 6, column);
                 RecordWriter::Store16(at + 8, cell.xf);
             } else {
-                std::uint8_t* at = out.Extend(14);
+                at = out.Extend(14);
                 RecordWriter::Store16(at, LABELSST);
                 RecordWriter::Store16(at + 2, 10);
-                RecordWriter::Store16(at + 4, static_cast<std::uint16_t>(r));
-                RecordWriter::Store16(at + 6, cell.column);
+                RecordWriter::Store16(at + 4, row);
+                RecordWriter::Store16(at + 6, column);
                 RecordWriter::Store16(at + 8, cell.xf);
                 RecordWriter::Store32(at + 10, cell.text);
             }

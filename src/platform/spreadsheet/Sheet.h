@@ -70,17 +70,18 @@ class Sheet : public Trackable {
   private:
     static constexpr std::uint32_t NoText = UINT32_MAX;
 
+    // One array of cells per sheet, ordered by row then column: no allocation per row, and the
+    // cell just created (the one styled and filled next) is always found first.
     struct CellData {
-        std::uint16_t column;
+        std::uint32_t key;  // row << 8 | column
         std::uint16_t xf;
         std::uint32_t text;  // index in the shared string table, or NoText for an empty cell
     };
-    struct RowData {
-        bool present = false;
-        std::vector<CellData> cells;  // ascending columns
-    };
+    static std::uint32_t Key(int row, int column) {
+        return static_cast<std::uint32_t>(row) << 8 | static_cast<std::uint32_t>(column);
+    }
 
-    CellData* Find(int row, int column);
+    CellData* Find(std::uint32_t key);
     void WriteSettings(RecordWriter& out) const;
     void WriteDimensions(RecordWriter& out) const;
     void WriteRows(RecordWriter& out) const;
@@ -89,7 +90,8 @@ class Sheet : public Trackable {
     Ref<SharedStringTable> _strings;
     Ref<StyleTable> _styles;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> _widths;  // column, width; ascending
-    std::vector<RowData> _rows;                                    // indexed by row number
+    std::vector<std::uint32_t> _rows;  // numbers of the rows created, ascending
+    std::vector<CellData> _cells;
     std::uint32_t _textCells = 0;
 };
 

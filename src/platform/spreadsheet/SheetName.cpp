@@ -26,19 +26,15 @@ char16_t Fold(char16_t c) {
 
 }  // namespace
 
-bool SheetName::SameName(std::string_view a, std::string_view b) {
-    const BiffString x = BiffString::FromUtf8(a);
-    const BiffString y = BiffString::FromUtf8(b);
-    if (x.Length() != y.Length())
-        return false;
-    for (std::size_t i = 0; i < x.Length(); ++i) {
-        if (Fold(x.Unit(i)) != Fold(y.Unit(i)))
-            return false;
-    }
-    return true;
+std::u16string SheetName::Key(std::string_view name) {
+    const BiffString text = BiffString::FromUtf8(name);
+    std::u16string key(text.Length(), u'\0');
+    for (std::size_t i = 0; i < text.Length(); ++i)
+        key[i] = Fold(text.Unit(i));
+    return key;
 }
 
-Status SheetName::Check(std::string_view name, const std::vector<std::string>& existing) {
+Status SheetName::Check(std::string_view name, const std::unordered_set<std::u16string>& existing) {
     const BiffString text = BiffString::FromUtf8(name);
     std::string quoted;
     quoted.reserve(name.size() + 2);
@@ -65,12 +61,11 @@ Status SheetName::Check(std::string_view name, const std::vector<std::string>& e
     if (text.Unit(0) == u'\'' || text.Unit(text.Length() - 1) == u'\'')
         return Status::Error("El nombre de la hoja " + quoted +
                              " empieza o termina con un apóstrofo");
-    if (SameName(name, "History"))
+    const std::u16string key = Key(name);
+    if (key == u"history")
         return Status::Error("El nombre de hoja " + quoted + " está reservado");
-    for (const std::string& other : existing) {
-        if (SameName(name, other))
-            return Status::Error("Ya existe una hoja llamada " + quoted);
-    }
+    if (existing.contains(key))
+        return Status::Error("Ya existe una hoja llamada " + quoted);
     return Status::Ok();
 }
 

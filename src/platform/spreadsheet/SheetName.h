@@ -2,7 +2,7 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_set>
 
 #include "platform/spreadsheet/Status.h"
 
@@ -14,9 +14,10 @@ class SheetName {
   public:
     static constexpr std::size_t MaxLength = 31;
 
-    static Status Check(std::string_view name, const std::vector<std::string>& existing);
-    // Whether two names count as the same sheet.
-    static bool SameName(std::string_view a, std::string_view b);
+    // `existing` holds the Key of every sheet already in the workbook.
+    static Status Check(std::string_view name, const std::unordered_set<std::u16string>& existing);
+    // Equal for two names that count as the same sheet (case folded).
+    static std::u16string Key(std::string_view name);
 };
 
 }  // namespace Brellix

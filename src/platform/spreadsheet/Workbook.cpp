@@ -69,13 +69,10 @@ Workbook& Workbook::operator=(Workbook&&) noexcept = default;
 Result<Ref<Sheet>> Workbook::CreateSheet(std::string_view name) {
     if (_sheets.size() >= MaxSheets)
         return Status::Error("El libro ya tiene el máximo de hojas");
-    std::vector<std::string> names;
-    names.reserve(_sheets.size());
-    for (const auto& sheet : _sheets)
-        names.push_back(sheet->Name());
-    Status valid = SheetName::Check(name, names);
+    Status valid = SheetName::Check(name, _sheetKeys);
     if (!valid.IsOk())
         return valid;
+    _sheetKeys.insert(SheetName::Key(name));
     _sheets.push_back(std::make_unique<Sheet>(std::string(name), Ref<SharedStringTable>(*_strings),
                                               Ref<StyleTable>(*_styles)));
     return Ref<Sheet>(_sheets.back().get());

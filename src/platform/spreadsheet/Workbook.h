@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/Ref.h"
@@ -48,6 +50,7 @@ class Workbook {
     std::unique_ptr<SharedStringTable> _strings;
     std::unique_ptr<StyleTable> _styles;
     std::vector<std::unique_ptr<Sheet>> _sheets;
+    std::unordered_set<std::u16string> _sheetKeys;  // case-folded names, for uniqueness
 };
 
 }  // namespace Brellix

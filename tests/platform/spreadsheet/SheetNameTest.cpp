@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace Brellix {
@@ -21,9 +22,9 @@ void PrintTo(const Case& c, std::ostream* os) {
 class SheetNameTest : public ::testing::TestWithParam<Case> {};
 
 // Checked against a workbook that already has these two sheets.
-const std::vector<std::string> Existing = {"Datos",
-                                           "\xC3\x91"
-                                           "and\xC3\xBA"};  // "Ñandú"
+const std::unordered_set<std::u16string> Existing = {SheetName::Key("Datos"),
+                                                     SheetName::Key("\xC3\x91"
+                                                                    "and\xC3\xBA")};  // "Ñandú"
 
 TEST_P(SheetNameTest, AcceptsOnlyWhatExcelAccepts) {
     const Case& c = GetParam();
