@@ -345,6 +345,8 @@ void GameManager::FinalizarJuego() {
     SetEnabled(false);
     float total = std::max(0.0f, std::min(FrameTime() - _startTime, _durationTime));
     _lastListing = Listing{_secuencias, total};
+    if (ScoreboardUI* results = scoreboardUI.Get())
+        results->ListarItems(_lastListing->secuencias, total);
     onFinishGame.Invoke();
 }
 

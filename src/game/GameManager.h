@@ -16,6 +16,7 @@
 #include "platform/net/LinkPeer.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Text.h"
+#include "results/ScoreboardUI.h"
 #include "setup/SandboxModules.h"
 #include "setup/SettingModules.h"
 
@@ -37,6 +38,7 @@ class GameManager : public Component {
 
     Ref<UDPServer> server;  // taken from the live hub connection when the screen starts
     Ref<SandboxModules> sandboxModules;
+    Ref<ScoreboardUI> scoreboardUI;      // receives every ended game
     GameMode gameMode = GameMode::None;  // set by the screen; never changed here
     Ref<Text> timeText;                  // the game clock
     Ref<Text> sequenceText;              // the trail of recent targets
@@ -79,7 +81,8 @@ class GameManager : public Component {
     // What a screen or a driver observes.
     bool running() const { return enabled(); }
     const std::vector<Secuencia>& secuencias() const { return _secuencias; }
-    // What the last ended game handed to the results list; none before the first end.
+    // What the last ended game handed to the results list; none before the first end. Kept here
+    // too, so a driver without a results screen can read it.
     const std::optional<Listing>& lastListing() const { return _lastListing; }
     int indexPending() const { return _indexPending; }
     float pendingTime() const { return _pendingTime; }

@@ -262,6 +262,31 @@ TEST_F(GameLifecycleTest, WithoutTheHubConnectionNoGameStarts) {
     EXPECT_FALSE(game->lastListing());
 }
 
+TEST_F(GameLifecycleTest, TheResultsListGetsEveryEndedGame) {
+    auto root = Object::Make("Results");
+    auto& results = root->AddComponent<ScoreboardUI>();
+    results.scrollViewContent = root->AddChild("Content");
+    results.totalTimeText = root->AddChild("Total").AddComponent<Text>();
+    results.promedioTotalText = root->AddChild("Average").AddComponent<Text>();
+    scene().Add(std::move(root));
+    game->scoreboardUI = results;
+
+    EndByCount("2");
+    draws = ScriptedDraws({1});
+    Start();
+    Step(0.25);
+    ASSERT_TRUE(TouchAndJudge(2));
+    Step(1.0);
+    Step(3.0);  // the second target times out
+    ASSERT_EQ(finished, 1);
+    ASSERT_EQ(results.Items().size(), 2u);
+    EXPECT_EQ(results.Items()[0]->sequence(), 2);
+    EXPECT_EQ(results.Items()[0]->status(), Reason::None);
+    EXPECT_EQ(results.Items()[1]->status(), Reason::Timeout);
+    EXPECT_EQ(results.totalTimeText->text, "00:04.250");
+    EXPECT_EQ(results.promedioTotalText->text, "00:00.250");
+}
+
 TEST_F(GameLifecycleTest, PlayingAgainBeforeAnyGameDoesNothing) {
     game->SetEnabled(false);
     game->ReiniciarJuego();
