@@ -98,9 +98,11 @@ TEST_F(JudgeTest, EachWayASequenceEnds) {
         EXPECT_EQ(game->sequenceText->text, "2");
         EXPECT_EQ(Verdicts(), c.verdicts);
 
-        // Only one record: the judged target's time-out was cancelled.
-        Step(0.9);
-        Step(2.5);
+        // The next target lights after the between-time; the judged target's own time-out would
+        // fall due while it is pending, had it not been cancelled.
+        Step(1.0);
+        EXPECT_NE(game->indexPending(), -1);
+        Step(2.1);
         EXPECT_EQ(game->secuencias().size(), 1u);
 
         // Restart for the next case with the same first target.
