@@ -1,0 +1,397 @@
+#include "game/GameManager.h"
+
+#include <algorithm>
+#include <limits>
+#include <span>
+
+#include "game/SequenceTrail.h"
+#include "game/SymbolDraw.h"
+#include "link/ColorWord.h"
+#include "platform/engine/Callback.h"
+#include "platform/engine/Engine.h"
+#include "results/ClockText.h"
+#include "services/Timer.h"
+
+namespace Brellix {
+
+namespace {
+
+// More tiles than symbols: such a sequence cannot give every module its own.
+constexpr int MaxLetterTiles = 25;
+constexpr int MaxNumberTiles = 99;
+
+float FrameTime() {
+    return Engine::Current().FrameTime();
+}
+
+std::uint32_t WordOf(const Color& c) {
+    return ColorWord::Encode(c.r, c.g, c.b, c.a);
+}
+
+}  // namespace
+
+// ---- Screen start ----------------------------------------------------------------------------
+
+void GameManager::Start() {
+    ScreenStart();
+}
+
+void GameManager::ScreenStart() {
+    if (_screenStarted)
+        return;
+    _screenStarted = true;
+    SetTextShown(false);
+    // Only a live hub connection is taken: making one here would leave the hub screens' own
+    // server a destroyed duplicate.
+    server = RefCast<UDPServer>(UDPConnection::Current());
+    if (UDPServer* hub = server.Get()) {
+        for (NetCode code : {NetCode::ColorGame, NetCode::LetterGame, NetCode::NumberGame}) {
+            hub->AddListener(code, *this, [this](LinkPeer& peer, std::uint64_t data) {
+                ReceiveData(peer, data);
+            });
+        }
+    }
+}
+
+// ---- Lighting and addressing -----------------------------------------------------------------
+
+int GameManager::TileCount() const {
+    return sandboxModules ? static_cast<int>(sandboxModules->modulesItems().size()) : 0;
+}
+
+Ref<LinkPeer> GameManager::PeerOf(int index) const {
+    const UDPServer* hub = server.Get();
+    return hub ? hub->clients().PeerAt(index - 1) : Ref<LinkPeer>();
+}
+
+void GameManager::SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer) {
+    UDPServer* hub = server.Get();
+    if (!hub || !peer)
+        return;  // no module at that position: there is nobody to tell
+    hub->SendData(code, payload, std::span<const Ref<LinkPeer>>(&peer, 1));
+}
+
+void GameManager::SendToAll(NetCode code, std::uint64_t payload) {
+    if (UDPServer* hub = server.Get())
+        hub->SendData(code, payload, hub->clients().Peers());
+}
+
+void GameManager::SendTint(int index, bool isOn) {
+    if (index >= 1 && index <= TileCount()) {
+        if (ModuleItem* tile = sandboxModules->modulesItems()[index - 1].Get())
+            tile->SetIsOn(isOn);
+    }
+    Ref<LinkPeer> peer = PeerOf(index);
+    // Drawn afresh at every lighting, so one module may show another on colour each time.
+    Color color = _offColor;
+    if (isOn && !_onColor.empty())
+        color = _onColor[static_cast<std::size_t>(_random(0, static_cast<int>(_onColor.size())))];
+    SendTo(NetCode::Tint, WordOf(color), peer);
+}
+
+void GameManager::SendAllTintFalse() {
+    SendToAll(NetCode::Tint, WordOf(_offColor));
+}
+
+void GameManager::SendLetter(int index, char16_t letter) {
+    _pendingTime = FrameTime();
+    SendTo(NetCode::LetterGame, static_cast<std::uint64_t>(letter), PeerOf(index));
+}
+
+void GameManager::SendNumber(int index, int number) {
+    _pendingTime = FrameTime();
+    SendTo(NetCode::NumberGame, static_cast<std::uint64_t>(static_cast<std::int64_t>(number)),
+           PeerOf(index));
+}
+
+void GameManager::SendManualColor(int index) {
+    _pendingTime = FrameTime();
+    _peerPending = PeerOf(index);
+    _indexPending = index;
+    SendTint(index, true);
+    SendTo(NetCode::ColorGame, 0, _peerPending);
+    ArmTimeOut();
+}
+
+void GameManager::SetModulesColors(std::vector<Color> onColor, Color offColor, bool isManualMode) {
+    _onColor = std::move(onColor);
+    _offColor = offColor;
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (ModuleItem* tile = sandboxModules->modulesItems()[k - 1].Get()) {
+            if (isManualMode)
+                tile->Init(k, *this, [this, k] { SendManualColor(k); });
+            else
+                tile->Init(k, *this, [] {});
+        }
+        SendTint(k, false);
+    }
+    SendAllTintFalse();
+}
+
+void GameManager::SetModulesNoAction() {
+    _offColor = Color::Clear();
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (ModuleItem* tile = sandboxModules->modulesItems()[k - 1].Get())
+            tile->Init(k, *this, [] {});
+        SendTint(k, false);
+    }
+}
+
+// ---- Sequences ---------------------------------------------------------------------------------
+
+void GameManager::ArmTimeOut() {
+    Timer::In(_timeoutTime, Callback::Of<&GameManager::TimeOutReceiveData>(this));
+}
+
+void GameManager::RandomColorGame() {
+    int n = TileCount();
+    // With no tile there is no module to draw.
+    if (!running() || n == 0)
+        return;
+    int t = _random(0, n);
+    for (int k = 1; k <= n; ++k)
+        SendTint(k, k == t + 1);
+    _peerPending = PeerOf(t + 1);
+    _indexPending = t + 1;
+    _pendingTime = FrameTime();
+    SendToAll(NetCode::ColorGame, 0);
+    ArmTimeOut();
+}
+
+void GameManager::RandomLettersGame() {
+    int n = TileCount();
+    if (!running() || n > MaxLetterTiles)
+        return;
+    std::vector<int> letters = SymbolDraw::Distinct(n, 'A', 'Z', _random);
+    int latest = 0;
+    for (int k = 1; k <= static_cast<int>(letters.size()); ++k) {
+        int letter = letters[static_cast<std::size_t>(k - 1)];
+        if (letter > latest) {
+            latest = letter;
+            _indexPending = k;
+            _peerPending = PeerOf(k);
+        }
+        SendLetter(k, static_cast<char16_t>(letter));
+    }
+    ArmTimeOut();
+}
+
+void GameManager::RandomNumbersGame() {
+    int n = TileCount();
+    if (!running() || n > MaxNumberTiles)
+        return;
+    std::vector<int> numbers = SymbolDraw::Distinct(n, 1, 99, _random);
+    int greatest = 0;
+    for (int k = 1; k <= static_cast<int>(numbers.size()); ++k) {
+        int number = numbers[static_cast<std::size_t>(k - 1)];
+        if (number > greatest) {
+            greatest = number;
+            _indexPending = k;
+            _peerPending = PeerOf(k);
+        }
+        SendNumber(k, number);
+    }
+    ArmTimeOut();
+}
+
+// ---- The judge ---------------------------------------------------------------------------------
+
+void GameManager::ReceiveData(LinkPeer& peer, std::uint64_t data) {
+    ReceiveData(&peer, data, false);
+}
+
+void GameManager::TimeOutReceiveData() {
+    ReceiveData(nullptr, 0, true);
+}
+
+void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t, bool timeOut) {
+    if (timeOut) {
+        if (_indexPending < 1)
+            return;  // the sequence was judged already
+        Record(Secuencia(_indexPending, -1, Secuencia::FailReason::Timeout));
+    } else {
+        LinkPeer* pending = _peerPending.Get();
+        if (peer && pending && pending->Id() == peer->Id()) {
+            Record(Secuencia(_indexPending, FrameTime() - _pendingTime));
+            SendCorrectTouch(*peer, 1);
+        } else if (_indexPending < 1) {
+            SendAllTintFalse();  // nothing pending: just make sure every module is off
+            return;
+        } else {
+            Record(Secuencia(_indexPending, -1, Secuencia::FailReason::FailTouch));
+            if (peer)
+                SendCorrectTouch(*peer, 0);
+        }
+    }
+    // The next sequence is scheduled first; it never runs inside this call.
+    PostReceiveData();
+    ClearPending();
+    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
+    SendAllTintFalse();
+    ShowSequences();
+}
+
+void GameManager::Record(Secuencia secuencia) {
+    _secuencias.push_back(secuencia);
+}
+
+void GameManager::ClearPending() {
+    _peerPending = nullptr;
+    _indexPending = -1;
+    _pendingTime = -1;
+}
+
+void GameManager::PostReceiveData() {
+    switch (gameMode) {
+        case GameMode::Colores:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomColorGame>(this));
+            break;
+        case GameMode::Letras:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomLettersGame>(this));
+            break;
+        case GameMode::Numeros:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomNumbersGame>(this));
+            break;
+        case GameMode::Manual:
+        case GameMode::None:
+            break;  // a manual sequence starts with the next tile click
+    }
+}
+
+void GameManager::SendCorrectTouch(LinkPeer& peer, std::uint16_t code) {
+    SendTo(NetCode::Correct, code, Ref<LinkPeer>(peer));
+}
+
+void GameManager::ShowSequences() {
+    if (Text* text = sequenceText.Get())
+        text->text = SequenceTrail::Text(_secuencias, limitOfSequence);
+}
+
+// ---- Lifecycle ---------------------------------------------------------------------------------
+
+void GameManager::ShowError(const char* text) {
+    if (Text* label = errorText.Get())
+        label->text = text;
+}
+
+void GameManager::SetTextShown(bool shown) {
+    for (const Ref<Text>& text : {timeText, sequenceText}) {
+        if (Text* label = text.Get())
+            label->GetObject().SetActive(shown);
+    }
+}
+
+bool GameManager::ComenzarJuego(const SettingModules& setting) {
+    GameSettingsReading reading = GameSettings::Read(setting, gameMode);
+    if (!reading.settings) {
+        ShowError(reading.error.c_str());
+        return false;
+    }
+    return ComenzarJuego(*reading.settings);
+}
+
+bool GameManager::ComenzarJuego(const GameSettings& settings) {
+    ScreenStart();  // a controller created disabled has not had its start yet
+    if (!server) {
+        ShowError(NoConnection);
+        return false;
+    }
+    ShowError("");
+
+    SetEnabled(true);
+    _timeoutTime = settings.timeout;
+    if (gameMode == GameMode::Manual) {
+        SetModulesColors(settings.onColors, settings.offColor, true);
+        _clockPlan = ClockPlan{false, settings.duration, 0};
+    } else {
+        _beetwenTime = settings.beetwenTime;
+        _clockPlan = ClockPlan{settings.byCount, settings.duration, settings.count};
+        if (gameMode == GameMode::Colores) {
+            SetModulesColors(settings.onColors, settings.offColor, false);
+            RandomColorGame();  // the first target lights at once
+        } else {
+            _offColor = Color::Clear();
+            if (gameMode == GameMode::Numeros) {
+                SetModulesNoAction();
+                RandomNumbersGame();
+            } else if (gameMode == GameMode::Letras) {
+                SetModulesNoAction();
+                RandomLettersGame();
+            }
+        }
+    }
+    myUpdate = NewClock();
+    SetTextShown(true);
+    StartClock();
+    return true;
+}
+
+void GameManager::ReiniciarJuego() {
+    if (!_clockPlan)
+        return;  // no game was ever started: there is nothing to play again
+    _secuencias.clear();
+    if (Text* text = sequenceText.Get())
+        text->text.clear();
+    if (Text* text = timeText.Get())
+        text->text.clear();
+    SetEnabled(true);
+    if (!myUpdate)
+        myUpdate = NewClock();  // asked while the last clock had not ended yet
+    StartClock();
+    PostReceiveData();
+}
+
+void GameManager::FinalizarJuego() {
+    SetEnabled(false);
+    float total = std::max(0.0f, std::min(FrameTime() - _startTime, _durationTime));
+    _lastListing = Listing{_secuencias, total};
+    if (ScoreboardUI* results = scoreboardUI.Get())
+        results->ListarItems(_lastListing->secuencias, total);
+    onFinishGame.Invoke();
+}
+
+Routine GameManager::NewClock() {
+    if (_clockPlan && _clockPlan->byCount)
+        return UpdateByCantModules(_clockPlan->cant);
+    return UpdateByTime(_clockPlan ? _clockPlan->duration : 0.0f);
+}
+
+void GameManager::StartClock() {
+    // One clock per controller: a clock left running by an earlier start would end the new game
+    // a second time on its own schedule.
+    if (_clockId)
+        StopRoutine(*_clockId);
+    Routine clock = std::move(*myUpdate);
+    myUpdate.reset();
+    _clockId = StartRoutine(std::move(clock));
+}
+
+Routine GameManager::UpdateByTime(float duration) {
+    _durationTime = duration;
+    _startTime = FrameTime();
+    const float end = _startTime + duration;
+    for (;;) {
+        float now = FrameTime();
+        if (!(now < end) || !running())
+            break;
+        if (Text* text = timeText.Get())
+            text->text = ClockText::FromSeconds(end - now);
+        co_await WaitForEndOfFrame{};
+    }
+    myUpdate = UpdateByTime(duration);
+    FinalizarJuego();
+}
+
+Routine GameManager::UpdateByCantModules(int cant) {
+    _durationTime = std::numeric_limits<float>::max();
+    _startTime = FrameTime();
+    while (static_cast<int>(_secuencias.size()) < cant && running()) {
+        if (Text* text = timeText.Get())
+            text->text = ClockText::FromSeconds(FrameTime() - _startTime);
+        co_await WaitForEndOfFrame{};
+    }
+    myUpdate = UpdateByCantModules(cant);
+    FinalizarJuego();
+}
+
+}  // namespace Brellix

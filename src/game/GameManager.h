@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "game/GameMode.h"
+#include "game/GameSettings.h"
+#include "game/RandomRange.h"
+#include "game/Secuencia.h"
+#include "link/NetCode.h"
+#include "link/UDPServer.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/net/LinkPeer.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Text.h"
+#include "results/ScoreboardUI.h"
+#include "setup/SandboxModules.h"
+#include "setup/SettingModules.h"
+
+namespace Brellix {
+
+// The hub's game controller. It lights the modules through the hub connection, runs the chain of
+// sequences of a game, judges every touch report, keeps the clock, and hands the recorded
+// sequences over when the game ends. The component's enabled flag is the game-running flag.
+//
+// Module number k (1..n, n tiles on the board) is the tile at position k-1 of the board and the
+// peer at position k-1 of the hub's peer table. A number with no peer there is sent nothing.
+class GameManager : public Component {
+  public:
+    // What the results list is given when a game ends.
+    struct Listing {
+        std::vector<Secuencia> secuencias;  // in recorded order
+        float tiempo = 0;                   // total time of the game, seconds
+    };
+
+    Ref<UDPServer> server;  // taken from the live hub connection when the screen starts
+    Ref<SandboxModules> sandboxModules;
+    Ref<ScoreboardUI> scoreboardUI;      // receives every ended game
+    GameMode gameMode = GameMode::None;  // set by the screen; never changed here
+    Ref<Text> timeText;                  // the game clock
+    Ref<Text> sequenceText;              // the trail of recent targets
+    Ref<Text> errorText;                 // why a game could not start
+    int limitOfSequence = 7;
+    Event<> onFinishGame;
+
+    // Lighting and addressing.
+    void SendTint(int index, bool isOn);
+    void SendAllTintFalse();
+    void SendLetter(int index, char16_t letter);
+    void SendNumber(int index, int number);
+    // A tile click in manual mode: makes that module the target and lights it.
+    void SendManualColor(int index);
+    void SetModulesColors(std::vector<Color> onColor, Color offColor, bool isManualMode);
+    void SetModulesNoAction();
+
+    // Sequences and judging.
+    void RandomColorGame();
+    void RandomLettersGame();
+    void RandomNumbersGame();
+    // A touch report from a module (any of the three game codes).
+    void ReceiveData(LinkPeer& peer, std::uint64_t data);
+    // The time-out armed with every target.
+    void TimeOutReceiveData();
+    void ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut);
+    void PostReceiveData();
+    void SendCorrectTouch(LinkPeer& peer, std::uint16_t code);
+    void ShowSequences();
+
+    // Game lifecycle. ComenzarJuego returns false, and shows why in `errorText`, when the game
+    // cannot start (no hub connection, incomplete settings); nothing changes then.
+    bool ComenzarJuego(const SettingModules& setting);
+    bool ComenzarJuego(const GameSettings& settings);
+    void ReiniciarJuego();
+    void FinalizarJuego();
+    Routine UpdateByTime(float duration);
+    Routine UpdateByCantModules(int cant);
+
+    // What a screen or a driver observes.
+    bool running() const { return enabled(); }
+    const std::vector<Secuencia>& secuencias() const { return _secuencias; }
+    // What the last ended game handed to the results list; none before the first end. Kept here
+    // too, so a driver without a results screen can read it.
+    const std::optional<Listing>& lastListing() const { return _lastListing; }
+    int indexPending() const { return _indexPending; }
+    float pendingTime() const { return _pendingTime; }
+
+    void SetRandomRange(RandomRange random) { _random = std::move(random); }
+
+    static constexpr const char* NoConnection = "No hay conexión con los módulos";
+
+  protected:
+    void Start() override;
+
+  private:
+    // The steps of the screen's start: texts hidden, hub connection taken, touch listeners added.
+    void ScreenStart();
+    int TileCount() const;
+    Ref<LinkPeer> PeerOf(int index) const;
+    void SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer);
+    void SendToAll(NetCode code, std::uint64_t payload);
+    void ArmTimeOut();
+    void Record(Secuencia secuencia);
+    void ClearPending();
+    void ShowError(const char* text);
+    void SetTextShown(bool shown);
+    // Starts `myUpdate` as the one game clock, stopping any clock still running.
+    void StartClock();
+    Routine NewClock();
+
+    float _durationTime = 0;
+    float _startTime = 0;
+    float _beetwenTime = 0;
+    float _timeoutTime = 0;
+    std::vector<Color> _onColor;
+    Color _offColor = Color::Clear();
+    Ref<LinkPeer> _peerPending;
+    int _indexPending = -1;
+    float _pendingTime = -1;
+    std::vector<Secuencia> _secuencias;
+    std::optional<Routine> myUpdate;
+
+    // How the clock of the last started game ends, so a fresh one can always be made.
+    struct ClockPlan {
+        bool byCount = false;
+        float duration = 0;
+        int cant = 0;
+    };
+    std::optional<ClockPlan> _clockPlan;
+    std::optional<RoutineId> _clockId;
+    bool _screenStarted = false;
+    std::optional<Listing> _lastListing;
+    RandomRange _random = UnseededRandomRange();
+};
+
+}  // namespace Brellix

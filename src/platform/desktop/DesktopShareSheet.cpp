@@ -1,0 +1,71 @@
+#include "platform/desktop/DesktopShareSheet.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/log/Log.h"
+
+extern char** environ;
+
+namespace Brellix {
+
+DesktopShareSheet::~DesktopShareSheet() {
+    // Openers still running are left to finish on their own; the ones done are collected.
+    Reap();
+}
+
+std::vector<std::filesystem::path> DesktopShareSheet::FoldersOf(
+    std::span<const std::filesystem::path> files) {
+    std::vector<std::filesystem::path> folders;
+    for (const auto& file : files) {
+        std::filesystem::path folder = file.parent_path();
+        if (folder.empty())
+            folder = ".";
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(std::move(folder));
+    }
+    return folders;
+}
+
+std::optional<std::string> DesktopShareSheet::Share(std::span<const std::filesystem::path> files) {
+    Reap();
+    for (const auto& folder : FoldersOf(files)) {
+        if (auto failure = Open(folder))
+            return failure;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> DesktopShareSheet::Open(const std::filesystem::path& folder) {
+    std::string program = _opener;
+    std::string argument = folder.string();
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        Log::Warning("No se pudo ejecutar " + _opener + ": " + std::strerror(error));
+        return "No se pudo abrir la carpeta " + argument + " (" + _opener + ": " +
+               std::strerror(error) + ")";
+    }
+    _running.push_back(pid);
+    return std::nullopt;
+}
+
+std::size_t DesktopShareSheet::Reap() {
+    std::erase_if(_running, [this](pid_t pid) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            Log::Warning(_opener + " no pudo abrir la carpeta (estado " + std::to_string(status) +
+                         ")");
+        return done == pid || (done < 0 && errno == ECHILD);
+    });
+    return _running.size();
+}
+
+}  // namespace Brellix

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/engine/Ref.h"
+
+namespace Brellix {
+
+// The platform's share sheet: hands a list of files to whatever the platform offers for sending
+// them on (a phone's share sheet, a desktop's file manager). What happens to them afterwards is
+// up to the platform and the user.
+class ShareSheet : public Trackable {
+  public:
+    // Empty when the files were handed over; otherwise why not, as a line for the user.
+    virtual std::optional<std::string> Share(std::span<const std::filesystem::path> files) = 0;
+};
+
+}  // namespace Brellix

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/Secuencia.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/Ref.h"
+#include "platform/spreadsheet/Result.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "results/ReactionTimePlot.h"
+#include "results/ResultRow.h"
+#include "results/ResultsWorkbook.h"
+#include "results/ScoreboardItem.h"
+
+namespace Brellix {
+
+class ShareSheet;
+
+// The results list of a finished game (one row per sequence, the total and the average time, a
+// plot of the reaction times) and what leaves the hub from it: the picture of the layout board
+// and the results workbook, handed to the share sheet. The game controller fills it with
+// ListarItems; the screen's controls call CapturarPantalla and ShareResults.
+class ScoreboardUI : public Component {
+  public:
+    static constexpr std::string_view sandboxFileName = "arenero.png";
+    // Between asking for the layout picture and showing the next screen.
+    static constexpr float CaptureDelay = 0.25f;
+
+    // The template row: an object with a ScoreboardItem (one is added when it has none).
+    ObjectTemplate itemTemplate;
+    // The scrolling container the rows go into, in list order.
+    Ref<Object> scrollViewContent;
+    Ref<Text> totalTimeText;
+    Ref<Text> promedioTotalText;
+    Ref<ReactionTimePlot> reactionPlot;
+
+    Ref<InputField> nameInput;
+    Ref<InputField> descriptionInput;
+    Ref<InputField> cantModulosInput;
+
+    // Where the files of the last share went, or why there are none.
+    Ref<Text> shareStatusText;
+    Ref<ShareSheet> shareSheet;
+
+    // Replaces the list by one row per sequence, in order; `tiempo` is the game's total time in
+    // seconds.
+    void ListarItems(std::span<const Secuencia> secuencias, float tiempo);
+    // Clock text of the mean touch time of the correct rows, or "-" when there is none.
+    static std::string GetAverageTime(std::span<const Ref<ScoreboardItem>> rows);
+    const std::vector<Ref<ScoreboardItem>>& Items() const { return _items; }
+
+    // Takes the picture of the screen as drawn at the end of this frame, then shows `go` a
+    // quarter of a second later.
+    void CapturarPantalla(Object& go);
+    // Writes the workbook of the current list and texts and hands it, with the layout picture when
+    // there is one, to the share sheet. The outcome is shown in shareStatusText.
+    void ShareResults();
+
+    // The folder of the workbook files and the full path of the layout picture.
+    static Result<std::filesystem::path> tempFolder();
+    static std::filesystem::path sandboxPath();
+
+    // The workbook a share would write now, from the listed rows and the typed texts.
+    ResultsWorkbook Contents() const;
+    // The files of the last share that wrote its workbook; empty before one.
+    const std::vector<std::filesystem::path>& SharedFiles() const { return _sharedFiles; }
+
+  private:
+    void TakeCapture();
+    void ShowNextScreen();
+    void ShowShareStatus(std::string text);
+    std::vector<ResultRow> Rows() const;
+
+    std::vector<Ref<ScoreboardItem>> _items;
+    bool _listed = false;
+    Ref<Object> _nextScreen;
+    std::vector<std::filesystem::path> _sharedFiles;
+};
+
+}  // namespace Brellix

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/GameFixture.h"
+
+namespace Brellix::Testing {
+namespace {
+
+using Reason = Secuencia::FailReason;
+
+// Colour games on 2 tiles and 2 modules: 3 s to touch, 1 s between sequences.
+class GameLifecycleTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ConnectModules(2);
+        board->SetCantModules(2);
+        MakeGame(GameMode::Colores);
+        ChooseColors({0}, 1);
+        Times(3, 1);
+    }
+    void Start() {
+        AlignClock();
+        startedAt = Now();
+        ASSERT_TRUE(game->ComenzarJuego(*settings)) << game->errorText->text;
+    }
+    std::string clockText() const { return game->timeText->text; }
+    const GameManager::Listing& listing() const { return *game->lastListing(); }
+    float startedAt = 0;
+};
+
+TEST_F(GameLifecycleTest, TheScreenStartHidesTheTextsAndAGameShowsThem) {
+    EXPECT_FALSE(game->timeText->GetObject().activeSelf());
+    EXPECT_FALSE(game->sequenceText->GetObject().activeSelf());
+    EndByTime(60);
+    Start();
+    EXPECT_TRUE(game->timeText->GetObject().activeSelf());
+    EXPECT_TRUE(game->sequenceText->GetObject().activeSelf());
+    EXPECT_EQ(clockText(), "01:00.000") << "the clock starts in the frame of the start";
+}
+
+TEST_F(GameLifecycleTest, AGameByTimeCountsDownAndEndsWhenTheTimeIsUp) {
+    EndByTime(2);
+    draws = ScriptedDraws({1});
+    Start();
+    EXPECT_EQ(clockText(), "00:02.000");
+    Step(0.5);
+    EXPECT_EQ(clockText(), "00:01.500");
+    Step(1.25);
+    EXPECT_EQ(clockText(), "00:00.250");
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(game->running());
+
+    Step(0.25);  // the frame that reaches the end
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(game->running());
+    ASSERT_TRUE(game->lastListing());
+    EXPECT_TRUE(listing().secuencias.empty());
+    EXPECT_FLOAT_EQ(listing().tiempo, 2.0f);
+    EXPECT_EQ(clockText(), "00:00.250") << "the clock keeps the last time written";
+
+    // The target lit at the end still times out; it is recorded after the listing was made, and
+    // the sequence it schedules finds the game over.
+    EXPECT_EQ(game->indexPending(), 2);
+    Step(1.0);
+    ASSERT_EQ(game->secuencias().size(), 1u);
+    EXPECT_EQ(game->secuencias()[0].failReason, Reason::Timeout);
+    EXPECT_TRUE(listing().secuencias.empty());
+    Step(1.5);
+    EXPECT_EQ(game->indexPending(), -1);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(GameLifecycleTest, AGameByCountCountsUpAndEndsInTheFrameOfTheLastRecord) {
+    EndByCount("2");
+    Start();
+    EXPECT_EQ(clockText(), "00:00.000");
+    Step(0.5);
+    EXPECT_EQ(clockText(), "00:00.500");
+    Step(2.5);  // the first time-out
+    ASSERT_EQ(game->secuencias().size(), 1u);
+    EXPECT_TRUE(game->running());
+    Step(1.0);  // the next target lights
+    Step(1.0);
+    ASSERT_TRUE(TouchAndJudge(game->indexPending()));  // a correct touch counts as well
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(game->running());
+    ASSERT_EQ(listing().secuencias.size(), 2u);
+    EXPECT_EQ(listing().secuencias[0].failReason, Reason::Timeout);
+    EXPECT_EQ(listing().secuencias[1].failReason, Reason::None);
+    EXPECT_FLOAT_EQ(listing().secuencias[1].time, 1.0f);
+    EXPECT_FLOAT_EQ(listing().tiempo, 5.0f) << "the time elapsed";
+    EXPECT_EQ(clockText(), "00:05.000") << "as last written, in the frame before the end";
+
+    Step(1.0);  // the next sequence falls due in a game that has ended
+    EXPECT_EQ(game->indexPending(), -1);
+    EXPECT_EQ(game->secuencias().size(), 2u);
+}
+
+TEST_F(GameLifecycleTest, ANothingLongGameEndsInsideItsStart) {
+    struct Case {
+        const char* name;
+        bool byCount;
+        std::string count;
+    };
+    for (const Case& c : {Case{"duration 0", false, ""}, Case{"count 0", true, "0"},
+                          Case{"count below 0", true, "-3"}}) {
+        SCOPED_TRACE(c.name);
+        game->GetObject().Destroy();
+        MakeGame(GameMode::Colores);
+        finished = 0;
+        if (c.byCount)
+            EndByCount(c.count);
+        else
+            EndByTime(0);
+        Start();
+        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(game->running());
+        ASSERT_TRUE(game->lastListing());
+        EXPECT_TRUE(listing().secuencias.empty());
+        EXPECT_EQ(listing().tiempo, 0.0f);
+        EXPECT_NE(game->indexPending(), -1) << "the first target is lit all the same";
+        Step(3.0);
+        ASSERT_EQ(game->secuencias().size(), 1u) << "and its time-out armed";
+        EXPECT_EQ(game->secuencias()[0].failReason, Reason::Timeout);
+        Step(2.0);
+        EXPECT_EQ(finished, 1);
+    }
+}
+
+TEST_F(GameLifecycleTest, PlayingAgainRepeatsTheGameFromAnEmptyList) {
+    struct Case {
+        const char* name;
+        bool byCount;
+    };
+    for (const Case& c : {Case{"by count", true}, Case{"by time", false}}) {
+        SCOPED_TRACE(c.name);
+        game->GetObject().Destroy();
+        MakeGame(GameMode::Colores);
+        finished = 0;
+        if (c.byCount)
+            EndByCount("1");
+        else
+            EndByTime(4);
+        Start();
+        Step(3.0);  // time-out: ends the game by count
+        if (!c.byCount)
+            Step(1.0);
+        ASSERT_EQ(finished, 1);
+        // The settings change; playing again reads none of them.
+        EndByCount("5");
+        Times(1, 2);
+
+        game->ReiniciarJuego();
+        EXPECT_TRUE(game->running());
+        EXPECT_TRUE(game->secuencias().empty());
+        EXPECT_EQ(game->sequenceText->text, "");
+        EXPECT_EQ(clockText(), c.byCount ? "00:00.000" : "00:04.000");
+        EXPECT_EQ(game->indexPending(), -1) << "the first target waits for the between-time";
+        Step(0.5);
+        EXPECT_EQ(game->indexPending(), -1);
+        Step(0.5);
+        ASSERT_NE(game->indexPending(), -1);
+        ASSERT_TRUE(TouchAndJudge(game->indexPending()));
+        if (c.byCount) {
+            EXPECT_EQ(finished, 2) << "the same count";
+            EXPECT_EQ(listing().secuencias.size(), 1u);
+        } else {
+            EXPECT_EQ(finished, 1);
+            Step(3.0);
+            EXPECT_EQ(finished, 2) << "the same duration";
+            EXPECT_FLOAT_EQ(listing().tiempo, 4.0f);
+        }
+    }
+}
+
+TEST_F(GameLifecycleTest, EndingFromOutsideEndsTwice) {
+    EndByTime(600);
+    Start();
+    Step(1.0);
+    game->FinalizarJuego();
+    EXPECT_EQ(finished, 1);
+    EXPECT_FLOAT_EQ(listing().tiempo, 1.0f);
+    Step(0.5);  // the clock's next pass finds the game over and ends it itself
+    EXPECT_EQ(finished, 2);
+    EXPECT_FLOAT_EQ(listing().tiempo, 1.5f);
+    Step(1.0);
+    EXPECT_EQ(finished, 2);
+}
+
+TEST_F(GameLifecycleTest, AStartWhileAGameRunsLeavesOneClock) {
+    EndByTime(10);
+    Start();
+    Step(1.0);
+    EndByTime(3);
+    ASSERT_TRUE(game->ComenzarJuego(*settings));
+    Step(3.0);
+    EXPECT_EQ(finished, 1);
+    Step(10.0);
+    EXPECT_EQ(finished, 1) << "the first game's clock does not end the game again";
+}
+
+TEST_F(GameLifecycleTest, IncompleteSettingsKeepTheGameFromStarting) {
+    struct Case {
+        const char* name;
+        GameMode mode;
+        bool palettesShown;
+        const char* count;  // null: ends by time
+        const char* message;
+    };
+    const Case cases[] = {
+        {"count not a number", GameMode::Colores, true, "diez", GameSettings::CountNotWhole},
+        {"count empty", GameMode::Letras, true, "", GameSettings::CountNotWhole},
+        {"count not whole", GameMode::Numeros, true, "2.5", GameSettings::CountNotWhole},
+        {"no colours, colour game", GameMode::Colores, false, nullptr, GameSettings::NoOnColor},
+        {"no colours, manual game", GameMode::Manual, false, nullptr, GameSettings::NoOnColor},
+    };
+    Object& canvas = *settings->GetObject().Parent();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings->GetObject().Destroy();
+        modeToggles.clear();
+        settings = &MakeSettings(canvas, c.palettesShown);
+        Step();
+        Times();
+        if (c.count)
+            EndByCount(c.count);
+        game->GetObject().Destroy();
+        MakeGame(c.mode);
+        Settle();
+        ForgetReceived();
+        bool before = game->running();  // the screen's initial value
+        EXPECT_FALSE(game->ComenzarJuego(*settings));
+        EXPECT_EQ(game->errorText->text, c.message);
+        EXPECT_EQ(game->running(), before);
+        EXPECT_FALSE(game->timeText->GetObject().activeSelf());
+        Step(5.0);
+        EXPECT_FALSE(game->lastListing()) << "no game, no end";
+        Settle();
+        EXPECT_TRUE(Fresh(1).empty() && Fresh(2).empty()) << "no module was touched";
+    }
+    // Colours that a mode does not use are not asked for, and a good start clears the message.
+    game->GetObject().Destroy();
+    MakeGame(GameMode::Letras);
+    game->errorText->text = "antes";
+    EXPECT_TRUE(game->ComenzarJuego(*settings));
+    EXPECT_EQ(game->errorText->text, "");
+}
+
+TEST_F(GameLifecycleTest, WithoutTheHubConnectionNoGameStarts) {
+    server->GetObject().Destroy();
+    game->GetObject().Destroy();
+    MakeGame(GameMode::Colores);
+    EndByTime(60);
+    bool before = game->running();
+    EXPECT_FALSE(game->ComenzarJuego(*settings));
+    EXPECT_EQ(game->errorText->text, GameManager::NoConnection);
+    EXPECT_EQ(game->running(), before);
+    Step(70);
+    EXPECT_FALSE(game->lastListing());
+}
+
+TEST_F(GameLifecycleTest, TheResultsListGetsEveryEndedGame) {
+    auto root = Object::Make("Results");
+    auto& results = root->AddComponent<ScoreboardUI>();
+    results.scrollViewContent = root->AddChild("Content");
+    results.totalTimeText = root->AddChild("Total").AddComponent<Text>();
+    results.promedioTotalText = root->AddChild("Average").AddComponent<Text>();
+    scene().Add(std::move(root));
+    game->scoreboardUI = results;
+
+    EndByCount("2");
+    draws = ScriptedDraws({1});
+    Start();
+    Step(0.25);
+    ASSERT_TRUE(TouchAndJudge(2));
+    Step(1.0);
+    Step(3.0);  // the second target times out
+    ASSERT_EQ(finished, 1);
+    ASSERT_EQ(results.Items().size(), 2u);
+    EXPECT_EQ(results.Items()[0]->sequence(), 2);
+    EXPECT_EQ(results.Items()[0]->status(), Reason::None);
+    EXPECT_EQ(results.Items()[1]->status(), Reason::Timeout);
+    EXPECT_EQ(results.totalTimeText->text, "00:04.250");
+    EXPECT_EQ(results.promedioTotalText->text, "00:00.250");
+}
+
+TEST_F(GameLifecycleTest, PlayingAgainBeforeAnyGameDoesNothing) {
+    game->SetEnabled(false);
+    game->ReiniciarJuego();
+    EXPECT_FALSE(game->running());
+    Step(5.0);
+    EXPECT_FALSE(game->lastListing());
+}
+
+}  // namespace
+}  // namespace Brellix::Testing

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "game/GameFixture.h"
+
+namespace Brellix::Testing {
+namespace {
+
+constexpr std::uint64_t kBlue = 0x0000FFFF, kGreen = 0x00FF00FF, kGrey = 0x808080FF;
+const Word kOffTint{NetCode::Tint, kGrey};
+const Word kArm{NetCode::ColorGame, 0};
+const Word kClear{NetCode::Tint, 0};
+
+class LightingTest : public GameTest {
+  protected:
+    // n tiles on the board, `connected` modules, the usual times and a long game by time.
+    void Prepare(GameMode mode, int tiles, int connected) {
+        ConnectModules(connected);
+        board->SetCantModules(tiles);
+        MakeGame(mode);
+        ChooseColors({0, 1}, 1);
+        Times();
+        EndByTime(600);
+    }
+    void Start() {
+        AlignClock();
+        ASSERT_TRUE(game->ComenzarJuego(*settings)) << game->errorText->text;
+    }
+    // Every module's fresh words, once `expected[k-1]` have come for each.
+    std::vector<std::vector<Word>> Await(const std::vector<std::size_t>& expected) {
+        std::vector<std::vector<Word>> words;
+        for (int k = 1; k <= static_cast<int>(expected.size()); ++k)
+            EXPECT_TRUE(AwaitWords(k, expected[k - 1])) << "module " << k;
+        Settle();
+        for (int k = 1; k <= static_cast<int>(expected.size()); ++k)
+            words.push_back(Fresh(k));
+        return words;
+    }
+};
+
+TEST_F(LightingTest, ColourGameLightsOneTargetAndArmsEveryModule) {
+    Prepare(GameMode::Colores, 3, 4);
+    draws = ScriptedDraws({1, 1, /* next sequence */ 0, 0});
+    Start();
+    auto words = Await({4, 4, 4, 2});
+    EXPECT_EQ(words[0], (std::vector<Word>{kOffTint, kOffTint, kOffTint, kArm}));
+    EXPECT_EQ(words[1], (std::vector<Word>{kOffTint, kOffTint, {NetCode::Tint, kGreen}, kArm}));
+    EXPECT_EQ(words[2], (std::vector<Word>{kOffTint, kOffTint, kOffTint, kArm}));
+    EXPECT_EQ(words[3], (std::vector<Word>{kOffTint, kArm})) << "no tile: off and armed, never lit";
+    EXPECT_EQ((std::vector<bool>{TileOn(1), TileOn(2), TileOn(3)}),
+              (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(game->indexPending(), 2);
+
+    Step(0.5);
+    ASSERT_TRUE(TouchAndJudge(2));
+    words = Await({1, 2, 1, 1});
+    EXPECT_EQ(words[1], (std::vector<Word>{{NetCode::Correct, 1}, kOffTint}));
+    for (int k : {1, 3, 4})
+        EXPECT_EQ(words[k - 1], (std::vector<Word>{kOffTint})) << "module " << k;
+    EXPECT_TRUE(TileOn(2)) << "the tiles show the last target until the next one lights";
+
+    Step(1.0);  // the between-time
+    words = Await({2, 2, 2, 1});
+    EXPECT_EQ(words[0], (std::vector<Word>{{NetCode::Tint, kBlue}, kArm}));
+    EXPECT_EQ(words[1], (std::vector<Word>{kOffTint, kArm}));
+    EXPECT_EQ(words[3], (std::vector<Word>{kArm}));
+    EXPECT_TRUE(TileOn(1));
+    EXPECT_FALSE(TileOn(2));
+    EXPECT_EQ(draws.ranges, (std::vector<std::pair<int, int>>{{0, 3}, {0, 2}, {0, 3}, {0, 2}}))
+        << "the on colour is drawn afresh at every lighting";
+}
+
+TEST_F(LightingTest, ManualClicksLightTheirModulesAndTheLastClickIsTheTarget) {
+    Prepare(GameMode::Manual, 3, 4);
+    EndByCount("no es un número");  // a manual game always ends by time
+    SetTime(*settings->beetwenTimeField, 7);
+    draws = ScriptedDraws({0, 1});
+    Start();
+    auto words = Await({2, 2, 2, 1});
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(words[k - 1], (std::vector<Word>{kOffTint, kOffTint})) << "module " << k;
+    EXPECT_EQ(words[3], (std::vector<Word>{kOffTint}));
+    EXPECT_EQ(game->indexPending(), -1) << "nothing lights before a click";
+
+    PressOn(*board->modulesItems()[2]);
+    Step(0);
+    float firstClick = Now();
+    Step(0.25);
+    PressOn(*board->modulesItems()[1]);
+    Step(0);
+    float secondClick = Now();
+    words = Await({0, 2, 2, 0});
+    EXPECT_EQ(words[2], (std::vector<Word>{{NetCode::Tint, kBlue}, kArm}));
+    EXPECT_EQ(words[1], (std::vector<Word>{{NetCode::Tint, kGreen}, kArm}));
+    EXPECT_TRUE(TileOn(2) && TileOn(3));
+    EXPECT_EQ(game->indexPending(), 2);
+
+    Step(0.5);
+    ASSERT_TRUE(TouchAndJudge(2));
+    ASSERT_EQ(game->secuencias().size(), 1u);
+    EXPECT_EQ(game->secuencias()[0].nro, 2);
+    EXPECT_FLOAT_EQ(game->secuencias()[0].time, Now() - secondClick);
+    EXPECT_TRUE(TileOn(2) && TileOn(3)) << "clicked tiles keep their on look";
+    words = Await({1, 2, 1, 1});
+    EXPECT_EQ(words[1], (std::vector<Word>{{NetCode::Correct, 1}, kOffTint}));
+
+    // The first click's time-out falls due with nothing pending; the between-time starts nothing.
+    clock.Set(firstClick + 3.5);
+    StepFrames(3);
+    clock.Set(secondClick + 8);
+    StepFrames(3);
+    EXPECT_EQ(game->secuencias().size(), 1u);
+    EXPECT_EQ(game->indexPending(), -1);
+}
+
+TEST_F(LightingTest, ManualClickAfterTheGameStillLights) {
+    Prepare(GameMode::Manual, 2, 2);
+    EndByTime(0);
+    Start();
+    ASSERT_FALSE(game->running());
+    PressOn(*board->modulesItems()[0]);
+    Step(0);
+    EXPECT_EQ(game->indexPending(), 1);
+    EXPECT_TRUE(TileOn(1));
+    Step(3.1);
+    ASSERT_EQ(game->secuencias().size(), 1u);
+    EXPECT_EQ(game->secuencias()[0].failReason, Secuencia::FailReason::Timeout);
+}
+
+// Letters and numbers: each tiled module gets its own symbol; the target is the latest letter
+// or the greatest number; tiles never light.
+struct SymbolCase {
+    GameMode mode;
+    NetCode code;
+    std::uint64_t low, high;
+};
+
+class SymbolGameTest : public LightingTest, public ::testing::WithParamInterface<SymbolCase> {};
+
+TEST_P(SymbolGameTest, EveryTiledModuleShowsItsOwnSymbol) {
+    const SymbolCase& c = GetParam();
+    Prepare(c.mode, 3, 4);
+    game->SetRandomRange(UnseededRandomRange());
+    Start();
+    for (int round = 0; round < 3; ++round) {
+        auto words = Await({std::size_t(round == 0 ? 2 : 1), std::size_t(round == 0 ? 2 : 1),
+                            std::size_t(round == 0 ? 2 : 1), 0});
+        std::vector<std::uint64_t> symbols;
+        for (int k = 1; k <= 3; ++k) {
+            std::vector<Word>& w = words[k - 1];
+            if (round == 0) {
+                ASSERT_EQ(w.size(), 2u);
+                EXPECT_EQ(w[0], kClear) << "switched off with the transparent colour";
+                w.erase(w.begin());
+            }
+            ASSERT_EQ(w.size(), 1u) << "module " << k;
+            EXPECT_EQ(w[0].code, c.code);
+            EXPECT_TRUE(w[0].payload >= c.low && w[0].payload <= c.high) << w[0].payload;
+            symbols.push_back(w[0].payload);
+        }
+        EXPECT_TRUE(words[3].empty()) << "a module without a tile is sent no symbol";
+        EXPECT_EQ(std::set<std::uint64_t>(symbols.begin(), symbols.end()).size(), 3u);
+        int greatest =
+            static_cast<int>(std::max_element(symbols.begin(), symbols.end()) - symbols.begin());
+        EXPECT_EQ(game->indexPending(), greatest + 1);
+        EXPECT_FALSE(TileOn(1) || TileOn(2) || TileOn(3));
+
+        int other = greatest == 0 ? 2 : 1;
+        ASSERT_TRUE(TouchAndJudge(other, c.code));
+        EXPECT_EQ(game->secuencias().back().failReason, Secuencia::FailReason::FailTouch);
+        EXPECT_EQ(game->secuencias().back().nro, greatest + 1);
+        words = Await({1, 1, 1, 1});
+        for (int k = 1; k <= 4; ++k) {
+            std::vector<Word> expect = {kClear};
+            if (k == other)
+                expect.insert(expect.begin(), Word{NetCode::Correct, 0});
+            EXPECT_EQ(words[k - 1], expect) << "module " << k;
+        }
+        Step(1.0);
+    }
+    EXPECT_FALSE(TileOn(1) || TileOn(2) || TileOn(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SymbolGameTest,
+    ::testing::Values(SymbolCase{GameMode::Letras, NetCode::LetterGame, 'A', 'Z'},
+                      SymbolCase{GameMode::Numeros, NetCode::NumberGame, 1, 99}),
+    [](const auto& info) { return info.param.mode == GameMode::Letras ? "Letras" : "Numeros"; });
+
+// More tiles than connected modules: the numbers beyond the modules are sent nothing, and a
+// board too big for the symbols starts no sequence at all.
+TEST_F(LightingTest, BoardsBeyondTheModulesAndTheSymbols) {
+    struct Case {
+        GameMode mode;
+        int tiles;
+        bool starts;
+        std::uint64_t firstSymbol;
+    };
+    const Case cases[] = {
+        {GameMode::Letras, 25, true, 'A'}, {GameMode::Letras, 26, false, 0},
+        {GameMode::Numeros, 99, true, 1},  {GameMode::Numeros, 100, false, 0},
+        {GameMode::Colores, 5, true, 0},
+    };
+    ConnectModules(2);
+    MakeGame(GameMode::None);
+    ChooseColors({0}, 1);
+    Times();
+    EndByTime(600);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tiles);
+        game->GetObject().Destroy();
+        board->SetCantModules(c.tiles);
+        MakeGame(c.mode);
+        draws =
+            ScriptedDraws(c.mode == GameMode::Colores ? std::vector<int>{4} : std::vector<int>{});
+        ASSERT_TRUE(game->ComenzarJuego(*settings));
+        if (c.mode != GameMode::Colores) {
+            std::size_t expected = c.starts ? 2 : 1;  // off, then the symbol
+            ASSERT_TRUE(AwaitWords(1, expected));
+            Settle();
+            std::vector<Word> words = Fresh(1);
+            ASSERT_EQ(words.size(), expected);
+            if (c.starts) {
+                EXPECT_EQ(words[1].payload, c.firstSymbol);
+            }
+            (void)Fresh(2);
+        } else {
+            Settle();
+            ForgetReceived();
+        }
+        EXPECT_EQ(game->indexPending(), c.starts ? c.tiles : -1)
+            << "the latest letter, greatest number or drawn tile has no module";
+        if (c.starts) {
+            ASSERT_TRUE(TouchAndJudge(1));
+            EXPECT_EQ(game->secuencias().back().nro, c.tiles);
+            EXPECT_EQ(game->secuencias().back().failReason, Secuencia::FailReason::FailTouch);
+        } else {
+            std::size_t before = game->secuencias().size();
+            Step(10);  // well past the time-out: none was armed
+            EXPECT_EQ(game->secuencias().size(), before);
+        }
+        game->FinalizarJuego();
+        Step(5);
+        Settle();
+        ForgetReceived();
+    }
+}
+
+TEST_F(LightingTest, AColourGameWithoutTilesLightsNothing) {
+    Prepare(GameMode::Colores, 0, 1);
+    Start();
+    EXPECT_TRUE(game->running());
+    EXPECT_EQ(game->indexPending(), -1);
+    Step(10);
+    EXPECT_TRUE(game->secuencias().empty());
+}
+
+}  // namespace
+}  // namespace Brellix::Testing

@@ -1,0 +1,109 @@
+#include "platform/desktop/DesktopShareSheet.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/log/Log.h"
+
+namespace Brellix {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DesktopShareSheet, OpensEachFolderOnceInOrder) {
+    const std::vector<fs::path> files = {"/c/Resultados 1.xls", "/d/arenero.png", "/c/otro.xls",
+                                         "suelto.txt"};
+    EXPECT_EQ(DesktopShareSheet::FoldersOf(files), (std::vector<fs::path>{"/c", "/d", "."}));
+    EXPECT_TRUE(DesktopShareSheet::FoldersOf({}).empty());
+}
+
+// A stand-in opener: a script that appends each argument it gets, one per line, to a file.
+class FakeOpenerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "brellix-share-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        opener = dir / "opener";
+        record = dir / "args";
+        std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
+                              << record.string() << "'; done\n";
+        fs::permissions(opener, fs::perms::owner_all);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The recorded lines once `count` have arrived, waiting a bounded time for the processes.
+    std::vector<std::string> WaitForLines(std::size_t count, DesktopShareSheet& sheet) {
+        std::vector<std::string> lines;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            lines.clear();
+            std::ifstream in(record);
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            if (lines.size() >= count && sheet.Reap() == 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return lines;
+    }
+
+    fs::path dir, opener, record;
+};
+
+TEST_F(FakeOpenerTest, HandsTheFolderOverAsOneArgumentWithoutAShell) {
+    // A folder name a shell would act on: spaces, quotes, a command substitution, a separator.
+    const fs::path odd = dir / "a b'$(touch pwned)\";touch pwned2";
+    fs::create_directories(odd);
+    DesktopShareSheet sheet(opener.string());
+    const std::vector<fs::path> files = {odd / "Resultados 05_03_2021_14_07_09.xls",
+                                         dir / "data" / "arenero.png"};
+    EXPECT_FALSE(sheet.Share(files).has_value());
+
+    // One opener per folder, running side by side: their lines may arrive in either order.
+    auto lines = WaitForLines(2, sheet);
+    std::sort(lines.begin(), lines.end());
+    std::vector<std::string> expected = {odd.string(), (dir / "data").string()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines, expected);
+    EXPECT_FALSE(fs::exists("pwned"));
+    EXPECT_FALSE(fs::exists(dir / "pwned"));
+    EXPECT_FALSE(fs::exists("pwned2"));
+    EXPECT_EQ(sheet.Reap(), 0u) << "every opener was collected";
+}
+
+TEST_F(FakeOpenerTest, AMissingOpenerIsReportedNotHidden) {
+    DesktopShareSheet sheet((dir / "no-such-opener").string());
+    LogCapture log;
+    const std::vector<fs::path> files = {dir / "Resultados.xls"};
+    const auto failure = sheet.Share(files);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find(dir.string()), std::string::npos) << *failure;
+    EXPECT_EQ(log.Count("No se pudo ejecutar"), 1);
+}
+
+TEST_F(FakeOpenerTest, AFailingOpenerIsLoggedWhenCollected) {
+    std::ofstream(opener, std::ios::trunc)
+        << "#!/bin/sh\nprintf 'x\\n' >> '" << record.string() << "'\nexit 3\n";
+    DesktopShareSheet sheet(opener.string());
+    LogCapture log;
+    const std::vector<fs::path> files = {dir / "Resultados.xls"};
+    EXPECT_FALSE(sheet.Share(files).has_value());
+    WaitForLines(1, sheet);
+    EXPECT_EQ(sheet.Reap(), 0u);
+    EXPECT_EQ(log.Count("no pudo abrir la carpeta"), 1);
+}
+
+}  // namespace
+}  // namespace Brellix

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/engine/EngineFixture.h"
+#include "platform/media/ScreenCapture.h"
+#include "platform/share/ShareSheet.h"
+#include "platform/ui/UiFactory.h"
+#include "results/ResultsPanel.h"
+#include "results/ScoreboardUI.h"
+
+namespace Brellix::Testing {
+
+// Sets an environment variable for its lifetime and puts the old value back afterwards.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : _name(name) {
+        if (const char* old = ::getenv(name))
+            _old = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (_old)
+            ::setenv(_name, _old->c_str(), 1);
+        else
+            ::unsetenv(_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+// A fresh folder, removed with everything in it at the end.
+class ScopedTempDir {
+  public:
+    ScopedTempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "brellix-results-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            ADD_FAILURE() << "mkdtemp failed";
+        _path = pattern;
+    }
+    ~ScopedTempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
+    ScopedTempDir(const ScopedTempDir&) = delete;
+    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+    const std::filesystem::path& path() const { return _path; }
+
+  private:
+    std::filesystem::path _path;
+};
+
+// A share sheet that only remembers what it was handed, and can be told to refuse.
+class RecordingShareSheet final : public ShareSheet {
+  public:
+    std::vector<std::vector<std::filesystem::path>> shares;
+    std::optional<std::string> failure;
+
+    std::optional<std::string> Share(std::span<const std::filesystem::path> files) override {
+        shares.emplace_back(files.begin(), files.end());
+        return failure;
+    }
+};
+
+// A screen capture that writes down each request with the frame it came in.
+class RecordingCapture final : public ScreenCapture {
+  public:
+    struct Entry {
+        std::filesystem::path path;
+        std::uint64_t frame;
+    };
+    explicit RecordingCapture(std::vector<std::string>& journal) : _journal(journal) {}
+    std::vector<Entry> requests;
+
+    void Request(const std::filesystem::path& path) override {
+        const auto frame = Engine::Current().FrameCount();
+        requests.push_back({path, frame});
+        _journal.push_back("capture " + std::to_string(frame));
+    }
+
+  private:
+    std::vector<std::string>& _journal;
+};
+
+// The results panel on a canvas, with the application's folders moved into a fresh folder and a
+// recording share sheet.
+class ResultsScreenTest : public EngineTest {
+  protected:
+    ScopedTempDir home;
+    ScopedEnv dataHome{"XDG_DATA_HOME", (home.path() / "data").string()};
+    ScopedEnv cacheHome{"XDG_CACHE_HOME", (home.path() / "cache").string()};
+    RecordingShareSheet shareSheet;
+    Object& canvas = scene().Add(UiFactory::MakeCanvas("Canvas"));
+    ScoreboardUI& ui = ResultsPanel::Build(canvas, {0, 0, 720, 1280});
+
+    ResultsScreenTest() { ui.shareSheet = Ref<ShareSheet>(shareSheet); }
+
+    std::filesystem::path CacheFolder() const { return home.path() / "cache" / "brellix"; }
+    std::filesystem::path DataFolder() const { return home.path() / "data" / "brellix"; }
+};
+
+}  // namespace Brellix::Testing

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/log/Log.h"
+#include "platform/ui/Button.h"
+#include "results/ResultsScreenFixture.h"
+
+namespace Brellix::Testing {
+namespace {
+
+using Fail = Secuencia::FailReason;
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        files.push_back(entry.path());
+    return files;
+}
+
+bool Contains(const std::string& haystack, const std::string& needle) {
+    return haystack.find(needle) != std::string::npos;
+}
+
+class ShareTest : public ResultsScreenTest {
+  protected:
+    void ListGame() {
+        ui.ListarItems(std::vector<Secuencia>{{1, 0.5f}, {3, -1, Fail::Timeout}, {1, 0.7f}}, 9);
+        Step();
+    }
+    void TakePicture() {
+        std::filesystem::create_directories(DataFolder());
+        std::ofstream(DataFolder() / "arenero.png") << "png";
+    }
+    std::string StatusText() const { return ui.shareStatusText->text; }
+};
+
+TEST_F(ShareTest, WritesTheWorkbookAndSharesItWithThePicture) {
+    ListGame();
+    TakePicture();
+    ui.nameInput->text = "Marcador-Nombre-Ana";
+    ui.cantModulosInput->text = "3";
+    ui.ShareResults();
+
+    const auto written = FilesIn(CacheFolder());
+    ASSERT_EQ(written.size(), 1u) << "only the workbook, no temporary file left";
+    const std::filesystem::path workbook = written[0];
+    EXPECT_TRUE(workbook.filename().string().starts_with("Resultados "));
+    EXPECT_EQ(workbook.extension(), ".xls");
+    const std::string bytes = ReadFile(workbook);
+    EXPECT_TRUE(bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) << "a compound file";
+    EXPECT_TRUE(Contains(bytes, "Marcador-Nombre-Ana")) << "the typed name is in the workbook";
+
+    const std::vector<std::filesystem::path> expected = {workbook, DataFolder() / "arenero.png"};
+    ASSERT_EQ(shareSheet.shares.size(), 1u);
+    EXPECT_EQ(shareSheet.shares[0], expected);
+    EXPECT_EQ(ui.SharedFiles(), expected);
+    // The full paths are on the panel, so the files can always be found.
+    EXPECT_TRUE(Contains(StatusText(), workbook.string())) << StatusText();
+    EXPECT_TRUE(Contains(StatusText(), (DataFolder() / "arenero.png").string())) << StatusText();
+}
+
+TEST_F(ShareTest, TheShareButtonShares) {
+    ListGame();
+    auto* button = ui.GetObject().Find("Compartir")->GetComponent<Button>();
+    ASSERT_NE(button, nullptr);
+    button->OnPointerClick();
+    EXPECT_EQ(shareSheet.shares.size(), 1u);
+}
+
+TEST_F(ShareTest, WithoutAPictureSharesTheWorkbookAloneAndWarns) {
+    ListGame();
+    LogCapture log;
+    ui.ShareResults();
+    ASSERT_EQ(shareSheet.shares.size(), 1u);
+    ASSERT_EQ(shareSheet.shares[0].size(), 1u);
+    EXPECT_EQ(shareSheet.shares[0][0].parent_path(), CacheFolder());
+    EXPECT_EQ(log.Count("No hay imagen del tablero"), 1);
+    EXPECT_TRUE(Contains(StatusText(), "sin imagen del tablero")) << StatusText();
+}
+
+TEST_F(ShareTest, AWorkbookThatCannotBeWrittenIsAnErrorOnThePanel) {
+    ListGame();
+    TakePicture();
+    // The cache folder cannot be made: a plain file stands where a folder is needed.
+    std::ofstream(home.path() / "blocked") << "x";
+    ScopedEnv blocked("XDG_CACHE_HOME", (home.path() / "blocked").string());
+    LogCapture log;
+    ui.ShareResults();
+
+    EXPECT_TRUE(StatusText().starts_with("No se pudieron guardar los resultados.")) << StatusText();
+    EXPECT_FALSE(Contains(StatusText(), "Resultados guardados")) << "never reported as success";
+    EXPECT_TRUE(shareSheet.shares.empty()) << "nothing is shared";
+    EXPECT_TRUE(ui.SharedFiles().empty());
+    EXPECT_EQ(log.Count("No se pudo guardar el libro de resultados"), 1);
+    EXPECT_EQ(ReadFile(home.path() / "blocked"), "x");
+}
+
+TEST_F(ShareTest, AWorkbookThatCannotBeBuiltLeavesNoFile) {
+    ListGame();
+    std::filesystem::create_directories(CacheFolder());
+    // A cell holds at most 32767 characters: this workbook cannot be made.
+    ui.nameInput->text = std::string(40000, 'a');
+    ui.ShareResults();
+    EXPECT_TRUE(StatusText().starts_with("No se pudieron guardar los resultados.")) << StatusText();
+    EXPECT_TRUE(FilesIn(CacheFolder()).empty());
+    EXPECT_TRUE(shareSheet.shares.empty());
+}
+
+TEST_F(ShareTest, AShareSheetFailureIsShownBesideThePaths) {
+    ListGame();
+    shareSheet.failure = "No se pudo abrir la carpeta";
+    ui.ShareResults();
+    ASSERT_EQ(FilesIn(CacheFolder()).size(), 1u);
+    EXPECT_TRUE(Contains(StatusText(), FilesIn(CacheFolder())[0].string())) << StatusText();
+    EXPECT_TRUE(Contains(StatusText(), "No se pudo abrir la carpeta")) << StatusText();
+}
+
+TEST_F(ShareTest, NothingToShareBeforeAGameIsListed) {
+    ui.ShareResults();
+    EXPECT_EQ(StatusText(), "Todavía no hay resultados para compartir");
+    EXPECT_TRUE(FilesIn(CacheFolder()).empty());
+    EXPECT_TRUE(shareSheet.shares.empty());
+}
+
+TEST_F(ShareTest, EachShareWritesFromTheCurrentTexts) {
+    ListGame();
+    ui.nameInput->text = "Primero-Marca";
+    ui.ShareResults();
+    ui.nameInput->text = "Segundo-Marca";
+    ui.ShareResults();
+    ASSERT_EQ(shareSheet.shares.size(), 2u);
+    const std::string last = ReadFile(shareSheet.shares[1][0]);
+    EXPECT_TRUE(Contains(last, "Segundo-Marca"));
+    EXPECT_FALSE(Contains(last, "Primero-Marca"));
+}
+
+std::vector<std::string> SheetNames(const ScoreboardUI& ui) {
+    auto book = ui.Contents().Build();
+    EXPECT_TRUE(book.IsOk()) << book.Error();
+    std::vector<std::string> names;
+    for (std::size_t i = 0; book.IsOk() && i < book.Value().SheetCount(); ++i)
+        names.push_back(book.Value().GetSheetAt(i)->Name());
+    return names;
+}
+
+TEST_F(ShareTest, TheModuleCountTextChoosesTheSortedSheets) {
+    ListGame();
+    const std::vector<std::string> base = {"Datos", "Tiempo de ejecución"};
+    std::vector<std::string> three = base;
+    for (const char* k : {"Secuencia ordenada 1", "Secuencia ordenada 2", "Secuencia ordenada 3"})
+        three.push_back(k);
+    // Text that is not a whole number counts as 0.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"3", three}, {"0", base}, {"", base}, {"tres", base}, {"2.5", base}, {"-2", base}};
+    for (const auto& [text, sheets] : cases) {
+        ui.cantModulosInput->text = text;
+        EXPECT_EQ(SheetNames(ui), sheets) << '"' << text << '"';
+    }
+}
+
+}  // namespace
+}  // namespace Brellix::Testing
