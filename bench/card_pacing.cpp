@@ -1,0 +1,108 @@
+// How close to schedule the letter drill changes its cards in a real-time run at 60 frames per
+// second: each change's frame time minus the time it was due (start + k × between-time).
+//   card_pacing [--seconds S] [--between B] [--fps F]
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "singleplayer/FormSinglePlayerMode.h"
+#include "singleplayer/SinglePlayerModeLetters.h"
+
+using namespace Brellix;
+
+namespace {
+
+InputField& Field(Object& parent, const char* name, const std::string& text) {
+    auto& field = parent.AddChild(name).AddComponent<InputField>();
+    field.text = text;
+    return field;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int seconds = 300, between = 1, fps = 60;
+    CLI::App app{"Card pacing of the letter drill in real time"};
+    app.add_option("--seconds", seconds, "length of the run")->check(CLI::Range(2, 3600));
+    app.add_option("--between", between, "seconds between cards")->check(CLI::Range(1, 60));
+    app.add_option("--fps", fps, "frames per second")->check(CLI::Range(1, 1000));
+    CLI11_PARSE(app, argc, argv);
+
+    MonotonicClock clock;
+    Engine engine(clock);
+    auto formScreen = Object::Make("settings");
+    auto& form = formScreen->AddComponent<FormSinglePlayerMode>();
+    form.duracion.inputMinutes = &Field(*formScreen, "minutes", std::to_string(seconds / 60));
+    form.duracion.inputSeconds = &Field(*formScreen, "seconds", std::to_string(seconds % 60));
+    form.tiempoEntreEnvios = &Field(*formScreen, "between", std::to_string(between));
+    engine.GetScene().Add(std::move(formScreen));
+
+    auto cardScreen = Object::Make("cards");
+    cardScreen->SetActive(false);
+    Text& letter = cardScreen->AddChild("letter").AddComponent<Text>();
+    auto& mode = cardScreen->AddComponent<SinglePlayerModeLetters>();
+    mode.SetCards({{"A"}, {"B"}, {"C"}, {"D"}, {"E"}, {"F"}});
+    mode.letterText = &letter;
+    bool ended = false;
+    mode.onStopRandom.AddListener(mode, [&] { ended = true; });
+    Object& cards = engine.GetScene().Add(std::move(cardScreen));
+
+    const auto period = std::chrono::nanoseconds(1'000'000'000 / fps);
+    auto next = std::chrono::steady_clock::now();
+    auto frame = [&] {
+        next += period;
+        std::this_thread::sleep_until(next);
+        engine.RunFrame();
+    };
+    frame();  // the form reads its fields
+
+    cards.SetActive(true);
+    const double shownAt = engine.FrameTime();
+    std::string current = letter.text;
+    std::vector<double> lateness;  // seconds after the card was due
+    while (!ended) {
+        frame();
+        if (letter.text != current) {
+            current = letter.text;
+            const double due = shownAt + between * static_cast<double>(lateness.size() + 1);
+            lateness.push_back(engine.FrameTime() - due);
+        }
+    }
+    if (lateness.empty()) {
+        std::puts("no card changed");
+        return 1;
+    }
+    const double framePeriod = 1.0 / fps;
+    const auto within = std::count_if(lateness.begin(), lateness.end(),
+                                      [&](double l) { return l >= -1e-4 && l <= framePeriod; });
+    const std::size_t half = lateness.size() / 2;
+    auto mean = [](auto first, auto last) {
+        double sum = 0;
+        for (auto it = first; it != last; ++it)
+            sum += *it;
+        return sum / static_cast<double>(last - first);
+    };
+    std::printf("changes %zu over %d s at %d fps, between %d s\n", lateness.size(), seconds, fps,
+                between);
+    std::printf("lateness ms: min %.2f p50 %.2f p99 %.2f max %.2f\n",
+                1e3 * *std::min_element(lateness.begin(), lateness.end()),
+                1e3 * Percentile(lateness, 0.5), 1e3 * Percentile(lateness, 0.99),
+                1e3 * *std::max_element(lateness.begin(), lateness.end()));
+    std::printf("within one frame: %.1f %%\n", 100.0 * within / lateness.size());
+    std::printf("drift: mean of first half %.2f ms, of second half %.2f ms\n",
+                1e3 * mean(lateness.begin(), lateness.begin() + half),
+                1e3 * mean(lateness.begin() + half, lateness.end()));
+    return 0;
+}
