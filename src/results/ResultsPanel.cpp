@@ -16,8 +16,8 @@ namespace Brellix {
 namespace {
 
 // Column shares of the list: module number, status, time.
-constexpr float SequenceShare = 0.25f, StatusShare = 0.45f;
-constexpr float FontSize = 30;
+constexpr float SequenceShare = 0.27f, StatusShare = 0.37f;
+constexpr float RowFontSize = 24, HeaderFontSize = 20, FontSize = 30;
 
 }  // namespace
 
@@ -26,9 +26,10 @@ ObjectTemplate ResultsPanel::ItemTemplate(float width) {
         RectTransform::Of(row).size = {width, RowHeight};
         const float a = width * SequenceShare, b = width * StatusShare, c = width - a - b;
         auto& item = row.AddComponent<ScoreboardItem>();
-        item.sequenceText = UiFactory::Label(row, "Secuencia", {0, 0, a, RowHeight}, "", FontSize);
-        item.statusText = UiFactory::Label(row, "Estado", {a, 0, b, RowHeight}, "", FontSize);
-        item.timeText = UiFactory::Label(row, "Tiempo", {a + b, 0, c, RowHeight}, "", FontSize);
+        item.sequenceText =
+            UiFactory::Label(row, "Secuencia", {0, 0, a, RowHeight}, "", RowFontSize);
+        item.statusText = UiFactory::Label(row, "Estado", {a, 0, b, RowHeight}, "", RowFontSize);
+        item.timeText = UiFactory::Label(row, "Tiempo", {a + b, 0, c, RowHeight}, "", RowFontSize);
     });
 }
 
@@ -36,7 +37,7 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
     Object& panel = UiFactory::Panel(parent, "Resultados", rect).GetObject();
     auto& ui = panel.AddComponent<ScoreboardUI>();
     const float w = rect.width, margin = 20, inner = w - 2 * margin;
-    const float listWidth = inner * 0.6f, plotWidth = inner - listWidth - margin;
+    const float listWidth = inner * 0.66f, plotWidth = inner - listWidth - margin;
     float y = margin;
 
     UiFactory::Label(panel, "Titulo", {margin, y, inner, 60}, "Resultados", 48).bold = true;
@@ -45,7 +46,7 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
     const float a = listWidth * SequenceShare, b = listWidth * StatusShare;
     for (auto [x, width, text] : {std::tuple{0.0f, a, "Secuencia"}, std::tuple{a, b, "Estado"},
                                   std::tuple{a + b, listWidth - a - b, "Tiempo"}}) {
-        UiFactory::Label(panel, text, {margin + x, y, width, 44}, text, FontSize).bold = true;
+        UiFactory::Label(panel, text, {margin + x, y, width, 44}, text, HeaderFontSize).bold = true;
     }
     y += 50;
 

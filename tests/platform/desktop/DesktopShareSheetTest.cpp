@@ -1,11 +1,10 @@
 #include "platform/desktop/DesktopShareSheet.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +27,7 @@ TEST(DesktopShareSheet, OpensEachFolderOnceInOrder) {
     EXPECT_TRUE(DesktopShareSheet::FoldersOf({}).empty());
 }
 
-// A stand-in opener: a script that appends each argument it gets, one per line, to a file.
+// A stand-in opener: a script that writes down how it was started.
 class FakeOpenerTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -37,8 +36,9 @@ class FakeOpenerTest : public ::testing::Test {
         dir = pattern;
         opener = dir / "opener";
         record = dir / "args";
-        std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
-                              << record.string() << "'; done\n";
+        // One line per run: how many arguments it got, then the first one.
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s:%s\\n' \"$#\" \"$1\" >> '"
+                              << record.string() << "'\n";
         fs::permissions(opener, fs::perms::owner_all);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -71,10 +71,10 @@ TEST_F(FakeOpenerTest, HandsTheFolderOverAsOneArgumentWithoutAShell) {
                                          dir / "data" / "arenero.png"};
     EXPECT_FALSE(sheet.Share(files).has_value());
 
-    // One opener per folder, running side by side: their lines may arrive in either order.
+    // The two openers run side by side, so their lines may come in either order.
     auto lines = WaitForLines(2, sheet);
     std::sort(lines.begin(), lines.end());
-    std::vector<std::string> expected = {odd.string(), (dir / "data").string()};
+    std::vector<std::string> expected = {"1:" + odd.string(), "1:" + (dir / "data").string()};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(lines, expected);
     EXPECT_FALSE(fs::exists("pwned"));

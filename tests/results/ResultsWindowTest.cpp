@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/desktop/Desktop.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "results/ResultsScreenFixture.h"
+
+namespace Brellix::Testing {
+namespace {
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* At(int x, int y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
+};
+
+Png ReadPng(const std::filesystem::path& path) {
+    Png png;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &png.width, &png.height, &channels, 4);
+    if (data) {
+        png.rgba.assign(data, data + static_cast<std::size_t>(png.width) * png.height * 4);
+        stbi_image_free(data);
+    }
+    return png;
+}
+
+// The results panel drawn in a real headless window at the reference size (one window pixel per
+// reference pixel), with the desktop's own screen capture.
+class ResultsWindowTest : public ResultsScreenTest {
+  protected:
+    std::unique_ptr<Desktop> desktop;
+    Object& next = scene().CreateRoot("Siguiente");
+
+    void SetUp() override {
+        Input::Reset();
+        Desktop::Options options;
+        options.window.headless = true;
+        options.window.width = 720;
+        options.window.height = 1280;
+        options.silentAudio = true;
+        desktop = Desktop::Open(engine, options);
+        ASSERT_TRUE(desktop);
+        next.SetActive(false);
+    }
+    void TearDown() override {
+        engine.Shutdown();
+        desktop.reset();
+        Input::Reset();
+    }
+};
+
+TEST_F(ResultsWindowTest, TheLayoutPictureIsTheDrawnPanelAndIsShared) {
+    ui.ListarItems(
+        std::vector<Secuencia>{
+            {1, 0.4f}, {2, 0.9f}, {3, -1, Secuencia::FailReason::Timeout}, {1, 0.6f}},
+        12);
+    StepFrames(2);
+    engine.Post([this] { ui.CapturarPantalla(next); });
+    for (int i = 0; i < 30 && !next.activeSelf(); ++i)
+        Step(1.0 / 30);
+    ASSERT_TRUE(next.activeSelf());
+
+    const Png picture = ReadPng(ScoreboardUI::sandboxPath());
+    ASSERT_EQ(picture.width, 720);
+    ASSERT_EQ(picture.height, 1280);
+    // The first point of the plot is drawn where the plot put it, in its colour.
+    Object* point = ui.reactionPlot->GetObject().Find(ReactionTimePlot::PointName);
+    ASSERT_NE(point, nullptr);
+    const Vector2 centre = RectTransform::Of(*point).WorldRect().center();
+    const unsigned char* pixel = picture.At(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    const Color colour = ui.reactionPlot->pointColor;
+    EXPECT_NEAR(pixel[0], colour.r * 255, 4);
+    EXPECT_NEAR(pixel[1], colour.g * 255, 4);
+    EXPECT_NEAR(pixel[2], colour.b * 255, 4);
+
+    ui.ShareResults();
+    ASSERT_EQ(shareSheet.shares.size(), 1u);
+    ASSERT_EQ(shareSheet.shares[0].size(), 2u);
+    EXPECT_EQ(shareSheet.shares[0][1], ScoreboardUI::sandboxPath());
+}
+
+}  // namespace
+}  // namespace Brellix::Testing
