@@ -15,13 +15,6 @@
 #include "platform/ui/Text.h"
 #include "screens/AppScreens.h"
 
-// SDL's offscreen driver and the libraries it loads keep allocations until the process ends
-// (their modules are gone by then, so nothing narrower than this can be suppressed); our own
-// code is checked for leaks by the other test binaries.
-extern "C" const char* __asan_default_options() {
-    return "detect_leaks=0";
-}
-
 namespace Brellix {
 namespace {
 
