@@ -85,8 +85,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double framePeriod = 1.0 / fps;
-    const auto within = std::count_if(lateness.begin(), lateness.end(),
-                                      [&](double l) { return l >= -1e-4 && l <= framePeriod; });
+    const auto within = std::count_if(lateness.begin(), lateness.end(), [&](double l) {
+        return l > -framePeriod && l <= framePeriod;
+    });
     const std::size_t half = lateness.size() / 2;
     auto mean = [](auto first, auto last) {
         double sum = 0;

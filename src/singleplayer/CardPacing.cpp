@@ -9,7 +9,7 @@ float CardPacing::NextWait(float now, std::int32_t between) {
         _due = now;
     }
     _due += between;
-    return static_cast<float>(between - late);
+    return static_cast<float>(between - late - EarlyMargin);
 }
 
 }  // namespace Brellix

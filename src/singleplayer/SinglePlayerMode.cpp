@@ -21,7 +21,7 @@ void SinglePlayerMode::OnEnable() {
         return;
     }
     ParseValues(form->Values());
-    Timer::In(static_cast<float>(RunDurationSeconds(minutes, seconds)),
+    Timer::In(CardPacing::EndWait(static_cast<double>(RunDurationSeconds(minutes, seconds))),
               Callback::Of<&SinglePlayerMode::EndCards>(this));
     _pacing.Restart(Engine::Current().FrameTime());
     NextCard();

@@ -43,9 +43,9 @@ void SinglePlayerModeColors::OnEnable() {
         return;
     }
     _configuration.sound = sound;
-    Timer::In(
-        static_cast<float>(RunDurationSeconds(_configuration.minutes, _configuration.seconds)),
-        Callback::Of<&SinglePlayerModeColors::EndCards>(this));
+    Timer::In(CardPacing::EndWait(static_cast<double>(
+                  RunDurationSeconds(_configuration.minutes, _configuration.seconds))),
+              Callback::Of<&SinglePlayerModeColors::EndCards>(this));
     _pacing.Restart(Engine::Current().FrameTime());
     NextCard();
 }
