@@ -1,5 +1,6 @@
 #include "screens/AppScreens.h"
 
+#include "screens/HubScreen.h"
 #include "screens/StartScreen.h"
 
 namespace Brellix {
@@ -9,6 +10,7 @@ const std::vector<AppScreens::Screen>& AppScreens::All() {
     // "Modo remoto", "Un jugador", "Cuenta".
     static const std::vector<Screen> screens = {
         {StartScreenName, StartScreen::Build, ""},
+        {HubScreen::Name, HubScreen::Build, "Central"},
     };
     return screens;
 }
