@@ -84,9 +84,11 @@ HubSettingsPanel::Parts HubSettingsPanel::Build(Object& canvas) {
     modes.AddComponent<RectTransform>(Vector2{40, 790}, Vector2{640, 80});
     ToggleGroup& group = modes.AddComponent<ToggleGroup>();
     Toggle& byTime =
-        UiFactory::MakeToggle(modes, "Por tiempo", {0, 0, 300, 80}, "Por tiempo", true);
+        UiFactory::MakeToggle(modes, "Por tiempo", {0, 0, 290, 80}, "Por tiempo", true);
     Toggle& byCount =
-        UiFactory::MakeToggle(modes, "Por cantidad", {330, 0, 310, 80}, "Por cantidad", false);
+        UiFactory::MakeToggle(modes, "Por cantidad", {300, 0, 340, 80}, "Por cantidad", false);
+    for (Toggle* toggle : {&byTime, &byCount})
+        toggle->GetObject().Find("Label")->GetComponent<Text>()->fontSize = 36;
     settings.modoFinalizacionToggleGroup = group;
 
     // Both groups take the same place; the chosen mode's is shown.
