@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 BUILD_DIR = build/$(if $(filter default,$(PRESET)),release,$(PRESET))
-ARGS ?= --help
+ARGS ?=
 
 .PHONY: run test build configure deps format clean
 
