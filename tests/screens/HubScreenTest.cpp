@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/Config.h"
+#include "link/UDPConnection.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiTree.h"
+#include "screens/AppScreens.h"
+#include "screens/HubScreen.h"
+#include "setup/FreePort.h"
+#include "setup/SetupFixture.h"
+#include "setup/TestModule.h"
+
+namespace Brellix::Testing {
+namespace {
+
+// The hub screen on a free loopback port, with the application's screens registered so that
+// its back key has somewhere to go.
+class HubScreenTest : public SetupTest {
+  protected:
+    void SetUp() override {
+        SetupTest::SetUp();
+        Config::Reset();
+        port = FreeUdpPort();
+        ASSERT_NE(port, 0);
+        Config::Current().appPort = port;
+        AppScreens::RegisterAll(engine.Screens());
+        engine.Screens().Load(HubScreen::Name);
+        Step();  // the screen is built at the end of the frame
+        hub = FindParts();
+        ASSERT_TRUE(hub.pairing && hub.board && hub.settings && hub.server);
+        Step();
+    }
+    void TearDown() override {
+        Config::Reset();
+        SetupTest::TearDown();
+    }
+
+    // The parts of the screen that was built, found in the scene like a user would see them.
+    HubScreen::Parts FindParts() {
+        HubScreen::Parts parts;
+        Object* canvas = scene().FindRoot(HubScreen::Name);
+        Object* connection = scene().FindRoot(HubScreen::ConnectionName);
+        if (!canvas || !connection)
+            return parts;
+        parts.server = connection->GetComponent<UDPServer>();
+        parts.navigation = canvas->GetComponent<UIUtils>();
+        parts.flow = canvas->GetComponent<HubFlow>();
+        parts.pairing = canvas->GetComponentInChildren<PairingModules>();
+        parts.board = canvas->GetComponentInChildren<SandboxModules>();
+        parts.settings = canvas->GetComponentInChildren<SettingModules>();
+        if (Object* count = canvas->Find("Emparejamiento/Cantidad"))
+            parts.count = count->GetComponent<InputField>();
+        return parts;
+    }
+    Button& ButtonAt(const char* path) {
+        Object* object = scene().FindRoot(HubScreen::Name)->Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        return *object->GetComponent<Button>();
+    }
+    // A click as the front end delivers it: in the next frame's input step.
+    void Click(Selectable& widget) {
+        Ref<Selectable> target = widget;
+        engine.Post([target] {
+            if (target)
+                target->OnPointerClick();
+        });
+        Step(0);
+    }
+    void Type(const std::string& text) {
+        hub.count->EndEdit(text);
+        Step(0);
+    }
+    bool Shown(const Component& c) const { return c.GetObject().ActiveInHierarchy(); }
+    bool NextUsable() { return ButtonAt("Emparejamiento/Siguiente").interactable; }
+    ModuleItem& Tile(int p) const { return *hub.pairing->modulesItems().at(p); }
+
+    bool PumpUntil(const std::function<bool()>& done, int rounds = 3000) {
+        for (int i = 0; i < rounds; ++i) {
+            for (auto& m : modules)
+                m->Pump();
+            Step(0);
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+    // n bare modules; modules[k] is the one the hub numbers k + 1.
+    void Connect(int n) {
+        for (int i = 0; i < n; ++i) {
+            modules.push_back(std::make_unique<TestModule>());
+            ASSERT_TRUE(modules.back()->Start(port));
+        }
+        ASSERT_TRUE(PumpUntil([&] { return hub.server->clients().Count() == n; }));
+        std::vector<std::unique_ptr<TestModule>> ordered;
+        for (int k = 0; k < n; ++k) {
+            int peerPort = hub.server->clients().At(k)->peer->Address().port;
+            for (auto& m : modules)
+                if (m && m->LocalPort() == peerPort)
+                    ordered.push_back(std::move(m));
+        }
+        ASSERT_EQ(ordered.size(), static_cast<std::size_t>(n));
+        modules = std::move(ordered);
+    }
+    // Taps tile k and has its module answer.
+    void Pair(int k) {
+        PressOn(Tile(k));
+        Step(0);
+        ASSERT_TRUE(hub.pairing->IsPairing());
+        TestModule& module = *modules.at(k);
+        ASSERT_TRUE(PumpUntil([&] { return !module.Received().empty(); }));
+        module.Reply(NetCode::Pairing);
+        ASSERT_TRUE(PumpUntil([&] { return !hub.pairing->IsPairing(); }));
+    }
+
+    int port = 0;
+    HubScreen::Parts hub;
+    std::vector<std::unique_ptr<TestModule>> modules;
+};
+
+TEST_F(HubScreenTest, TheScreensOwnServerIsTheLinkAndPairingIsTheOnlyPanelShown) {
+    EXPECT_TRUE(UDPConnection::Current().Is(hub.server.Get()));
+    EXPECT_TRUE(hub.pairing->server.Is(hub.server.Get()));
+    EXPECT_TRUE(Shown(*hub.pairing));
+    EXPECT_FALSE(Shown(*hub.board));
+    EXPECT_FALSE(Shown(*hub.settings));
+    EXPECT_FALSE(NextUsable());  // nothing to lay out yet
+}
+
+TEST_F(HubScreenTest, NextIsUsableOnlyWhenEveryTileIsPairedAndTakesTheCountToTheBoard) {
+    Connect(2);
+    Type("2");
+    ASSERT_EQ(hub.pairing->modulesItems().size(), 2u);
+    EXPECT_FALSE(NextUsable());
+    Pair(0);
+    EXPECT_TRUE(Tile(0).isOn());
+    EXPECT_FALSE(NextUsable());
+    Pair(1);
+    EXPECT_TRUE(NextUsable());
+
+    // A third tile has no module behind it: not usable again until the count comes back down.
+    Type("3");
+    EXPECT_FALSE(NextUsable());
+    Type("2");
+    ASSERT_TRUE(NextUsable());
+
+    Click(ButtonAt("Emparejamiento/Siguiente"));
+    EXPECT_FALSE(Shown(*hub.pairing));
+    EXPECT_TRUE(Shown(*hub.board));
+    EXPECT_FALSE(Shown(*hub.settings));
+    ASSERT_EQ(hub.board->cantModules(), 2);
+    ASSERT_EQ(hub.board->modulesItems().size(), 2u);
+    EXPECT_EQ(hub.board->modulesItems()[1]->idLabel->text, "2");
+
+    // The board's button moves on to the settings, which pick one colour in each palette.
+    Click(ButtonAt("Tablero/Continuar"));
+    EXPECT_FALSE(Shown(*hub.board));
+    EXPECT_TRUE(Shown(*hub.settings));
+    Step();
+    EXPECT_EQ(hub.settings->colorOnPalette->selectColor().size(), 1u);
+    EXPECT_EQ(hub.settings->colorOffPalette->selectColor().size(), 1u);
+}
+
+TEST_F(HubScreenTest, MinusAndPlusStepTheCountWithinWhatTheHubCanConnect) {
+    struct Case {
+        const char* typed;
+        const char* presses;  // '-' and '+'
+        int tiles;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", "-", 1, "1"},        // nothing typed: the least that makes sense
+        {"", "+++", 3, "3"},      //
+        {"5", "--", 3, "3"},      // down from a typed count
+        {"abc", "+", 1, "1"},     // text that is no count counts as none
+        {"15", "+++", 16, "16"},  // no more than the hub admits
+        {"1", "-", 1, "1"},       // never below one
+    };
+    for (const Case& c : cases) {
+        Type("1");  // start every case from one tile
+        hub.count->text = c.typed;
+        for (const char* p = c.presses; *p; ++p)
+            Click(ButtonAt(*p == '+' ? "Emparejamiento/Mas" : "Emparejamiento/Menos"));
+        EXPECT_EQ(hub.pairing->modulesItems().size(), static_cast<std::size_t>(c.tiles))
+            << c.typed << " " << c.presses;
+        EXPECT_EQ(hub.count->text, c.shown) << c.typed << " " << c.presses;
+    }
+}
+
+TEST_F(HubScreenTest, LoadingPanelCoversTheTilesWhileAModuleIsAsked) {
+    Connect(1);
+    Type("2");
+    PressOn(Tile(0));
+    Step(0);
+    ASSERT_TRUE(hub.pairing->panelLoading->activeSelf());
+    // One reference pixel is one window pixel until a front end maps the canvas.
+    auto items = UiTree::Collect(scene());
+    for (int k = 0; k < 2; ++k) {
+        Rect tile{};
+        for (auto& item : items)
+            if (item.object == &Tile(k).GetObject())
+                tile = item.rect;
+        const UiTree::Item* hit = UiTree::HitTest(items, tile.center());
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->object, hub.pairing->panelLoading.Get()) << k;
+    }
+}
+
+TEST_F(HubScreenTest, SettingsStartWithTheCoachsValuesAndTheEndModeShowsItsOwnEntry) {
+    hub.flow->ShowSettings();
+    Step();
+    SettingModules& s = *hub.settings;
+    EXPECT_FLOAT_EQ(s.timeoutField->time(), 3.0f);
+    EXPECT_FLOAT_EQ(s.beetwenTimeField->time(), 1.0f);
+    EXPECT_FLOAT_EQ(s.durationField->time(), 30.0f);
+    EXPECT_EQ(s.cantEncendidoField->text, "10");
+    EXPECT_TRUE(s.colorOnPalette->isMultipleColors);
+    EXPECT_FALSE(s.colorOffPalette->isMultipleColors);
+    EXPECT_GE(s.colorOffPalette->colors.size(), 2u);
+
+    Object& modes = s.modoFinalizacionToggleGroup->GetObject();
+    Toggle& byTime = *modes.Find("Por tiempo")->GetComponent<Toggle>();
+    Toggle& byCount = *modes.Find("Por cantidad")->GetComponent<Toggle>();
+    auto shownGroups = [&] {
+        return std::vector<bool>{s.groupModoFinalizacion[0]->activeSelf(),
+                                 s.groupModoFinalizacion[1]->activeSelf()};
+    };
+    EXPECT_EQ(s.indexModoFinalizacion(), 0);
+    EXPECT_EQ(shownGroups(), (std::vector<bool>{true, false}));
+    Click(byCount);
+    EXPECT_FALSE(byTime.isOn());
+    EXPECT_EQ(s.indexModoFinalizacion(), 1);
+    EXPECT_EQ(shownGroups(), (std::vector<bool>{false, true}));
+    Click(byTime);
+    EXPECT_EQ(s.indexModoFinalizacion(), 0);
+    EXPECT_EQ(shownGroups(), (std::vector<bool>{true, false}));
+}
+
+TEST_F(HubScreenTest, BackKeyClosesTheLinkAndOpensTheStartScreen) {
+    Input::KeyPressed(KeyCode::Escape);
+    Step();
+    Input::KeyReleased(KeyCode::Escape);
+    Step();
+    EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
+    EXPECT_FALSE(hub.server);
+    EXPECT_FALSE(UDPConnection::Current());
+    EXPECT_EQ(scene().FindRoot(HubScreen::ConnectionName), nullptr);
+    // The port is free again for the next screen's own link.
+    auto& next = scene().CreateRoot("Otra central").AddComponent<UDPServer>();
+    Step();
+    EXPECT_TRUE(UDPConnection::Current().Is(&next));
+    ASSERT_NE(next.Manager(), nullptr);
+    EXPECT_TRUE(next.Manager()->IsRunning());
+}
+
+}  // namespace
+}  // namespace Brellix::Testing
