@@ -82,13 +82,10 @@ std::vector<ResultRow> ScoreboardUI::Rows() const {
 
 void ScoreboardUI::CapturarPantalla(Object& go) {
     _nextScreen = Ref<Object>(go);
-    // The picture must show the finished frame, so the request waits for the end of this one.
-    Timer::WaitForEndOffFrame(Callback::Of<&ScoreboardUI::TakeCapture>(this));
-    Timer::In(CaptureDelay, Callback::Of<&ScoreboardUI::ShowNextScreen>(this));
-}
-
-void ScoreboardUI::TakeCapture() {
+    // Asked for now, while this frame is still being built: the platform writes the frame being
+    // drawn once it is complete. Asking after the draw would picture the next frame instead.
     ScreenCapture::CaptureScreenshot(sandboxFileName);
+    Timer::In(CaptureDelay, Callback::Of<&ScoreboardUI::ShowNextScreen>(this));
 }
 
 void ScoreboardUI::ShowNextScreen() {

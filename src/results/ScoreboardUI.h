@@ -56,8 +56,8 @@ class ScoreboardUI : public Component {
     static std::string GetAverageTime(std::span<const Ref<ScoreboardItem>> rows);
     const std::vector<Ref<ScoreboardItem>>& Items() const { return _items; }
 
-    // Takes the picture of the screen as drawn at the end of this frame, then shows `go` a
-    // quarter of a second later.
+    // Takes the picture of the screen as drawn in this frame, then shows `go` a quarter of a
+    // second later.
     void CapturarPantalla(Object& go);
     // Writes the workbook of the current list and texts and hands it, with the layout picture when
     // there is one, to the share sheet. The outcome is shown in shareStatusText.
@@ -73,7 +73,6 @@ class ScoreboardUI : public Component {
     const std::vector<std::filesystem::path>& SharedFiles() const { return _sharedFiles; }
 
   private:
-    void TakeCapture();
     void ShowNextScreen();
     void ShowShareStatus(std::string text);
     std::vector<ResultRow> Rows() const;

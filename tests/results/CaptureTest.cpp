@@ -31,9 +31,10 @@ TEST_F(CaptureTest, CapturesTheDrawnFrameThenShowsTheNextScreen) {
     ASSERT_EQ(capture.requests.size(), 1u);
     EXPECT_EQ(capture.requests[0].path, DataFolder() / "arenero.png");
     EXPECT_EQ(capture.requests[0].path, ScoreboardUI::sandboxPath());
-    // Asked for after the frame was drawn, within the same frame.
+    // Asked for while the click's frame is being built, so the platform writes that very frame
+    // once it is drawn; a request after the draw would get the next frame.
     const std::string frame = std::to_string(capture.requests[0].frame);
-    const std::vector<std::string> expected = {"draw " + frame, "capture " + frame};
+    const std::vector<std::string> expected = {"capture " + frame, "draw " + frame};
     EXPECT_EQ(std::vector<std::string>(journal.end() - 2, journal.end()), expected);
 
     EXPECT_FALSE(next.activeSelf());
@@ -53,11 +54,11 @@ TEST_F(CaptureTest, ANextScreenDestroyedMeanwhileIsNotTouched) {
     EXPECT_EQ(capture.requests.size(), 1u);
 }
 
-TEST_F(CaptureTest, NothingHappensOnceThePanelIsGone) {
+TEST_F(CaptureTest, APanelGoneAfterTheRequestShowsNoNextScreen) {
     ui.CapturarPantalla(next);
     ui.GetObject().Destroy();
     StepFrames(5, 0.1);
-    EXPECT_TRUE(capture.requests.empty());
+    EXPECT_EQ(capture.requests.size(), 1u);  // the picture was already asked for
     EXPECT_FALSE(next.activeSelf());
 }
 

@@ -88,5 +88,28 @@ TEST_F(ResultsWindowTest, TheLayoutPictureIsTheDrawnPanelAndIsShared) {
     EXPECT_EQ(shareSheet.shares[0][1], ScoreboardUI::sandboxPath());
 }
 
+TEST_F(ResultsWindowTest, ThePictureIsTheFrameOfTheClickNotALaterOne) {
+    ui.ListarItems(std::vector<Secuencia>{{1, 0.4f}}, 1);
+    StepFrames(2);
+    engine.Post([this] { ui.CapturarPantalla(next); });
+    Step(1.0 / 30);  // the click's frame, drawn with the point in its own colour
+    Object* point = ui.reactionPlot->GetObject().Find(ReactionTimePlot::PointName);
+    ASSERT_NE(point, nullptr);
+    const Color later{1, 0, 0, 1};
+    point->GetComponent<Image>()->color = later;  // what every later frame shows
+    for (int i = 0; i < 30 && !next.activeSelf(); ++i)
+        Step(1.0 / 30);
+    ASSERT_TRUE(next.activeSelf());
+
+    const Png picture = ReadPng(ScoreboardUI::sandboxPath());
+    ASSERT_EQ(picture.width, 720);
+    const Vector2 centre = RectTransform::Of(*point).WorldRect().center();
+    const unsigned char* pixel = picture.At(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    const Color colour = ui.reactionPlot->pointColor;
+    EXPECT_NEAR(pixel[0], colour.r * 255, 4);
+    EXPECT_NEAR(pixel[1], colour.g * 255, 4);
+    EXPECT_NEAR(pixel[2], colour.b * 255, 4);
+}
+
 }  // namespace
 }  // namespace Brellix::Testing
