@@ -1,5 +1,8 @@
 #include "platform/files/AppFolders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace Brellix {
@@ -7,9 +10,11 @@ namespace Brellix {
 namespace {
 
 std::filesystem::path Home() {
-    const char* home = std::getenv("HOME");
-    if (home && *home)
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         return home;
+    // Started without HOME (a service, a bare environment): the account's own home folder.
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
     return std::filesystem::temp_directory_path();
 }
 

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/files/AppFolders.h"
 #include "platform/log/Log.h"
-#include "platform/storage/UserFolders.h"
 
 namespace Brellix {
 namespace {
@@ -78,7 +78,7 @@ bool Write(const std::filesystem::path& file, const Json& json, bool durable) {
 PreferenceStore::PreferenceStore(std::filesystem::path file) : _file(std::move(file)) {}
 
 std::filesystem::path PreferenceStore::DefaultFile() {
-    return UserFolders::Config() / "brellix" / "preferences.json";
+    return AppFolders::Config() / "preferences.json";
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
