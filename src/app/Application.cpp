@@ -1,0 +1,72 @@
+#include "app/Application.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/desktop/Desktop.h"
+#include "platform/engine/Engine.h"
+#include "platform/files/AppFolders.h"
+#include "platform/log/Log.h"
+#include "screens/AppScreens.h"
+
+namespace Brellix {
+
+int Application::Run(const Options& options) {
+    MonotonicClock clock;
+    Engine engine(clock);
+    AppScreens::RegisterAll(engine.Screens());
+    std::string start = options.screen.empty() ? engine.Screens().NameAt(0) : options.screen;
+    if (engine.Screens().IndexOf(start) < 0) {
+        std::string names;
+        for (int i = 0; i < engine.Screens().Count(); ++i)
+            names += (i ? ", " : "") + engine.Screens().NameAt(i);
+        Log::Error("No existe la pantalla \"" + start + "\"; las pantallas son: " + names);
+        return 2;
+    }
+
+    Desktop::Options desktopOptions;
+    desktopOptions.window.headless = options.headless;
+    desktopOptions.window.width = options.width;
+    desktopOptions.window.height = options.height;
+    desktopOptions.silentAudio = options.headless;
+    auto desktop = Desktop::Open(engine, desktopOptions);
+    if (!desktop)
+        return 1;
+    for (auto& click : options.clicks)
+        desktop->ScheduleClick(click.at, click.frame);
+
+    // The first screen is built at the end of the first frame, like every later screen load.
+    engine.Screens().Load(start);
+    auto screenshot = options.screenshot.empty() ? std::filesystem::path{}
+                                                 : AppFolders::ResolveDataFile(options.screenshot);
+    bool captured = false;
+    using Steady = std::chrono::steady_clock;
+    auto period = options.fps > 0 && !desktop->vsync()
+                      ? std::chrono::nanoseconds(1'000'000'000 / options.fps)
+                      : std::chrono::nanoseconds(0);
+    auto next = Steady::now();
+    while (!engine.QuitRequested() &&
+           (options.frames == 0 || engine.FrameCount() < options.frames)) {
+        if (!screenshot.empty() && options.frames != 0 &&
+            engine.FrameCount() + 1 == options.frames) {
+            desktop->capture().Request(screenshot);
+            captured = true;
+        }
+        engine.RunFrame();
+        if (period.count() > 0) {
+            next += period;
+            auto now = Steady::now();
+            if (next > now)
+                std::this_thread::sleep_for(next - now);
+            else
+                next = now;  // late: do not rush to catch up
+        }
+    }
+    if (!screenshot.empty() && !captured)
+        desktop->DrawAndCapture(screenshot);
+    Log::Info("Fin de la aplicación tras " + std::to_string(engine.FrameCount()) + " cuadros");
+    engine.Shutdown();
+    return 0;
+}
+
+}  // namespace Brellix

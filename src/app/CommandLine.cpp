@@ -1,0 +1,90 @@
+#include "app/CommandLine.h"
+
+#include <cstdio>
+
+#include "platform/log/Log.h"
+
+namespace Brellix {
+
+namespace {
+
+// "X,Y@FRAME" in window pixels.
+std::optional<Application::Options::Click> ParseClick(const std::string& text) {
+    float x = 0, y = 0;
+    unsigned long long frame = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%f,%f@%llu%c", &x, &y, &frame, &end) != 3)
+        return std::nullopt;
+    return Application::Options::Click{{x, y}, frame};
+}
+
+}  // namespace
+
+CommandLine::CommandLine(CLI::App& app) {
+    app.add_flag("--headless", _options.headless,
+                 "No window on screen: offscreen video, software drawing, no sound device");
+    app.add_option("--frames", _options.frames,
+                   "Quit after this many frames (0: run until closed)");
+    app.add_option("--screenshot", _options.screenshot,
+                   "Write the last frame as a PNG (a bare name goes to ~/.local/share/brellix)");
+    app.add_option("--screen", _options.screen, "Start on this screen");
+    app.add_option("--fps", _fps, "Frame rate when there is no vsync (default 60; 0: unpaced)")
+        ->check(CLI::Range(0, 1000));
+    app.add_option("--window", _window, "Window size in pixels, WIDTHxHEIGHT (default 450x800)");
+    app.add_option("--settings", _settingsPath,
+                   "Settings file (default ~/.config/brellix/settings.json)");
+    app.add_option("--port", _port, "Link port (default 7002)")->check(CLI::Range(1, 65535));
+    app.add_option("--bind-port", _bindPort, "Port a remote binds (default: the link port)")
+        ->check(CLI::Range(0, 65535));
+    app.add_option("--key", _key, "Connection key the modules present");
+    app.add_option("--broadcast", _broadcast,
+                   "Discovery broadcast address (default 255.255.255.255)");
+    app.add_option("--account-url", _accountUrl, "Base address of the account service");
+    app.add_option("--click", _clicks,
+                   "Testing: push a mouse click at X,Y (window pixels) on frame N, as X,Y@N")
+        ->group("Testing");
+}
+
+SettingsFile::Values CommandLine::Settings() const {
+    auto values = SettingsFile::Load(_settingsPath.empty() ? SettingsFile::DefaultPath()
+                                                           : std::filesystem::path(_settingsPath));
+    if (_fps)
+        values.fps = *_fps;
+    if (_port)
+        values.link.appPort = *_port;
+    if (_bindPort)
+        values.link.bindPort = *_bindPort;
+    if (_key)
+        values.link.keyConnection = *_key;
+    if (_broadcast)
+        values.link.broadcastAddress = *_broadcast;
+    if (_accountUrl)
+        values.link.appUrl = *_accountUrl;
+    return values;
+}
+
+Application::Options CommandLine::Options(const SettingsFile::Values& settings) const {
+    Application::Options options = _options;
+    options.fps = settings.fps;
+    if (!_window.empty()) {
+        int w = 0, h = 0;
+        char end = 0;
+        if (std::sscanf(_window.c_str(), "%dx%d%c", &w, &h, &end) == 2 && w > 0 && h > 0 &&
+            w <= 16384 && h <= 16384) {
+            options.width = w;
+            options.height = h;
+        } else {
+            Log::Warning("Tamaño de ventana no válido: " + _window + "; se usa " +
+                         std::to_string(options.width) + "x" + std::to_string(options.height));
+        }
+    }
+    for (auto& text : _clicks) {
+        if (auto click = ParseClick(text))
+            options.clicks.push_back(*click);
+        else
+            Log::Warning("Clic no válido (se espera X,Y@CUADRO): " + text);
+    }
+    return options;
+}
+
+}  // namespace Brellix

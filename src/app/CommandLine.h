@@ -1,0 +1,27 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "app/Application.h"
+#include "app/SettingsFile.h"
+
+namespace Brellix {
+
+// The options of the windowed program and the settings they override.
+class CommandLine {
+  public:
+    explicit CommandLine(CLI::App& app);
+    // After parsing: the settings file (read or created), with the flags given on top.
+    SettingsFile::Values Settings() const;
+    Application::Options Options(const SettingsFile::Values& settings) const;
+
+  private:
+    Application::Options _options;
+    std::string _settingsPath;
+    std::string _window;
+    std::vector<std::string> _clicks;
+    std::optional<int> _fps, _port, _bindPort;
+    std::optional<std::string> _key, _broadcast, _accountUrl;
+};
+
+}  // namespace Brellix

@@ -1,0 +1,152 @@
+#include "platform/desktop/Desktop.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_sdl.h>
+#include <backends/imgui_impl_sdlrenderer.h>
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Selectable.h"
+
+namespace Brellix {
+
+namespace {
+
+constexpr Color Letterbox{0.11f, 0.12f, 0.14f, 1};
+
+void ForEachCanvas(Object& object, const std::function<void(Canvas&)>& fn) {
+    if (auto* canvas = object.GetComponent<Canvas>())
+        fn(*canvas);
+    for (auto& child : object.Children())
+        ForEachCanvas(*child, fn);
+}
+
+Selectable* NearestSelectable(Object* object) {
+    for (; object; object = object->Parent()) {
+        if (auto* s = object->GetComponent<Selectable>(); s && s->IsActiveAndEnabled())
+            return s;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Desktop> Desktop::Open(Engine& engine, const Options& options) {
+    auto window = Window::Open(options.window);
+    if (!window)
+        return nullptr;
+    std::unique_ptr<Desktop> desktop(new Desktop(engine, std::move(*window), options.silentAudio));
+    if (!desktop->Init())
+        return nullptr;
+    return desktop;
+}
+
+Desktop::Desktop(Engine& engine, Window window, bool silentAudio)
+    : _engine(engine),
+      _window(std::move(window)),
+      _events([&engine] { engine.Quit(); }),
+      _eventSystem([&engine](std::function<void()> e) { engine.Post(std::move(e)); }),
+      _audio(silentAudio) {}
+
+bool Desktop::Init() {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    _imgui = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing of the window layout is kept between runs
+    io.LogFilename = nullptr;
+    ImGui::GetStyle().DisabledAlpha = 1.0f;
+    if (!_fonts.Load())
+        return false;
+    ImGui_ImplSDL2_InitForSDLRenderer(_window.sdl());
+    ImGui_ImplSDLRenderer_Init(_window.renderer());
+    _renderer = std::make_unique<WidgetRenderer>(
+        _window.renderer(), _fonts.regular(), _fonts.bold(),
+        [this](std::function<void()> e) { _engine.Post(std::move(e)); });
+    SDL_StartTextInput();
+    _engine.SetInputHook([this] { InputStep(); });
+    _engine.SetDrawHook([this] { DrawStep(); });
+    return true;
+}
+
+Desktop::~Desktop() {
+    _engine.SetInputHook(nullptr);
+    _engine.SetDrawHook(nullptr);
+    _renderer.reset();
+    if (_imgui) {
+        if (_fonts.regular()) {
+            ImGui_ImplSDLRenderer_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+        }
+        ImGui::DestroyContext();
+    }
+}
+
+void Desktop::ScheduleClick(Vector2 windowPoint, std::uint64_t frame) {
+    _clicks.push_back({windowPoint, frame});
+}
+
+void Desktop::FitCanvases() {
+    int w = 0, h = 0;
+    _window.Size(w, h);
+    for (auto& root : _engine.GetScene().Roots()) {
+        ForEachCanvas(*root, [&](Canvas& canvas) {
+            Vector2 ref = canvas.referenceSize;
+            float scale = (ref.x > 0 && ref.y > 0) ? std::min(w / ref.x, h / ref.y) : 0;
+            canvas.SetScreenMapping(scale, {(w - ref.x * scale) / 2, (h - ref.y * scale) / 2});
+        });
+    }
+}
+
+void Desktop::InputStep() {
+    std::uint64_t frame = _engine.FrameCount();
+    std::erase_if(_clicks, [&](const ScheduledClick& c) {
+        if (c.frame != frame)
+            return false;
+        SdlEvents::PushClick(c.at);
+        return true;
+    });
+    _events.Pump(_renderer->textInputActive());
+    Input::BeginFrame();
+    FitCanvases();
+}
+
+void Desktop::DrawStep() {
+    FitCanvases();
+    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    _events.ApplyPointerTo(ImGui::GetIO());
+    ImGui::NewFrame();
+
+    auto items = UiTree::Collect(_engine.GetScene());
+    EventSystem::Pointer pointer{Input::mousePosition(), Input::GetButtonDown(Input::Fire1),
+                                 Input::GetButton(Input::Fire1), Input::GetButtonUp(Input::Fire1),
+                                 Input::mouseScrollDelta().y};
+    _eventSystem.Process(items, pointer);
+    const UiTree::Item* hit = UiTree::HitTest(items, pointer.position);
+    _renderer->Draw(items, NearestSelectable(hit ? hit->object : nullptr));
+
+    ImGui::Render();
+    SDL_Renderer* renderer = _window.renderer();
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(Letterbox.r * 255),
+                           static_cast<Uint8>(Letterbox.g * 255),
+                           static_cast<Uint8>(Letterbox.b * 255), 255);
+    SDL_RenderClear(renderer);
+    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    _capture.WritePending(_window);
+    SDL_RenderPresent(renderer);
+}
+
+void Desktop::DrawAndCapture(const std::filesystem::path& path) {
+    _capture.Request(path);
+    // No pointer news: this frame only repeats the picture.
+    Input::BeginFrame();
+    DrawStep();
+}
+
+}  // namespace Brellix

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/desktop/Fonts.h"
+#include "platform/desktop/FrameCapture.h"
+#include "platform/desktop/MixerAudioPlayer.h"
+#include "platform/desktop/SdlEvents.h"
+#include "platform/desktop/WidgetRenderer.h"
+#include "platform/desktop/Window.h"
+#include "platform/ui/AudioPlayer.h"
+#include "platform/ui/EventSystem.h"
+
+namespace Brellix {
+
+class Engine;
+
+// The desktop front end: a window, its input, the drawing of the widget tree, sound and screen
+// capture, attached to one engine. Each frame, the engine's input step empties SDL's queue into
+// Input and the posted UI events run; its drawing step draws the active canvases with ImGui,
+// judges the pointer against what is drawn (posting clicks and edits for the next frame) and
+// writes the captures asked for.
+class Desktop {
+  public:
+    struct Options {
+        Window::Options window;
+        bool silentAudio = false;  // no sound device wanted (headless)
+    };
+
+    // nullptr, with the reason logged, when no window can be opened or the fonts are missing.
+    static std::unique_ptr<Desktop> Open(Engine& engine, const Options& options);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    bool vsync() const { return _window.vsync(); }
+    FrameCapture& capture() { return _capture; }
+
+    // Draws the current tree once more outside a frame and writes it to `path` (at quit).
+    void DrawAndCapture(const std::filesystem::path& path);
+
+    // Test support: pushes a click at a window point into SDL's queue at the start of the given
+    // frame's input step.
+    void ScheduleClick(Vector2 windowPoint, std::uint64_t frame);
+
+  private:
+    Desktop(Engine& engine, Window window, bool silentAudio);
+    bool Init();
+    void InputStep();
+    void DrawStep();
+    void FitCanvases();
+
+    Engine& _engine;
+    Window _window;
+    Fonts _fonts;
+    SdlEvents _events;
+    EventSystem _eventSystem;
+    std::unique_ptr<WidgetRenderer> _renderer;
+    MixerAudioPlayer _audio;
+    AudioPlayer::Installation _audioInstalled{_audio};
+    FrameCapture _capture;
+    ScreenCapture::Installation _captureInstalled{_capture};
+    bool _imgui = false;
+    struct ScheduledClick {
+        Vector2 at;
+        std::uint64_t frame;
+    };
+    std::vector<ScheduledClick> _clicks;
+};
+
+}  // namespace Brellix

@@ -1,0 +1,100 @@
+#include "platform/desktop/SdlEvents.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include "platform/input/Input.h"
+
+namespace Brellix {
+
+void SdlEvents::Pump(bool keysToText) {
+    SDL_Event event;
+    // Bounded: a flood of events is left for the next frame rather than starving this one.
+    for (int i = 0; i < 1000 && SDL_PollEvent(&event); ++i)
+        Handle(event, keysToText);
+}
+
+void SdlEvents::Handle(const SDL_Event& event, bool keysToText) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    switch (event.type) {
+        case SDL_QUIT:
+            _quit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                _quit();
+            break;
+        case SDL_MOUSEMOTION:
+            _pointer = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+            Input::PointerMoved(_pointer);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.button != SDL_BUTTON_LEFT)
+                break;
+            _pointer = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                _down = true;
+                _pressedSinceFrame = true;
+                Input::PointerPressed(_pointer);
+            } else {
+                _down = false;
+                Input::PointerReleased(_pointer);
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            Input::Scrolled(static_cast<float>(event.wheel.y));
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+                if (!keysToText && !event.key.repeat)
+                    Input::KeyPressed(KeyCode::Escape);
+            } else if (event.key.keysym.sym == SDLK_RETURN && !keysToText) {
+                Input::KeyPressed(KeyCode::Return);
+            }
+            break;
+        case SDL_KEYUP:
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+                Input::KeyReleased(KeyCode::Escape);
+            else if (event.key.keysym.sym == SDLK_RETURN)
+                Input::KeyReleased(KeyCode::Return);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlEvents::ApplyPointerTo(ImGuiIO& io) {
+    io.MousePos = {_pointer.x, _pointer.y};
+    io.MouseDown[0] = _down || _pressedSinceFrame;
+    _pressedSinceFrame = false;
+}
+
+void SdlEvents::PushClick(Vector2 windowPoint) {
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    Uint32 windowId = window ? SDL_GetWindowID(window) : 1;
+    int x = static_cast<int>(windowPoint.x), y = static_cast<int>(windowPoint.y);
+
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = windowId;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    SDL_PushEvent(&motion);
+
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event button{};
+        button.type = type;
+        button.button.windowID = windowId;
+        button.button.button = SDL_BUTTON_LEFT;
+        button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        button.button.clicks = 1;
+        button.button.x = x;
+        button.button.y = y;
+        SDL_PushEvent(&button);
+    }
+}
+
+}  // namespace Brellix

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Ref.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiTree.h"
+
+struct ImFont;
+struct ImDrawList;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Brellix {
+
+class Graphic;
+class Image;
+class InputField;
+class Outline;
+class Selectable;
+class Sprite;
+class Text;
+
+// Draws the collected widget tree with Dear ImGui, inside the ImGui frame the caller opened:
+// images and panels, text, outlines, and the input fields as ImGui text inputs (the only ImGui
+// widgets; everything else is drawn directly, and presses are judged by the EventSystem).
+// Edits are handed to `post`, so the fields change in the next frame's input step.
+class WidgetRenderer {
+  public:
+    WidgetRenderer(SDL_Renderer* renderer, ImFont* regular, ImFont* bold, EventSystem::Post post);
+    ~WidgetRenderer();
+    WidgetRenderer(const WidgetRenderer&) = delete;
+    WidgetRenderer& operator=(const WidgetRenderer&) = delete;
+
+    // `underPointer`: the widget the pointer is over; other fields do not take the mouse, so a
+    // panel on top of a field blocks it.
+    void Draw(const std::vector<UiTree::Item>& items, const Selectable* underPointer);
+
+    // A field has the keyboard (keys then belong to it, not to the back key).
+    bool textInputActive() const { return _textInputActive; }
+
+  private:
+    struct Edit {
+        Ref<InputField> field;
+        std::string buffer;
+    };
+    struct Texture {
+        std::weak_ptr<const Sprite> sprite;
+        SDL_Texture* texture;
+    };
+
+    void DrawOutline(ImDrawList& list, const Outline& outline, const UiTree::Item& item,
+                     float scale);
+    void DrawImage(ImDrawList& list, const Image& image, const UiTree::Item& item, float scale);
+    void DrawText(ImDrawList& list, const Text& text, const UiTree::Item& item, float scale);
+    void DrawField(InputField& field, const UiTree::Item& item, float scale,
+                   const Selectable* underPointer);
+    SDL_Texture* TextureFor(const std::shared_ptr<const Sprite>& sprite);
+    void Forget();
+
+    SDL_Renderer* _renderer;
+    ImFont* _regular;
+    ImFont* _bold;
+    EventSystem::Post _post;
+    std::unordered_map<const Graphic*, Color> _tints;
+    std::unordered_map<const InputField*, Edit> _edits;
+    std::unordered_map<const Sprite*, Texture> _textures;
+    bool _textInputActive = false;
+};
+
+}  // namespace Brellix

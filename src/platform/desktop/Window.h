@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace Brellix {
+
+// SDL's video subsystem, one resizable window and its renderer. Headless, it uses the
+// "offscreen" video driver and the software renderer, which draw real frames with no display.
+class Window {
+  public:
+    struct Options {
+        std::string title = "Brellix";
+        int width = 450;  // a portrait phone shape; the layout is scaled to whatever the window is
+        int height = 800;
+        bool headless = false;
+        bool vsync = true;
+    };
+
+    // Empty (with the reason logged) when SDL cannot open a window.
+    static std::optional<Window> Open(const Options& options);
+    ~Window();
+    Window(Window&& other) noexcept;
+    Window& operator=(Window&&) = delete;
+    Window(const Window&) = delete;
+
+    SDL_Window* sdl() const { return _window; }
+    SDL_Renderer* renderer() const { return _renderer; }
+    bool vsync() const { return _vsync; }
+    // Drawing area in window pixels (the pointer's coordinates).
+    void Size(int& width, int& height) const;
+    // The finished frame, 8-bit RGBA rows top to bottom; empty when it cannot be read.
+    std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
+
+  private:
+    Window(SDL_Window* window, SDL_Renderer* renderer, bool vsync)
+        : _window(window), _renderer(renderer), _vsync(vsync) {}
+
+    SDL_Window* _window;
+    SDL_Renderer* _renderer;
+    bool _vsync;
+};
+
+}  // namespace Brellix

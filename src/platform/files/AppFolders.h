@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace Brellix {
+
+// The application's folders on this machine, following the XDG base directories on Linux:
+// each is $XDG_<KIND>_HOME/brellix when that variable holds an absolute path, else the usual
+// place under the home folder. Nothing here creates a folder.
+class AppFolders {
+  public:
+    static std::filesystem::path PersistentData();  // ~/.local/share/brellix
+    static std::filesystem::path TemporaryCache();  // ~/.cache/brellix
+    static std::filesystem::path Config();          // ~/.config/brellix
+    static std::filesystem::path State();           // ~/.local/state/brellix (the log)
+
+    // A bare file name lands in the persistent data folder; a path is kept as given.
+    static std::filesystem::path ResolveDataFile(std::string_view name);
+};
+
+}  // namespace Brellix

@@ -1,0 +1,108 @@
+#include "platform/ui/EventSystem.h"
+
+#include <cmath>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Selectable.h"
+
+namespace Brellix {
+
+namespace {
+
+template <class T>
+T* NearestEnabled(Object* object) {
+    for (; object; object = object->Parent()) {
+        for (auto& c : object->Components()) {
+            if (auto* t = dynamic_cast<T*>(c.get());
+                t && !t->IsDestroyed() && t->IsActiveAndEnabled())
+                return t;
+        }
+    }
+    return nullptr;
+}
+
+Object* Hit(const std::vector<UiTree::Item>& items, Vector2 at) {
+    const UiTree::Item* item = UiTree::HitTest(items, at);
+    return item ? item->object : nullptr;
+}
+
+float ScaleAt(const std::vector<UiTree::Item>& items, Vector2 at) {
+    const UiTree::Item* item = UiTree::HitTest(items, at);
+    return item ? item->canvas->scaleFactor() : 1.0f;
+}
+
+}  // namespace
+
+void EventSystem::Process(const std::vector<UiTree::Item>& items, const Pointer& pointer) {
+    if (pointer.scroll != 0) {
+        if (auto* view = NearestEnabled<ScrollView>(Hit(items, pointer.position)))
+            view->ScrollBy(-pointer.scroll * PixelsPerWheelStep);
+    }
+    if (pointer.down)
+        Press(items, pointer.position);
+    if (pointer.held || pointer.up)
+        Drag(items, pointer.position);
+    if (pointer.up)
+        Release(items, pointer.position);
+    _lastAt = pointer.position;
+}
+
+void EventSystem::Press(const std::vector<UiTree::Item>& items, Vector2 at) {
+    Cancel();
+    Object* hit = Hit(items, at);
+    _pressAt = _lastAt = at;
+    if (auto* down = NearestEnabled<PointerEvents>(hit)) {
+        Ref<PointerEvents> target(down);
+        _post([target] {
+            if (auto* t = target.Get())
+                t->OnPointerDown();
+        });
+    }
+    _pressed = Ref<Selectable>(NearestEnabled<Selectable>(hit));
+    _scroll = Ref<ScrollView>(NearestEnabled<ScrollView>(hit));
+    if (auto* p = _pressed.Get())
+        p->SetPressed(true);
+}
+
+void EventSystem::Drag(const std::vector<UiTree::Item>& items, Vector2 at) {
+    auto* view = _scroll.Get();
+    if (!view)
+        return;
+    float scale = ScaleAt(items, _pressAt);
+    if (!_dragging) {
+        Vector2 moved = at - _pressAt;
+        if (std::hypot(moved.x, moved.y) < DragThreshold * scale)
+            return;
+        // From here on this gesture scrolls; it is no longer a press on a row.
+        _dragging = true;
+        if (auto* p = _pressed.Get())
+            p->SetPressed(false);
+        _pressed = nullptr;
+        _lastAt = _pressAt;
+    }
+    view->ScrollBy(-(at.y - _lastAt.y) / (scale > 0 ? scale : 1));
+}
+
+void EventSystem::Release(const std::vector<UiTree::Item>& items, Vector2 at) {
+    Selectable* pressed = _pressed.Get();
+    if (pressed && NearestEnabled<Selectable>(Hit(items, at)) == pressed) {
+        Ref<Selectable> target(pressed);
+        _post([target] {
+            if (auto* t = target.Get())
+                t->OnPointerClick();
+        });
+    }
+    Cancel();
+}
+
+void EventSystem::Cancel() {
+    if (auto* p = _pressed.Get())
+        p->SetPressed(false);
+    _pressed = nullptr;
+    _scroll = nullptr;
+    _dragging = false;
+}
+
+}  // namespace Brellix

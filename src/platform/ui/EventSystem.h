@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/engine/Ref.h"
+#include "platform/ui/UiTree.h"
+#include "platform/ui/Vector2.h"
+
+namespace Brellix {
+
+class PointerEvents;
+class ScrollView;
+class Selectable;
+
+// Turns the pointer of one frame into widget events, against what is drawn this frame. A press
+// goes to the topmost object under the pointer and from there up to the nearest widget that takes
+// it; a click is a press and a release on the same widget. A drag that starts on a scroll view
+// scrolls it instead of clicking.
+//
+// Events are not delivered here: they are handed to `post` (the engine's queue in the
+// application), so widgets change only in the next frame's input step, never while drawing.
+class EventSystem {
+  public:
+    using Post = std::function<void(std::function<void()>)>;
+
+    // The pointer as the frame sees it (window pixels).
+    struct Pointer {
+        Vector2 position;
+        bool down = false;  // went down this frame
+        bool held = false;
+        bool up = false;   // went up this frame
+        float scroll = 0;  // wheel steps, > 0 up
+    };
+
+    // Reference pixels the pointer moves before a press on a scroll view becomes a drag.
+    static constexpr float DragThreshold = 16;
+    static constexpr float PixelsPerWheelStep = 60;
+
+    explicit EventSystem(Post post) : _post(std::move(post)) {}
+
+    void Process(const std::vector<UiTree::Item>& items, const Pointer& pointer);
+
+    // The widget held down right now, if any.
+    Selectable* pressed() const { return _pressed.Get(); }
+
+  private:
+    void Press(const std::vector<UiTree::Item>& items, Vector2 at);
+    void Release(const std::vector<UiTree::Item>& items, Vector2 at);
+    void Drag(const std::vector<UiTree::Item>& items, Vector2 at);
+    void Cancel();
+
+    Post _post;
+    Ref<Selectable> _pressed;
+    Ref<ScrollView> _scroll;
+    Vector2 _pressAt;
+    Vector2 _lastAt;
+    bool _dragging = false;
+};
+
+}  // namespace Brellix

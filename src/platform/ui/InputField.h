@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Event.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Selectable.h"
+
+namespace Brellix {
+
+// A one-line text entry. The front end edits a copy while the field has the keyboard and hands
+// over the result: `onValueChanged` on every change while typing, `onEndEdit` with the final text
+// when editing ends (Return, or the keyboard moving elsewhere). Writing `text` from code raises
+// nothing.
+class InputField : public Selectable {
+  public:
+    enum class ContentType {
+        Standard,       // any character
+        IntegerNumber,  // digits, with an optional leading minus sign
+        EmailAddress,   // letters, digits, the characters an address may hold, one '@'
+        Password,       // any character; shown as one '*' per character, never in the clear
+    };
+
+    std::string text;
+    ContentType contentType = ContentType::Standard;
+    int characterLimit = 0;   // characters (not bytes); 0 for no limit
+    std::string placeholder;  // shown greyed while the text is empty
+    float fontSize = 40;      // reference pixels
+    Color textColor{0.13f, 0.13f, 0.13f, 1};
+
+    Event<std::string> onValueChanged;
+    Event<std::string> onEndEdit;
+
+    // What the field shows: the text, or for a password one '*' per character.
+    std::string DisplayText() const;
+
+    // Whether `c` may be typed into a field of `type` (position rules are applied by Sanitize).
+    static bool AcceptsCharacter(ContentType type, char32_t c);
+    // `typed` reduced to what this field accepts: its content type and its character limit.
+    std::string Sanitize(std::string_view typed) const;
+
+    // From the front end: the text while typing, and the text when editing ends.
+    void Edit(std::string_view typed);
+    void EndEdit(std::string_view typed);
+
+    // A press asks the front end to give this field the keyboard.
+    void OnPointerClick() override;
+    bool TakeFocusRequest();
+    bool isFocused() const { return _focused; }
+    void SetFocused(bool focused) { _focused = focused; }
+
+  private:
+    bool _focusRequested = false;
+    bool _focused = false;
+};
+
+}  // namespace Brellix

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiTree.h"
+#include "screens/StartScreen.h"
+
+extern char** environ;
+
+namespace Brellix {
+namespace {
+
+// Runs the real program, headless, in a home folder of its own; returns its exit status.
+int RunProgram(const std::filesystem::path& home, std::vector<std::string> args) {
+    args.insert(args.begin(), BRELLIX_PROGRAM);
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env{"HOME=" + home.string(), "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, BRELLIX_PROGRAM, nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* At(int x, int y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
+};
+
+Png ReadPng(const std::filesystem::path& path) {
+    Png png;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &png.width, &png.height, &channels, 4);
+    if (data) {
+        png.rgba.assign(data, data + static_cast<std::size_t>(png.width) * png.height * 4);
+        stbi_image_free(data);
+    }
+    return png;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The start screen's quit button, where the layout puts it (reference pixels).
+Rect QuitButtonRect() {
+    ManualClock clock;
+    Engine engine(clock);
+    StartScreen::Build(engine.GetScene());
+    for (auto& item : UiTree::Collect(engine.GetScene()))
+        if (item.object->name() == "Salir")
+            return item.rect;
+    return {};
+}
+
+class RealWindowTest : public ::testing::Test {
+  protected:
+    std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("brellix-window-" + std::to_string(::getpid()));
+    // Wider than the phone shape: the layout is scaled to the height and centred.
+    static constexpr int Width = 600, Height = 800;
+    static constexpr float Scale = 800.0f / 1280;
+    static constexpr float Left = (Width - 720 * Scale) / 2;
+
+    ~RealWindowTest() override { std::filesystem::remove_all(home); }
+    static Vector2 ToWindow(Vector2 reference) { return reference * Scale + Vector2{Left, 0}; }
+    std::string Log() const { return ReadText(home / ".local/state/brellix/brellix.log"); }
+};
+
+TEST_F(RealWindowTest,
+       PushedClickOnTheQuitButtonQuitsAndTheCaptureShowsTheButtonWhereItsRectangleIs) {
+    Rect button = QuitButtonRect();
+    ASSERT_GT(button.width, 0);
+    Vector2 centre = ToWindow(button.center());
+    std::string click = std::to_string(centre.x) + "," + std::to_string(centre.y) + "@5";
+    int status = RunProgram(home, {"--headless", "--frames", "120", "--fps", "0", "--window",
+                                   "600x800", "--click", click, "--screenshot", "inicio.png"});
+    ASSERT_EQ(status, 0);
+    // The click was judged in frame 5 and ran in frame 6's input step: the program quit then.
+    EXPECT_NE(Log().find("Fin de la aplicación tras 6 cuadros"), std::string::npos) << Log();
+
+    Png png = ReadPng(home / ".local/share/brellix/inicio.png");  // a bare name: the data folder
+    ASSERT_EQ(png.width, Width);
+    ASSERT_EQ(png.height, Height);
+    auto isButton = [](const unsigned char* p) {  // the quit button's grey, not the background
+        return std::abs(p[0] - 115) < 8 && std::abs(p[1] - 120) < 8 && std::abs(p[2] - 133) < 8;
+    };
+    Vector2 topLeft = ToWindow(button.min()), bottomRight = ToWindow(button.max());
+    // Inside, near each corner (clear of the rounded edge and of the label), and outside each side.
+    const float in = 14, out = 6;
+    for (Vector2 p :
+         {Vector2{topLeft.x + in, topLeft.y + in}, Vector2{bottomRight.x - in, topLeft.y + in},
+          Vector2{topLeft.x + in, bottomRight.y - in},
+          Vector2{bottomRight.x - in, bottomRight.y - in}})
+        EXPECT_TRUE(isButton(png.At(static_cast<int>(p.x), static_cast<int>(p.y))))
+            << p.x << "," << p.y;
+    for (Vector2 p : {Vector2{topLeft.x - out, centre.y}, Vector2{bottomRight.x + out, centre.y},
+                      Vector2{centre.x, topLeft.y - out}, Vector2{centre.x, bottomRight.y + out}})
+        EXPECT_FALSE(isButton(png.At(static_cast<int>(p.x), static_cast<int>(p.y))))
+            << p.x << "," << p.y;
+    // The letterbox beside the layout is not part of the screen.
+    const unsigned char* side = png.At(static_cast<int>(Left / 2), Height / 2);
+    EXPECT_LT(side[0], 60);
+}
+
+TEST_F(RealWindowTest, ClickBesideTheButtonDoesNothing) {
+    Rect button = QuitButtonRect();
+    Vector2 beside = ToWindow({button.x - 20, button.center().y});
+    std::string click = std::to_string(beside.x) + "," + std::to_string(beside.y) + "@5";
+    ASSERT_EQ(RunProgram(home, {"--headless", "--frames", "20", "--fps", "0", "--window", "600x800",
+                                "--click", click}),
+              0);
+    EXPECT_NE(Log().find("Fin de la aplicación tras 20 cuadros"), std::string::npos) << Log();
+}
+
+TEST_F(RealWindowTest, UnknownStartScreenIsRefusedWithTheNamesThatExist) {
+    EXPECT_EQ(RunProgram(home, {"--headless", "--frames", "2", "--screen", "Nada"}), 2);
+    EXPECT_NE(Log().find("No existe la pantalla \"Nada\"; las pantallas son: Brellix"),
+              std::string::npos)
+        << Log();
+}
+
+}  // namespace
+}  // namespace Brellix

@@ -1,0 +1,163 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/desktop/Desktop.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/ui/AudioSource.h"
+#include "platform/ui/UiFactory.h"
+
+namespace Brellix {
+namespace {
+
+// A headless window at the reference size, so window pixels are reference pixels.
+class DesktopTest : public ::testing::Test {
+  protected:
+    ManualClock clock;
+    Engine engine{clock};
+    std::unique_ptr<Desktop> desktop;
+    Object* canvas = nullptr;
+
+    void SetUp() override {
+        Input::Reset();
+        Desktop::Options options;
+        options.window.headless = true;
+        options.window.width = 720;
+        options.window.height = 1280;
+        options.silentAudio = true;
+        desktop = Desktop::Open(engine, options);
+        ASSERT_TRUE(desktop);
+        canvas = &engine.GetScene().Add(UiFactory::MakeCanvas("canvas"));
+    }
+    void TearDown() override {
+        engine.Shutdown();
+        desktop.reset();
+        Input::Reset();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.Advance(1.0 / 60);
+            engine.RunFrame();
+        }
+    }
+    static void PushText(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+        SDL_PushEvent(&e);
+    }
+    // Down in one frame, up in the next: ImGui 1.86 reads keys as held state once a frame.
+    void PressKey(SDL_Keycode key, SDL_Scancode code) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = key;
+            e.key.keysym.scancode = code;
+            SDL_PushEvent(&e);
+            Frames(1);
+        }
+    }
+};
+
+TEST_F(DesktopTest, TypingIntoAFieldEndsTheEditWithTheTypedText) {
+    auto& field = UiFactory::MakeInputField(*canvas, "count", {100, 300, 500, 100}, "5",
+                                            InputField::ContentType::IntegerNumber);
+    std::vector<std::string> ended;
+    field.onEndEdit.AddListener(*canvas, [&](const std::string& t) { ended.push_back(t); });
+    Frames(2);
+
+    SdlEvents::PushClick({350, 350});
+    Frames(2);
+    EXPECT_TRUE(field.isFocused());
+    PressKey(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    PushText("1a2");  // the letter is not a digit: the field refuses it
+    Frames(2);
+    PressKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    Frames(3);
+    EXPECT_EQ(ended, (std::vector<std::string>{"12"}));
+    EXPECT_EQ(field.text, "12");
+    EXPECT_FALSE(field.isFocused());
+}
+
+TEST_F(DesktopTest, PasswordFieldTakesAnyTextAndEscapeIsTheBackKeyWhenNoFieldIsActive) {
+    auto& field = UiFactory::MakeInputField(*canvas, "pass", {100, 300, 500, 100}, "",
+                                            InputField::ContentType::Password);
+    std::string ended;
+    field.onEndEdit.AddListener(*canvas, [&](const std::string& t) { ended = t; });
+    Frames(1);
+    SdlEvents::PushClick({350, 350});
+    Frames(2);
+    PushText("contraseña");
+    PressKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    Frames(3);
+    EXPECT_EQ(ended, "contraseña");
+
+    EXPECT_FALSE(field.isFocused());
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&escape);
+    Frames(1);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+}
+
+TEST_F(DesktopTest, CaptureWritesTheNextCompleteFrame) {
+    UiFactory::Panel(*canvas, "red", {0, 0, 360, 1280}, Color::Red());
+    auto path = std::filesystem::temp_directory_path() /
+                ("brellix-capture-" + std::to_string(::getpid()) + ".png");
+    Frames(1);
+    desktop->capture().Request(path);
+    EXPECT_TRUE(desktop->capture().HasPending());
+    Frames(1);
+    EXPECT_FALSE(desktop->capture().HasPending());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
+    std::filesystem::remove(path);
+}
+
+TEST_F(DesktopTest, ClipsPlayOnTheDummyDriverForTheirLength) {
+    // 0.3 s of 16-bit mono silence at 22050 Hz.
+    const int rate = 22050, samples = rate * 3 / 10;
+    std::vector<std::uint8_t> wav;
+    auto put = [&](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            wav.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            wav.push_back(static_cast<std::uint8_t>(t[i]));
+    };
+    tag("RIFF");
+    put(36 + samples * 2, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(rate, 4);
+    put(rate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    tag("data");
+    put(samples * 2, 4);
+    wav.resize(wav.size() + samples * 2, 0);
+
+    auto& source = canvas->AddComponent<AudioSource>();
+    source.clip = AudioClip::FromBytes(wav, "bip");
+    source.Play();
+    EXPECT_TRUE(source.isPlaying());
+    // The mixer plays in real time; wait for the end, bounded.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (source.isPlaying() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(source.isPlaying());
+}
+
+}  // namespace
+}  // namespace Brellix

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/EngineFixture.h"
+#include "platform/ui/InputField.h"
+
+namespace Brellix {
+namespace {
+
+using Type = InputField::ContentType;
+
+class InputFieldTest : public Testing::EngineTest {
+  protected:
+    Object& root = scene().CreateRoot("root");
+    InputField& field = root.AddComponent<InputField>();
+};
+
+TEST_F(InputFieldTest, EndOfEditCarriesTheFinalText) {
+    std::vector<std::string> ended, changed;
+    field.onEndEdit.AddListener(root, [&](const std::string& t) { ended.push_back(t); });
+    field.onValueChanged.AddListener(root, [&](const std::string& t) { changed.push_back(t); });
+
+    field.Edit("1");
+    field.Edit("12");
+    field.Edit("12");  // no change, no event
+    field.EndEdit("12ñ");
+    EXPECT_EQ(changed, (std::vector<std::string>{"1", "12"}));
+    EXPECT_EQ(ended, (std::vector<std::string>{"12ñ"}));
+    EXPECT_EQ(field.text, "12ñ");
+
+    field.text = "from code";  // writing the text from code raises nothing
+    EXPECT_EQ(ended.size(), 1u);
+    EXPECT_EQ(changed.size(), 2u);
+}
+
+TEST_F(InputFieldTest, ContentTypesKeepOnlyWhatTheyAccept) {
+    struct Case {
+        Type type;
+        int limit;
+        std::string typed;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {Type::Standard, 0, "Descripción: 5 €", "Descripción: 5 €"},
+        {Type::Standard, 0, "two\nlines\t", "twolines"},
+        {Type::IntegerNumber, 0, "-12", "-12"},
+        {Type::IntegerNumber, 0, "1-2a3.5", "1235"},
+        {Type::IntegerNumber, 0, "--7", "-7"},
+        {Type::IntegerNumber, 0, "", ""},
+        {Type::EmailAddress, 0, "ana.pérez@correo.es", "ana.prez@correo.es"},
+        {Type::EmailAddress, 0, "a@b@c d", "a@bcd"},
+        {Type::Password, 0, "sé cret", "sé cret"},
+        {Type::Standard, 3, "ñandú", "ñan"},
+        {Type::IntegerNumber, 2, "x1234", "12"},
+        {Type::Standard, 0,
+         std::string("a\xFF"
+                     "b",
+                     3),
+         "ab"},  // malformed bytes are dropped
+    };
+    for (const Case& c : cases) {
+        field.contentType = c.type;
+        field.characterLimit = c.limit;
+        EXPECT_EQ(field.Sanitize(c.typed), c.kept) << "typed: " << c.typed;
+    }
+}
+
+TEST_F(InputFieldTest, PasswordIsNeverShown) {
+    field.contentType = Type::Password;
+    field.EndEdit("contraseña");
+    EXPECT_EQ(field.text, "contraseña");
+    EXPECT_EQ(field.DisplayText(), "**********");  // one per character, not per byte
+    field.contentType = Type::Standard;
+    EXPECT_EQ(field.DisplayText(), "contraseña");
+}
+
+TEST_F(InputFieldTest, PressAsksForTheKeyboardOnlyWhenInteractable) {
+    field.OnPointerClick();
+    EXPECT_TRUE(field.TakeFocusRequest());
+    EXPECT_FALSE(field.TakeFocusRequest());
+    field.interactable = false;
+    field.OnPointerClick();
+    EXPECT_FALSE(field.TakeFocusRequest());
+}
+
+}  // namespace
+}  // namespace Brellix
