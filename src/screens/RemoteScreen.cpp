@@ -51,8 +51,9 @@ RemoteButton& MakeRemoteButton(Object& canvas, Rect rect) {
     icon.preserveAspect = true;
     auto& button = object.AddComponent<Button>();
     button.targetGraphic = Ref<Graphic>(icon);
-    // Disarmed stays clearly visible (the number must read from across the room), only dimmer.
-    button.colors.disabled = {0.75f, 0.75f, 0.75f, 0.8f};
+    // The face shows the hub's colour as sent, armed or not: the player reads the colour, and a
+    // hardware module does not dim either.
+    button.colors.disabled = Color::White();
     auto& remote = object.AddComponent<RemoteButton>();
     auto& text = UiFactory::Label(object, "Texto", {0, 0, rect.width, rect.height}, "", 300);
     text.bold = true;
