@@ -27,10 +27,11 @@ class HubProcess {
     struct Received {
         int code;
         std::uint64_t payload;
-        bool operator==(const Received&) const = default;
+        bool operator==(const Received& o) const { return code == o.code && payload == o.payload; }
+        long long at = 0;  // steady-clock nanoseconds when the hub's poll delivered it
     };
 
-    explicit HubProcess(int port) {
+    explicit HubProcess(int port, std::vector<std::string> extra = {}) {
         signal(SIGPIPE, SIG_IGN);  // a hub that died must fail the test, not kill it
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0)
@@ -43,7 +44,10 @@ class HubProcess {
             posix_spawn_file_actions_addclose(&actions, fd);
         std::string portText = std::to_string(port);
         std::vector<char*> argv{const_cast<char*>(BRELLIX_TEST_HUB), const_cast<char*>("--port"),
-                                portText.data(), nullptr};
+                                portText.data()};
+        for (auto& arg : extra)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
         bool spawned =
             posix_spawn(&_pid, BRELLIX_TEST_HUB, &actions, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
@@ -130,6 +134,7 @@ class HubProcess {
             unsigned long long payload = 0;
             if (in >> r.code >> payload) {
                 r.payload = payload;
+                in >> r.at;
                 _received.push_back(r);
             }
         }

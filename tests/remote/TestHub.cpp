@@ -1,13 +1,15 @@
 // A hub for the remote's tests and for pictures of the remote screen: a real UDPServer in a
 // process of its own (only one link connection lives per process), driven line by line.
 //
-//   remote_test_hub --port P [--pair N] [--lifetime SECONDS]
+//   remote_test_hub --port P [--pair N] [--lifetime SECONDS] [--fps F]
 //
 // Commands on standard input: "send CODE PAYLOAD" (to the module at position 0), "stop" (the hub
 // stops and sends its disconnect notice), "start" (a new hub on the same port), "quit".
-// Reports on standard output: "ready", "peers N", "recv CODE PAYLOAD", "stopped".
+// Reports on standard output: "ready", "peers N", "recv CODE PAYLOAD NANOSECONDS" (the steady
+// clock when the poll delivered it), "stopped".
 // With --pair N the hub asks the first module that connects to show N. The process ends on
-// "quit", at the end of its standard input, or after its lifetime (default 60 s).
+// "quit", at the end of its standard input, or after its lifetime (default 60 s). It runs F frames
+// a second (default: as fast as a 1 ms pause allows).
 
 #include <poll.h>
 #include <unistd.h>
@@ -44,8 +46,11 @@ class TestHub {
         for (NetCode code :
              {NetCode::Pairing, NetCode::ColorGame, NetCode::LetterGame, NetCode::NumberGame}) {
             server.AddListener(code, *_reporter, [code](LinkPeer&, std::uint64_t payload) {
-                std::printf("recv %d %llu\n", static_cast<int>(code),
-                            static_cast<unsigned long long>(payload));
+                auto now = std::chrono::steady_clock::now().time_since_epoch();
+                std::printf("recv %d %llu %lld\n", static_cast<int>(code),
+                            static_cast<unsigned long long>(payload),
+                            static_cast<long long>(
+                                std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
             });
         }
         _server = server;
@@ -126,7 +131,7 @@ bool ReadCommands(std::string& pending, TestHub& hub) {
 }
 
 int Run(int argc, char** argv) {
-    int port = 0, pair = 0;
+    int port = 0, pair = 0, fps = 0;
     double lifetime = 60;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string_view flag = argv[i];
@@ -136,6 +141,8 @@ int Run(int argc, char** argv) {
             pair = std::atoi(argv[i + 1]);
         else if (flag == "--lifetime")
             lifetime = std::atof(argv[i + 1]);
+        else if (flag == "--fps")
+            fps = std::atoi(argv[i + 1]);
     }
     if (port <= 0 || port > 65535) {
         std::fputs("usage: remote_test_hub --port P [--pair N] [--lifetime SECONDS]\n", stderr);
@@ -148,11 +155,20 @@ int Run(int argc, char** argv) {
     TestHub hub(engine, pair);
     hub.Start();
     std::string pending;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(lifetime);
-    while (std::chrono::steady_clock::now() < deadline && ReadCommands(pending, hub)) {
+    using Steady = std::chrono::steady_clock;
+    auto deadline = Steady::now() + std::chrono::duration<double>(lifetime);
+    auto period = fps > 0 ? std::chrono::nanoseconds(1'000'000'000 / fps)
+                          : std::chrono::nanoseconds(1'000'000);
+    auto next = Steady::now();
+    while (Steady::now() < deadline && ReadCommands(pending, hub)) {
         engine.RunFrame();
         hub.AfterFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (fps > 0) {
+            next += period;
+            std::this_thread::sleep_until(next);
+        } else {
+            std::this_thread::sleep_for(period);
+        }
     }
     engine.Shutdown();  // a running hub sends its modules the disconnect notice
     return 0;
