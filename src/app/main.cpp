@@ -5,6 +5,7 @@
 #include "app/LogFile.h"
 #include "app/Subcommands.h"
 #include "platform/files/AppFolders.h"
+#include "screens/RemoteScreen.h"
 
 int main(int argc, char** argv) {
     using namespace Brellix;
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
     CommandLine commandLine(app);
     int exitCode = 0;
     AddSubcommands(app, exitCode);
+    std::string hub;
+    app.add_option("--hub", hub,
+                   "Open the remote screen connected to this hub, HOST[:PORT] (without it the "
+                   "remote finds a hub by discovery)");
     CLI11_PARSE(app, argc, argv);
 
     LogFile log(AppFolders::State() / "brellix.log");
@@ -20,5 +25,12 @@ int main(int argc, char** argv) {
     Config::Current() = settings.link;
     if (!app.get_subcommands().empty())
         return exitCode;
-    return Application::Run(commandLine.Options(settings));
+    auto options = commandLine.Options(settings);
+    if (!hub.empty()) {
+        if (!RemoteScreen::UseHub(hub))
+            return 2;
+        if (options.screen.empty())
+            options.screen = RemoteScreen::Name;
+    }
+    return Application::Run(options);
 }

@@ -3,17 +3,18 @@
 #include "screens/DrillChoiceScreen.h"
 #include "screens/DrillScreen.h"
 #include "screens/HubScreen.h"
+#include "screens/RemoteScreen.h"
 #include "screens/StartScreen.h"
 
 namespace Brellix {
 
 const std::vector<AppScreens::Screen>& AppScreens::All() {
-    // One line per screen; a menu label puts it on the start screen. Coming: "Modo remoto",
-    // "Cuenta".
+    // One line per screen; a menu label puts it on the start screen.
     static const std::vector<Screen> screens = [] {
         std::vector<Screen> all = {
             {StartScreenName, StartScreen::Build, ""},
             {HubScreen::Name, HubScreen::Build, "Central"},
+            {RemoteScreen::Name, RemoteScreen::Build, "Modo remoto"},
             {DrillChoiceScreen::Name, DrillChoiceScreen::Build, DrillChoiceScreen::Name},
         };
         for (const DrillChoiceScreen::Drill& drill : DrillChoiceScreen::Drills()) {

@@ -1,0 +1,167 @@
+#include "remote/RemoteMode.h"
+
+#include <string>
+
+#include "link/ColorWord.h"
+#include "services/Timer.h"
+
+namespace Brellix {
+
+namespace {
+
+constexpr float PairReplyDelay = 0.5f;  // seconds from the hub's request to this device's reply
+
+// The character whose UTF-16 code is `code`, as UTF-8. A lone surrogate is no character at all:
+// it shows as the replacement mark instead of producing invalid text.
+std::string CharacterOf(std::uint16_t code) {
+    char32_t c = (code >= 0xD800 && code <= 0xDFFF) ? U'\uFFFD' : code;
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace
+
+void RemoteMode::Start() {
+    UDPClient* link = client.Get();
+    if (!link)
+        return;
+    link->StartConnection();
+    auto route = [this, link](NetCode code, void (RemoteMode::*handler)(LinkPeer&, std::uint64_t)) {
+        link->AddListener(code, *this, [this, handler](LinkPeer& peer, std::uint64_t payload) {
+            (this->*handler)(peer, payload);
+        });
+    };
+    route(NetCode::Pairing, &RemoteMode::OnPairReceive);
+    route(NetCode::Correct, &RemoteMode::OnCorrectReceive);
+    route(NetCode::Tint, &RemoteMode::OnTintReceive);
+    route(NetCode::ColorGame, &RemoteMode::OnColorReceive);
+    route(NetCode::LetterGame, &RemoteMode::OnLetterReceive);
+    route(NetCode::NumberGame, &RemoteMode::OnNumberReceive);
+    link->onConnectionStatus.AddListener(*this,
+                                         [this](bool connected) { OnConnectionStatus(connected); });
+    OnConnectionStatus(static_cast<bool>(link->Server()));
+    ShowButton(false);
+}
+
+void RemoteMode::MuteAudioSource(bool b) {
+    if (AudioSource* source = audioSource.Get())
+        source->SetMute(!b);
+}
+
+void RemoteMode::OnPairReceive(LinkPeer&, std::uint64_t payload) {
+    RemoteButton* button = remoteButton.Get();
+    if (!button)
+        return;
+    const auto number = static_cast<unsigned>(payload & 0xFF);
+    if (number == 0) {
+        ShowButton(false);
+        return;
+    }
+    button->SetColor(Green);
+    button->SetText(std::to_string(number));
+    ShowButton(true);
+    // Every request gets its own reply: the timer keeps running a replaced routine.
+    Timer::In(PairReplyDelay, Callback::Of<&RemoteMode::SendPairData>(this));
+}
+
+void RemoteMode::SendPairData() {
+    if (UDPClient* link = client.Get())
+        link->SendData(NetCode::Pairing, 0);
+    if (RemoteButton* button = remoteButton.Get())
+        button->SetColor(White);
+}
+
+void RemoteMode::OnCorrectReceive(LinkPeer&, std::uint64_t payload) {
+    AudioSource* source = audioSource.Get();
+    if (!source)
+        return;
+    source->clip = (payload & 0xF) != 0 ? correctClip : incorrectClip;
+    source->Play();
+}
+
+void RemoteMode::OnTintReceive(LinkPeer&, std::uint64_t payload) {
+    RemoteButton* button = remoteButton.Get();
+    if (!button)
+        return;
+    const ColorWord::Channels c = ColorWord::Decode(payload & 0xFFFFFFFFu);
+    button->SetColor({c.r, c.g, c.b, c.a});
+    button->SetOnClickListener([this] { SendColorData(); });
+}
+
+void RemoteMode::OnColorReceive(LinkPeer&, std::uint64_t) {
+    RemoteButton* button = remoteButton.Get();
+    if (!button)
+        return;
+    button->SetOnClickListener([this] { SendColorData(); });
+    button->SetText("");
+}
+
+void RemoteMode::OnLetterReceive(LinkPeer&, std::uint64_t payload) {
+    RemoteButton* button = remoteButton.Get();
+    if (!button)
+        return;
+    button->SetColor(White);
+    button->SetOnClickListener([this] { SendLetterData(); });
+    button->SetText(CharacterOf(static_cast<std::uint16_t>(payload & 0xFFFF)));
+}
+
+void RemoteMode::OnNumberReceive(LinkPeer&, std::uint64_t payload) {
+    RemoteButton* button = remoteButton.Get();
+    if (!button)
+        return;
+    button->SetColor(White);
+    button->SetOnClickListener([this] { SendNumberData(); });
+    button->SetText(std::to_string(payload));
+}
+
+void RemoteMode::SendTouch(NetCode code) {
+    UDPClient* link = client.Get();
+    if (!link || !link->Server()) {
+        // The report cannot leave (the client drops it); say so instead of looking ready.
+        OnConnectionStatus(false);
+        return;
+    }
+    link->SendData(code, 0);
+}
+
+void RemoteMode::OnConnectionStatus(bool connected) {
+    _connected = connected;
+    if (Image* icon = statusIcon.Get())
+        icon->color = connected ? Green : Red;
+    if (!connected)
+        ShowButton(false);
+    RefreshStatusText();
+}
+
+void RemoteMode::ShowButton(bool shown) {
+    if (RemoteButton* button = remoteButton.Get())
+        button->SetEnable(shown);
+    RefreshStatusText();
+}
+
+void RemoteMode::RefreshStatusText() {
+    Text* label = statusText.Get();
+    if (!label)
+        return;
+    RemoteButton* button = remoteButton.Get();
+    if (button && button->IsShown())
+        label->text.clear();
+    else if (_connected)
+        label->text = "Conectado\nEsperando a que la central empareje este módulo";
+    else if (client && client->Manager() && client->Manager()->DiscoveryEnabled())
+        label->text = "Sin conexión\nBuscando la central…";
+    else
+        label->text = "Sin conexión";
+}
+
+}  // namespace Brellix

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/ui/Rect.h"
+
+namespace Brellix {
+
+class Scene;
+
+// The remote screen: this device becomes one module of a hub. One big button fills most of the
+// window (the face the player hits), with the link's status, a sound switch, a way back and, when
+// the hub is given by address, the address field.
+class RemoteScreen {
+  public:
+    static constexpr const char* Name = "Modo remoto";
+
+    // How this run's remote screen finds its hub.
+    struct Connection {
+        bool isAutomatic = true;  // by discovery
+        std::string hubHost;      // connected to at start when not automatic
+    };
+    static Connection& Settings();
+    // "HOST[:PORT]" from the command line: manual mode to that hub; the port becomes the link
+    // port. False (with a log line) for text that is no address.
+    static bool UseHub(std::string_view text);
+
+    static void Build(Scene& scene);
+
+    // Where the layout puts things (reference pixels).
+    static Rect ButtonRect(bool isAutomatic);
+    static Rect AddressRect();
+    static Rect ConnectRect();
+    static Rect BackRect();
+    static Rect SoundRect();
+};
+
+}  // namespace Brellix

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "link/UDPClient.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace Brellix {
+
+// How the remote screen is entered and left: it connects to the hub given on the command line
+// once the link has started, and the back key (or "Volver") closes the link and goes back to
+// the start screen, so a hub can be opened afterwards in the same run.
+class RemoteScreenFlow : public Component {
+  public:
+    Ref<UDPClient> client;
+    std::string hubHost;  // empty: the client searches by discovery
+
+    void Leave();
+
+    // Closes whatever link connection is alive; a new screen then brings its own.
+    static void DestroyConnection();
+
+  protected:
+    void Start() override;
+    void Update() override;
+};
+
+}  // namespace Brellix

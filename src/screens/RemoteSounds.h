@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/AudioClip.h"
+
+namespace Brellix {
+
+// The remote screen's two verdict sounds, built into the program (assets/remote, made by
+// scripts/make-remote-sounds).
+class RemoteSounds {
+  public:
+    static std::shared_ptr<const AudioClip> Correct();
+    static std::shared_ptr<const AudioClip> Incorrect();
+};
+
+}  // namespace Brellix

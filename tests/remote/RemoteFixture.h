@@ -1,0 +1,159 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/Config.h"
+#include "link/UDPClient.h"
+#include "platform/engine/EngineFixture.h"
+#include "platform/net/LinkTestEndpoint.h"
+#include "platform/ui/AudioPlayer.h"
+#include "platform/ui/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "remote/HubProcess.h"
+#include "remote/RemoteButton.h"
+#include "remote/RemoteMode.h"
+
+namespace Brellix::Testing {
+
+// What the remote played, and how loud.
+class RecordingPlayer : public AudioPlayer {
+  public:
+    struct Played {
+        std::string clip;
+        float volume;
+    };
+    std::vector<Played> played;
+
+    Voice Play(const AudioClip& clip, float volume) override {
+        played.push_back({clip.name(), volume});
+        _playing[++_next] = volume;
+        return _next;
+    }
+    void Stop(Voice v) override { _playing.erase(v); }
+    bool IsPlaying(Voice v) const override { return _playing.count(v) > 0; }
+    void SetVolume(Voice v, float volume) override { _playing[v] = volume; }
+
+  private:
+    std::map<Voice, float> _playing;
+    Voice _next = 0;
+};
+
+// A remote on the manual clock with real loopback sockets, against a real hub in a child process.
+// Every test gets ports of its own; discovery goes to the loopback broadcast address.
+class RemoteTest : public EngineTest {
+  protected:
+    int hubPort = 0;
+    std::unique_ptr<HubProcess> hub;
+    RecordingPlayer player;
+    AudioPlayer::Installation installed{player};
+
+    UDPClient* client = nullptr;
+    RemoteMode* mode = nullptr;
+    RemoteButton* button = nullptr;
+    Image* statusIcon = nullptr;
+    Text* statusText = nullptr;
+
+    void SetUp() override {
+        Config::Reset();
+        hubPort = FreeUdpPort();
+        Config::Current().appPort = hubPort;
+        Config::Current().bindPort = FreeUdpPort();
+        Config::Current().broadcastAddress = "127.255.255.255";
+        hub = std::make_unique<HubProcess>(hubPort);
+        ASSERT_TRUE(hub->running()) << "the test hub did not start";
+    }
+    void TearDown() override {
+        engine.Shutdown();  // the remote says goodbye before the hub goes
+        hub.reset();
+        Config::Reset();
+    }
+
+    // The remote screen's objects, as a layout would make them.
+    void MakeRemote(bool automatic = true) {
+        auto link = Object::Make("-- UDP CONNECTION --");
+        client = &link->AddComponent<UDPClient>();
+        client->isAutomatic = automatic;
+
+        auto screen = Object::Make("remote screen");
+        auto& audio = screen->AddComponent<AudioSource>();
+        statusIcon = &screen->AddChild("status").AddComponent<Image>(Color{0.5f, 0.5f, 0.5f, 1});
+        statusText = &screen->AddChild("waiting").AddComponent<Text>();
+        Object& face = screen->AddChild("button");
+        auto& icon = face.AddComponent<Image>();
+        face.AddComponent<Button>();
+        button = &face.AddComponent<RemoteButton>();
+        button->iconImg = Ref<Image>(icon);
+        button->buttonText = Ref<Text>(face.AddChild("text").AddComponent<Text>());
+
+        mode = &screen->AddComponent<RemoteMode>();
+        mode->client = Ref<UDPClient>(client);
+        mode->remoteButton = Ref<RemoteButton>(button);
+        mode->statusIcon = Ref<Image>(statusIcon);
+        mode->statusText = Ref<Text>(statusText);
+        mode->audioSource = Ref<AudioSource>(audio);
+        mode->correctClip = AudioClip::Load(BRELLIX_ASSETS "/remote/correct.wav");
+        mode->incorrectClip = AudioClip::Load(BRELLIX_ASSETS "/remote/incorrect.wav");
+
+        scene().Add(std::move(link));
+        scene().Add(std::move(screen));
+    }
+    void MakeConnectedRemote() {
+        MakeRemote(true);
+        ASSERT_TRUE(RunUntil([&] { return Connected() && hub->peers() == 1; }))
+            << "the remote did not find the hub";
+    }
+    // Paired as module `number` and past the reply, so the button is shown and white.
+    void MakePairedRemote(int number = 3) {
+        MakeConnectedRemote();
+        hub->Send(NetCode::Pairing, static_cast<std::uint64_t>(number));
+        ASSERT_TRUE(RunUntil([&] { return button->IsShown(); }));
+        RunFor(0.6);
+        ASSERT_TRUE(RunUntil([&] { return hub->Count(NetCode::Pairing) == 1; }));
+    }
+
+    bool Connected() const { return client && client->Server(); }
+    Button& widget() const { return *button->buttonComponent(); }
+    Color iconColor() const { return button->iconImg->color; }
+    Color textColor() const { return button->buttonText->color; }
+    const std::string& text() const { return button->buttonText->text; }
+    // What the event system does when the player presses and lets go on the button.
+    void Press() { widget().OnPointerClick(); }
+
+    // Frames of `frame` seconds on the manual clock, taking in the hub's reports, until `done`;
+    // bounded in real time, since the sockets are real.
+    bool RunUntil(const std::function<bool()>& done, double seconds = 5.0,
+                  double frame = 1.0 / 60) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Step(frame);
+            hub->Drain();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return done();
+    }
+    // Moves the manual clock by `seconds` in frames of `frame`.
+    void RunFor(double seconds, double frame = 0.05) {
+        double end = clock.Now() + seconds;
+        while (clock.Now() + 1e-9 < end) {
+            Step(frame);
+            hub->Drain();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    }
+    // Real time for what is in flight to land, with the game clock standing still.
+    void Settle(double seconds = 0.15) {
+        RunUntil([] { return false; }, seconds, 0.0);
+    }
+};
+
+}  // namespace Brellix::Testing
