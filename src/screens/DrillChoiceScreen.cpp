@@ -5,7 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiFactory.h"
 #include "screens/AppScreens.h"
-#include "screens/BackKey.h"
+#include "services/UIUtils.h"
 
 namespace Brellix {
 namespace {
@@ -56,7 +56,7 @@ void DrillChoiceScreen::Build(Scene& scene) {
 
     auto& back = UiFactory::MakeButton(canvas, "Volver", {160, 1120, 400, 110}, "Volver", Muted);
     back.onClick.AddListener(back, [] { Open(AppScreens::StartScreenName); });
-    canvas.AddComponent<BackKey>().onBack.AddListener(canvas,
+    canvas.AddComponent<UIUtils>().onBack.AddListener(canvas,
                                                       [] { Open(AppScreens::StartScreenName); });
 }
 

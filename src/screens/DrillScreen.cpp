@@ -2,10 +2,10 @@
 
 #include "platform/engine/Scene.h"
 #include "platform/ui/UiFactory.h"
-#include "screens/BackKey.h"
 #include "screens/DrillCardPanel.h"
 #include "screens/DrillFlow.h"
 #include "screens/DrillSettingsPanel.h"
+#include "services/UIUtils.h"
 
 namespace Brellix {
 namespace {
@@ -57,7 +57,7 @@ void DrillScreen::Build(Scene& scene, DrillKind kind, const std::string& title) 
     end.repeat.onClick.AddListener(flow, [&flow] { flow.Repeat(); });
     for (Button* back : {&settings.back, &cards.back, &end.back})
         back->onClick.AddListener(flow, [&flow] { flow.Back(); });
-    canvas->AddComponent<BackKey>().onBack.AddListener(flow, [&flow] { flow.Back(); });
+    canvas->AddComponent<UIUtils>().onBack.AddListener(flow, [&flow] { flow.Back(); });
     scene.Add(std::move(canvas));
 }
 

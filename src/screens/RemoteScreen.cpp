@@ -15,6 +15,7 @@
 #include "screens/HubAddress.h"
 #include "screens/RemoteScreenFlow.h"
 #include "screens/RemoteSounds.h"
+#include "services/UIUtils.h"
 
 namespace Brellix {
 
@@ -105,7 +106,7 @@ Rect RemoteScreen::SoundRect() {
 void RemoteScreen::Build(Scene& scene) {
     const Connection& settings = Settings();
     // The remote's own client must be the live connection; one left from another screen goes.
-    RemoteScreenFlow::DestroyConnection();
+    UIUtils::DestroyConnection();
     auto link = Object::Make("-- UDP CONNECTION --");
     auto& client = link->AddComponent<UDPClient>();
     client.isAutomatic = settings.isAutomatic;
@@ -142,6 +143,7 @@ void RemoteScreen::Build(Scene& scene) {
     flow.client = Ref<UDPClient>(client);
     flow.hubHost = settings.hubHost;
     back.onClick.AddListener(flow, [&flow] { flow.Leave(); });
+    canvas.AddComponent<UIUtils>().onBack.AddListener(flow, [&flow] { flow.Leave(); });
 
     if (!settings.isAutomatic) {
         auto& field =

@@ -18,12 +18,8 @@ class RemoteScreenFlow : public Component {
 
     void Leave();
 
-    // Closes whatever link connection is alive; a new screen then brings its own.
-    static void DestroyConnection();
-
   protected:
     void Start() override;
-    void Update() override;
 };
 
 }  // namespace Brellix

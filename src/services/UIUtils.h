@@ -17,7 +17,8 @@ class UIUtils : public Component {
     void LoadScene(int index);
     void Restart();
     void ApplicationExit();
-    void DestroyConnection();
+    // Closes the module link; a screen may also call it before it builds its own connection.
+    static void DestroyConnection();
     void Back();
 
   protected:
