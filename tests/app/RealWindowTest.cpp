@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,6 +28,9 @@ int RunProgram(const std::filesystem::path& home, std::vector<std::string> args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> env{"HOME=" + home.string(), "PATH=/usr/bin:/bin"};
+    for (const char* passed : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(passed))
+            env.push_back(std::string(passed) + "=" + value);
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());

@@ -54,6 +54,8 @@ Window::~Window() {
     SDL_DestroyRenderer(_renderer);
     SDL_DestroyWindow(_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();  // releases what SDL keeps for the whole process (hints, loaded drivers)
 }
 
 void Window::Size(int& width, int& height) const {
