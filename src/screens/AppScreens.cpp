@@ -1,5 +1,6 @@
 #include "screens/AppScreens.h"
 
+#include "screens/SignInScreen.h"
 #include "screens/StartScreen.h"
 
 namespace Brellix {
@@ -9,6 +10,7 @@ const std::vector<AppScreens::Screen>& AppScreens::All() {
     // "Modo remoto", "Un jugador", "Cuenta".
     static const std::vector<Screen> screens = {
         {StartScreenName, StartScreen::Build, ""},
+        {SignInScreen::Name, SignInScreen::Build, SignInScreen::Name},
     };
     return screens;
 }
