@@ -12,6 +12,11 @@ constexpr std::string_view EmailKey = "email";
 constexpr std::string_view PasswordKey = "password";
 constexpr std::string_view TokenKey = "jwt";
 
+// A field missing from the layout reads as empty, as an empty field would be sent.
+std::string TextOf(const Ref<InputField>& field) {
+    return field ? field->text : std::string();
+}
+
 }  // namespace
 
 void Login::Start() {
@@ -23,9 +28,10 @@ void Login::Start() {
     std::optional<std::string> email = _preferences.GetString(EmailKey);
     if (!email)
         return;
-    if (std::optional<std::string> password = _credentials.Get(PasswordKey)) {
-        inputEmail = *email;
-        inputPass = *password;
+    std::optional<std::string> password = _credentials.Get(PasswordKey);
+    if (password && inputEmail && inputPass) {
+        inputEmail->text = *email;
+        inputPass->text = *password;
     }
 }
 
@@ -64,7 +70,7 @@ void Login::LoginUser() {
     if (std::optional<std::string> token = _credentials.Get(TokenKey)) {
         (void)StartRoutine(GetLogin(std::move(*token)));
     } else {
-        (void)StartRoutine(PostLogin(inputEmail, inputPass));
+        (void)StartRoutine(PostLogin(TextOf(inputEmail), TextOf(inputPass)));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/Event.h"
 #include "platform/storage/CredentialStore.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/InputField.h"
 #include "platform/web/WebRequest.h"
 
 namespace Brellix {
@@ -14,8 +15,8 @@ namespace Brellix {
 // The logic of the sign-in screen: the privacy agreement, signing in with the stored token or
 // with email and password, and registering the device when the service asks for it.
 //
-// The screen wires its widgets to it: the two text fields to `inputEmail` and `inputPass` (read
-// back after Start, which may fill them from the stored sign-in), the agreement panel to
+// The screen wires its widgets to it: the two text fields to `inputEmail` and `inputPass` (Start
+// may fill them from the stored sign-in; LoginUser reads them), the agreement panel to
 // `politicaPrivacidad`, its buttons to the public operations, and its outcome line to `onSuccess`
 // and `onError`. CanStoreCredentials() tells it whether to show CannotStoreCredentialsText.
 //
@@ -29,8 +30,8 @@ class Login : public Component {
     static constexpr std::string_view CannotStoreCredentialsText =
         "No se pueden guardar las credenciales en este equipo";
 
-    std::string inputEmail;
-    std::string inputPass;
+    Ref<InputField> inputEmail;
+    Ref<InputField> inputPass;  // a Password field: its text is never shown
     Ref<Object> politicaPrivacidad;
     ErrorEvent onError;
     SuccessEvent onSuccess;

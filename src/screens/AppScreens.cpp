@@ -4,6 +4,7 @@
 #include "screens/DrillScreen.h"
 #include "screens/HubScreen.h"
 #include "screens/RemoteScreen.h"
+#include "screens/SignInScreen.h"
 #include "screens/StartScreen.h"
 
 namespace Brellix {
@@ -16,6 +17,7 @@ const std::vector<AppScreens::Screen>& AppScreens::All() {
             {HubScreen::Name, HubScreen::Build, "Central"},
             {RemoteScreen::Name, RemoteScreen::Build, "Modo remoto"},
             {DrillChoiceScreen::Name, DrillChoiceScreen::Build, DrillChoiceScreen::Name},
+            {SignInScreen::Name, SignInScreen::Build, SignInScreen::Name},
         };
         for (const DrillChoiceScreen::Drill& drill : DrillChoiceScreen::Drills()) {
             std::string title = drill.screen;

@@ -8,6 +8,7 @@
 #include "link/Config.h"
 #include "platform/log/Log.h"
 #include "platform/storage/TempHome.h"
+#include "platform/ui/InputField.h"
 #include "platform/web/LoopbackServer.h"
 #include "platform/web/WebFixture.h"
 
@@ -46,12 +47,23 @@ class LoginTest : public WebTest {
     void SetUp() override { Config::Current().appUrl = server.Url(); }
     void TearDown() override { Config::Reset(); }
 
+    // The two text fields of the screen, wired to `screen`.
+    static void AddFields(Object& root, Login& screen) {
+        auto& email = root.AddChild("Correo").AddComponent<InputField>();
+        email.contentType = InputField::ContentType::EmailAddress;
+        auto& password = root.AddChild("Contrasena").AddComponent<InputField>();
+        password.contentType = InputField::ContentType::Password;
+        screen.inputEmail = email;
+        screen.inputPass = password;
+    }
+
     // Builds the screen's objects and runs the first frame (Start).
     Login& OpenScreen() {
         Object& root = scene().CreateRoot("Cuenta");
         panel = root.AddChild("Politica de privacidad");
         login = &root.AddComponent<Login>();
         login->politicaPrivacidad = panel;
+        AddFields(root, *login);
         login->requestLimits = quick;
         outcomes = &root.AddComponent<Outcomes>();
         outcomes->Watch(*login);

@@ -106,11 +106,12 @@ TEST_F(LoginKeyringTest, StoredEmailAndPasswordFillTheFieldsOnlyWhenBothAreThere
             keyring.Set("password", "clave guardada");
         Object& root = scene().CreateRoot("Cuenta");
         Login& screen = root.AddComponent<Login>();
-        screen.inputEmail = "del layout";
-        screen.inputPass = "";
+        AddFields(root, screen);
+        screen.inputEmail->text = "del layout";
+        screen.inputPass->text = "";
         Step();
-        EXPECT_EQ(screen.inputEmail, c.filled ? "ana@example.com" : "del layout");
-        EXPECT_EQ(screen.inputPass, c.filled ? "clave guardada" : "");
+        EXPECT_EQ(screen.inputEmail->text, c.filled ? "ana@example.com" : "del layout");
+        EXPECT_EQ(screen.inputPass->text, c.filled ? "clave guardada" : "");
         EXPECT_TRUE(screen.CanStoreCredentials());
         root.Destroy();
         preferences.DeleteKey("email");
@@ -123,8 +124,8 @@ TEST_F(LoginKeyringTest, StoredEmailAndPasswordFillTheFieldsOnlyWhenBothAreThere
 TEST_F(LoginKeyringTest, PasswordSignInSendsExactRequestsStoresTogetherAndSurvivesARestart) {
     ServiceAccepts("token=abc.def");
     OpenScreen();
-    login->inputEmail = "ana@example.com";
-    login->inputPass = "pw";
+    login->inputEmail->text = "ana@example.com";
+    login->inputPass->text = "pw";
     login->LoginUser();
     EXPECT_EQ(login->SignInsRunning(), 1);
     FinishSignIns();
@@ -146,8 +147,8 @@ TEST_F(LoginKeyringTest, PasswordSignInSendsExactRequestsStoresTogetherAndSurviv
     EXPECT_EQ(keyring.Get("jwt"), "abc.def");
     EXPECT_EQ(keyring.Get("password"), "pw");
     EXPECT_EQ(preferences.GetString("email"), "ana@example.com");
-    EXPECT_EQ(login->inputEmail, "ana@example.com");
-    EXPECT_EQ(login->inputPass, "pw");
+    EXPECT_EQ(login->inputEmail->text, "ana@example.com");
+    EXPECT_EQ(login->inputPass->text, "pw");
 }
 
 TEST_F(LoginKeyringTest, TokenIsTheTextBetweenTheFirstAndSecondEquals) {
@@ -199,8 +200,8 @@ TEST_F(LoginKeyringTest, SuccessWithoutAUsableTokenStoresNothingAndReportsTheTex
 TEST_F(LoginKeyringTest, QuotesAndBackslashesReachTheServiceEscapedInWellFormedJson) {
     ServiceAccepts();
     OpenScreen();
-    login->inputEmail = "a\"b\\c@example.com";
-    login->inputPass = "l\xc3\xadnea\n\t\x01 \"fin\"";
+    login->inputEmail->text = "a\"b\\c@example.com";
+    login->inputPass->text = "l\xc3\xadnea\n\t\x01 \"fin\"";
     login->LoginUser();
     FinishSignIns();
     auto requests = Requests();
@@ -210,8 +211,8 @@ TEST_F(LoginKeyringTest, QuotesAndBackslashesReachTheServiceEscapedInWellFormedJ
                                 R"(nea\n\t\u0001 \"fin\"" })");
     auto parsed = nlohmann::json::parse(requests[0].body, nullptr, false);
     ASSERT_TRUE(parsed.is_object());
-    EXPECT_EQ(parsed["email"], login->inputEmail);
-    EXPECT_EQ(parsed["password"], login->inputPass);
+    EXPECT_EQ(parsed["email"], login->inputEmail->text);
+    EXPECT_EQ(parsed["password"], login->inputPass->text);
 }
 
 TEST_F(LoginKeyringTest, EmptyFieldsAreSentAsTheyAre) {
@@ -246,7 +247,7 @@ TEST_F(LoginKeyringTest, PasswordSignInThatFailsLogsReportsAndStoresNothing) {
         Config::Current().appUrl = c.url;
         LogCapture lines;
         OpenScreen();
-        login->inputPass = "secreta";
+        login->inputPass->text = "secreta";
         login->LoginUser();
         FinishSignIns();
         ASSERT_EQ(outcomes->errors.size(), 1u);
@@ -268,8 +269,8 @@ TEST_F(LoginKeyringTest, StoredTokenIsCheckedStraightAwayWhateverTheFieldsHold) 
     StoreSignIn("guardado", "ana@example.com", "pw");
     ServiceAccepts();
     OpenScreen();
-    login->inputEmail = "otro@example.com";
-    login->inputPass = "otra";
+    login->inputEmail->text = "otro@example.com";
+    login->inputPass->text = "otra";
     login->LoginUser();
     FinishSignIns();
     EXPECT_EQ(outcomes->successes, 1);
@@ -447,8 +448,8 @@ TEST_F(LoginKeyringTest, NoFileTheProgramWroteHoldsThePasswordOrTheToken) {
     server.Answer("POST", "/api/devices", {{200, "ok"}});
     OpenScreen();
     login->AcceptAgreement();
-    login->inputEmail = "ana@example.com";
-    login->inputPass = password;
+    login->inputEmail->text = "ana@example.com";
+    login->inputPass->text = password;
     login->LoginUser();  // refused password, logged
     FinishSignIns();
     login->LoginUser();  // password, token check 403, registration
@@ -457,7 +458,7 @@ TEST_F(LoginKeyringTest, NoFileTheProgramWroteHoldsThePasswordOrTheToken) {
     FinishSignIns(3);
     ASSERT_EQ(outcomes->successes, 1);
     Reopen();  // fields filled from the stores
-    EXPECT_EQ(login->inputPass, password);
+    EXPECT_EQ(login->inputPass->text, password);
     EXPECT_EQ(outcomes->Total(), 0);
     ASSERT_EQ(keyring.Get("jwt"), token) << "the token was kept, in the keyring";
 

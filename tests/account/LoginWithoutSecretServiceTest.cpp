@@ -24,8 +24,8 @@ TEST_F(LoginWithoutSecretService, SignInWorksButNothingSecretIsRememberedAnywher
     EXPECT_EQ(log.Count(Login::CannotStoreCredentialsText), 1);
 
     login->AcceptAgreement();
-    login->inputEmail = "ana@example.com";
-    login->inputPass = "clave-secreta-654";
+    login->inputEmail->text = "ana@example.com";
+    login->inputPass->text = "clave-secreta-654";
     login->LoginUser();
     FinishSignIns();
     EXPECT_EQ(outcomes->successes, 1);
@@ -40,8 +40,8 @@ TEST_F(LoginWithoutSecretService, SignInWorksButNothingSecretIsRememberedAnywher
     EXPECT_EQ(preferences.GetInt("privacidad"), 1) << "the plain store still works";
     EXPECT_FALSE(preferences.HasKey("email")) << "the three items are kept together or not at all";
     Reopen();
-    EXPECT_EQ(login->inputEmail, "");
-    EXPECT_EQ(login->inputPass, "");
+    EXPECT_EQ(login->inputEmail->text, "");
+    EXPECT_EQ(login->inputPass->text, "");
 
     auto files = TempHome::FilesUnder(home.Root());
     EXPECT_FALSE(files.empty());
@@ -57,7 +57,7 @@ TEST_F(LoginWithoutSecretService, RemoveTokenAndAStoredEmailChangeNothing) {
     PreferenceStore preferences;
     preferences.SetString("email", "ana@example.com");
     OpenScreen();
-    EXPECT_EQ(login->inputEmail, "") << "an email without its password fills nothing";
+    EXPECT_EQ(login->inputEmail->text, "") << "an email without its password fills nothing";
     login->RemoveToken();
     EXPECT_EQ(preferences.GetString("email"), "ana@example.com");
 }

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "account/Login.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/web/StalledServer.h"
+#include "screens/PrivacyPanel.h"
+#include "screens/SignInOutcome.h"
+#include "screens/SignInScreenFixture.h"
+
+namespace Brellix::Testing {
+namespace {
+
+// A machine without a session bus: no Secret Service, so no credential is ever kept.
+class SignInWithoutKeyring : public SignInScreenTest {
+  protected:
+    void SetUp() override {
+        home.Override("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+        home.Override("XDG_RUNTIME_DIR", home.Root().string());
+        home.Override("DISPLAY", ":0");
+        SignInScreenTest::SetUp();
+    }
+    void Accept() {
+        Open(SignInScreen::Name);
+        Press("Politica de privacidad/Aceptar");
+    }
+    void Type(const std::string& email, const std::string& password) {
+        Widget<InputField>("Correo").EndEdit(email);
+        Widget<InputField>("Contrasena").EndEdit(password);
+    }
+};
+
+TEST_F(SignInWithoutKeyring, EveryStartScreenEntryOpensItsScreenWithNoSignIn) {
+    int entries = 0;
+    for (const AppScreens::Screen& screen : AppScreens::All()) {
+        if (screen.menuLabel.empty())
+            continue;
+        SCOPED_TRACE(screen.name);
+        ++entries;
+        Open(AppScreens::StartScreenName);
+        Press(screen.name);
+        Step();
+        EXPECT_EQ(engine.Screens().CurrentName(), screen.name);
+    }
+    EXPECT_GE(entries, 1);
+    EXPECT_TRUE(server.Requests().empty()) << "opening a screen asks the service nothing";
+}
+
+TEST_F(SignInWithoutKeyring, AgreementCoversTheScreenUntilAcceptedAndDecliningQuits) {
+    Open(SignInScreen::Name);
+    ASSERT_TRUE(Shown("Politica de privacidad"));
+    Press("Politica de privacidad/Rechazar");
+    EXPECT_TRUE(engine.QuitRequested());
+
+    Open(SignInScreen::Name);
+    ASSERT_TRUE(Shown("Politica de privacidad")) << "declined: asked again";
+    Press("Politica de privacidad/Aceptar");
+    EXPECT_FALSE(Shown("Politica de privacidad"));
+    EXPECT_EQ(PreferenceStore().GetInt("privacidad"), 1);
+    Open(SignInScreen::Name);
+    EXPECT_FALSE(Shown("Politica de privacidad"));
+}
+
+TEST_F(SignInWithoutKeyring, FieldsAreAnEmailFieldAndAPasswordFieldShowingNoText) {
+    Accept();
+    Type("ana@example.com", "secreta");
+    EXPECT_EQ(Widget<InputField>("Correo").DisplayText(), "ana@example.com");
+    EXPECT_EQ(Widget<InputField>("Contrasena").DisplayText(), "*******");
+    Widget<InputField>("Correo").EndEdit("ana ñ@x@y");
+    EXPECT_EQ(Widget<InputField>("Correo").text, "ana@xy") << "an address holds one @, no spaces";
+}
+
+TEST_F(SignInWithoutKeyring, OutcomeLineForEachAnswerAndOnlySuccessReturnsToTheStart) {
+    StalledServer closed;
+    closed.Close();
+    struct Case {
+        std::string name;
+        std::string url;  // empty: the loopback service
+        int loginStatus;
+        std::string loginAnswer;
+        std::string line;
+        bool returns;
+    };
+    for (const Case& c : {
+             Case{"accepted", "", 200, "token=abc", "Sesión iniciada", true},
+             Case{"refused with a text", "", 401, "Clave incorrecta",
+                  "No se pudo iniciar sesión: Clave incorrecta", false},
+             Case{"refused without a text", "", 500, "", "No se pudo iniciar sesión", false},
+             Case{"no service", closed.Url(), 0, "", "No se pudo iniciar sesión", false},
+         }) {
+        SCOPED_TRACE(c.name);
+        Config::Current().appUrl = c.url.empty() ? server.Url() : c.url;
+        server.Answer("POST", "/api/login", {{c.loginStatus, c.loginAnswer}});
+        server.Answer("GET", "/api/login", {{200, "ok"}});
+        Accept();
+        Type("ana@example.com", "secreta");
+        Widget<Button>("Iniciar sesion").OnPointerClick();
+        EXPECT_EQ(Outcome(), SignInOutcome::SigningInText) << "until the answer comes";
+        EXPECT_TRUE(StepUntil([&] { return Outcome() != SignInOutcome::SigningInText; }));
+        EXPECT_EQ(Outcome(), c.line);
+        EXPECT_EQ(engine.Screens().CurrentName(), SignInScreen::Name) << "the line is shown first";
+        Step(SignInOutcome::ReturnDelay + 0.1);
+        Step();
+        EXPECT_EQ(engine.Screens().CurrentName(),
+                  c.returns ? AppScreens::StartScreenName : SignInScreen::Name);
+    }
+    auto requests = server.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].body, R"({ "email": "ana@example.com", "password": "secreta" })")
+        << "the fields' texts are what is sent";
+}
+
+TEST_F(SignInWithoutKeyring, SignOutClearsThePasswordAndSaysSo) {
+    Accept();
+    Type("ana@example.com", "secreta");
+    Press("Cerrar sesion");
+    EXPECT_EQ(Outcome(), SignInOutcome::SignedOutText);
+    EXPECT_EQ(Widget<InputField>("Contrasena").text, "");
+    EXPECT_EQ(Widget<InputField>("Correo").text, "ana@example.com");
+}
+
+TEST_F(SignInWithoutKeyring, SaysTheCredentialsCannotBeKeptHere) {
+    Accept();
+    EXPECT_TRUE(Shown("Sin almacen"));
+    EXPECT_EQ(Widget<Text>("Sin almacen").text, Login::CannotStoreCredentialsText);
+}
+
+TEST_F(SignInWithoutKeyring, BackKeyReturnsToTheStartScreenEvenOverTheAgreement) {
+    for (bool accepted : {false, true}) {
+        SCOPED_TRACE(accepted ? "accepted" : "agreement shown");
+        if (accepted)
+            Accept();
+        else
+            Open(SignInScreen::Name);
+        Input::KeyPressed(KeyCode::Escape);
+        Step();
+        Input::KeyReleased(KeyCode::Escape);
+        Step();
+        EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
+        EXPECT_FALSE(engine.QuitRequested());
+    }
+}
+
+TEST(SignInOutcomeLine, ServiceTextIsShownOnOneLineAndCutWhenLong) {
+    const std::string failed = "No se pudo iniciar sesión";
+    std::string longText;
+    for (int i = 0; i < 400; ++i)
+        longText += "ñ";
+    std::string first160;
+    for (int i = 0; i < 160; ++i)
+        first160 += "ñ";
+    struct Case {
+        std::string service;
+        std::string line;
+    };
+    for (const Case& c : {
+             Case{"", failed},
+             Case{"  \n", failed},
+             Case{"Cuenta bloqueada", failed + ": Cuenta bloqueada"},
+             Case{"Error\r\ndetalle", failed + ": Error  detalle"},
+             Case{longText, failed + ": " + first160 + "..."},
+             Case{first160, failed + ": " + first160},
+         }) {
+        SCOPED_TRACE(c.service.substr(0, 20));
+        EXPECT_EQ(SignInOutcome::ErrorLine(c.service), c.line);
+    }
+}
+
+}  // namespace
+}  // namespace Brellix::Testing
