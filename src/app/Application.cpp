@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/HubSimulation.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
 #include "platform/files/AppFolders.h"
@@ -33,7 +34,8 @@ int Application::Run(const Options& options) {
     if (!desktop)
         return 1;
     for (auto& click : options.clicks)
-        desktop->ScheduleClick(click.at, click.frame);
+        desktop->SchedulePointer(click.action, click.at, click.frame);
+    HubSimulation simulation(options.simulate);
 
     // The first screen is built at the end of the first frame, like every later screen load.
     engine.Screens().Load(start);
@@ -52,7 +54,11 @@ int Application::Run(const Options& options) {
             desktop->capture().Request(screenshot);
             captured = true;
         }
+        for (auto& capture : options.captures)
+            if (capture.frame == engine.FrameCount() + 1)
+                desktop->capture().Request(AppFolders::ResolveDataFile(capture.file));
         engine.RunFrame();
+        simulation.AfterFrame(engine);
         if (period.count() > 0) {
             next += period;
             auto now = Steady::now();

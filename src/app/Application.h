@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/SdlEvents.h"
 #include "platform/ui/Vector2.h"
 
 namespace Brellix {
@@ -20,11 +21,18 @@ class Application {
         int fps = 60;              // frame rate when there is no vsync; 0 for no pacing
         int width = 450;
         int height = 800;
+        int simulate = 4;  // virtual modules spawned for the hub screen; 0 for none
         struct Click {
             Vector2 at;
             std::uint64_t frame;
+            SdlEvents::PointerAction action = SdlEvents::PointerAction::Click;
         };
-        std::vector<Click> clicks;  // pushed into SDL's queue (tests)
+        std::vector<Click> clicks;  // pointer events pushed into SDL's queue (tests)
+        struct Capture {
+            std::string file;
+            std::uint64_t frame;
+        };
+        std::vector<Capture> captures;  // frames written as PNG files (tests, documentation)
     };
 
     // The process's exit status.

@@ -9,13 +9,26 @@ namespace Brellix {
 namespace {
 
 // "X,Y@FRAME" in window pixels.
-std::optional<Application::Options::Click> ParseClick(const std::string& text) {
+std::optional<Application::Options::Click> ParseClick(const std::string& text,
+                                                      SdlEvents::PointerAction action) {
     float x = 0, y = 0;
     unsigned long long frame = 0;
     char end = 0;
     if (std::sscanf(text.c_str(), "%f,%f@%llu%c", &x, &y, &frame, &end) != 3)
         return std::nullopt;
-    return Application::Options::Click{{x, y}, frame};
+    return Application::Options::Click{{x, y}, frame, action};
+}
+
+// "FILE@FRAME".
+std::optional<Application::Options::Capture> ParseCapture(const std::string& text) {
+    auto at = text.rfind('@');
+    if (at == std::string::npos || at == 0 || at + 1 == text.size())
+        return std::nullopt;
+    unsigned long long frame = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str() + at + 1, "%llu%c", &frame, &end) != 1 || frame == 0)
+        return std::nullopt;
+    return Application::Options::Capture{text.substr(0, at), frame};
 }
 
 }  // namespace
@@ -40,8 +53,21 @@ CommandLine::CommandLine(CLI::App& app) {
     app.add_option("--broadcast", _broadcast,
                    "Discovery broadcast address (default 255.255.255.255)");
     app.add_option("--account-url", _accountUrl, "Base address of the account service");
-    app.add_option("--click", _clicks,
+    app.add_option("--simulate", _options.simulate,
+                   "Virtual modules for the hub screen, on loopback (default 4; 0: none)")
+        ->check(CLI::Range(0, 16));
+    app.add_option("--click", _pointer[0].second,
                    "Testing: push a mouse click at X,Y (window pixels) on frame N, as X,Y@N")
+        ->group("Testing");
+    app.add_option("--press", _pointer[1].second, "Testing: push a button press, as X,Y@N")
+        ->group("Testing");
+    app.add_option("--move", _pointer[2].second, "Testing: push a pointer move, as X,Y@N")
+        ->group("Testing");
+    app.add_option("--release", _pointer[3].second, "Testing: push a button release, as X,Y@N")
+        ->group("Testing");
+    app.add_option(
+           "--capture", _captures,
+           "Testing: write frame N as a PNG, as FILE@N (a bare name goes to the data folder)")
         ->group("Testing");
 }
 
@@ -78,11 +104,19 @@ Application::Options CommandLine::Options(const SettingsFile::Values& settings) 
                          std::to_string(options.width) + "x" + std::to_string(options.height));
         }
     }
-    for (auto& text : _clicks) {
-        if (auto click = ParseClick(text))
-            options.clicks.push_back(*click);
+    for (auto& [action, texts] : _pointer) {
+        for (auto& text : texts) {
+            if (auto click = ParseClick(text, action))
+                options.clicks.push_back(*click);
+            else
+                Log::Warning("Evento del puntero no válido (se espera X,Y@CUADRO): " + text);
+        }
+    }
+    for (auto& text : _captures) {
+        if (auto capture = ParseCapture(text))
+            options.captures.push_back(*capture);
         else
-            Log::Warning("Clic no válido (se espera X,Y@CUADRO): " + text);
+            Log::Warning("Captura no válida (se espera ARCHIVO@CUADRO): " + text);
     }
     return options;
 }

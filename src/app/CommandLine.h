@@ -19,7 +19,13 @@ class CommandLine {
     Application::Options _options;
     std::string _settingsPath;
     std::string _window;
-    std::vector<std::string> _clicks;
+    // Pointer events to push, in the order given per kind.
+    std::vector<std::pair<SdlEvents::PointerAction, std::vector<std::string>>> _pointer{
+        {SdlEvents::PointerAction::Click, {}},
+        {SdlEvents::PointerAction::Press, {}},
+        {SdlEvents::PointerAction::Move, {}},
+        {SdlEvents::PointerAction::Release, {}}};
+    std::vector<std::string> _captures;
     std::optional<int> _fps, _port, _bindPort;
     std::optional<std::string> _key, _broadcast, _accountUrl;
 };

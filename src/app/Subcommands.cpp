@@ -1,11 +1,17 @@
 #include "app/Subcommands.h"
 
+#include <memory>
+
+#include "sim/ModulesCommand.h"
+
 namespace Brellix {
 
 void AddSubcommands(CLI::App& app, int& exitCode) {
-    // One line per subcommand, for example: AddModulesCommand(app, exitCode);
-    (void)app;
-    (void)exitCode;
+    // One registration per subcommand; its options live as long as its callback.
+    auto modules = std::make_shared<ModulesOptions>();
+    AddModulesCommand(app, *modules).callback([modules, &exitCode] {
+        exitCode = RunModulesCommand(*modules);
+    });
 }
 
 }  // namespace Brellix

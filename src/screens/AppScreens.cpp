@@ -2,16 +2,18 @@
 
 #include "screens/DrillChoiceScreen.h"
 #include "screens/DrillScreen.h"
+#include "screens/HubScreen.h"
 #include "screens/StartScreen.h"
 
 namespace Brellix {
 
 const std::vector<AppScreens::Screen>& AppScreens::All() {
-    // One line per screen; a menu label puts it on the start screen. Coming: "Central",
-    // "Modo remoto", "Cuenta".
+    // One line per screen; a menu label puts it on the start screen. Coming: "Modo remoto",
+    // "Cuenta".
     static const std::vector<Screen> screens = [] {
         std::vector<Screen> all = {
             {StartScreenName, StartScreen::Build, ""},
+            {HubScreen::Name, HubScreen::Build, "Central"},
             {DrillChoiceScreen::Name, DrillChoiceScreen::Build, DrillChoiceScreen::Name},
         };
         for (const DrillChoiceScreen::Drill& drill : DrillChoiceScreen::Drills()) {

@@ -87,8 +87,9 @@ Desktop::~Desktop() {
     }
 }
 
-void Desktop::ScheduleClick(Vector2 windowPoint, std::uint64_t frame) {
-    _clicks.push_back({windowPoint, frame});
+void Desktop::SchedulePointer(SdlEvents::PointerAction action, Vector2 windowPoint,
+                              std::uint64_t frame) {
+    _clicks.push_back({windowPoint, frame, action});
 }
 
 void Desktop::FitCanvases() {
@@ -108,7 +109,7 @@ void Desktop::InputStep() {
     std::erase_if(_clicks, [&](const ScheduledClick& c) {
         if (c.frame != frame)
             return false;
-        SdlEvents::PushClick(c.at);
+        SdlEvents::PushPointer(c.action, c.at);
         return true;
     });
     _events.Pump(_renderer->textInputActive());

@@ -43,9 +43,12 @@ class Desktop {
     // Draws the current tree once more outside a frame and writes it to `path` (at quit).
     void DrawAndCapture(const std::filesystem::path& path);
 
-    // Test support: pushes a click at a window point into SDL's queue at the start of the given
-    // frame's input step.
-    void ScheduleClick(Vector2 windowPoint, std::uint64_t frame);
+    // Test support: pushes a click (or a press, a move, a release) at a window point into SDL's
+    // queue at the start of the given frame's input step.
+    void ScheduleClick(Vector2 windowPoint, std::uint64_t frame) {
+        SchedulePointer(SdlEvents::PointerAction::Click, windowPoint, frame);
+    }
+    void SchedulePointer(SdlEvents::PointerAction action, Vector2 windowPoint, std::uint64_t frame);
 
   private:
     Desktop(Engine& engine, Window window, bool silentAudio);
@@ -68,6 +71,7 @@ class Desktop {
     struct ScheduledClick {
         Vector2 at;
         std::uint64_t frame;
+        SdlEvents::PointerAction action;
     };
     std::vector<ScheduledClick> _clicks;
 };

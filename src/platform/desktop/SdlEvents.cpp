@@ -72,7 +72,7 @@ void SdlEvents::ApplyPointerTo(ImGuiIO& io) {
     _pressedSinceFrame = false;
 }
 
-void SdlEvents::PushClick(Vector2 windowPoint) {
+void SdlEvents::PushPointer(PointerAction action, Vector2 windowPoint) {
     SDL_Window* window = SDL_GetKeyboardFocus();
     Uint32 windowId = window ? SDL_GetWindowID(window) : 1;
     int x = static_cast<int>(windowPoint.x), y = static_cast<int>(windowPoint.y);
@@ -85,6 +85,10 @@ void SdlEvents::PushClick(Vector2 windowPoint) {
     SDL_PushEvent(&motion);
 
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        if (action == PointerAction::Move ||
+            (action == PointerAction::Press && type == SDL_MOUSEBUTTONUP) ||
+            (action == PointerAction::Release && type == SDL_MOUSEBUTTONDOWN))
+            continue;
         SDL_Event button{};
         button.type = type;
         button.button.windowID = windowId;

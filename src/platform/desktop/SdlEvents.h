@@ -28,8 +28,11 @@ class SdlEvents {
     // Call between ImGui_ImplSDL2_NewFrame and ImGui::NewFrame.
     void ApplyPointerTo(ImGuiIO& io);
 
-    // Pushes a press and release at `windowPoint` into SDL's queue, as a mouse would.
-    static void PushClick(Vector2 windowPoint);
+    // What a pushed pointer event does; a click is a press and a release at once.
+    enum class PointerAction { Click, Press, Move, Release };
+    // Pushes the primary button's events at `windowPoint` into SDL's queue, as a mouse would.
+    static void PushPointer(PointerAction action, Vector2 windowPoint);
+    static void PushClick(Vector2 windowPoint) { PushPointer(PointerAction::Click, windowPoint); }
 
   private:
     void Handle(const SDL_Event& event, bool keysToText);

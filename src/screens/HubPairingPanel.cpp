@@ -1,0 +1,93 @@
+#include "screens/HubPairingPanel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "link/Config.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/UiFactory.h"
+#include "screens/HubLook.h"
+#include "screens/HubTiles.h"
+#include "setup/WholeNumber.h"
+
+namespace Brellix {
+
+namespace {
+
+constexpr float TileSide = 135;
+
+// "-" and "+" write the next count into the field and apply it as if it had been typed.
+void Step(PairingModules& pairing, InputField& count, int delta) {
+    int n = WholeNumber::Parse(count.text).value_or(0) + delta;
+    n = std::clamp(n, 1, Config::MaxConnections);
+    count.text = std::to_string(n);
+    pairing.CreateModulesItems(count);
+}
+
+}  // namespace
+
+HubPairingPanel::Parts HubPairingPanel::Build(Object& canvas, SandboxModules& board) {
+    Object& panel =
+        UiFactory::Panel(canvas, "Emparejamiento", {0, 0, 720, 1280}, HubLook::Background)
+            .GetObject();
+    UiFactory::Panel(panel, "Banda", {0, 0, 720, 170}, HubLook::Accent);
+    Text& title = UiFactory::Label(panel, "Titulo", {0, 30, 720, 110}, "Emparejar módulos", 60);
+    title.bold = true;
+    title.color = Color::White();
+
+    UiFactory::Label(panel, "Pregunta", {40, 200, 640, 60}, "Número de módulos", 40);
+    Button& less = UiFactory::MakeButton(panel, "Menos", {110, 270, 130, 110}, "-");
+    InputField& count = UiFactory::MakeInputField(panel, "Cantidad", {260, 270, 200, 110}, "",
+                                                  InputField::ContentType::IntegerNumber, "0");
+    count.characterLimit = 3;
+    count.fontSize = 56;
+    Button& more = UiFactory::MakeButton(panel, "Mas", {480, 270, 130, 110}, "+");
+    for (Button* stepper : {&less, &more}) {
+        Text* sign = stepper->GetObject().Find("Text")->GetComponent<Text>();
+        sign->fontSize = 72;
+        sign->bold = true;
+    }
+    UiFactory::Label(panel, "Ayuda", {40, 400, 640, 50}, "Toque cada módulo para emparejarlo", 32)
+        .color = HubLook::Hint;
+
+    PairingModules& pairing = panel.AddComponent<PairingModules>();
+    Object& tiles = panel.AddChild("Modulos");
+    tiles.AddComponent<RectTransform>(Vector2{60, 470}, Vector2{600, 600});
+    GridLayout& grid = tiles.AddComponent<GridLayout>();
+    grid.cellSize = {TileSide, TileSide};
+    grid.spacing = {20, 20};
+    grid.constraintCount = 4;
+
+    // Over the tiles, so a tap while a module is being asked reaches no tile.
+    Image& loading =
+        UiFactory::Panel(panel, "Cargando", {40, 455, 640, 630}, HubLook::LoadingColor);
+    loading.cornerRadius = 20;
+    UiFactory::Label(loading.GetObject(), "Texto", {20, 250, 600, 130},
+                     "Esperando la respuesta del módulo", 44)
+        .color = Color::White();
+    loading.GetObject().SetActive(false);
+
+    Text& error = UiFactory::Label(panel, "Error", {40, 1085, 640, 70}, "", 34);
+    error.color = HubLook::ErrorColor;
+    Button& next = UiFactory::MakeButton(panel, "Siguiente", {160, 1165, 400, 100}, "Siguiente");
+    next.interactable = false;  // nothing to lay out before a count is given
+
+    pairing.sandboxModules = board;
+    pairing.moduleItemTemplate =
+        HubTiles::ModuleTile(TileSide, HubLook::TilePaired, HubLook::TileUnpaired);
+    pairing.moduleContent = tiles;
+    pairing.errorText = error;
+    pairing.panelLoading = loading.GetObject();
+    pairing.nextButton = next;
+
+    PairingModules* owner = &pairing;
+    InputField* field = &count;
+    count.onEndEdit.AddListener(
+        pairing, [owner, field](const std::string&) { owner->CreateModulesItems(*field); });
+    less.onClick.AddListener(pairing, [owner, field] { Step(*owner, *field, -1); });
+    more.onClick.AddListener(pairing, [owner, field] { Step(*owner, *field, +1); });
+    next.onClick.AddListener(pairing, [owner] { owner->Next(); });
+    return {pairing, count, less, more};
+}
+
+}  // namespace Brellix

@@ -1,0 +1,52 @@
+#include "screens/HubScreen.h"
+
+#include "platform/engine/Scene.h"
+#include "platform/ui/UiFactory.h"
+#include "screens/AppScreens.h"
+#include "screens/HubBoardPanel.h"
+#include "screens/HubPairingPanel.h"
+#include "screens/HubSettingsPanel.h"
+
+namespace Brellix {
+
+HubScreen::Parts HubScreen::Make(Scene& scene) {
+    Parts parts;
+    // The link lives on a root of its own: it survives screen changes until the back key closes
+    // it, and a duplicate destroys its own object, which must not take the panels with it.
+    parts.server = scene.CreateRoot(ConnectionName).AddComponent<UDPServer>();
+
+    auto canvas = UiFactory::MakeCanvas(Name);
+    UIUtils& navigation = canvas->AddComponent<UIUtils>();
+    HubFlow& flow = canvas->AddComponent<HubFlow>();
+
+    // Later children are drawn on top; only one panel is shown at a time.
+    HubBoardPanel::Parts board = HubBoardPanel::Build(*canvas);
+    HubPairingPanel::Parts pairing = HubPairingPanel::Build(*canvas, board.board);
+    HubSettingsPanel::Parts settings = HubSettingsPanel::Build(*canvas);
+    // The game panel follows the settings, shown from the settings panel's start controls.
+
+    flow.pairingPanel = pairing.pairing.GetObject();
+    flow.boardPanel = board.panel;
+    flow.settingsPanel = settings.panel;
+    board.panel.SetActive(false);
+    settings.panel.SetActive(false);
+    HubFlow* flowPtr = &flow;
+    board.next.onClick.AddListener(flow, [flowPtr] { flowPtr->LeaveBoard(); });
+
+    UIUtils* nav = &navigation;
+    navigation.onBack.AddListener(navigation, [nav] {
+        nav->DestroyConnection();
+        nav->LoadScene(AppScreens::StartScreenName);
+    });
+
+    parts.navigation = navigation;
+    parts.flow = flow;
+    parts.pairing = pairing.pairing;
+    parts.count = pairing.count;
+    parts.board = board.board;
+    parts.settings = settings.settings;
+    scene.Add(std::move(canvas));
+    return parts;
+}
+
+}  // namespace Brellix

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "link/UDPServer.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/InputField.h"
+#include "screens/HubFlow.h"
+#include "services/UIUtils.h"
+#include "setup/PairingModules.h"
+#include "setup/SandboxModules.h"
+#include "setup/SettingModules.h"
+
+namespace Brellix {
+
+class Scene;
+
+// The hub ("Central"): the screen that owns the hub's link to the modules and shows its panels
+// one after another: pairing, layout board, game settings. The back key closes the link, so
+// the next screen can open its own, and returns to the start screen.
+class HubScreen {
+  public:
+    static constexpr const char* Name = "Central";
+    // The root object that carries the hub's link.
+    static constexpr const char* ConnectionName = "Central: enlace";
+
+    struct Parts {
+        Ref<UDPServer> server;
+        Ref<UIUtils> navigation;
+        Ref<HubFlow> flow;
+        Ref<PairingModules> pairing;
+        Ref<InputField> count;
+        Ref<SandboxModules> board;
+        Ref<SettingModules> settings;
+    };
+
+    static void Build(Scene& scene) { (void)Make(scene); }
+    static Parts Make(Scene& scene);
+};
+
+}  // namespace Brellix

@@ -1,0 +1,116 @@
+#include "screens/HubSettingsPanel.h"
+
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/ToggleGroup.h"
+#include "platform/ui/UiFactory.h"
+#include "screens/HubLook.h"
+#include "screens/HubTiles.h"
+
+namespace Brellix {
+
+namespace {
+
+constexpr float SwatchSide = 96;
+
+Text& SectionLabel(Object& parent, const char* name, Rect rect, const char* text) {
+    Text& label = UiFactory::Label(parent, name, rect, text, 36, Text::Anchor::MiddleLeft);
+    label.bold = true;
+    return label;
+}
+
+InputField& NumberField(Object& parent, const char* name, Rect rect, const char* text, int limit) {
+    InputField& field = UiFactory::MakeInputField(parent, name, rect, text,
+                                                  InputField::ContentType::IntegerNumber, "00");
+    field.characterLimit = limit;
+    return field;
+}
+
+}  // namespace
+
+ColorPalette& HubSettingsPanel::Palette(Object& panel, const char* name, float y,
+                                        std::span<const Color> colors, bool multiple) {
+    Object& content = panel.AddChild(name);
+    content.AddComponent<RectTransform>(Vector2{40, y}, Vector2{640, SwatchSide});
+    GridLayout& grid = content.AddComponent<GridLayout>();
+    grid.cellSize = {SwatchSide, SwatchSide};
+    grid.spacing = {12, 0};
+    grid.constraintCount = 6;
+    ColorPalette& palette = content.AddComponent<ColorPalette>();
+    palette.colors.assign(colors.begin(), colors.end());
+    palette.colorsContent = content;
+    palette.colorItemTemplate = HubTiles::ColorSwatch(SwatchSide);
+    palette.isMultipleColors = multiple;
+    return palette;
+}
+
+InputFieldTime& HubSettingsPanel::TimeEntry(Object& parent, const char* name, float y,
+                                            const char* label, const char* minutes,
+                                            const char* seconds) {
+    Object& row = parent.AddChild(name);
+    row.AddComponent<RectTransform>(Vector2{40, y}, Vector2{640, 90});
+    UiFactory::Label(row, "Etiqueta", {0, 0, 350, 90}, label, 34, Text::Anchor::MiddleLeft);
+    InputField& minutesField = NumberField(row, "Minutos", {370, 0, 115, 90}, minutes, 3);
+    UiFactory::Label(row, "Separador", {485, 0, 40, 90}, ":", 48);
+    InputField& secondsField = NumberField(row, "Segundos", {525, 0, 115, 90}, seconds, 2);
+    InputFieldTime& entry = row.AddComponent<InputFieldTime>();
+    entry.minutesField = minutesField;
+    entry.secondsField = secondsField;
+    return entry;
+}
+
+HubSettingsPanel::Parts HubSettingsPanel::Build(Object& canvas) {
+    Object& panel =
+        UiFactory::Panel(canvas, "Ajustes", {0, 0, 720, 1280}, HubLook::Background).GetObject();
+    UiFactory::Panel(panel, "Banda", {0, 0, 720, 150}, HubLook::Accent);
+    Text& title = UiFactory::Label(panel, "Titulo", {0, 25, 720, 100}, "Ajustes del juego", 56);
+    title.bold = true;
+    title.color = Color::White();
+    SettingModules& settings = panel.AddComponent<SettingModules>();
+
+    SectionLabel(panel, "Encendido", {40, 165, 640, 50}, "Colores de encendido");
+    settings.colorOnPalette =
+        Palette(panel, "Colores encendido", 220, HubLook::LightingColors, true);
+    SectionLabel(panel, "Reposo", {40, 335, 640, 50}, "Color en reposo");
+    settings.colorOffPalette = Palette(panel, "Colores reposo", 390, HubLook::RestColors, false);
+
+    settings.timeoutField = TimeEntry(panel, "Espera", 510, "Tiempo de espera",
+                                      HubLook::TimeoutMinutes, HubLook::TimeoutSeconds);
+    settings.beetwenTimeField = TimeEntry(panel, "Entre secuencias", 615, "Tiempo entre secuencias",
+                                          HubLook::BetweenMinutes, HubLook::BetweenSeconds);
+
+    SectionLabel(panel, "Fin", {40, 730, 640, 50}, "Fin del juego");
+    // The mode toggles are the only children here: a toggle's place among them is its mode.
+    Object& modes = panel.AddChild("Modos");
+    modes.AddComponent<RectTransform>(Vector2{40, 790}, Vector2{640, 80});
+    ToggleGroup& group = modes.AddComponent<ToggleGroup>();
+    Toggle& byTime =
+        UiFactory::MakeToggle(modes, "Por tiempo", {0, 0, 300, 80}, "Por tiempo", true);
+    Toggle& byCount =
+        UiFactory::MakeToggle(modes, "Por cantidad", {330, 0, 310, 80}, "Por cantidad", false);
+    settings.modoFinalizacionToggleGroup = group;
+
+    // Both groups take the same place; the chosen mode's is shown.
+    Object& timeGroup = panel.AddChild("Grupo tiempo");
+    settings.durationField = TimeEntry(timeGroup, "Duracion", 900, "Duración",
+                                       HubLook::DurationMinutes, HubLook::DurationSeconds);
+    Object& countGroup = panel.AddChild("Grupo cantidad");
+    countGroup.AddComponent<RectTransform>(Vector2{40, 900}, Vector2{640, 90});
+    UiFactory::Label(countGroup, "Etiqueta", {0, 0, 480, 90}, "Cantidad de encendidos", 34,
+                     Text::Anchor::MiddleLeft);
+    settings.cantEncendidoField =
+        NumberField(countGroup, "Cantidad", {500, 0, 140, 90}, HubLook::LightingCount, 4);
+    countGroup.SetActive(false);
+    settings.groupModoFinalizacion = {timeGroup, countGroup};
+
+    SettingModules* owner = &settings;
+    for (Toggle* toggle : {&byTime, &byCount}) {
+        toggle->SetGroup(&group);
+        toggle->onValueChanged.AddListener(settings, [owner](bool on) {
+            if (on)
+                owner->ChangeFinishMode();
+        });
+    }
+    return {panel, settings, byTime, byCount};
+}
+
+}  // namespace Brellix

@@ -1,0 +1,63 @@
+#include "screens/HubTiles.h"
+
+#include "platform/ui/Image.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiFactory.h"
+#include "setup/ColorItem.h"
+#include "setup/ModuleItem.h"
+
+namespace Brellix {
+
+ObjectTemplate HubTiles::ModuleTile(float side, Color colorOn, Color colorOff, Vector2 pivot) {
+    return ObjectTemplate("Module Item", [=](Object& tile) {
+        tile.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{side, side}, pivot);
+        Image& frame = tile.AddComponent<Image>(colorOff);
+        frame.cornerRadius = side * 0.14f;
+        const float inset = side * 0.09f;
+        UiFactory::Panel(tile, "Placa", {inset, inset, side - 2 * inset, side - 2 * inset},
+                         Color::White())
+            .cornerRadius = side * 0.08f;
+        Text& number = UiFactory::Label(tile, "Numero", {0, 0, side, side}, "", side * 0.45f);
+        number.bold = true;
+        ModuleItem& item = tile.AddComponent<ModuleItem>();
+        item.idLabel = number;
+        item.background = frame;
+        item.colorOn = colorOn;
+        item.colorOff = colorOff;
+        PointerEvents& pointer = tile.AddComponent<PointerEvents>();
+        pointer.onPointerDown.AddListener(item, [&item] { item.OnClick(); });
+    });
+}
+
+ObjectTemplate HubTiles::ColorSwatch(float side) {
+    return ObjectTemplate("Color", [=](Object& swatch) {
+        swatch.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{side, side});
+        Image& body = swatch.AddComponent<Image>();
+        body.cornerRadius = side * 0.12f;
+        swatch.AddComponent<Outline>(Color{0.55f, 0.57f, 0.62f, 1}, Vector2{2, 2});
+        Toggle& toggle = swatch.AddComponent<Toggle>();
+        toggle.targetGraphic = Ref<Graphic>(body);
+        // A dark ring around a white dot: seen on light and dark colours alike.
+        const float ring = side * 0.42f, dot = side * 0.22f;
+        Image& mark =
+            UiFactory::Panel(swatch, "Marca", {(side - ring) / 2, (side - ring) / 2, ring, ring},
+                             Color{0.10f, 0.10f, 0.12f, 1});
+        mark.cornerRadius = ring / 2;
+        UiFactory::Panel(mark.GetObject(), "Punto", {(ring - dot) / 2, (ring - dot) / 2, dot, dot},
+                         Color::White())
+            .cornerRadius = dot / 2;
+        Ref<Object> markObject = mark.GetObject();
+        markObject->SetActive(false);
+        toggle.onValueChanged.AddListener(toggle, [markObject](bool on) {
+            if (Object* shown = markObject.Get())
+                shown->SetActive(on);
+        });
+        swatch.AddComponent<ColorItem>().backgroundImage = body;
+    });
+}
+
+}  // namespace Brellix

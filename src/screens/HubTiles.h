@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/engine/ObjectTemplate.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Vector2.h"
+
+namespace Brellix {
+
+// The templates the hub screen copies: module tiles and colour swatches.
+class HubTiles {
+  public:
+    // A square tile: a frame painted in the tile's state colour around a white plate that shows
+    // the number in the same colour. A press (not its release) runs the tile's action, so a
+    // board tile can be picked up and dragged while the button is still held.
+    static ObjectTemplate ModuleTile(float side, Color colorOn, Color colorOff,
+                                     Vector2 pivot = {0, 0});
+
+    // A colour toggle: a swatch with a thin border and, while the colour is chosen, a mark in its
+    // middle, so the choice does not rest on telling colours apart.
+    static ObjectTemplate ColorSwatch(float side);
+};
+
+}  // namespace Brellix
