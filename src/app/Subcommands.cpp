@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/PlayCommand.h"
 #include "sim/ModulesCommand.h"
 
 namespace Brellix {
@@ -12,6 +13,7 @@ void AddSubcommands(CLI::App& app, int& exitCode) {
     AddModulesCommand(app, *modules).callback([modules, &exitCode] {
         exitCode = RunModulesCommand(*modules);
     });
+    RegisterPlayCommand(app, exitCode);
 }
 
 }  // namespace Brellix

@@ -24,6 +24,8 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     HubPairingPanel::Parts pairing = HubPairingPanel::Build(*canvas, board.board);
     HubSettingsPanel::Parts settings = HubSettingsPanel::Build(*canvas);
     // The game panel follows the settings, shown from the settings panel's start controls.
+    HubGamePanel& game =
+        HubGamePanel::Build(*canvas, {board.panel, board.board, settings.panel, settings.settings});
 
     flow.pairingPanel = pairing.pairing.GetObject();
     flow.boardPanel = board.panel;
@@ -45,6 +47,7 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     parts.count = pairing.count;
     parts.board = board.board;
     parts.settings = settings.settings;
+    parts.game = game;
     scene.Add(std::move(canvas));
     return parts;
 }

@@ -4,6 +4,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/ui/InputField.h"
 #include "screens/HubFlow.h"
+#include "screens/HubGamePanel.h"
 #include "services/UIUtils.h"
 #include "setup/PairingModules.h"
 #include "setup/SandboxModules.h"
@@ -30,6 +31,7 @@ class HubScreen {
         Ref<InputField> count;
         Ref<SandboxModules> board;
         Ref<SettingModules> settings;
+        Ref<HubGamePanel> game;
     };
 
     static void Build(Scene& scene) { (void)Make(scene); }

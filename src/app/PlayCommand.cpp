@@ -1,0 +1,259 @@
+#include "app/PlayCommand.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "app/PlaySession.h"
+#include "app/PlayTiming.h"
+#include "link/LinkOptions.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/engine/Engine.h"
+#include "results/ResultsFile.h"
+#include "screens/HubScreen.h"
+#include "sim/VirtualModulesThread.h"
+
+namespace Brellix {
+
+namespace {
+
+const std::map<std::string, GameMode> ModeNames = {{"manual", GameMode::Manual},
+                                                   {"colores", GameMode::Colores},
+                                                   {"letras", GameMode::Letras},
+                                                   {"numeros", GameMode::Numeros}};
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+int Fail(const std::string& why) {
+    std::fprintf(stderr, "brellix play: %s\n", why.c_str());
+    return 1;
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The virtual modules' record, one touch a line, with module numbers as the hub knows them.
+bool WriteTruth(const std::string& path, const VirtualModules& modules) {
+    std::ofstream out(path);
+    out << "# verdad de los modulos virtuales: modulo objetivo encendido toque veredicto\n";
+    for (const TouchRecord& t : modules.Touches()) {
+        out << modules.Module(t.module).PairingNumber() << ' '
+            << modules.Module(t.target).PairingNumber() << ' ' << t.litAt << ' ' << t.touchedAt
+            << ' ' << t.verdict << '\n';
+    }
+    return static_cast<bool>(out);
+}
+
+bool ExportResults(const std::string& dir, HubGamePanel& game, const std::string& mode) {
+    ScoreboardUI* results = game.scoreboard.Get();
+    if (!results)
+        return false;
+    if (InputField* name = results->nameInput.Get())
+        name->text = "brellix play";
+    if (InputField* description = results->descriptionInput.Get())
+        description->text = "Juego " + mode;
+    auto saved = ResultsFile::Save(results->Contents(), dir, ResultsFile::LocalNow());
+    if (!saved.IsOk()) {
+        std::fprintf(stderr, "brellix play: no se pudieron guardar los resultados: %s\n",
+                     saved.Error().c_str());
+        return false;
+    }
+    Say("resultados guardados en " + saved.Value().string());
+    return true;
+}
+
+}  // namespace
+
+CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
+    CLI::App& cmd = *app.add_subcommand("play", "run a whole hub session headless");
+    cmd.add_option("--mode", o.mode, "manual, colores, letras or numeros")
+        ->check(CLI::IsMember({"manual", "colores", "letras", "numeros"}));
+    cmd.add_option("--modules", o.modules, "how many modules")
+        ->check(CLI::Range(1, Config::MaxConnections));
+    auto* duration = cmd.add_option("--duration", o.duration, "seconds of a game ended by time")
+                         ->check(CLI::Range(0, 5999));
+    cmd.add_option("--count", o.count, "sequences of a game ended by count")
+        ->check(CLI::Range(0, 9999))
+        ->excludes(duration);
+    cmd.add_option("--timeout", o.timeout, "seconds a lit module waits for its touch")
+        ->check(CLI::Range(0, 5999));
+    cmd.add_option("--between", o.between, "seconds between sequences")->check(CLI::Range(0, 5999));
+    cmd.add_option("--export", o.exportDir, "folder for the results workbook and board picture");
+    cmd.add_option("--truth", o.truthPath, "file for the virtual modules' own touch record");
+    cmd.add_flag("--timing", o.timing, "report the accuracy of the recorded times and the cost");
+    cmd.add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
+    cmd.add_option("--simulate", o.simulate, "how many modules are virtual (default: all)")
+        ->check(CLI::Range(0, Config::MaxConnections));
+    cmd.add_option("--wait", o.wait, "seconds to wait for the modules")
+        ->check(CLI::NonNegativeNumber);
+    cmd.add_option("--seed", o.seed, "random seed (0: a fresh one)");
+    cmd.add_option("--reaction-mean", o.player.reactionMean, "mean reaction time, s");
+    cmd.add_option("--reaction-sd", o.player.reactionStdDev, "its standard deviation, s")
+        ->check(CLI::NonNegativeNumber);
+    cmd.add_option("--reaction-min", o.player.reactionMin, "shortest reaction time, s")
+        ->check(CLI::NonNegativeNumber);
+    cmd.add_option("--wrong", o.player.wrongProbability, "probability of a wrong touch")
+        ->check(CLI::Range(0.0, 1.0));
+    cmd.add_option("--miss", o.player.missProbability, "probability of no touch")
+        ->check(CLI::Range(0.0, 1.0));
+    AddLinkOptions(cmd, o.link);
+    return cmd;
+}
+
+void RegisterPlayCommand(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<PlayOptions>();
+    AddPlayCommand(app, *options).callback([options, &exitCode] {
+        exitCode = RunPlayCommand(*options);
+    });
+}
+
+int RunPlayCommand(const PlayOptions& options) {
+    int simulated = options.simulate.value_or(options.modules);
+    if (simulated > options.modules) {
+        std::fprintf(stderr, "brellix play: --simulate no puede superar --modules\n");
+        return 2;
+    }
+    if (options.mode == "manual" && options.count) {
+        std::fprintf(stderr, "brellix play: un juego manual termina por tiempo; use --duration\n");
+        return 2;
+    }
+    if (options.player.wrongProbability + options.player.missProbability > 1) {
+        std::fprintf(stderr, "brellix play: --wrong y --miss suman más de 1\n");
+        return 2;
+    }
+    Config::Current() = options.link;
+
+    PlaySession::Plan plan;
+    plan.mode = ModeNames.at(options.mode);
+    plan.modules = options.modules;
+    plan.byCount = options.count.has_value();
+    plan.count = options.count.value_or(0);
+    plan.duration = options.duration.value_or(30);
+    plan.timeout = options.timeout;
+    plan.between = options.between;
+    plan.wait = options.wait;
+    plan.seed = options.seed;
+
+    MonotonicClock clock;
+    Engine engine(clock);
+    // A renderer only when a picture is wanted: drawing costs more than the whole game.
+    std::unique_ptr<Desktop> desktop;
+    if (!options.exportDir.empty()) {
+        Desktop::Options window;
+        window.window.headless = true;
+        window.silentAudio = true;
+        desktop = Desktop::Open(engine, window);
+        if (desktop)
+            plan.capture = std::filesystem::path(options.exportDir) / "arenero.png";
+        else
+            Say("sin ventana: no se guardará la imagen del tablero");
+    }
+
+    HubScreen::Parts hub = HubScreen::Make(engine.GetScene());
+    // The simulated modules keep their own clock on a thread of their own, like hardware.
+    std::unique_ptr<VirtualModulesThread> runner;
+    if (simulated > 0) {
+        VirtualModules::Options virtuals;
+        virtuals.count = simulated;
+        virtuals.hub = *NetAddress::Parse("127.0.0.1", Config::AppPort());
+        virtuals.key = Config::KeyConnection();
+        virtuals.seed = options.seed;
+        virtuals.player = options.player;
+        runner = std::make_unique<VirtualModulesThread>(std::move(virtuals));
+        if (!runner->Start())
+            return Fail("no se pudieron abrir los sockets de los módulos virtuales");
+    }
+    Say("central en el puerto " + std::to_string(Config::AppPort()) + ", " +
+        PlaySession::Modules(simulated) + " virtuales de " + PlaySession::Modules(options.modules));
+
+    auto sessionObject = Object::Make("-- PLAY --");
+    sessionObject->DontDestroyOnLoad();
+    PlaySession& session = sessionObject->AddComponent<PlaySession>(hub, plan, Say);
+    engine.GetScene().Add(std::move(sessionObject));
+
+    // However the modules behave, every sequence ends by its time-out: the run is bounded.
+    const double gameBound = plan.byCount ? plan.count * (plan.timeout + plan.between + 1.0)
+                                          : plan.duration + plan.timeout + 1.0;
+    const double bound = plan.wait + options.modules * 12.0 + gameBound + 30;
+    using Steady = std::chrono::steady_clock;
+    const auto period = std::chrono::nanoseconds(1'000'000'000 / options.fps);
+    const auto begin = Steady::now();
+    auto next = begin;
+    double cpuAtStart = 0;
+    Steady::time_point gameBegin;
+    bool gameSeen = false;
+    while (!session.Done() && !engine.QuitRequested()) {
+        if (std::chrono::duration<double>(Steady::now() - begin).count() > bound) {
+            if (runner)
+                runner->Stop();
+            engine.Shutdown();
+            return Fail("la sesión no terminó a tiempo");
+        }
+        engine.RunFrame();
+        if (!gameSeen && session.GameStartedAt() >= 0) {
+            gameSeen = true;
+            cpuAtStart = CpuSeconds();
+            gameBegin = Steady::now();
+        }
+        next += period;
+        auto now = Steady::now();
+        if (next > now)
+            std::this_thread::sleep_for(next - now);
+        else
+            next = now;  // late: do not rush to catch up
+    }
+    const double gameSeconds =
+        gameSeen ? std::chrono::duration<double>(Steady::now() - gameBegin).count() : 0;
+    const double gameCpu = gameSeen ? CpuSeconds() - cpuAtStart : 0;
+
+    if (runner)
+        runner->Stop();
+    int status = 0;
+    if (session.Failed()) {
+        status = Fail(session.Failure());
+    } else if (!session.Done()) {
+        status = Fail("la sesión se interrumpió");
+    }
+    HubGamePanel* game = hub.game.Get();
+    if (status == 0 && !options.exportDir.empty() && game) {
+        if (!ExportResults(options.exportDir, *game, options.mode))
+            status = 1;
+        else if (desktop)
+            Say("imagen del tablero en " + plan.capture.string());
+    }
+    if (runner && !options.truthPath.empty() && !WriteTruth(options.truthPath, runner->Modules()))
+        status = Fail("no se pudo escribir " + options.truthPath);
+    if (options.timing && game && game->game() && game->game()->lastListing() && runner) {
+        PlayTiming timing(game->game()->lastListing()->secuencias, runner->Modules().Touches());
+        Say(timing.Summary(1.0 / options.fps));
+        char line[160];
+        std::snprintf(
+            line, sizeof line,
+            "coste: %.1f ms de CPU por segundo de juego (%.1f s), memoria máxima %.1f MiB",
+            gameSeconds > 0 ? gameCpu / gameSeconds * 1000 : 0.0, gameSeconds,
+            static_cast<double>(PeakKilobytes()) / 1024);
+        Say(line);
+    }
+    engine.Shutdown();
+    return status;
+}
+
+}  // namespace Brellix

@@ -1,0 +1,245 @@
+#include "app/PlaySession.h"
+
+#include <algorithm>
+
+#include "game/GameManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/media/ScreenCapture.h"
+#include "platform/ui/Toggle.h"
+#include "results/ClockText.h"
+#include "results/ResultRow.h"
+#include "setup/WholeNumber.h"
+
+namespace Brellix {
+
+namespace {
+
+// A pairing that ends in an error is asked again this many times before the session gives up.
+constexpr int PairingTries = 3;
+// Frames the board is drawn laid out before it is left, so its picture shows it.
+constexpr int LayoutFrames = 3;
+
+std::string SequenceLine(std::size_t index, const Secuencia& s) {
+    std::string line = "secuencia " + std::to_string(index + 1) + ": módulo " +
+                       std::to_string(s.nro) + ", " +
+                       std::string(ResultRow::STATUS_STRING.at(static_cast<int>(s.failReason)));
+    line += ", ";
+    line += s.failReason == Secuencia::FailReason::None ? ClockText::FromSeconds(s.time) : "-";
+    return line;
+}
+
+}  // namespace
+
+std::string PlaySession::Modules(int n) {
+    return std::to_string(n) + (n == 1 ? " módulo" : " módulos");
+}
+
+PlaySession::PlaySession(HubScreen::Parts hub, Plan plan, Print print)
+    : _hub(std::move(hub)), _plan(std::move(plan)), _print(std::move(print)), _random(_plan.seed) {
+    if (_plan.seed == 0)
+        _random.seed(std::random_device{}());
+}
+
+void PlaySession::Update() {
+    float now = Engine::Current().FrameTime();
+    if (_stepStartedAt < 0)
+        _stepStartedAt = now;
+    switch (_step) {
+        case Step::Connect:
+            Connect(now);
+            break;
+        case Step::Pair:
+            Pair(now);
+            break;
+        case Step::Layout:
+            Layout();
+            break;
+        case Step::Settings:
+            Settings();
+            break;
+        case Step::Play:
+            Play(now);
+            break;
+        case Step::Done:
+        case Step::Failed:
+            break;
+    }
+}
+
+void PlaySession::Fail(std::string why) {
+    _failure = std::move(why);
+    _step = Step::Failed;
+}
+
+void PlaySession::Connect(float now) {
+    UDPServer* server = _hub.server.Get();
+    if (!server)
+        return Fail("La central no tiene enlace con los módulos");
+    int connected = server->clients().Count();
+    int missing = _plan.modules - connected;
+    if (missing <= 0) {
+        _print(Modules(_plan.modules) + " conectados");
+        _step = Step::Pair;
+        return;
+    }
+    if (now - _stepStartedAt >= _plan.wait) {
+        return Fail("No llegaron los módulos: " + std::to_string(connected) + " de " +
+                    std::to_string(_plan.modules) + " conectados tras " +
+                    std::to_string(static_cast<int>(_plan.wait)) + " s");
+    }
+    if (now >= _nextWaitLine) {
+        _print("esperando " + Modules(missing) + "…");
+        _nextWaitLine = now + 1;
+    }
+}
+
+void PlaySession::Pair(float now) {
+    PairingModules* pairing = _hub.pairing.Get();
+    InputField* count = _hub.count.Get();
+    if (!pairing || !count)
+        return Fail("Falta el panel de emparejamiento");
+    if (_pairing < 0) {
+        count->text = std::to_string(_plan.modules);
+        pairing->CreateModulesItems(*count);
+        if (static_cast<int>(pairing->modulesItems().size()) != _plan.modules)
+            return Fail("El panel de emparejamiento no aceptó " + Modules(_plan.modules));
+        _pairing = 0;
+    }
+    if (pairing->IsPairing())
+        return;  // waiting for the module's answer or the time-out
+    const auto& tiles = pairing->modulesItems();
+    while (_pairing < static_cast<int>(tiles.size()) && tiles[_pairing] &&
+           tiles[_pairing]->isOn()) {
+        _print("módulo " + std::to_string(_pairing + 1) + " emparejado");
+        ++_pairing;
+        _pairingTries = 0;
+    }
+    if (_pairing >= static_cast<int>(tiles.size())) {
+        pairing->Next();
+        _step = Step::Layout;
+        return;
+    }
+    if (_pairingTries >= PairingTries) {
+        std::string why = pairing->errorText ? pairing->errorText->text : "";
+        return Fail("No se pudo emparejar el módulo " + std::to_string(_pairing + 1) +
+                    (why.empty() ? "" : ": " + why));
+    }
+    ++_pairingTries;
+    pairing->CheckModule(_pairing);
+    (void)now;
+}
+
+void PlaySession::Layout() {
+    // The tiles stay where the board's grid put them: the picture shows that layout.
+    if (_layoutFrames == 0 && !_plan.capture.empty())
+        ScreenCapture::CaptureScreenshot(_plan.capture.string());
+    if (++_layoutFrames < LayoutFrames)
+        return;
+    if (HubFlow* flow = _hub.flow.Get())
+        flow->LeaveBoard();
+    _step = Step::Settings;
+}
+
+void PlaySession::WriteTime(const Ref<InputFieldTime>& field, int seconds) {
+    InputFieldTime* entry = field.Get();
+    if (!entry)
+        return;
+    if (InputField* minutes = entry->minutesField.Get())
+        minutes->text = WholeNumber::TwoDigits(seconds / 60);
+    if (InputField* secs = entry->secondsField.Get())
+        secs->text = WholeNumber::TwoDigits(seconds % 60);
+}
+
+void PlaySession::Settings() {
+    SettingModules* settings = _hub.settings.Get();
+    HubGamePanel* game = _hub.game.Get();
+    if (!settings || !game)
+        return Fail("Falta el panel de ajustes");
+    WriteTime(settings->timeoutField, _plan.timeout);
+    WriteTime(settings->beetwenTimeField, _plan.between);
+    WriteTime(settings->durationField, _plan.duration);
+    if (InputField* count = settings->cantEncendidoField.Get())
+        count->text = std::to_string(_plan.count);
+    // The end-mode toggles, in mode order: by time, by count.
+    if (ToggleGroup* group = settings->modoFinalizacionToggleGroup.Get()) {
+        Object& modes = group->GetObject();
+        std::size_t wanted = _plan.byCount ? 1 : 0;
+        if (wanted < modes.ChildCount()) {
+            if (Toggle* toggle = modes.Child(wanted).GetComponent<Toggle>())
+                toggle->SetIsOn(true);
+        }
+    }
+    if (settings->indexModoFinalizacion() != (_plan.byCount ? 1 : 0))
+        return Fail("No se pudo elegir el fin del juego");
+
+    Button* start = game->StartButton(_plan.mode);
+    if (!start)
+        return Fail("No hay botón para ese modo de juego");
+    start->OnPointerClick();
+    GameManager* controller = game->game();
+    if (!controller || (!controller->running() && !controller->lastListing())) {
+        std::string why = game->errorText ? game->errorText->text : "";
+        return Fail("El juego no empezó" + (why.empty() ? "" : ": " + why));
+    }
+    _gameStartedAt = Engine::Current().FrameTime();
+    _nextTapAt = _gameStartedAt;
+    _print("juego " + std::string(HubGamePanel::ModeName(_plan.mode)) + " con " +
+           Modules(_plan.modules) +
+           (_plan.byCount ? ", " + std::to_string(_plan.count) + " encendidos"
+                          : ", " + std::to_string(_plan.duration) + " s"));
+    _step = Step::Play;
+}
+
+void PlaySession::PrintNewSequences() {
+    GameManager* controller = _hub.game ? _hub.game->game() : nullptr;
+    if (!controller)
+        return;
+    // Once the game has ended only what the results were given counts: a time-out that falls due
+    // afterwards is recorded by the controller but belongs to no game.
+    const auto& records = controller->lastListing() ? controller->lastListing()->secuencias
+                                                    : controller->secuencias();
+    for (; _printed < records.size(); ++_printed)
+        _print(SequenceLine(_printed, records[_printed]));
+}
+
+void PlaySession::Play(float now) {
+    GameManager* controller = _hub.game ? _hub.game->game() : nullptr;
+    if (!controller)
+        return Fail("El juego se perdió");
+    std::size_t before = _printed;
+    PrintNewSequences();
+    if (controller->lastListing() && !controller->running()) {
+        const GameManager::Listing& listing = *controller->lastListing();
+        int right = 0, late = 0, wrong = 0;
+        for (const Secuencia& s : listing.secuencias) {
+            right += s.failReason == Secuencia::FailReason::None;
+            late += s.failReason == Secuencia::FailReason::Timeout;
+            wrong += s.failReason == Secuencia::FailReason::FailTouch;
+        }
+        std::string average = "-";
+        if (ScoreboardUI* results = _hub.game->scoreboard.Get())
+            average = results->promedioTotalText ? results->promedioTotalText->text : average;
+        _print("total: " + std::to_string(listing.secuencias.size()) + " secuencias, " +
+               std::to_string(right) + " correctas, " + std::to_string(late) + " tiempo fuera, " +
+               std::to_string(wrong) + " toques equivocados; tiempo total " +
+               ClockText::FromSeconds(listing.tiempo) + "; promedio " + average);
+        _step = Step::Done;
+        return;
+    }
+    if (_plan.mode != GameMode::Manual || !controller->running())
+        return;
+    // The coach taps the next tile a between-time after the last judging.
+    if (_printed != before)
+        _nextTapAt = now + static_cast<float>(_plan.between);
+    if (controller->indexPending() >= 1 || now < _nextTapAt)
+        return;
+    SandboxModules* board = _hub.board.Get();
+    if (!board || board->modulesItems().empty())
+        return Fail("El tablero no tiene módulos");
+    std::uniform_int_distribution<std::size_t> pick(0, board->modulesItems().size() - 1);
+    if (ModuleItem* tile = board->modulesItems()[pick(_random)].Get())
+        tile->OnClick();
+    _nextTapAt = now + static_cast<float>(_plan.timeout) + 1;  // until its judging says otherwise
+}
+
+}  // namespace Brellix

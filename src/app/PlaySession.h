@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "game/GameMode.h"
+#include "platform/engine/Component.h"
+#include "screens/HubScreen.h"
+
+namespace Brellix {
+
+// The coach of a scripted hub session: works the hub screen as a person would, one step per
+// frame. It waits for the modules, pairs every tile through the pairing panel, leaves the board
+// laid out, types the settings, presses the mode's start button and, in manual mode, taps tiles.
+// Every recorded sequence is printed as it happens, then the totals.
+class PlaySession : public Component {
+  public:
+    struct Plan {
+        GameMode mode = GameMode::Colores;
+        int modules = 4;
+        bool byCount = false;
+        int count = 10;
+        int duration = 30;  // whole seconds, as the settings panel takes them
+        int timeout = 3;
+        int between = 1;
+        double wait = 60;               // seconds to wait for the modules to connect
+        std::filesystem::path capture;  // the layout picture, when set
+        std::uint32_t seed = 0;
+    };
+    using Print = std::function<void(const std::string&)>;
+
+    PlaySession(HubScreen::Parts hub, Plan plan, Print print);
+
+    bool Done() const { return _step == Step::Done || _step == Step::Failed; }
+    bool Failed() const { return _step == Step::Failed; }
+    const std::string& Failure() const { return _failure; }
+    // Frame time at which the game started; -1 before.
+    float GameStartedAt() const { return _gameStartedAt; }
+
+    static std::string Modules(int n);  // "1 módulo", "3 módulos"
+
+  protected:
+    void Update() override;
+
+  private:
+    enum class Step { Connect, Pair, Layout, Settings, Play, Done, Failed };
+
+    void Connect(float now);
+    void Pair(float now);
+    void Layout();
+    void Settings();
+    void Play(float now);
+    void Fail(std::string why);
+    void PrintNewSequences();
+    void WriteTime(const Ref<InputFieldTime>& field, int seconds);
+
+    HubScreen::Parts _hub;
+    Plan _plan;
+    Print _print;
+    std::mt19937 _random;
+    Step _step = Step::Connect;
+    std::string _failure;
+    float _stepStartedAt = -1;
+    float _nextWaitLine = 0;
+    int _pairing = -1;  // tile being paired
+    int _pairingTries = 0;
+    int _layoutFrames = 0;
+    float _gameStartedAt = -1;
+    std::size_t _printed = 0;
+    float _nextTapAt = 0;
+};
+
+}  // namespace Brellix

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "game/GameManager.h"
+#include "game/GameMode.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "results/ScoreboardUI.h"
+#include "setup/SandboxModules.h"
+#include "setup/SettingModules.h"
+
+namespace Brellix {
+
+// The hub's games: a start button per game mode under the settings, the game view over the
+// layout board (the mode, the clock, the trail of recent targets, "Terminar") and, once a game
+// ends, the results panel with "Jugar de nuevo" and "Ajustes".
+//
+// Every game started from a start button gets a fresh controller, so a new game never inherits
+// the sequences, time-outs or pending target of the one before; "Jugar de nuevo" replays the
+// last game on its own controller.
+class HubGamePanel : public Component {
+  public:
+    // What the panel lays itself over and reads from.
+    struct Host {
+        Object& boardPanel;
+        SandboxModules& board;
+        Object& settingsPanel;
+        SettingModules& settings;
+    };
+
+    static constexpr std::array<GameMode, 4> Modes{GameMode::Manual, GameMode::Colores,
+                                                   GameMode::Letras, GameMode::Numeros};
+    static std::string_view ModeName(GameMode mode);
+
+    Ref<Object> boardPanel;
+    Ref<SandboxModules> board;
+    Ref<Object> settingsPanel;
+    Ref<SettingModules> settings;
+    Ref<Object> gameView;
+    Ref<Object> resultsView;
+    Ref<Text> modeText;
+    Ref<Text> timeText;
+    Ref<Text> sequenceText;
+    Ref<Text> errorText;  // on the settings panel, beside the start buttons
+    Ref<ScoreboardUI> scoreboard;
+    std::array<Ref<Button>, Modes.size()> startButtons;  // in the order of Modes
+    Ref<Button> endButton;
+    Ref<Button> againButton;
+    Ref<Button> settingsButton;
+
+    // Builds the start buttons on the settings panel and the game and results views on `canvas`.
+    static HubGamePanel& Build(Object& canvas, const Host& host);
+
+    // Starts a game of `mode` with the settings as they are now and shows the game view. False,
+    // with the reason on the error line, when it cannot start; a game already running is never
+    // replaced.
+    bool StartGame(GameMode mode);
+    // "Terminar": ends the running game now.
+    void EndGame();
+    // "Jugar de nuevo": the last game again, same mode and settings, after it has ended.
+    void PlayAgain();
+    // "Ajustes": back to the settings, to change them or pick another mode.
+    void ShowSettings();
+
+    // The controller of the last started game; none before the first start.
+    GameManager* game() const { return _game.Get(); }
+    Button* StartButton(GameMode mode) const;
+
+  private:
+    void ShowGameView();
+    void ShowResults();
+
+    Ref<GameManager> _game;
+};
+
+}  // namespace Brellix

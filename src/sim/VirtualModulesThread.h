@@ -1,0 +1,36 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "sim/VirtualModules.h"
+
+namespace Brellix {
+
+// Virtual modules on a thread of their own with their own clock, pumped every millisecond as
+// hardware runs beside the hub: their lighting and touch times are not tied to the hub's frames,
+// so they are a fair ground truth for the hub's timing. The thread owns the modules while it
+// runs; they are read only after Stop.
+class VirtualModulesThread {
+  public:
+    explicit VirtualModulesThread(VirtualModules::Options options);
+    ~VirtualModulesThread();
+    VirtualModulesThread(const VirtualModulesThread&) = delete;
+    VirtualModulesThread& operator=(const VirtualModulesThread&) = delete;
+
+    // Opens the sockets and starts pumping; false when a socket could not be opened.
+    bool Start();
+    // Ends the thread; afterwards Modules() may be read.
+    void Stop();
+    const VirtualModules& Modules() const { return *_modules; }
+
+  private:
+    void Run();
+
+    std::unique_ptr<VirtualModules> _modules;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
+
+}  // namespace Brellix

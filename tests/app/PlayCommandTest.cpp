@@ -1,0 +1,244 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "setup/FreePort.h"
+
+extern char** environ;
+
+namespace Brellix {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PlayRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// `brellix play` as a real process in a home folder of its own, its output in files.
+PlayRun RunPlay(const fs::path& home, std::vector<std::string> args) {
+    args.insert(args.begin(), {BRELLIX_PROGRAM, "play"});
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env{"HOME=" + home.string(), "PATH=/usr/bin:/bin"};
+    for (const char* passed : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(passed))
+            env.push_back(std::string(passed) + "=" + value);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const fs::path out = home / "stdout", err = home / "stderr";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    PlayRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, BRELLIX_PROGRAM, &files, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&files);
+    run.out = ReadText(out);
+    run.err = ReadText(err);
+    return run;
+}
+
+struct Record {
+    int nro;
+    std::string status;
+    double time;  // seconds; -1 for a failed sequence
+};
+
+std::vector<Record> Records(const std::string& out) {
+    static const std::regex line(
+        R"(secuencia (\d+): módulo (\d+), ([^,]+), (?:(\d\d):(\d\d)\.(\d\d\d)|-))");
+    std::vector<Record> records;
+    std::istringstream lines(out);
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch m;
+        if (!std::regex_match(text, m, line))
+            continue;
+        EXPECT_EQ(std::stoul(m[1]), records.size() + 1) << text;
+        double time =
+            m[4].matched ? std::stoi(m[4]) * 60 + std::stoi(m[5]) + std::stoi(m[6]) / 1000.0 : -1;
+        records.push_back({std::stoi(m[2]), m[3], time});
+    }
+    return records;
+}
+
+struct Touch {
+    int module, target;
+    double litAt, touchedAt;
+    int verdict;
+};
+
+std::vector<Touch> Truth(const fs::path& path) {
+    std::vector<Touch> touches;
+    std::istringstream lines(ReadText(path));
+    for (std::string text; std::getline(lines, text);) {
+        if (text.empty() || text[0] == '#')
+            continue;
+        std::istringstream fields(text);
+        Touch t{};
+        fields >> t.module >> t.target >> t.litAt >> t.touchedAt >> t.verdict;
+        touches.push_back(t);
+    }
+    return touches;
+}
+
+// A mode and how its game ends: manual games always end by time.
+struct ModeCase {
+    const char* mode;
+    const char* end;
+    const char* value;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << c.mode << ' ' << c.end << ' ' << c.value;
+}
+
+class PlayCommandTest : public ::testing::TestWithParam<ModeCase> {
+  protected:
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        home =
+            fs::temp_directory_path() / ("brellix-play-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(home);
+        fs::create_directories(home);
+        port = std::to_string(Testing::FreeUdpPort());
+    }
+    void TearDown() override { fs::remove_all(home); }
+
+    fs::path home;
+    std::string port;
+};
+
+// Every printed record must be what the virtual player really did, in the same order: a correct
+// touch on the target within one frame and the millisecond rounding of its true reaction time,
+// a wrong touch on another module while that target was lit, a time-out with no touch at all.
+TEST_P(PlayCommandTest, RecordsMatchTheModulesOwnTruth) {
+    const fs::path truth = home / "truth.txt";
+    const ModeCase c = GetParam();
+    const bool byCount = std::string(c.end) == "--count";
+    PlayRun run = RunPlay(
+        home, {"--mode", c.mode, "--modules", "3", c.end, c.value, "--between", "0", "--timeout",
+               "1", "--wrong", "0.2", "--miss", "0.15", "--port", port, "--truth", truth.string()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("3 módulos conectados"), std::string::npos) << run.out;
+
+    std::vector<Record> records = Records(run.out);
+    if (byCount) {
+        EXPECT_NE(run.out.find("total: 8 secuencias"), std::string::npos) << run.out;
+        ASSERT_EQ(records.size(), 8u) << run.out;
+    } else {
+        EXPECT_NE(run.out.find("tiempo total 00:04.000"), std::string::npos) << run.out;
+        ASSERT_GE(records.size(), 3u) << run.out;
+    }
+    std::vector<Touch> touches = Truth(truth);
+    std::size_t next = 0;
+    auto nextJudged = [&]() -> const Touch* {
+        // A touch that reached the hub with nothing pending got no verdict and made no record.
+        while (next < touches.size() && touches[next].verdict < 0)
+            ++next;
+        return next < touches.size() ? &touches[next++] : nullptr;
+    };
+    const double frame = 1.0 / 60;
+    for (const Record& r : records) {
+        SCOPED_TRACE("module " + std::to_string(r.nro) + " " + r.status);
+        EXPECT_GE(r.nro, 1);
+        EXPECT_LE(r.nro, 3);
+        if (r.status == "Tiempo fuera") {
+            EXPECT_EQ(r.time, -1);
+            continue;
+        }
+        const Touch* t = nextJudged();
+        ASSERT_NE(t, nullptr) << "a judged sequence with no touch behind it";
+        EXPECT_EQ(t->target, r.nro);
+        if (r.status == "Correcto") {
+            EXPECT_EQ(t->module, t->target);
+            EXPECT_EQ(t->verdict, 1);
+            double error = r.time - (t->touchedAt - t->litAt);
+            EXPECT_GE(error, -0.002);
+            EXPECT_LE(error, frame + 0.002);
+        } else {
+            EXPECT_EQ(r.status, "Toque equivocado");
+            EXPECT_NE(t->module, t->target);
+            EXPECT_EQ(t->verdict, 0);
+        }
+    }
+    // A game ended by time may leave one lit target whose touch is judged after the results.
+    if (!byCount)
+        nextJudged();
+    EXPECT_EQ(nextJudged(), nullptr) << "a judged touch that no record shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PlayCommandTest,
+                         ::testing::Values(ModeCase{"manual", "--duration", "4"},
+                                           ModeCase{"colores", "--count", "8"},
+                                           ModeCase{"letras", "--count", "8"},
+                                           ModeCase{"numeros", "--count", "8"}),
+                         [](const auto& info) { return std::string(info.param.mode); });
+
+using PlayCommandRunTest = PlayCommandTest;
+
+TEST_F(PlayCommandRunTest, ExportWritesTheWorkbookAndTheBoardPicture) {
+    const fs::path out = home / "export";
+    PlayRun run = RunPlay(home, {"--mode", "colores", "--modules", "2", "--count", "3", "--between",
+                                 "0", "--port", port, "--export", out.string()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<fs::path> workbooks;
+    for (auto& entry : fs::directory_iterator(out))
+        if (entry.path().extension() == ".xls")
+            workbooks.push_back(entry.path());
+    ASSERT_EQ(workbooks.size(), 1u) << run.out;
+    EXPECT_GT(fs::file_size(workbooks[0]), 512u);
+    // The board picture needs a renderer; the program says when it has none.
+    if (run.out.find("sin ventana") == std::string::npos) {
+        ASSERT_TRUE(fs::exists(out / "arenero.png")) << run.out;
+        EXPECT_GT(fs::file_size(out / "arenero.png"), 1000u);
+    }
+}
+
+TEST_F(PlayCommandRunTest, ModulesThatNeverComeFailWithProgressAndAClearMessage) {
+    PlayRun run = RunPlay(home, {"--mode", "colores", "--modules", "2", "--simulate", "1", "--wait",
+                                 "1.5", "--count", "3", "--port", port});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("esperando 1 módulo…"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("No llegaron los módulos: 1 de 2 conectados"), std::string::npos)
+        << run.err;
+}
+
+TEST_F(PlayCommandRunTest, AGameByTimeEndsAtItsDuration) {
+    PlayRun run = RunPlay(home, {"--mode", "numeros", "--modules", "2", "--duration", "2",
+                                 "--between", "0", "--port", port});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("tiempo total 00:02.000"), std::string::npos) << run.out;
+    EXPECT_FALSE(Records(run.out).empty()) << run.out;
+}
+
+}  // namespace
+}  // namespace Brellix

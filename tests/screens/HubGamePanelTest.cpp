@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "game/GameSettings.h"
+#include "link/Config.h"
+#include "platform/engine/Engine.h"
+#include "screens/HubScreen.h"
+#include "setup/FreePort.h"
+
+namespace Brellix {
+namespace {
+
+// The hub screen on a free loopback port, driven frame by frame with the manual clock.
+class HubGamePanelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Config::Reset();
+        Config::Current().appPort = Testing::FreeUdpPort();
+        ASSERT_NE(Config::AppPort(), 0);
+        hub = HubScreen::Make(engine.GetScene());
+        hub.flow->ShowSettings();  // its first showing picks the starting colours
+        Step();
+        panel = hub.game.Get();
+        ASSERT_NE(panel, nullptr);
+        hub.settings->durationField->secondsField->text = "02";
+    }
+    void TearDown() override { engine.Shutdown(); }
+    void Step(double seconds = 1.0 / 60) {
+        clock.Advance(seconds);
+        engine.RunFrame();
+    }
+    bool Shown(const Ref<Object>& object) const { return object && object->activeSelf(); }
+
+    ManualClock clock;
+    Engine engine{clock};
+    HubScreen::Parts hub;
+    HubGamePanel* panel = nullptr;
+};
+
+TEST_F(HubGamePanelTest, EachModeHasAStartButtonThatStartsItsGame) {
+    for (GameMode mode : HubGamePanel::Modes) {
+        SCOPED_TRACE(std::string(HubGamePanel::ModeName(mode)));
+        Button* start = panel->StartButton(mode);
+        ASSERT_NE(start, nullptr);
+        start->OnPointerClick();
+        GameManager* game = panel->game();
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->gameMode, mode);
+        EXPECT_TRUE(game->running());
+        EXPECT_TRUE(Shown(panel->gameView));
+        EXPECT_TRUE(Shown(panel->boardPanel));
+        EXPECT_FALSE(Shown(panel->settingsPanel));
+        EXPECT_EQ(panel->modeText->text, HubGamePanel::ModeName(mode));
+        Step();
+        EXPECT_FALSE(panel->timeText->text.empty());
+        panel->endButton->OnPointerClick();
+        EXPECT_FALSE(game->running());
+        EXPECT_TRUE(Shown(panel->resultsView));
+        EXPECT_FALSE(Shown(panel->gameView));
+        panel->settingsButton->OnPointerClick();
+        EXPECT_TRUE(Shown(panel->settingsPanel));
+        Step();
+    }
+}
+
+TEST_F(HubGamePanelTest, IncompleteSettingsKeepTheGameFromStartingWithTheReasonShown) {
+    hub.settings->modoFinalizacionToggleGroup->GetObject().Child(1).GetComponent<Toggle>()->SetIsOn(
+        true);
+    hub.settings->cantEncendidoField->text = "diez";
+    EXPECT_FALSE(panel->StartGame(GameMode::Colores));
+    EXPECT_EQ(panel->errorText->text, GameSettings::CountNotWhole);
+    EXPECT_EQ(panel->game(), nullptr);
+    EXPECT_TRUE(Shown(panel->settingsPanel));
+    EXPECT_FALSE(Shown(panel->gameView));
+
+    hub.settings->cantEncendidoField->text = "3";
+    EXPECT_TRUE(panel->StartGame(GameMode::Colores));
+    EXPECT_EQ(panel->errorText->text, "");
+}
+
+TEST_F(HubGamePanelTest, AGameEndsByItsClockAndPlaysAgainOnTheSameController) {
+    ASSERT_TRUE(panel->StartGame(GameMode::Numeros));
+    GameManager* game = panel->game();
+    EXPECT_FALSE(panel->StartGame(GameMode::Letras)) << "a running game is never replaced";
+    EXPECT_EQ(panel->game(), game);
+    for (int i = 0; i < 130 && game->running(); ++i)
+        Step();
+    EXPECT_FALSE(game->running());
+    ASSERT_TRUE(game->lastListing());
+    EXPECT_FLOAT_EQ(game->lastListing()->tiempo, 2.0f);
+    EXPECT_TRUE(Shown(panel->resultsView));
+    EXPECT_EQ(panel->scoreboard->totalTimeText->text, "00:02.000");
+
+    panel->againButton->OnPointerClick();
+    EXPECT_EQ(panel->game(), game);
+    EXPECT_TRUE(game->running());
+    EXPECT_TRUE(Shown(panel->gameView));
+    EXPECT_FALSE(Shown(panel->resultsView));
+}
+
+TEST_F(HubGamePanelTest, ANewGameGetsAFreshController) {
+    ASSERT_TRUE(panel->StartGame(GameMode::Colores));
+    Ref<GameManager> first(*panel->game());
+    panel->EndGame();
+    ASSERT_TRUE(panel->StartGame(GameMode::Letras));
+    EXPECT_FALSE(first) << "the last game's controller, its time-outs and clock are gone";
+    EXPECT_EQ(panel->game()->gameMode, GameMode::Letras);
+    EXPECT_TRUE(panel->game()->secuencias().empty());
+}
+
+}  // namespace
+}  // namespace Brellix
