@@ -135,8 +135,9 @@ void PlaySession::Layout() {
         ScreenCapture::CaptureScreenshot(_plan.capture.string());
     if (++_layoutFrames < LayoutFrames)
         return;
+    // The board picture was taken above, into the export folder: straight on to the settings.
     if (HubFlow* flow = _hub.flow.Get())
-        flow->LeaveBoard();
+        flow->ShowSettings();
     _step = Step::Settings;
 }
 

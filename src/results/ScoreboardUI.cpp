@@ -140,7 +140,8 @@ void ScoreboardUI::ShareResults() {
     }
     _sharedFiles = files;
 
-    if (ShareSheet* sheet = shareSheet.Get()) {
+    ShareSheet* sheet = shareSheet ? shareSheet.Get() : ShareSheet::Installed();
+    if (sheet) {
         if (auto failure = sheet->Share(files))
             status.append(1, '\n').append(*failure);
     } else {

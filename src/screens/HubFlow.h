@@ -2,6 +2,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "results/ScoreboardUI.h"
 
 namespace Brellix {
 
@@ -13,9 +14,9 @@ class HubFlow : public Component {
     Ref<Object> pairingPanel;
     Ref<Object> boardPanel;
     Ref<Object> settingsPanel;
+    Ref<ScoreboardUI> scoreboard;  // takes the picture of the board that the results share
 
-    // The board's "continue" control. The results take their picture of the board here, before
-    // the settings are shown: that step replaces the direct call of ShowSettings.
+    // The board's "continue" control: the board is captured as it stands, then the settings show.
     void LeaveBoard();
     void ShowSettings();
 };

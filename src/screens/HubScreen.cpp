@@ -30,6 +30,7 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     flow.pairingPanel = pairing.pairing.GetObject();
     flow.boardPanel = board.panel;
     flow.settingsPanel = settings.panel;
+    flow.scoreboard = game.scoreboard;
     board.panel.SetActive(false);
     settings.panel.SetActive(false);
     HubFlow* flowPtr = &flow;

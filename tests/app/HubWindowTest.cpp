@@ -66,7 +66,7 @@ HubLayout LayoutWithFourModules() {
     layout.board = RectOf(scene, "Fondo del tablero");
     layout.boardNext = RectOf(scene, "Continuar");
     layout.boardTiles = ChildRects(scene, "Tablero de modulos");
-    hub.flow->LeaveBoard();
+    hub.flow->ShowSettings();
     layout.lighting = ChildRects(scene, "Colores encendido");
     layout.rest = ChildRects(scene, "Colores reposo");
     return layout;

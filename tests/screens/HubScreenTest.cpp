@@ -9,6 +9,7 @@
 
 #include "link/Config.h"
 #include "link/UDPConnection.h"
+#include "platform/media/ScreenCapture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiTree.h"
@@ -160,8 +161,18 @@ TEST_F(HubScreenTest, NextIsUsableOnlyWhenEveryTileIsPairedAndTakesTheCountToThe
     ASSERT_EQ(hub.board->modulesItems().size(), 2u);
     EXPECT_EQ(hub.board->modulesItems()[1]->idLabel->text, "2");
 
-    // The board's button moves on to the settings, which pick one colour in each palette.
+    // The board's button captures the board, then moves on to the settings, which pick one
+    // colour in each palette.
+    struct RecordingCapture : ScreenCapture {
+        std::vector<std::filesystem::path> requests;
+        void Request(const std::filesystem::path& path) override { requests.push_back(path); }
+    } capture;
+    ScreenCapture::Installation installed{capture};
     Click(ButtonAt("Tablero/Continuar"));
+    ASSERT_EQ(capture.requests.size(), 1u);
+    EXPECT_EQ(capture.requests[0].filename(), "arenero.png");
+    EXPECT_TRUE(Shown(*hub.board)) << "the board stays until its picture is taken";
+    Step(ScoreboardUI::CaptureDelay);
     EXPECT_FALSE(Shown(*hub.board));
     EXPECT_TRUE(Shown(*hub.settings));
     Step();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/desktop/DesktopShareSheet.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/FrameCapture.h"
 #include "platform/desktop/MixerAudioPlayer.h"
@@ -65,6 +66,8 @@ class Desktop {
     std::unique_ptr<WidgetRenderer> _renderer;
     MixerAudioPlayer _audio;
     AudioPlayer::Installation _audioInstalled{_audio};
+    DesktopShareSheet _shareSheet;
+    ShareSheet::Installation _shareSheetInstalled{_shareSheet};
     FrameCapture _capture;
     ScreenCapture::Installation _captureInstalled{_capture};
     bool _imgui = false;

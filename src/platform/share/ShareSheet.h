@@ -16,6 +16,24 @@ class ShareSheet : public Trackable {
   public:
     // Empty when the files were handed over; otherwise why not, as a line for the user.
     virtual std::optional<std::string> Share(std::span<const std::filesystem::path> files) = 0;
+
+    // The share sheet the platform front end provides, or none (tests, a headless run).
+    static ShareSheet* Installed() { return _installed; }
+
+    // Installs a share sheet for as long as it lives; the one before comes back afterwards.
+    class Installation {
+      public:
+        explicit Installation(ShareSheet& sheet) : _previous(_installed) { _installed = &sheet; }
+        ~Installation() { _installed = _previous; }
+        Installation(const Installation&) = delete;
+        Installation& operator=(const Installation&) = delete;
+
+      private:
+        ShareSheet* _previous;
+    };
+
+  private:
+    static inline ShareSheet* _installed = nullptr;
 };
 
 }  // namespace Brellix
