@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/ArmedButtonPresser.h"
 #include "app/HubSimulation.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
@@ -36,6 +37,7 @@ int Application::Run(const Options& options) {
     for (auto& click : options.clicks)
         desktop->SchedulePointer(click.action, click.at, click.frame);
     HubSimulation simulation(options.simulate);
+    ArmedButtonPresser presser(options.pressWhenArmed);
 
     // The first screen is built at the end of the first frame, like every later screen load.
     engine.Screens().Load(start);
@@ -59,6 +61,7 @@ int Application::Run(const Options& options) {
                 desktop->capture().Request(AppFolders::ResolveDataFile(capture.file));
         engine.RunFrame();
         simulation.AfterFrame(engine);
+        presser.AfterFrame(engine);
         if (period.count() > 0) {
             next += period;
             auto now = Steady::now();

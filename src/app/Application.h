@@ -27,7 +27,8 @@ class Application {
             std::uint64_t frame;
             SdlEvents::PointerAction action = SdlEvents::PointerAction::Click;
         };
-        std::vector<Click> clicks;  // pointer events pushed into SDL's queue (tests)
+        std::vector<Click> clicks;    // pointer events pushed into SDL's queue (tests)
+        bool pressWhenArmed = false;  // click the remote's button whenever it is armed (tests)
         struct Capture {
             std::string file;
             std::uint64_t frame;

@@ -65,6 +65,10 @@ CommandLine::CommandLine(CLI::App& app) {
         ->group("Testing");
     app.add_option("--release", _pointer[3].second, "Testing: push a button release, as X,Y@N")
         ->group("Testing");
+    app.add_flag("--press-when-armed", _options.pressWhenArmed,
+                 "Testing: on the remote screen, push a mouse click at the button each time it "
+                 "is armed")
+        ->group("Testing");
     app.add_option(
            "--capture", _captures,
            "Testing: write frame N as a PNG, as FILE@N (a bare name goes to the data folder)")

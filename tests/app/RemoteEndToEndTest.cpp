@@ -1,0 +1,211 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProgramRun.h"
+#include "setup/FreePort.h"
+
+namespace Brellix {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A program running next to the test, its output in files. Killed and reaped when the test
+// leaves without having seen it end, also on a failed assertion.
+class Child {
+  public:
+    Child(const std::string& program, std::vector<std::string> args, const fs::path& home)
+        : _out(home / "stdout"), _err(home / "stderr") {
+        args.insert(args.begin(), program);
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env{"HOME=" + home.string(), "PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
+        for (const char* passed : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(passed))
+                env.push_back(std::string(passed) + "=" + value);
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, _out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&files, 2, _err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        if (posix_spawn(&_pid, program.c_str(), &files, nullptr, argv.data(), envp.data()) != 0)
+            _pid = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~Child() {
+        if (_pid > 0) {
+            kill(_pid, SIGKILL);
+            waitpid(_pid, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return _pid > 0; }
+
+    // The exit status once it has ended, or nothing after `seconds`.
+    std::optional<int> Wait(double seconds) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (_pid > 0) {
+            int status = 0;
+            pid_t done = waitpid(_pid, &status, WNOHANG);
+            if (done == _pid) {
+                _pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (done < 0 || Clock::now() > deadline)
+                return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::nullopt;
+    }
+
+    // Asks it to quit as closing its window would (SIGTERM), then waits.
+    std::optional<int> Stop(double seconds) {
+        if (_pid > 0)
+            kill(_pid, SIGTERM);
+        return Wait(seconds);
+    }
+
+    std::string Out() const { return Testing::ReadText(_out); }
+    std::string Err() const { return Testing::ReadText(_err); }
+
+  private:
+    fs::path _out, _err;
+    pid_t _pid = -1;
+};
+
+struct Record {
+    int nro;
+    std::string status;
+    double time;  // seconds; -1 for a failed sequence
+};
+
+std::vector<Record> Records(const std::string& out) {
+    static const std::regex line(
+        R"(secuencia (\d+): módulo (\d+), ([^,]+), (?:(\d\d):(\d\d)\.(\d\d\d)|-))");
+    std::vector<Record> records;
+    std::istringstream lines(out);
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch m;
+        if (!std::regex_match(text, m, line))
+            continue;
+        double time =
+            m[4].matched ? std::stoi(m[4]) * 60 + std::stoi(m[5]) + std::stoi(m[6]) / 1000.0 : -1;
+        records.push_back({std::stoi(m[2]), m[3], time});
+    }
+    return records;
+}
+
+// The module number the remote's face showed while it was paired, from its log.
+int ShownNumber(const std::string& log) {
+    static const std::regex line("Prueba: el botón remoto muestra «(\\d+)»");
+    std::smatch m;
+    return std::regex_search(log, m, line) ? std::stoi(m[1]) : 0;
+}
+
+// Polls a file for a text, for at most `seconds`.
+bool WaitForText(const fs::path& file, const std::string& text, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < deadline) {
+        if (Testing::ReadText(file).find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+class RemoteEndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root = fs::temp_directory_path() /
+               ("brellix-remote-e2e-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(root);
+        fs::create_directories(hubHome());
+        fs::create_directories(remoteHome());
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path root;
+    fs::path hubHome() const { return root / "hub"; }
+    fs::path remoteHome() const { return root / "remote"; }
+    fs::path remoteLog() const { return remoteHome() / ".local/state/brellix/brellix.log"; }
+
+    // The hub's game against the remote, both already started; checks what the brief of the
+    // feature promises: correct touches from the remote's number, a clean end on both sides.
+    void CheckSession(Child& hub, Child& remote) {
+        ASSERT_TRUE(hub.started());
+        ASSERT_TRUE(remote.started());
+        std::optional<int> hubStatus = hub.Wait(60);
+        std::optional<int> remoteStatus = remote.Stop(10);
+        ASSERT_TRUE(hubStatus) << "the hub did not end\n" << hub.Out() << hub.Err();
+        EXPECT_EQ(*hubStatus, 0) << hub.Out() << hub.Err();
+        EXPECT_EQ(remoteStatus, std::optional<int>(0)) << remote.Err();
+
+        const std::string log = Testing::ReadText(remoteLog());
+        EXPECT_NE(log.find("Conectado sastifactoriamente a "), std::string::npos) << log;
+        const int number = ShownNumber(log);
+        ASSERT_TRUE(number == 1 || number == 2) << log;
+
+        const std::string out = hub.Out();
+        EXPECT_NE(out.find("2 módulos conectados"), std::string::npos) << out;
+        std::vector<Record> records = Records(out);
+        ASSERT_EQ(records.size(), 10u) << out;
+        // The remote touches every arming within a few frames, so each sequence whose target it
+        // is ends with its correct touch. Ten fair draws miss it with odds of 1 in 1024.
+        int correct = 0;
+        for (const Record& r : records) {
+            if (r.nro != number)
+                continue;
+            EXPECT_EQ(r.status, "Correcto") << out;
+            EXPECT_GT(r.time, 0) << out;
+            EXPECT_LT(r.time, 0.5) << out;
+            ++correct;
+        }
+        EXPECT_GT(correct, 0) << "no sequence of the remote's module " << number << "\n" << out;
+    }
+};
+
+TEST_F(RemoteEndToEndTest, ARemoteOnLoopbackPlaysAColourGameAgainstPlay) {
+    const std::string port = std::to_string(Testing::FreeUdpPort());
+    std::string bindPort = port;
+    for (int i = 0; i < 20 && bindPort == port; ++i)
+        bindPort = std::to_string(Testing::FreeUdpPort());
+    ASSERT_NE(bindPort, port);
+
+    Child hub(BRELLIX_PROGRAM,
+              {"play", "--mode", "colores", "--modules", "2", "--simulate", "1", "--count", "10",
+               "--between", "0", "--wait", "20", "--port", port, "--broadcast", "127.255.255.255"},
+              hubHome());
+    ASSERT_TRUE(WaitForText(hubHome() / "stdout", "esperando", 10)) << hub.Out() << hub.Err();
+    Child remote(BRELLIX_PROGRAM,
+                 {"--headless", "--hub", "127.0.0.1:" + port, "--bind-port", bindPort,
+                  "--broadcast", "127.255.255.255", "--press-when-armed", "--frames", "3600"},
+                 remoteHome());
+    CheckSession(hub, remote);
+}
+
+}  // namespace
+}  // namespace Brellix
