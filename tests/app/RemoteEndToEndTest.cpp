@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "link/NamespacePair.h"
 #include "setup/FreePort.h"
 
 namespace Brellix {
@@ -205,6 +206,32 @@ TEST_F(RemoteEndToEndTest, ARemoteOnLoopbackPlaysAColourGameAgainstPlay) {
                   "--broadcast", "127.255.255.255", "--press-when-armed", "--frames", "3600"},
                  remoteHome());
     CheckSession(hub, remote);
+}
+
+// The same pair as two devices on one network: each program in a namespace of its own, both on
+// the link port 7002, and the remote finds the hub by the limited broadcast.
+TEST_F(RemoteEndToEndTest, ARemoteInItsOwnNetworkFindsPlayByDiscovery) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "network namespaces need root";
+    Testing::NamespacePair pair;
+    ASSERT_TRUE(pair.ok) << "could not set up the namespaces";
+    const std::string ip = "/bin/ip";
+
+    Child hub(
+        ip,
+        {"netns", "exec", pair.hub, BRELLIX_PROGRAM, "play", "--mode", "colores", "--modules", "2",
+         "--simulate", "1", "--count", "10", "--between", "0", "--wait", "20", "--port", "7002"},
+        hubHome());
+    ASSERT_TRUE(WaitForText(hubHome() / "stdout", "esperando", 10)) << hub.Out() << hub.Err();
+    Child remote(ip,
+                 {"netns", "exec", pair.remote, BRELLIX_PROGRAM, "--headless", "--screen",
+                  "Modo remoto", "--port", "7002", "--bind-port", "7002", "--broadcast",
+                  "255.255.255.255", "--press-when-armed", "--frames", "3600"},
+                 remoteHome());
+    CheckSession(hub, remote);
+    EXPECT_NE(Testing::ReadText(remoteLog()).find("Conectado sastifactoriamente a 10.231.7.1"),
+              std::string::npos)
+        << Testing::ReadText(remoteLog());
 }
 
 }  // namespace
