@@ -173,9 +173,9 @@ class RemoteEndToEndTest : public ::testing::Test {
         const std::string out = hub.Out();
         EXPECT_NE(out.find("2 módulos conectados"), std::string::npos) << out;
         std::vector<Record> records = Records(out);
-        ASSERT_EQ(records.size(), 10u) << out;
+        ASSERT_EQ(records.size(), 20u) << out;
         // The remote touches every arming within a few frames, so each sequence whose target it
-        // is ends with its correct touch. Ten fair draws miss it with odds of 1 in 1024.
+        // is ends with its correct touch. Twenty fair draws miss it about once in a million runs.
         int correct = 0;
         for (const Record& r : records) {
             if (r.nro != number)
@@ -197,7 +197,7 @@ TEST_F(RemoteEndToEndTest, ARemoteOnLoopbackPlaysAColourGameAgainstPlay) {
     ASSERT_NE(bindPort, port);
 
     Child hub(BRELLIX_PROGRAM,
-              {"play", "--mode", "colores", "--modules", "2", "--simulate", "1", "--count", "10",
+              {"play", "--mode", "colores", "--modules", "2", "--simulate", "1", "--count", "20",
                "--between", "0", "--wait", "20", "--port", port, "--broadcast", "127.255.255.255"},
               hubHome());
     ASSERT_TRUE(WaitForText(hubHome() / "stdout", "esperando", 10)) << hub.Out() << hub.Err();
@@ -220,7 +220,7 @@ TEST_F(RemoteEndToEndTest, ARemoteInItsOwnNetworkFindsPlayByDiscovery) {
     Child hub(
         ip,
         {"netns", "exec", pair.hub, BRELLIX_PROGRAM, "play", "--mode", "colores", "--modules", "2",
-         "--simulate", "1", "--count", "10", "--between", "0", "--wait", "20", "--port", "7002"},
+         "--simulate", "1", "--count", "20", "--between", "0", "--wait", "20", "--port", "7002"},
         hubHome());
     ASSERT_TRUE(WaitForText(hubHome() / "stdout", "esperando", 10)) << hub.Out() << hub.Err();
     Child remote(ip,
