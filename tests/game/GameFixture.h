@@ -18,7 +18,6 @@
 #include "link/UDPServer.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/ToggleGroup.h"
 #include "setup/FreePort.h"
 #include "setup/LoopbackModules.h"
 #include "setup/SandboxModules.h"
@@ -118,33 +117,11 @@ class GameTest : public SetupTest {
         s.beetwenTimeField = MakeTime(*root, "Between");
         s.durationField = MakeTime(*root, "Duration");
         s.cantEncendidoField = root->AddChild("Count").AddComponent<InputField>();
-        Object& modes = root->AddChild("Modes");
-        auto& group = modes.AddComponent<ToggleGroup>();
-        s.modoFinalizacionToggleGroup = group;
-        for (const char* name : {"PorTiempo", "PorCantidad"}) {
-            Toggle& toggle = modes.AddChild(name).AddComponent<Toggle>();
-            toggle.SetGroup(&group);
-            Ref<SettingModules> screen = s;
-            toggle.onValueChanged.AddListener(s, [screen](bool) {
-                if (screen)
-                    screen->ChangeFinishMode();
-            });
-            modeToggles.push_back(&toggle);
-        }
-        s.groupModoFinalizacion = {root->AddChild("GrupoTiempo"), root->AddChild("GrupoCantidad")};
+        for (Toggle* toggle : MakeFinishModes(*root, s))
+            modeToggles.push_back(toggle);
         SettingModules& made = s;
         canvas.AddChild(std::move(root));
         return made;
-    }
-    ColorPalette& MakePalette(Object& parent, const char* name, std::vector<Color> colors,
-                              bool multiple) {
-        Object& object = parent.AddChild(name);
-        auto& palette = object.AddComponent<ColorPalette>();
-        palette.colors = std::move(colors);
-        palette.colorsContent = object.AddChild("Colors");
-        palette.colorItemTemplate = ColorItemTemplate();
-        palette.isMultipleColors = multiple;
-        return palette;
     }
     InputFieldTime& MakeTime(Object& parent, const char* name) {
         Object& object = parent.AddChild(name);
