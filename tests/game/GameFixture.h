@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,12 +18,11 @@
 #include "link/UDPServer.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/ToggleGroup.h"
 #include "setup/FreePort.h"
+#include "setup/LoopbackModules.h"
 #include "setup/SandboxModules.h"
 #include "setup/SettingModules.h"
 #include "setup/SetupFixture.h"
-#include "setup/TestModule.h"
 
 namespace Brellix::Testing {
 
@@ -120,33 +117,11 @@ class GameTest : public SetupTest {
         s.beetwenTimeField = MakeTime(*root, "Between");
         s.durationField = MakeTime(*root, "Duration");
         s.cantEncendidoField = root->AddChild("Count").AddComponent<InputField>();
-        Object& modes = root->AddChild("Modes");
-        auto& group = modes.AddComponent<ToggleGroup>();
-        s.modoFinalizacionToggleGroup = group;
-        for (const char* name : {"PorTiempo", "PorCantidad"}) {
-            Toggle& toggle = modes.AddChild(name).AddComponent<Toggle>();
-            toggle.SetGroup(&group);
-            Ref<SettingModules> screen = s;
-            toggle.onValueChanged.AddListener(s, [screen](bool) {
-                if (screen)
-                    screen->ChangeFinishMode();
-            });
-            modeToggles.push_back(&toggle);
-        }
-        s.groupModoFinalizacion = {root->AddChild("GrupoTiempo"), root->AddChild("GrupoCantidad")};
+        for (Toggle* toggle : MakeFinishModes(*root, s))
+            modeToggles.push_back(toggle);
         SettingModules& made = s;
         canvas.AddChild(std::move(root));
         return made;
-    }
-    ColorPalette& MakePalette(Object& parent, const char* name, std::vector<Color> colors,
-                              bool multiple) {
-        Object& object = parent.AddChild(name);
-        auto& palette = object.AddComponent<ColorPalette>();
-        palette.colors = std::move(colors);
-        palette.colorsContent = object.AddChild("Colors");
-        palette.colorItemTemplate = ColorItemTemplate();
-        palette.isMultipleColors = multiple;
-        return palette;
     }
     InputFieldTime& MakeTime(Object& parent, const char* name) {
         Object& object = parent.AddChild(name);
@@ -189,15 +164,12 @@ class GameTest : public SetupTest {
     // Runs hub frames with the clock standing still, and module polls, until `done`, for about
     // `rounds` milliseconds of real time at most.
     bool PumpUntil(const std::function<bool()>& done, int rounds = 3000) {
-        for (int i = 0; i < rounds; ++i) {
-            for (auto& m : modules)
-                m->Pump();
-            Step(0);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return RoundsUntil(
+            [this] {
+                PumpAll(modules);
+                Step(0);
+            },
+            done, rounds);
     }
     // Lets whatever is in flight on loopback arrive.
     void Settle() {
@@ -206,23 +178,9 @@ class GameTest : public SetupTest {
 
     // Connects n modules; at(k) is the one the hub numbers k.
     void ConnectModules(int n) {
-        for (int i = 0; i < n; ++i) {
-            modules.push_back(std::make_unique<TestModule>());
-            ASSERT_TRUE(modules.back()->Start(port));
-        }
-        ASSERT_TRUE(PumpUntil([&] {
-            bool all = server->clients().Count() == n;
-            for (auto& m : modules)
-                all = all && m->Connected();
-            return all;
-        }));
-        for (int k = 0; k < n; ++k) {
-            int peerPort = server->clients().At(k)->peer->Address().port;
-            for (auto& m : modules) {
-                if (m->LocalPort() == peerPort)
-                    atPosition.push_back(m.get());
-            }
-        }
+        ASSERT_TRUE(StartTestModules(modules, n, port));
+        ASSERT_TRUE(PumpUntil([&] { return AllConnected(*server, modules, n); }));
+        atPosition = InHubOrder(*server, modules);
         ASSERT_EQ(atPosition.size(), static_cast<std::size_t>(n));
         seen.assign(static_cast<std::size_t>(n), 0);
     }
@@ -276,7 +234,7 @@ class GameTest : public SetupTest {
     std::vector<Toggle*> modeToggles;
     ScriptedDraws draws;
     int finished = 0;
-    std::vector<std::unique_ptr<TestModule>> modules;
+    TestModules modules;
     std::vector<TestModule*> atPosition;
     std::vector<std::size_t> seen;
 };

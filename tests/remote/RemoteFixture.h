@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +15,7 @@
 #include "platform/ui/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RecordingAudioPlayer.h"
 #include "platform/ui/Text.h"
 #include "remote/HubProcess.h"
 #include "remote/RemoteButton.h"
@@ -23,36 +23,13 @@
 
 namespace Brellix::Testing {
 
-// What the remote played, and how loud.
-class RecordingPlayer : public AudioPlayer {
-  public:
-    struct Played {
-        std::string clip;
-        float volume;
-    };
-    std::vector<Played> played;
-
-    Voice Play(const AudioClip& clip, float volume) override {
-        played.push_back({clip.name(), volume});
-        _playing[++_next] = volume;
-        return _next;
-    }
-    void Stop(Voice v) override { _playing.erase(v); }
-    bool IsPlaying(Voice v) const override { return _playing.count(v) > 0; }
-    void SetVolume(Voice v, float volume) override { _playing[v] = volume; }
-
-  private:
-    std::map<Voice, float> _playing;
-    Voice _next = 0;
-};
-
 // A remote on the manual clock with real loopback sockets, against a real hub in a child process.
 // Every test gets ports of its own; discovery goes to the loopback broadcast address.
 class RemoteTest : public EngineTest {
   protected:
     int hubPort = 0;
     std::unique_ptr<HubProcess> hub;
-    RecordingPlayer player;
+    RecordingAudioPlayer player;  // what the remote played, and how loud
     AudioPlayer::Installation installed{player};
 
     UDPClient* client = nullptr;

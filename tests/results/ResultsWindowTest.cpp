@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/HeadlessWindow.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -42,12 +43,7 @@ class ResultsWindowTest : public ResultsScreenTest {
 
     void SetUp() override {
         Input::Reset();
-        Desktop::Options options;
-        options.window.headless = true;
-        options.window.width = 720;
-        options.window.height = 1280;
-        options.silentAudio = true;
-        desktop = Desktop::Open(engine, options);
+        desktop = OpenHeadlessWindow(engine);
         ASSERT_TRUE(desktop);
         next.SetActive(false);
     }

@@ -11,13 +11,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Outline.h"
+#include "platform/ui/RecordingAudioPlayer.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiTree.h"
 #include "screens/AppScreens.h"
 #include "screens/DrillDecks.h"
 #include "singleplayer/Form.h"
-#include "singleplayer/RecordingAudioPlayer.h"
 
 namespace Brellix::Testing {
 namespace {

@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/HeadlessWindow.h"
+#include "platform/desktop/SdlKeyboard.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -38,12 +39,7 @@ class DrillWindowTest : public ::testing::Test {
 
     void SetUp() override {
         Input::Reset();
-        Desktop::Options options;
-        options.window.headless = true;
-        options.window.width = 720;
-        options.window.height = 1280;
-        options.silentAudio = true;
-        desktop = Desktop::Open(engine, options);
+        desktop = Testing::OpenHeadlessWindow(engine);
         ASSERT_TRUE(desktop);
         std::filesystem::create_directories(folder);
         AppScreens::RegisterAll(engine.Screens());
@@ -74,20 +70,12 @@ class DrillWindowTest : public ::testing::Test {
     }
     void Key(SDL_Keycode key, SDL_Scancode code) {
         for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = key;
-            e.key.keysym.scancode = code;
-            SDL_PushEvent(&e);
+            Testing::PushKeyEvent(type, key, code);
             Frames(1);
         }
     }
     void Type(const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-        SDL_PushEvent(&e);
+        Testing::PushText(utf8);
         Frames(2);
     }
     // Replaces the between-time through the keyboard (the field holds one character).

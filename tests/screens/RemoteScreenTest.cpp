@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +15,8 @@
 #include "link/Config.h"
 #include "link/UDPClient.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/HeadlessWindow.h"
+#include "platform/desktop/SdlKeyboard.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -51,12 +52,7 @@ class RemoteScreenTest : public ::testing::Test {
         Config::Current().broadcastAddress = "127.255.255.255";
         hub = std::make_unique<HubProcess>(Config::AppPort());
         ASSERT_TRUE(hub->running());
-        Desktop::Options options;
-        options.window.headless = true;
-        options.window.width = 720;
-        options.window.height = 1280;
-        options.silentAudio = true;
-        desktop = Desktop::Open(engine, options);
+        desktop = OpenHeadlessWindow(engine);
         ASSERT_TRUE(desktop);
         AppScreens::RegisterAll(engine.Screens());
     }
@@ -105,14 +101,8 @@ class RemoteScreenTest : public ::testing::Test {
         return std::nullopt;
     }
     static void PushEscape() {
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = SDLK_ESCAPE;
-            e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-            SDL_PushEvent(&e);
-        }
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP})
+            PushKeyEvent(type, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     }
     // The colour drawn at a window point in the next frame.
     std::array<int, 3> PixelAt(Vector2 at) {
@@ -202,10 +192,7 @@ TEST_F(RemoteScreenTest, TheTypedAddressConnectsWithConectar) {
     SDL_StartTextInput();
     SdlEvents::PushClick(RemoteScreen::AddressRect().center());
     Frames(2);
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    std::strncpy(text.text.text, "127.0.0.1", sizeof text.text.text - 1);
-    SDL_PushEvent(&text);
+    PushText("127.0.0.1");
     Frames(2);
     SdlEvents::PushClick(RemoteScreen::ConnectRect().center());
     ASSERT_TRUE(RunUntil([&] { return Connected(); }));

@@ -11,6 +11,8 @@
 
 #include "app/CommandLine.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/HeadlessWindow.h"
+#include "platform/desktop/SdlKeyboard.h"
 #include "platform/log/Log.h"
 #include "platform/storage/CredentialStore.h"
 #include "platform/storage/KeyringFixture.h"
@@ -62,12 +64,7 @@ class SignInWindowTest : public SignInScreenTest {
         RequireKeyringSession();
         SignInScreenTest::SetUp();
         UseCommandLine({"--account-url", server.Url()});
-        Desktop::Options options;
-        options.window.headless = true;
-        options.window.width = 720;
-        options.window.height = 1280;
-        options.silentAudio = true;
-        desktop = Desktop::Open(engine, options);
+        desktop = OpenHeadlessWindow(engine);
         ASSERT_TRUE(desktop);
         std::filesystem::create_directories(shots);
     }
@@ -98,22 +95,14 @@ class SignInWindowTest : public SignInScreenTest {
     }
     void Key(SDL_Keycode key, SDL_Scancode code) {
         for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = key;
-            e.key.keysym.scancode = code;
-            SDL_PushEvent(&e);
+            PushKeyEvent(type, key, code);
             Step();
         }
     }
     // One text event per character, as a keyboard gives them.
     void Type(const std::string& text) {
         for (char c : text) {
-            SDL_Event e{};
-            e.type = SDL_TEXTINPUT;
-            e.text.text[0] = c;
-            SDL_PushEvent(&e);
+            PushText(std::string(1, c).c_str());
             Step();
         }
         Step();

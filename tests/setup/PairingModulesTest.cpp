@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "link/Config.h"
@@ -13,9 +11,9 @@
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/InputField.h"
 #include "setup/FreePort.h"
+#include "setup/LoopbackModules.h"
 #include "setup/PairingModules.h"
 #include "setup/SetupFixture.h"
-#include "setup/TestModule.h"
 #include "sim/VirtualModules.h"
 
 namespace Brellix::Testing {
@@ -84,17 +82,14 @@ class PairingModulesTest : public SetupTest {
     // Runs hub frames (the clock standing still) and module polls until `done`, for at most
     // `rounds` milliseconds or so of real time.
     bool PumpUntil(const std::function<bool()>& done, int rounds = 3000) {
-        for (int i = 0; i < rounds; ++i) {
-            for (auto& m : modules)
-                m->Pump();
-            if (virtualModules)
-                virtualModules->Pump(moduleClock += 0.01);
-            Step(0);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return RoundsUntil(
+            [this] {
+                PumpAll(modules);
+                if (virtualModules)
+                    virtualModules->Pump(moduleClock += 0.01);
+                Step(0);
+            },
+            done, rounds);
     }
     // Gives anything in flight on loopback time to arrive (a quarter of a second or so).
     void Settle() {
@@ -103,23 +98,9 @@ class PairingModulesTest : public SetupTest {
 
     // Connects n test modules; atPosition[k] is the one the hub numbers k + 1.
     void ConnectTestModules(int n) {
-        for (int i = 0; i < n; ++i) {
-            modules.push_back(std::make_unique<TestModule>());
-            ASSERT_TRUE(modules.back()->Start(port));
-        }
-        ASSERT_TRUE(PumpUntil([&] {
-            bool all = server->clients().Count() == n;
-            for (auto& m : modules)
-                all = all && m->Connected();
-            return all;
-        }));
-        for (int k = 0; k < n; ++k) {
-            int peerPort = server->clients().At(k)->peer->Address().port;
-            for (auto& m : modules) {
-                if (m->LocalPort() == peerPort)
-                    atPosition.push_back(m.get());
-            }
-        }
+        ASSERT_TRUE(StartTestModules(modules, n, port));
+        ASSERT_TRUE(PumpUntil([&] { return AllConnected(*server, modules, n); }));
+        atPosition = InHubOrder(*server, modules);
         ASSERT_EQ(atPosition.size(), static_cast<std::size_t>(n));
     }
 
@@ -128,7 +109,7 @@ class PairingModulesTest : public SetupTest {
     SandboxModules* board = nullptr;
     PairingModules* pairing = nullptr;
     InputField* count = nullptr;
-    std::vector<std::unique_ptr<TestModule>> modules;
+    TestModules modules;
     std::vector<TestModule*> atPosition;
     std::unique_ptr<VirtualModules> virtualModules;
     double moduleClock = 0;

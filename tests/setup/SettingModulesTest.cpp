@@ -29,16 +29,6 @@ class ScriptedRandom {
 
 class SettingModulesTest : public SetupTest {
   protected:
-    ColorPalette& MakePalette(Object& parent, const char* name, std::vector<Color> colors,
-                              bool multiple) {
-        Object& object = parent.AddChild(name);
-        auto& palette = object.AddComponent<ColorPalette>();
-        palette.colors = std::move(colors);
-        palette.colorsContent = object.AddChild("Colors");
-        palette.colorItemTemplate = ColorItemTemplate();
-        palette.isMultipleColors = multiple;
-        return palette;
-    }
     // The settings screen, built detached so that its fields are set before it wakes.
     SettingModules& MakeScreen(std::vector<Color> on, std::vector<Color> off,
                                ScriptedRandom* random) {
@@ -49,21 +39,8 @@ class SettingModulesTest : public SetupTest {
         if (random)
             settings.SetRandomRange([random](int lo, int hi) { return (*random)(lo, hi); });
 
-        Object& modes = root->AddChild("Modes");
-        auto& group = modes.AddComponent<ToggleGroup>();
-        settings.modoFinalizacionToggleGroup = group;
-        for (const char* name : {"PorTiempo", "PorCantidad"}) {
-            Toggle& toggle = modes.AddChild(name).AddComponent<Toggle>();
-            toggle.SetGroup(&group);
-            Ref<SettingModules> screen = settings;
-            toggle.onValueChanged.AddListener(settings, [screen](bool) {
-                if (screen)
-                    screen->ChangeFinishMode();
-            });
-            modeToggles.push_back(&toggle);
-        }
-        settings.groupModoFinalizacion = {root->AddChild("GrupoTiempo"),
-                                          root->AddChild("GrupoCantidad")};
+        for (Toggle* toggle : MakeFinishModes(*root, settings))
+            modeToggles.push_back(toggle);
         MakeCanvas().AddChild(std::move(root));
         return settings;
     }

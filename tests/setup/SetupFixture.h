@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/EngineFixture.h"
 #include "platform/engine/ObjectTemplate.h"
@@ -13,8 +15,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
 #include "setup/ColorItem.h"
+#include "setup/ColorPalette.h"
 #include "setup/ModuleItem.h"
+#include "setup/SettingModules.h"
 
 namespace Brellix::Testing {
 
@@ -63,6 +68,40 @@ class SetupTest : public EngineTest {
             object.AddComponent<Toggle>();
             object.AddComponent<ColorItem>().backgroundImage = body;
         });
+    }
+
+    // A palette of `colors` under `parent`, its items made from the colour template.
+    static ColorPalette& MakePalette(Object& parent, const char* name, std::vector<Color> colors,
+                                     bool multiple) {
+        Object& object = parent.AddChild(name);
+        auto& palette = object.AddComponent<ColorPalette>();
+        palette.colors = std::move(colors);
+        palette.colorsContent = object.AddChild("Colors");
+        palette.colorItemTemplate = ColorItemTemplate();
+        palette.isMultipleColors = multiple;
+        return palette;
+    }
+
+    // The settings screen's two finish modes (by time, by count) under `root`, each toggle
+    // switching the screen's mode; returns the toggles in that order.
+    static std::vector<Toggle*> MakeFinishModes(Object& root, SettingModules& settings) {
+        std::vector<Toggle*> toggles;
+        Object& modes = root.AddChild("Modes");
+        auto& group = modes.AddComponent<ToggleGroup>();
+        settings.modoFinalizacionToggleGroup = group;
+        for (const char* name : {"PorTiempo", "PorCantidad"}) {
+            Toggle& toggle = modes.AddChild(name).AddComponent<Toggle>();
+            toggle.SetGroup(&group);
+            Ref<SettingModules> screen = settings;
+            toggle.onValueChanged.AddListener(settings, [screen](bool) {
+                if (screen)
+                    screen->ChangeFinishMode();
+            });
+            toggles.push_back(&toggle);
+        }
+        settings.groupModoFinalizacion = {root.AddChild("GrupoTiempo"),
+                                          root.AddChild("GrupoCantidad")};
+        return toggles;
     }
 };
 

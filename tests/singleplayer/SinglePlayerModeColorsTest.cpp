@@ -9,10 +9,10 @@
 #include "platform/ui/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RecordingAudioPlayer.h"
 #include "platform/ui/Text.h"
 #include "singleplayer/CardModeFixture.h"
 #include "singleplayer/FormRig.h"
-#include "singleplayer/RecordingAudioPlayer.h"
 #include "singleplayer/SinglePlayerModeColors.h"
 
 namespace Brellix::Testing {

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/AudioSource.h"
+#include "platform/ui/SilentWav.h"
 #include "platform/ui/UiFactory.h"
 
 namespace Brellix {
@@ -122,34 +123,8 @@ TEST_F(DesktopTest, CaptureWritesTheNextCompleteFrame) {
 }
 
 TEST_F(DesktopTest, ClipsPlayOnTheDummyDriverForTheirLength) {
-    // 0.3 s of 16-bit mono silence at 22050 Hz.
-    const int rate = 22050, samples = rate * 3 / 10;
-    std::vector<std::uint8_t> wav;
-    auto put = [&](std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            wav.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i)
-            wav.push_back(static_cast<std::uint8_t>(t[i]));
-    };
-    tag("RIFF");
-    put(36 + samples * 2, 4);
-    tag("WAVE");
-    tag("fmt ");
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(rate, 4);
-    put(rate * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    tag("data");
-    put(samples * 2, 4);
-    wav.resize(wav.size() + samples * 2, 0);
-
     auto& source = canvas->AddComponent<AudioSource>();
-    source.clip = AudioClip::FromBytes(wav, "bip");
+    source.clip = AudioClip::FromBytes(Testing::SilentWav(0.3f, 22050), "bip");
     source.Play();
     EXPECT_TRUE(source.isPlaying());
     // The mixer plays in real time; wait for the end, bounded.

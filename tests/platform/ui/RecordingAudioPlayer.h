@@ -1,0 +1,52 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/AudioClip.h"
+#include "platform/ui/AudioPlayer.h"
+#include "platform/ui/SilentWav.h"
+
+namespace Brellix::Testing {
+
+// Stands in for the sound output: notes every clip started, in order and at the volume it was
+// asked for, and keeps a voice playing until it is stopped, so a test sees what was played, how
+// loud, and what still plays.
+class RecordingAudioPlayer : public AudioPlayer {
+  public:
+    struct Sound {
+        std::string clip;
+        float volume;
+    };
+    std::vector<Sound> played;         // one per Play, at the volume it started with
+    std::vector<std::string> started;  // the clip names of `played`
+    std::map<Voice, Sound> playing;    // voices not stopped, at their current volume
+
+    Voice Play(const AudioClip& clip, float volume) override {
+        played.push_back({clip.name(), volume});
+        started.push_back(clip.name());
+        playing[++_last] = {clip.name(), volume};
+        return _last;
+    }
+    void Stop(Voice voice) override { playing.erase(voice); }
+    bool IsPlaying(Voice voice) const override { return playing.count(voice) > 0; }
+    // A voice already stopped stays stopped, as on a real output.
+    void SetVolume(Voice voice, float volume) override {
+        if (auto it = playing.find(voice); it != playing.end())
+            it->second.volume = volume;
+    }
+
+    int plays() const { return static_cast<int>(started.size()); }
+
+    // A tenth of a second of silence, as a clip named `name`.
+    static std::shared_ptr<const AudioClip> SilentClip(std::string name) {
+        return AudioClip::FromBytes(SilentWav(0.1f), std::move(name));
+    }
+
+  private:
+    Voice _last = 0;
+};
+
+}  // namespace Brellix::Testing
