@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "PlayRecords.h"
+#include "ProgramRun.h"
 #include "setup/FreePort.h"
-
-extern char** environ;
 
 namespace Brellix {
 namespace {
@@ -28,66 +28,22 @@ struct PlayRun {
     std::string out, err;
 };
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
+using Testing::ReadText;
 
 // `brellix play` as a real process in a home folder of its own, its output in files.
 PlayRun RunPlay(const fs::path& home, std::vector<std::string> args) {
-    args.insert(args.begin(), {BRELLIX_PROGRAM, "play"});
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env{"HOME=" + home.string(), "PATH=/usr/bin:/bin"};
-    for (const char* passed : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-        if (const char* value = std::getenv(passed))
-            env.push_back(std::string(passed) + "=" + value);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    args.insert(args.begin(), "play");
     const fs::path out = home / "stdout", err = home / "stderr";
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     PlayRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, BRELLIX_PROGRAM, &files, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&files);
+    run.status = Testing::WaitForExit(
+        Testing::SpawnProgram(BRELLIX_PROGRAM, std::move(args), home, out, err));
     run.out = ReadText(out);
     run.err = ReadText(err);
     return run;
 }
 
-struct Record {
-    int nro;
-    std::string status;
-    double time;  // seconds; -1 for a failed sequence
-};
-
-std::vector<Record> Records(const std::string& out) {
-    static const std::regex line(
-        R"(secuencia (\d+): módulo (\d+), ([^,]+), (?:(\d\d):(\d\d)\.(\d\d\d)|-))");
-    std::vector<Record> records;
-    std::istringstream lines(out);
-    for (std::string text; std::getline(lines, text);) {
-        std::smatch m;
-        if (!std::regex_match(text, m, line))
-            continue;
-        EXPECT_EQ(std::stoul(m[1]), records.size() + 1) << text;
-        double time =
-            m[4].matched ? std::stoi(m[4]) * 60 + std::stoi(m[5]) + std::stoi(m[6]) / 1000.0 : -1;
-        records.push_back({std::stoi(m[2]), m[3], time});
-    }
-    return records;
-}
+using Record = Testing::PlayRecord;
+constexpr auto Records = Testing::PlayRecords;
 
 struct Touch {
     int module, target;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <stb_image.h>
 #include <sys/wait.h>
@@ -16,14 +17,18 @@ extern char** environ;
 
 namespace Brellix::Testing {
 
-// Runs the real program, headless, in a home folder of its own; returns its exit status.
-inline int RunProgram(const std::filesystem::path& home, std::vector<std::string> args) {
-    args.insert(args.begin(), BRELLIX_PROGRAM);
+// Starts `program` with `args` in a home folder of its own (the sanitizer options passed on),
+// standard output and error to the given files when they are set. Returns the child's id, or -1.
+inline pid_t SpawnProgram(const std::string& program, std::vector<std::string> args,
+                          const std::filesystem::path& home, const std::filesystem::path& out = {},
+                          const std::filesystem::path& err = {}) {
+    args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env{"HOME=" + home.string(), "PATH=/usr/bin:/bin"};
+    // /usr/sbin for `ip`, which the network-namespace runs go through.
+    std::vector<std::string> env{"HOME=" + home.string(), "PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
     for (const char* passed : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* value = std::getenv(passed))
             env.push_back(std::string(passed) + "=" + value);
@@ -31,12 +36,32 @@ inline int RunProgram(const std::filesystem::path& home, std::vector<std::string
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, BRELLIX_PROGRAM, nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (!out.empty())
+        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    if (!err.empty())
+        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
+}
+
+// Waits for a child to end; its exit status, or -1 when it did not exit normally.
+inline int WaitForExit(pid_t pid) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the real program, headless, in a home folder of its own; returns its exit status.
+inline int RunProgram(const std::filesystem::path& home, std::vector<std::string> args) {
+    return WaitForExit(SpawnProgram(BRELLIX_PROGRAM, std::move(args), home));
 }
 
 struct Png {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "PlayRecords.h"
 #include "ProgramRun.h"
 #include "link/NamespacePair.h"
 #include "setup/FreePort.h"
@@ -31,28 +32,7 @@ class Child {
   public:
     Child(const std::string& program, std::vector<std::string> args, const fs::path& home)
         : _out(home / "stdout"), _err(home / "stderr") {
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env{"HOME=" + home.string(), "PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
-        for (const char* passed : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-            if (const char* value = std::getenv(passed))
-                env.push_back(std::string(passed) + "=" + value);
-        std::vector<char*> envp;
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, _out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&files, 2, _err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        if (posix_spawn(&_pid, program.c_str(), &files, nullptr, argv.data(), envp.data()) != 0)
-            _pid = -1;
-        posix_spawn_file_actions_destroy(&files);
+        _pid = Testing::SpawnProgram(program, std::move(args), home, _out, _err);
     }
     ~Child() {
         if (_pid > 0) {
@@ -97,27 +77,8 @@ class Child {
     pid_t _pid = -1;
 };
 
-struct Record {
-    int nro;
-    std::string status;
-    double time;  // seconds; -1 for a failed sequence
-};
-
-std::vector<Record> Records(const std::string& out) {
-    static const std::regex line(
-        R"(secuencia (\d+): módulo (\d+), ([^,]+), (?:(\d\d):(\d\d)\.(\d\d\d)|-))");
-    std::vector<Record> records;
-    std::istringstream lines(out);
-    for (std::string text; std::getline(lines, text);) {
-        std::smatch m;
-        if (!std::regex_match(text, m, line))
-            continue;
-        double time =
-            m[4].matched ? std::stoi(m[4]) * 60 + std::stoi(m[5]) + std::stoi(m[6]) / 1000.0 : -1;
-        records.push_back({std::stoi(m[2]), m[3], time});
-    }
-    return records;
-}
+using Record = Testing::PlayRecord;
+constexpr auto Records = Testing::PlayRecords;
 
 // The module number the remote's face showed while it was paired, from its log.
 int ShownNumber(const std::string& log) {
