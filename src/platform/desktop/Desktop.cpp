@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -65,8 +66,14 @@ bool Desktop::Init() {
         return false;
     ImGui_ImplSDL2_InitForSDLRenderer(_window.sdl());
     ImGui_ImplSDLRenderer_Init(_window.renderer());
+    // Uploaded now, so the atlas's copies in memory (tens of megabytes at the large sizes) can go.
+    if (!ImGui_ImplSDLRenderer_CreateFontsTexture()) {
+        Log::Error(std::string("No se pudo crear la textura de las fuentes: ") + SDL_GetError());
+        return false;
+    }
+    io.Fonts->ClearTexData();
     _renderer = std::make_unique<WidgetRenderer>(
-        _window.renderer(), _fonts.regular(), _fonts.bold(),
+        _window.renderer(), _fonts,
         [this](std::function<void()> e) { _engine.Post(std::move(e)); });
     SDL_StartTextInput();
     _engine.SetInputHook([this] { InputStep(); });
@@ -79,7 +86,7 @@ Desktop::~Desktop() {
     _engine.SetDrawHook(nullptr);
     _renderer.reset();
     if (_imgui) {
-        if (_fonts.regular()) {
+        if (_fonts.loaded()) {
             ImGui_ImplSDLRenderer_Shutdown();
             ImGui_ImplSDL2_Shutdown();
         }

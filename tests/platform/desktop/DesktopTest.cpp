@@ -1,8 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/desktop/Desktop.h"
@@ -118,6 +120,38 @@ TEST_F(DesktopTest, CaptureWritesTheNextCompleteFrame) {
     EXPECT_FALSE(desktop->capture().HasPending());
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
+    std::filesystem::remove(path);
+}
+
+// A big black bold "I" on white, centred, captured; across its stem (the middle row) a sharp
+// picture goes from paper to ink in a pixel or two at each edge, where a small glyph scaled up
+// fades over many.
+TEST_F(DesktopTest, BigTextHasSharpEdges) {
+    UiFactory::Panel(*canvas, "paper", {0, 0, 720, 1280}, Color::White());
+    auto& letter = UiFactory::Label(*canvas, "letter", {0, 0, 720, 1280}, "I", 100);
+    letter.bold = true;
+    letter.color = Color::Black();
+    auto path = std::filesystem::temp_directory_path() /
+                ("brellix-letter-" + std::to_string(::getpid()) + ".png");
+    for (float size : {100.0f, 250.0f, 300.0f, 560.0f}) {
+        SCOPED_TRACE(size);
+        letter.fontSize = size;
+        Frames(1);
+        desktop->capture().Request(path);
+        Frames(1);
+        int w = 0, h = 0, channels = 0;
+        unsigned char* rgba = stbi_load(path.c_str(), &w, &h, &channels, 4);
+        ASSERT_TRUE(rgba);
+        int ink = 0, greys = 0;
+        for (int x = 0; x < w; ++x) {
+            int v = rgba[(h / 2 * w + x) * 4];
+            ink += v < 32;
+            greys += v >= 32 && v < 224;
+        }
+        stbi_image_free(rgba);
+        EXPECT_GT(ink, size / 10) << "the stem is drawn";
+        EXPECT_LE(greys, 4);
+    }
     std::filesystem::remove(path);
 }
 
