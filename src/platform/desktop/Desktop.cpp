@@ -122,6 +122,11 @@ void Desktop::InputStep() {
     _events.Pump(_renderer->textInputActive());
     Input::BeginFrame();
     FitCanvases();
+    // Judged now, so a press reaches its listener in the frame it arrives in, not the next.
+    EventSystem::Pointer pointer{Input::mousePosition(), Input::GetButtonDown(Input::Fire1),
+                                 Input::GetButton(Input::Fire1), Input::GetButtonUp(Input::Fire1),
+                                 Input::mouseScrollDelta().y};
+    _eventSystem.Process(_drawn.Items(), pointer);
 }
 
 void Desktop::DrawStep() {
@@ -132,12 +137,9 @@ void Desktop::DrawStep() {
     ImGui::NewFrame();
 
     auto items = UiTree::Collect(_engine.GetScene());
-    EventSystem::Pointer pointer{Input::mousePosition(), Input::GetButtonDown(Input::Fire1),
-                                 Input::GetButton(Input::Fire1), Input::GetButtonUp(Input::Fire1),
-                                 Input::mouseScrollDelta().y};
-    _eventSystem.Process(items, pointer);
-    const UiTree::Item* hit = UiTree::HitTest(items, pointer.position);
+    const UiTree::Item* hit = UiTree::HitTest(items, Input::mousePosition());
     _renderer->Draw(items, NearestSelectable(hit ? hit->object : nullptr));
+    _drawn.Keep(items);
 
     ImGui::Render();
     SDL_Renderer* renderer = _window.renderer();

@@ -123,6 +123,27 @@ TEST_F(DesktopTest, CaptureWritesTheNextCompleteFrame) {
     std::filesystem::remove(path);
 }
 
+// A pushed click runs its listener in the frame it arrives in, in the input step: before the
+// frame's updates, and never while drawing.
+TEST_F(DesktopTest, AClickRunsInTheInputStepOfTheFrameItArrivesIn) {
+    struct Journal : Component {
+        std::vector<std::string>* steps = nullptr;
+        void Update() override { steps->push_back("update"); }
+    };
+    std::vector<std::string> steps;
+    canvas->AddComponent<Journal>().steps = &steps;
+    auto& button = UiFactory::MakeButton(*canvas, "ok", {100, 300, 500, 100}, "Aceptar");
+    button.onClick.AddListener(*canvas, [&] { steps.push_back("click"); });
+    Frames(2);
+
+    steps.clear();
+    SdlEvents::PushClick({350, 350});
+    Frames(1);
+    EXPECT_EQ(steps, (std::vector<std::string>{"click", "update"}));
+    Frames(2);
+    EXPECT_EQ(steps, (std::vector<std::string>{"click", "update", "update", "update"}));
+}
+
 // A big black bold "I" on white, centred, captured; across its stem (the middle row) a sharp
 // picture goes from paper to ink in a pixel or two at each edge, where a small glyph scaled up
 // fades over many.
