@@ -49,11 +49,11 @@ TEST_F(RealWindowTest,
     Rect button = QuitButtonRect();
     ASSERT_GT(button.width, 0);
     Vector2 centre = ToWindow(button.center());
-    std::string click = std::to_string(centre.x) + "," + std::to_string(centre.y) + "@5";
+    std::string click = std::to_string(centre.x) + "," + std::to_string(centre.y) + "@6";
     int status = RunProgram(home, {"--headless", "--frames", "120", "--fps", "0", "--window",
                                    "600x800", "--click", click, "--screenshot", "inicio.png"});
     ASSERT_EQ(status, 0);
-    // The click was judged in frame 5 and ran in frame 6's input step: the program quit then.
+    // The click arrived in frame 6 and ran in that frame's input step: the program quit then.
     EXPECT_NE(Log().find("Fin de la aplicación tras 6 cuadros"), std::string::npos) << Log();
 
     Png png = ReadPng(home / ".local/share/brellix/inicio.png");  // a bare name: the data folder

@@ -175,6 +175,7 @@ TEST_F(RemoteScreenTest, APairedArmedButtonPressedThroughSdlReportsAndTheBackKey
     // Its entry opens the remote screen again, with a new link on the same port.
     auto entry = RectOf(RemoteScreen::Name);
     ASSERT_TRUE(entry);
+    Frames(1);  // the start screen is on the screen before it is tapped
     SdlEvents::PushClick(entry->center());
     ASSERT_TRUE(RunUntil(
         [&] { return engine.Screens().CurrentName() == RemoteScreen::Name && Connected(); }));

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -65,8 +66,14 @@ bool Desktop::Init() {
         return false;
     ImGui_ImplSDL2_InitForSDLRenderer(_window.sdl());
     ImGui_ImplSDLRenderer_Init(_window.renderer());
+    // Uploaded now, so the atlas's copies in memory (tens of megabytes at the large sizes) can go.
+    if (!ImGui_ImplSDLRenderer_CreateFontsTexture()) {
+        Log::Error(std::string("No se pudo crear la textura de las fuentes: ") + SDL_GetError());
+        return false;
+    }
+    io.Fonts->ClearTexData();
     _renderer = std::make_unique<WidgetRenderer>(
-        _window.renderer(), _fonts.regular(), _fonts.bold(),
+        _window.renderer(), _fonts,
         [this](std::function<void()> e) { _engine.Post(std::move(e)); });
     SDL_StartTextInput();
     _engine.SetInputHook([this] { InputStep(); });
@@ -79,7 +86,7 @@ Desktop::~Desktop() {
     _engine.SetDrawHook(nullptr);
     _renderer.reset();
     if (_imgui) {
-        if (_fonts.regular()) {
+        if (_fonts.loaded()) {
             ImGui_ImplSDLRenderer_Shutdown();
             ImGui_ImplSDL2_Shutdown();
         }
@@ -115,6 +122,11 @@ void Desktop::InputStep() {
     _events.Pump(_renderer->textInputActive());
     Input::BeginFrame();
     FitCanvases();
+    // Judged now, so a press reaches its listener in the frame it arrives in, not the next.
+    EventSystem::Pointer pointer{Input::mousePosition(), Input::GetButtonDown(Input::Fire1),
+                                 Input::GetButton(Input::Fire1), Input::GetButtonUp(Input::Fire1),
+                                 Input::mouseScrollDelta().y};
+    _eventSystem.Process(_drawn.Items(), pointer);
 }
 
 void Desktop::DrawStep() {
@@ -125,12 +137,9 @@ void Desktop::DrawStep() {
     ImGui::NewFrame();
 
     auto items = UiTree::Collect(_engine.GetScene());
-    EventSystem::Pointer pointer{Input::mousePosition(), Input::GetButtonDown(Input::Fire1),
-                                 Input::GetButton(Input::Fire1), Input::GetButtonUp(Input::Fire1),
-                                 Input::mouseScrollDelta().y};
-    _eventSystem.Process(items, pointer);
-    const UiTree::Item* hit = UiTree::HitTest(items, pointer.position);
+    const UiTree::Item* hit = UiTree::HitTest(items, Input::mousePosition());
     _renderer->Draw(items, NearestSelectable(hit ? hit->object : nullptr));
+    _drawn.Keep(items);
 
     ImGui::Render();
     SDL_Renderer* renderer = _window.renderer();

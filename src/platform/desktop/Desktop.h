@@ -14,6 +14,7 @@
 #include "platform/desktop/WidgetRenderer.h"
 #include "platform/desktop/Window.h"
 #include "platform/ui/AudioPlayer.h"
+#include "platform/ui/DrawnLayout.h"
 #include "platform/ui/EventSystem.h"
 
 namespace Brellix {
@@ -22,9 +23,10 @@ class Engine;
 
 // The desktop front end: a window, its input, the drawing of the widget tree, sound and screen
 // capture, attached to one engine. Each frame, the engine's input step empties SDL's queue into
-// Input and the posted UI events run; its drawing step draws the active canvases with ImGui,
-// judges the pointer against what is drawn (posting clicks and edits for the next frame) and
-// writes the captures asked for.
+// Input and judges the pointer against the rectangles of the frame last drawn (what the user saw),
+// posting the presses and clicks, which the engine runs right after, in the same input step. The
+// drawing step draws the active canvases with ImGui (posting the text fields' edits for the next
+// frame) and writes the captures asked for.
 class Desktop {
   public:
     struct Options {
@@ -63,6 +65,7 @@ class Desktop {
     Fonts _fonts;
     SdlEvents _events;
     EventSystem _eventSystem;
+    DrawnLayout _drawn;
     std::unique_ptr<WidgetRenderer> _renderer;
     MixerAudioPlayer _audio;
     AudioPlayer::Installation _audioInstalled{_audio};

@@ -49,20 +49,38 @@ bool Fonts::Load() {
         return false;
     }
     ImGuiIO& io = ImGui::GetIO();
-    ImFontConfig config;
-    config.OversampleH = 2;
-    _regular = io.Fonts->AddFontFromFileTTF((*folder / "DejaVuSans.ttf").c_str(), AtlasSize,
-                                            &config, GlyphRanges);
+    io.Fonts->TexDesiredWidth = AtlasWidth;
+    // Only as tall as the glyphs need; a power of two would nearly double it.
+    io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    auto regularPath = *folder / "DejaVuSans.ttf";
     auto boldPath = *folder / "DejaVuSans-Bold.ttf";
     std::error_code error;
-    _bold = std::filesystem::is_regular_file(boldPath, error)
-                ? io.Fonts->AddFontFromFileTTF(boldPath.c_str(), AtlasSize, &config, GlyphRanges)
-                : _regular;
-    if (!_regular || !_bold) {
-        Log::Error("No se pudo cargar la fuente DejaVu Sans de " + folder->string());
-        return false;
+    bool hasBold = std::filesystem::is_regular_file(boldPath, error);
+    for (std::size_t i = 0; i < AtlasSizes.size(); ++i) {
+        ImFontConfig config;
+        // Sideways oversampling sharpens small text only; at large sizes it just doubles memory.
+        config.OversampleH = AtlasSizes[i] <= 32 ? 2 : 1;
+        _regular[i] =
+            io.Fonts->AddFontFromFileTTF(regularPath.c_str(), AtlasSizes[i], &config, GlyphRanges);
+        _bold[i] = hasBold ? io.Fonts->AddFontFromFileTTF(boldPath.c_str(), AtlasSizes[i], &config,
+                                                          GlyphRanges)
+                           : _regular[i];
+        if (!_regular[i] || !_bold[i]) {
+            Log::Error("No se pudo cargar la fuente DejaVu Sans de " + folder->string());
+            _regular.fill(nullptr);
+            _bold.fill(nullptr);
+            return false;
+        }
     }
     return true;
+}
+
+ImFont* Fonts::Face(bool bold, float pixels) const {
+    const auto& faces = bold ? _bold : _regular;
+    for (std::size_t i = 0; i < AtlasSizes.size(); ++i)
+        if (AtlasSizes[i] >= pixels)
+            return faces[i];
+    return faces.back();
 }
 
 }  // namespace Brellix

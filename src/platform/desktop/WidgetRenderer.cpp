@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/desktop/Fonts.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -100,9 +101,8 @@ int FieldCallbackFn(ImGuiInputTextCallbackData* data) {
 
 }  // namespace
 
-WidgetRenderer::WidgetRenderer(SDL_Renderer* renderer, ImFont* regular, ImFont* bold,
-                               EventSystem::Post post)
-    : _renderer(renderer), _regular(regular), _bold(bold), _post(std::move(post)) {}
+WidgetRenderer::WidgetRenderer(SDL_Renderer* renderer, const Fonts& fonts, EventSystem::Post post)
+    : _renderer(renderer), _fonts(fonts), _post(std::move(post)) {}
 
 WidgetRenderer::~WidgetRenderer() {
     for (auto& [sprite, t] : _textures)
@@ -207,10 +207,10 @@ void WidgetRenderer::DrawText(ImDrawList& list, const Text& text, const UiTree::
                               float scale) {
     if (text.text.empty() || text.color.a <= 0)
         return;
-    ImFont& font = text.bold ? *_bold : *_regular;
     float size = text.fontSize * scale;
     if (size < 1)
         return;
+    ImFont& font = *_fonts.Face(text.bold, size);
     ImVec2 min = ToScreen(*item.canvas, item.rect.min()),
            max = ToScreen(*item.canvas, item.rect.max());
     float width = max.x - min.x, height = max.y - min.y;
@@ -236,8 +236,8 @@ void WidgetRenderer::DrawField(InputField& field, const UiTree::Item& item, floa
     if (!field.isFocused())
         edit.buffer = field.text;
 
-    ImFont& font = *_regular;
     float size = field.fontSize * scale;
+    ImFont& font = *_fonts.Face(false, size);
     ImVec2 min = ToScreen(*item.canvas, item.rect.min()),
            max = ToScreen(*item.canvas, item.rect.max());
     float padX = 12 * scale, padY = std::max(0.0f, (max.y - min.y - size) / 2);

@@ -10,13 +10,13 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiTree.h"
 
-struct ImFont;
 struct ImDrawList;
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace Brellix {
 
+class Fonts;
 class Graphic;
 class Image;
 class InputField;
@@ -31,7 +31,7 @@ class Text;
 // Edits are handed to `post`, so the fields change in the next frame's input step.
 class WidgetRenderer {
   public:
-    WidgetRenderer(SDL_Renderer* renderer, ImFont* regular, ImFont* bold, EventSystem::Post post);
+    WidgetRenderer(SDL_Renderer* renderer, const Fonts& fonts, EventSystem::Post post);
     ~WidgetRenderer();
     WidgetRenderer(const WidgetRenderer&) = delete;
     WidgetRenderer& operator=(const WidgetRenderer&) = delete;
@@ -63,8 +63,7 @@ class WidgetRenderer {
     void Forget();
 
     SDL_Renderer* _renderer;
-    ImFont* _regular;
-    ImFont* _bold;
+    const Fonts& _fonts;
     EventSystem::Post _post;
     std::unordered_map<const Graphic*, Color> _tints;
     std::unordered_map<const InputField*, Edit> _edits;

@@ -19,7 +19,8 @@ class Selectable;
 // scrolls it instead of clicking.
 //
 // Events are not delivered here: they are handed to `post` (the engine's queue in the
-// application), so widgets change only in the next frame's input step, never while drawing.
+// application), so no listener runs while the pointer is being judged. The desktop judges in the
+// input step, against the layout last drawn, and the engine runs what was posted right after it.
 class EventSystem {
   public:
     using Post = std::function<void(std::function<void()>)>;

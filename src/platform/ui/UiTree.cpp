@@ -94,6 +94,8 @@ const UiTree::Item* UiTree::HitTest(const std::vector<Item>& items, Vector2 scre
         auto point = it->canvas->ScreenToReference(screenPoint);
         if (!point || !it->rect.Contains(*point) || !it->clip.Contains(*point))
             continue;
+        if (!it->object)
+            return nullptr;  // gone since it was drawn: still covers what lies under it
         if (TakesPointer(*it->object))
             return &*it;
     }

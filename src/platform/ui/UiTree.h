@@ -27,7 +27,8 @@ class UiTree {
     };
 
     static std::vector<Item> Collect(const Scene& scene);
-    // The topmost item under `screenPoint` that can take the pointer, or nullptr.
+    // The topmost item under `screenPoint` that can take the pointer, or nullptr. An item without
+    // an object (destroyed since it was drawn) takes nothing and hides what is under it.
     static const Item* HitTest(const std::vector<Item>& items, Vector2 screenPoint);
 };
 

@@ -1,8 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/desktop/Desktop.h"
@@ -119,6 +121,59 @@ TEST_F(DesktopTest, CaptureWritesTheNextCompleteFrame) {
     EXPECT_FALSE(desktop->capture().HasPending());
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
+    std::filesystem::remove(path);
+}
+
+// A pushed click runs its listener in the frame it arrives in, in the input step: before the
+// frame's updates, and never while drawing.
+TEST_F(DesktopTest, AClickRunsInTheInputStepOfTheFrameItArrivesIn) {
+    struct Journal : Component {
+        std::vector<std::string>* steps = nullptr;
+        void Update() override { steps->push_back("update"); }
+    };
+    std::vector<std::string> steps;
+    canvas->AddComponent<Journal>().steps = &steps;
+    auto& button = UiFactory::MakeButton(*canvas, "ok", {100, 300, 500, 100}, "Aceptar");
+    button.onClick.AddListener(*canvas, [&] { steps.push_back("click"); });
+    Frames(2);
+
+    steps.clear();
+    SdlEvents::PushClick({350, 350});
+    Frames(1);
+    EXPECT_EQ(steps, (std::vector<std::string>{"click", "update"}));
+    Frames(2);
+    EXPECT_EQ(steps, (std::vector<std::string>{"click", "update", "update", "update"}));
+}
+
+// A big black bold "I" on white, centred, captured; across its stem (the middle row) a sharp
+// picture goes from paper to ink in a pixel or two at each edge, where a small glyph scaled up
+// fades over many.
+TEST_F(DesktopTest, BigTextHasSharpEdges) {
+    UiFactory::Panel(*canvas, "paper", {0, 0, 720, 1280}, Color::White());
+    auto& letter = UiFactory::Label(*canvas, "letter", {0, 0, 720, 1280}, "I", 100);
+    letter.bold = true;
+    letter.color = Color::Black();
+    auto path = std::filesystem::temp_directory_path() /
+                ("brellix-letter-" + std::to_string(::getpid()) + ".png");
+    for (float size : {100.0f, 250.0f, 300.0f, 560.0f}) {
+        SCOPED_TRACE(size);
+        letter.fontSize = size;
+        Frames(1);
+        desktop->capture().Request(path);
+        Frames(1);
+        int w = 0, h = 0, channels = 0;
+        unsigned char* rgba = stbi_load(path.c_str(), &w, &h, &channels, 4);
+        ASSERT_TRUE(rgba);
+        int ink = 0, greys = 0;
+        for (int x = 0; x < w; ++x) {
+            int v = rgba[(h / 2 * w + x) * 4];
+            ink += v < 32;
+            greys += v >= 32 && v < 224;
+        }
+        stbi_image_free(rgba);
+        EXPECT_GT(ink, size / 10) << "the stem is drawn";
+        EXPECT_LE(greys, 4);
+    }
     std::filesystem::remove(path);
 }
 
