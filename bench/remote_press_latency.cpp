@@ -108,9 +108,12 @@ int main(int argc, char** argv) {
         hub.Send(NetCode::ColorGame, 0);
         if (!waitFor([&] { return button->IsArmed(); }, 5 * fps))
             break;
-        // Land the press somewhere inside the next frame's wait.
-        auto frameStart = next - period;
-        std::this_thread::sleep_until(frameStart + std::chrono::nanoseconds(phase(random)));
+        // This slot's frame runs first; the press lands at a random moment of the wait after it.
+        engine.RunFrame();
+        hub.Drain();
+        const auto slotStart = next;
+        next += period;
+        std::this_thread::sleep_until(slotStart + std::chrono::nanoseconds(phase(random)));
         auto pressed = Steady::now();
         SdlEvents::PushClick(face);
         std::size_t before = static_cast<std::size_t>(hub.Count(NetCode::ColorGame));

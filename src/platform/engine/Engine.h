@@ -42,7 +42,8 @@ class Engine {
     // Platform hooks.
     void SetInputHook(std::function<void()> hook) { _inputHook = std::move(hook); }
     void SetDrawHook(std::function<void()> hook) { _drawHook = std::move(hook); }
-    // Queues a UI event (a click, an end of edit) for the next frame's input phase.
+    // Queues a UI event (a click, an end of edit). Events posted while drawing run in the next
+    // frame's input phase; events posted by the input hook run right after it, in the same frame.
     void Post(std::function<void()> uiEvent) { _posted.push_back(std::move(uiEvent)); }
 
     // Quitting: the loop that drives the engine stops after the current frame; Shutdown() then
