@@ -29,7 +29,8 @@ void VirtualModulesThread::Run() {
     const auto start = Clock::now();
     while (!_stop) {
         _modules->Pump(std::chrono::duration<double>(Clock::now() - start).count());
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A hardware module reacts within microseconds; a coarse pump would blur the times.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 
