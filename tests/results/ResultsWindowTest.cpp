@@ -7,6 +7,7 @@
 
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/HeadlessWindow.h"
+#include "platform/desktop/Png.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -14,25 +15,6 @@
 
 namespace Brellix::Testing {
 namespace {
-
-struct Png {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    const unsigned char* At(int x, int y) const {
-        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-    }
-};
-
-Png ReadPng(const std::filesystem::path& path) {
-    Png png;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &png.width, &png.height, &channels, 4);
-    if (data) {
-        png.rgba.assign(data, data + static_cast<std::size_t>(png.width) * png.height * 4);
-        stbi_image_free(data);
-    }
-    return png;
-}
 
 // The results panel drawn in a real headless window at the reference size (one window pixel per
 // reference pixel), with the desktop's own screen capture.
