@@ -72,16 +72,9 @@ HubLayout LayoutWithFourModules() {
     return layout;
 }
 
-class HubWindowTest : public ::testing::Test {
+class HubWindowTest : public Testing::ProgramWindowTest {
   protected:
-    std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("brellix-hub-" + std::to_string(::getpid()));
-    static constexpr int Width = 600, Height = 800;
-    static constexpr float Scale = 800.0f / 1280;
-    static constexpr float Left = (Width - 720 * Scale) / 2;
-
-    ~HubWindowTest() override { std::filesystem::remove_all(home); }
-    static Vector2 ToWindow(Vector2 reference) { return reference * Scale + Vector2{Left, 0}; }
+    HubWindowTest() : ProgramWindowTest("hub") {}
     static std::string At(Vector2 reference, int frame) {
         Vector2 w = ToWindow(reference);
         char text[64];

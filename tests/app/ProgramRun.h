@@ -1,8 +1,10 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/desktop/Png.h"
+#include "platform/ui/Vector2.h"
 
 extern char** environ;
 
@@ -67,5 +70,22 @@ inline std::string ReadText(const std::filesystem::path& path) {
     std::ifstream file(path);
     return {std::istreambuf_iterator<char>(file), {}};
 }
+
+// A run of the real program in a 600×800 window, in a home folder of its own that goes with the
+// test. Wider than the phone shape: the layout is scaled to the height and centred.
+class ProgramWindowTest : public ::testing::Test {
+  protected:
+    explicit ProgramWindowTest(const std::string& tag)
+        : home(std::filesystem::temp_directory_path() /
+               ("brellix-" + tag + "-" + std::to_string(::getpid()))) {}
+    ~ProgramWindowTest() override { std::filesystem::remove_all(home); }
+
+    static constexpr int Width = 600, Height = 800;
+    static constexpr float Scale = 800.0f / 1280;
+    static constexpr float Left = (Width - 720 * Scale) / 2;
+    static Vector2 ToWindow(Vector2 reference) { return reference * Scale + Vector2{Left, 0}; }
+
+    std::filesystem::path home;
+};
 
 }  // namespace Brellix::Testing

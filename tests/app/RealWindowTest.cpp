@@ -30,17 +30,9 @@ Rect QuitButtonRect() {
     return {};
 }
 
-class RealWindowTest : public ::testing::Test {
+class RealWindowTest : public Testing::ProgramWindowTest {
   protected:
-    std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("brellix-window-" + std::to_string(::getpid()));
-    // Wider than the phone shape: the layout is scaled to the height and centred.
-    static constexpr int Width = 600, Height = 800;
-    static constexpr float Scale = 800.0f / 1280;
-    static constexpr float Left = (Width - 720 * Scale) / 2;
-
-    ~RealWindowTest() override { std::filesystem::remove_all(home); }
-    static Vector2 ToWindow(Vector2 reference) { return reference * Scale + Vector2{Left, 0}; }
+    RealWindowTest() : ProgramWindowTest("window") {}
     std::string Log() const { return ReadText(home / ".local/state/brellix/brellix.log"); }
 };
 
