@@ -2,14 +2,7 @@
 
 #include <string>
 
-#include "platform/ui/PointerEvents.h"
-
 namespace Brellix {
-
-void ModuleItem::Awake() {
-    if (PointerEvents* pointer = GetComponent<PointerEvents>())
-        pointer->onPointerDown.AddListener(*this, [this] { OnClick(); });
-}
 
 void ModuleItem::Init(int id, const Trackable& owner, std::function<void()> action) {
     _onClickEvent.RemoveAllListeners();

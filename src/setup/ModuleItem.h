@@ -27,12 +27,9 @@ class ModuleItem : public Component {
     // Paints the body and the number in the same colour, on every write.
     void SetIsOn(bool value);
 
-    // Runs the press action. A PointerEvents on the tile's object calls it at the press, so a
-    // tile can be chosen and dragged while the button is still held.
+    // Runs the press action. The tile template wires it to a PointerEvents on the tile's object,
+    // which calls it at the press, so a tile can be chosen and dragged while the button is held.
     void OnClick();
-
-  protected:
-    void Awake() override;
 
   private:
     bool _isOn = false;

@@ -104,11 +104,7 @@ class HubWindowTest : public Testing::ProgramWindowTest {
     }
 };
 
-// Off until an intermittent pairing time-out is understood: now and then the last tile's pairing
-// ends with "Termino el tiempo de espera para emparejar el modulo" long before its 5 s are up
-// (seen in about one run in five). Run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(HubWindowTest,
-       DISABLED_FourVirtualModulesArePairedByClicksTheBoardIsDraggedAndTheSettingsShown) {
+TEST_F(HubWindowTest, FourVirtualModulesArePairedByClicksTheBoardIsDraggedAndTheSettingsShown) {
     const HubLayout layout = LayoutWithFourModules();
     ASSERT_EQ(layout.pairingTiles.size(), 4u);
     ASSERT_EQ(layout.boardTiles.size(), 4u);

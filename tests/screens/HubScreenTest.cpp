@@ -206,6 +206,26 @@ TEST_F(HubScreenTest, MinusAndPlusStepTheCountWithinWhatTheHubCanConnect) {
     }
 }
 
+// A press asks its module once, so a finished pairing leaves no time-out running that could
+// end a later module's pairing early.
+TEST_F(HubScreenTest, ATilePressAsksItsModuleOnceAndEndsNoLaterPairing) {
+    Connect(2);
+    Type("2");
+    Pair(0);
+    ASSERT_EQ(modules[0]->Received().size(), 1u);
+    EXPECT_EQ(LinkMessage::PayloadOf(modules[0]->Received()[0]), 1u);
+
+    const float wait = Config::timeOutPairing * 0.6f;
+    Step(wait);
+    PressOn(Tile(1));
+    Step(0);
+    ASSERT_TRUE(hub.pairing->IsPairing());
+    Step(wait);  // past the first press's time-out, not yet past the second's
+    EXPECT_TRUE(hub.pairing->IsPairing());
+    EXPECT_EQ(hub.pairing->errorText->text, "");
+    EXPECT_TRUE(Tile(0).isOn());
+}
+
 TEST_F(HubScreenTest, LoadingPanelCoversTheTilesWhileAModuleIsAsked) {
     Connect(1);
     Type("2");

@@ -54,11 +54,12 @@ class SetupTest : public EngineTest {
         return ObjectTemplate("Tile", [](Object& tile) {
             tile.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{120, 120});
             Image& body = tile.AddComponent<Image>();
-            tile.AddComponent<PointerEvents>();
             Text& label = tile.AddChild("Label").AddComponent<Text>();
             ModuleItem& item = tile.AddComponent<ModuleItem>();
             item.idLabel = label;
             item.background = body;
+            tile.AddComponent<PointerEvents>().onPointerDown.AddListener(
+                item, [&item] { item.OnClick(); });
         });
     }
 
