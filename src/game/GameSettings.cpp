@@ -1,7 +1,7 @@
 #include "game/GameSettings.h"
 
+#include "platform/text/ValueReading.h"
 #include "setup/SettingModules.h"
-#include "setup/WholeNumber.h"
 
 namespace Brellix {
 
@@ -21,9 +21,10 @@ GameSettingsReading GameSettings::Read(const SettingModules& setting, GameMode m
         s.beetwenTime = TimeOf(setting.beetwenTimeField);
         s.byCount = setting.indexModoFinalizacion() != 0;
         if (s.byCount) {
-            std::optional<int> count = setting.cantEncendidoField
-                                           ? WholeNumber::Parse(setting.cantEncendidoField->text)
-                                           : std::nullopt;
+            std::optional<int> count =
+                setting.cantEncendidoField
+                    ? ValueReading::Int32Nearest(setting.cantEncendidoField->text)
+                    : std::nullopt;
             if (!count)
                 return {std::nullopt, CountNotWhole};
             s.count = *count;

@@ -1,7 +1,8 @@
 #include "results/ResultsWorkbook.h"
 
-#include <charconv>
+#include <string>
 
+#include "platform/text/ValueReading.h"
 #include "results/AverageTime.h"
 
 namespace Brellix {
@@ -139,7 +140,7 @@ Result<Workbook> ResultsWorkbook::Build() const {
         !s.IsOk())
         return s;
 
-    const int modules = ReadWholeNumber(_cantModulos);
+    const int modules = ValueReading::Int32(_cantModulos).value_or(0);
     std::vector<ResultRow> ofModule;
     for (int k = 1; k <= modules; ++k) {
         ofModule.clear();
@@ -153,21 +154,6 @@ Result<Workbook> ResultsWorkbook::Build() const {
             return s;
     }
     return workbook;
-}
-
-int ResultsWorkbook::ReadWholeNumber(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
-        text.remove_prefix(1);
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        return 0;
-    return value;
 }
 
 }  // namespace Brellix

@@ -40,10 +40,6 @@ class ResultsWorkbook {
     static Result<Sheet::Cell> SetCellValue(const Sheet::Row& row, CellStyle::Id style, int column,
                                             std::string_view text);
 
-    // A whole number in the usual notation (optional sign, digits, blanks around); anything else,
-    // out-of-range values included, reads as 0.
-    static int ReadWholeNumber(std::string_view text);
-
   private:
     std::string _nombre;
     std::string _descripcion;

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "link/Config.h"
+#include "platform/text/ValueReading.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/UiFactory.h"
 #include "screens/HubLook.h"
 #include "screens/HubTiles.h"
-#include "setup/WholeNumber.h"
 
 namespace Brellix {
 
@@ -18,7 +18,7 @@ constexpr float TileSide = 135;
 
 // "-" and "+" write the next count into the field and apply it as if it had been typed.
 void Step(PairingModules& pairing, InputField& count, int delta) {
-    int n = WholeNumber::Parse(count.text).value_or(0) + delta;
+    int n = ValueReading::Int32Nearest(count.text).value_or(0) + delta;
     n = std::clamp(n, 1, Config::MaxConnections);
     count.text = std::to_string(n);
     pairing.CreateModulesItems(count);

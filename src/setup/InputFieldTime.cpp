@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/text/ValueReading.h"
 #include "setup/WholeNumber.h"
 
 namespace Brellix {
 
 namespace {
 int NumberIn(const Ref<InputField>& field) {
-    return field ? WholeNumber::Parse(field->text).value_or(0) : 0;
+    return field ? ValueReading::Int32Nearest(field->text).value_or(0) : 0;
 }
 }  // namespace
 
@@ -33,7 +34,7 @@ void InputFieldTime::EndEditSeconds(const std::string& value) {
         seconds->text = "00";
         return;
     }
-    int number = std::clamp(WholeNumber::Parse(value).value_or(0), 0, 59);
+    int number = std::clamp(ValueReading::Int32Nearest(value).value_or(0), 0, 59);
     seconds->text = WholeNumber::TwoDigits(number);
 }
 

@@ -5,6 +5,7 @@
 
 #include "link/Config.h"
 #include "link/UDPConnection.h"
+#include "platform/text/ValueReading.h"
 #include "services/Timer.h"
 #include "setup/WholeNumber.h"
 
@@ -28,7 +29,7 @@ int PairingModules::MaxTiles() const {
 }
 
 void PairingModules::CreateModulesItems(const InputField& input) {
-    std::optional<int> n = WholeNumber::Parse(input.text);
+    std::optional<int> n = ValueReading::Int32Nearest(input.text);
     if (!n || *n <= 0)
         return;
     // More tiles than the hub can ever connect could never be paired; keep to what fits.

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "platform/text/ValueReading.h"
 #include "singleplayer/RunDuration.h"
-#include "singleplayer/ValueReading.h"
 
 namespace Brellix {
 

@@ -1,6 +1,6 @@
 #include "singleplayer/SettingsReader.h"
 
-#include "singleplayer/ValueReading.h"
+#include "platform/text/ValueReading.h"
 
 namespace Brellix {
 

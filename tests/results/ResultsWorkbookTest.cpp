@@ -7,31 +7,6 @@
 namespace Brellix {
 namespace {
 
-struct NumberCase {
-    const char* text;
-    int value;
-};
-
-void PrintTo(const NumberCase& c, std::ostream* os) {
-    *os << '"' << c.text << '"';
-}
-
-class WholeNumberTest : public ::testing::TestWithParam<NumberCase> {};
-
-TEST_P(WholeNumberTest, ReadsOnlyWholeNumbers) {
-    EXPECT_EQ(ResultsWorkbook::ReadWholeNumber(GetParam().text), GetParam().value)
-        << '"' << GetParam().text << '"';
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, WholeNumberTest,
-                         ::testing::Values(NumberCase{"3", 3}, NumberCase{" 16 ", 16},
-                                           NumberCase{"+2", 2}, NumberCase{"-4", -4},
-                                           NumberCase{"0", 0}, NumberCase{"", 0},
-                                           NumberCase{"   ", 0}, NumberCase{"tres", 0},
-                                           NumberCase{"3.5", 0}, NumberCase{"3a", 0},
-                                           NumberCase{"+-3", 0}, NumberCase{"+", 0},
-                                           NumberCase{"99999999999", 0}));
-
 std::vector<std::string> SheetNames(const Workbook& book) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < book.SheetCount(); ++i)

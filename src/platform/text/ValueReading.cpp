@@ -1,8 +1,9 @@
-#include "singleplayer/ValueReading.h"
+#include "platform/text/ValueReading.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <limits>
 
 namespace Brellix {
 namespace {
@@ -26,9 +27,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-}  // namespace
-
-std::optional<std::int32_t> ValueReading::Int32(std::string_view text) {
+// A trimmed, signed run of digits, its value held in 64 bits and stopped just past the 32-bit
+// range, so "too big" stays distinguishable from every value that fits.
+std::optional<std::int64_t> Integer(std::string_view text) {
     text = Trim(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -37,17 +38,36 @@ std::optional<std::int32_t> ValueReading::Int32(std::string_view text) {
     }
     if (text.empty())
         return std::nullopt;
-    // Accumulated as a magnitude in 64 bits, so the test against the limit cannot overflow.
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT32_MIN) : INT32_MAX;
+    constexpr std::int64_t past = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 2;
     std::int64_t magnitude = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
             return std::nullopt;
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > limit)
-            return std::nullopt;
+        magnitude = std::min(past, magnitude * 10 + (c - '0'));
     }
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    return negative ? -magnitude : magnitude;
+}
+
+bool Fits(std::int64_t value) {
+    return value >= std::numeric_limits<std::int32_t>::min() &&
+           value <= std::numeric_limits<std::int32_t>::max();
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ValueReading::Int32(std::string_view text) {
+    std::optional<std::int64_t> value = Integer(text);
+    if (!value || !Fits(*value))
+        return std::nullopt;
+    return static_cast<std::int32_t>(*value);
+}
+
+std::optional<std::int32_t> ValueReading::Int32Nearest(std::string_view text) {
+    std::optional<std::int64_t> value = Integer(text);
+    if (!value)
+        return std::nullopt;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        *value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::optional<bool> ValueReading::Bool(std::string_view text) {
