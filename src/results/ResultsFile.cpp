@@ -1,7 +1,6 @@
 #include "results/ResultsFile.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <system_error>
 
 #include "results/AtomicFile.h"
@@ -14,19 +13,6 @@ std::string ResultsFile::FileName(const std::tm& local) {
                   local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min,
                   local.tm_sec);
     return "Resultados " + std::string(stamp) + ".xls";
-}
-
-Result<std::filesystem::path> ResultsFile::TempFolder(const char* xdgCacheHome, const char* home) {
-    // A relative XDG_CACHE_HOME is invalid and must be ignored.
-    if (xdgCacheHome && xdgCacheHome[0] == '/')
-        return std::filesystem::path(xdgCacheHome) / "brellix";
-    if (home && home[0] != '\0')
-        return std::filesystem::path(home) / ".cache" / "brellix";
-    return Status::Error("No se encontró la carpeta de caché (HOME no está definido)");
-}
-
-Result<std::filesystem::path> ResultsFile::TempFolder() {
-    return TempFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
 }
 
 std::tm ResultsFile::LocalNow() {

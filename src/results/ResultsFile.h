@@ -10,16 +10,12 @@
 namespace Brellix {
 
 // Where and under which name the results workbook is saved: "Resultados dd_MM_yyyy_HH_mm_ss.xls"
-// in the application's cache folder. A later save within the same second replaces the file.
+// in a folder of the caller's (the share writes into the application's cache folder). A later save
+// within the same second replaces the file.
 class ResultsFile {
   public:
     // "Resultados " + day_month_year_hour_minutes_seconds (24-hour clock) + ".xls".
     static std::string FileName(const std::tm& local);
-    // $XDG_CACHE_HOME/brellix when that is an absolute path, otherwise $HOME/.cache/brellix.
-    // Either argument may be null (unset).
-    static Result<std::filesystem::path> TempFolder(const char* xdgCacheHome, const char* home);
-    // The same, from this process's environment.
-    static Result<std::filesystem::path> TempFolder();
     static std::tm LocalNow();
 
     // Builds the workbook and saves it, whole or not at all, as FileName(local) in `folder`

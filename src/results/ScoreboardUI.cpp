@@ -93,8 +93,8 @@ void ScoreboardUI::ShowNextScreen() {
         next->SetActive(true);
 }
 
-Result<std::filesystem::path> ScoreboardUI::tempFolder() {
-    return ResultsFile::TempFolder();
+std::filesystem::path ScoreboardUI::tempFolder() {
+    return AppFolders::TemporaryCache();
 }
 
 std::filesystem::path ScoreboardUI::sandboxPath() {
@@ -115,10 +115,8 @@ void ScoreboardUI::ShareResults() {
         ShowShareStatus("Todavía no hay resultados para compartir");
         return;
     }
-    Result<std::filesystem::path> folder = tempFolder();
     Result<std::filesystem::path> saved =
-        folder.IsOk() ? ResultsFile::Save(Contents(), folder.Value(), ResultsFile::LocalNow())
-                      : Result<std::filesystem::path>(folder.GetStatus());
+        ResultsFile::Save(Contents(), tempFolder(), ResultsFile::LocalNow());
     if (!saved.IsOk()) {
         Log::Error("No se pudo guardar el libro de resultados: " + saved.Error());
         ShowShareStatus("No se pudieron guardar los resultados.\n" + saved.Error());

@@ -64,7 +64,7 @@ class ScoreboardUI : public Component {
     void ShareResults();
 
     // The folder of the workbook files and the full path of the layout picture.
-    static Result<std::filesystem::path> tempFolder();
+    static std::filesystem::path tempFolder();
     static std::filesystem::path sandboxPath();
 
     // The workbook a share would write now, from the listed rows and the typed texts.

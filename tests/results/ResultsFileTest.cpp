@@ -27,28 +27,6 @@ TEST(ResultsFileName, TwoDigitFieldsAndFourDigitYear) {
               "Resultados 01_01_2024_23_59_59.xls");
 }
 
-TEST(ResultsTempFolder, CacheFolderFollowsTheDesktopRules) {
-    struct Case {
-        const char* xdg;
-        const char* home;
-        const char* folder;
-    };
-    const Case cases[] = {
-        {"/var/cache/ana", "/home/ana", "/var/cache/ana/brellix"},
-        {nullptr, "/home/ana", "/home/ana/.cache/brellix"},
-        {"", "/home/ana", "/home/ana/.cache/brellix"},
-        {"relativa/cache", "/home/ana", "/home/ana/.cache/brellix"},  // not absolute: ignored
-        {"/c", nullptr, "/c/brellix"},
-    };
-    for (const Case& c : cases) {
-        const auto folder = ResultsFile::TempFolder(c.xdg, c.home);
-        ASSERT_TRUE(folder.IsOk()) << (c.xdg ? c.xdg : "(unset)");
-        EXPECT_EQ(folder.Value(), c.folder);
-    }
-    EXPECT_FALSE(ResultsFile::TempFolder(nullptr, nullptr).IsOk());
-    EXPECT_FALSE(ResultsFile::TempFolder("", "").IsOk());
-}
-
 using ResultsFileSave = TempFolderTest;
 
 TEST_F(ResultsFileSave, CreatesTheFolderAndReplacesASaveOfTheSameSecond) {
