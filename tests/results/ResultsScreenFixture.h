@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/EngineFixture.h"
+#include "platform/files/ScopedEnv.h"
 #include "platform/media/ScreenCapture.h"
 #include "platform/share/ShareSheet.h"
 #include "platform/ui/UiFactory.h"
@@ -17,31 +18,6 @@
 #include "results/ScoreboardUI.h"
 
 namespace Brellix::Testing {
-
-// Sets an environment variable for its lifetime and puts the old value back afterwards.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : _name(name) {
-        if (const char* old = ::getenv(name))
-            _old = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (_old)
-            ::setenv(_name, _old->c_str(), 1);
-        else
-            ::unsetenv(_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
 
 // A fresh folder, removed with everything in it at the end.
 class ScopedTempDir {
