@@ -16,7 +16,6 @@
 #include "link/Config.h"
 #include "link/LinkMessage.h"
 #include "link/UDPServer.h"
-#include "platform/ui/GridLayout.h"
 #include "platform/ui/InputField.h"
 #include "setup/FreePort.h"
 #include "setup/LoopbackModules.h"
@@ -62,21 +61,13 @@ class GameTest : public SetupTest {
 
     void SetUp() override {
         SetupTest::SetUp();
-        Config::Reset();
-        port = FreeUdpPort();
+        port = UseFreeHubPort();
         ASSERT_NE(port, 0);
-        Config::Current().appPort = port;
         server = &scene().CreateRoot("Hub").AddComponent<UDPServer>();
 
         Object& canvas = MakeCanvas();
-        auto boardObject = Object::Make("Board");
-        boardObject->AddComponent<RectTransform>(Vector2{0, 0}, Vector2{720, 1280});
-        boardObject->AddComponent<GridLayout>();
-        board = &boardObject->AddComponent<SandboxModules>();
-        board->gridLayout = *boardObject->GetComponent<GridLayout>();
-        board->moduleItemTemplate = TileTemplate();
+        board = &AddBoard(canvas);
         board->maxModules = 200;
-        canvas.AddChild(std::move(boardObject));
 
         settings = &MakeSettings(canvas);
         Step();

@@ -13,8 +13,7 @@ namespace {
 class HubGamePanelTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Config::Reset();
-        Config::Current().appPort = Testing::FreeUdpPort();
+        Testing::UseFreeHubPort();
         ASSERT_NE(Config::AppPort(), 0);
         hub = HubScreen::Make(engine.GetScene());
         hub.flow->ShowSettings();  // its first showing picks the starting colours

@@ -28,10 +28,8 @@ class HubScreenTest : public SetupTest {
   protected:
     void SetUp() override {
         SetupTest::SetUp();
-        Config::Reset();
-        port = FreeUdpPort();
+        port = UseFreeHubPort();
         ASSERT_NE(port, 0);
-        Config::Current().appPort = port;
         AppScreens::RegisterAll(engine.Screens());
         engine.Screens().Load(HubScreen::Name);
         Step();  // the screen is built at the end of the frame

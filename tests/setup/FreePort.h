@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "link/Config.h"
+
 namespace Brellix::Testing {
 
 // A UDP port on loopback that nothing is bound to right now, so parallel test runs do not meet.
@@ -21,6 +23,14 @@ inline int FreeUdpPort() {
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
         port = ntohs(address.sin_port);
     ::close(fd);
+    return port;
+}
+
+// Fresh link settings with the hub on a free loopback port; returns that port (0 if none).
+inline int UseFreeHubPort() {
+    Config::Reset();
+    const int port = FreeUdpPort();
+    Config::Current().appPort = port;
     return port;
 }
 

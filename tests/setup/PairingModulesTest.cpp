@@ -8,7 +8,6 @@
 #include "link/Config.h"
 #include "link/UDPServer.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/GridLayout.h"
 #include "platform/ui/InputField.h"
 #include "setup/FreePort.h"
 #include "setup/LoopbackModules.h"
@@ -26,20 +25,13 @@ class PairingModulesTest : public SetupTest {
   protected:
     void SetUp() override {
         SetupTest::SetUp();
-        Config::Reset();
-        port = FreeUdpPort();
+        port = UseFreeHubPort();
         ASSERT_NE(port, 0);
-        Config::Current().appPort = port;
         server = &scene().CreateRoot("Hub").AddComponent<UDPServer>();
 
         Object& canvas = MakeCanvas();
-        auto boardObject = Object::Make("Board");
-        boardObject->AddComponent<RectTransform>(Vector2{0, 0}, Vector2{720, 1280});
-        boardObject->AddComponent<GridLayout>();
-        board = &boardObject->AddComponent<SandboxModules>();
-        board->gridLayout = *boardObject->GetComponent<GridLayout>();
-        board->moduleItemTemplate = TileTemplate();
-        boardObject->SetActive(false);
+        board = &AddBoard(canvas);
+        board->GetObject().SetActive(false);
 
         auto screen = Object::Make("Pairing");
         pairing = &screen->AddComponent<PairingModules>();
@@ -58,7 +50,6 @@ class PairingModulesTest : public SetupTest {
         count = &screen->AddChild("Count").AddComponent<InputField>();
 
         canvas.AddChild(std::move(screen));
-        canvas.AddChild(std::move(boardObject));
         Step();
     }
     void TearDown() override {

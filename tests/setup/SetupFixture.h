@@ -10,6 +10,7 @@
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/RectTransform.h"
@@ -19,6 +20,7 @@
 #include "setup/ColorItem.h"
 #include "setup/ColorPalette.h"
 #include "setup/ModuleItem.h"
+#include "setup/SandboxModules.h"
 #include "setup/SettingModules.h"
 
 namespace Brellix::Testing {
@@ -39,6 +41,19 @@ class SetupTest : public EngineTest {
         root->AddComponent<Canvas>();
         root->AddComponent<RectTransform>(Vector2{0, 0}, Canvas::DefaultReferenceSize);
         return scene().Add(std::move(root));
+    }
+
+    // A layout board the size of the screen as the last child of `canvas`, its tiles made from
+    // the tile template.
+    static SandboxModules& AddBoard(Object& canvas) {
+        auto object = Object::Make("Board");
+        object->AddComponent<RectTransform>(Vector2{0, 0}, Vector2{720, 1280});
+        GridLayout& grid = object->AddComponent<GridLayout>();
+        auto& board = object->AddComponent<SandboxModules>();
+        board.gridLayout = grid;
+        board.moduleItemTemplate = TileTemplate();
+        canvas.AddChild(std::move(object));
+        return board;
     }
 
     // A press of the pointer on `tile`, delivered in the next frame's input step.
