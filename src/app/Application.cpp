@@ -1,9 +1,7 @@
 #include "app/Application.h"
 
-#include <chrono>
-#include <thread>
-
 #include "app/ArmedButtonPresser.h"
+#include "app/FramePacer.h"
 #include "app/HubSimulation.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
@@ -44,11 +42,7 @@ int Application::Run(const Options& options) {
     auto screenshot = options.screenshot.empty() ? std::filesystem::path{}
                                                  : AppFolders::ResolveDataFile(options.screenshot);
     bool captured = false;
-    using Steady = std::chrono::steady_clock;
-    auto period = options.fps > 0 && !desktop->vsync()
-                      ? std::chrono::nanoseconds(1'000'000'000 / options.fps)
-                      : std::chrono::nanoseconds(0);
-    auto next = Steady::now();
+    FramePacer pacer(desktop->vsync() ? 0 : options.fps);  // with vsync, presenting waits
     while (!engine.QuitRequested() &&
            (options.frames == 0 || engine.FrameCount() < options.frames)) {
         if (!screenshot.empty() && options.frames != 0 &&
@@ -62,14 +56,7 @@ int Application::Run(const Options& options) {
         engine.RunFrame();
         simulation.AfterFrame(engine);
         presser.AfterFrame(engine);
-        if (period.count() > 0) {
-            next += period;
-            auto now = Steady::now();
-            if (next > now)
-                std::this_thread::sleep_for(next - now);
-            else
-                next = now;  // late: do not rush to catch up
-        }
+        pacer.WaitForNextFrame();
     }
     if (!screenshot.empty() && !captured)
         desktop->DrawAndCapture(screenshot);

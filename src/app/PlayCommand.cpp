@@ -7,8 +7,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <thread>
 
+#include "app/FramePacer.h"
 #include "app/PlaySession.h"
 #include "app/PlayTiming.h"
 #include "link/LinkOptions.h"
@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "results/ResultsFile.h"
 #include "screens/HubScreen.h"
+#include "sim/PlayerOptions.h"
 #include "sim/VirtualModulesThread.h"
 
 namespace Brellix {
@@ -104,16 +105,7 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
         ->check(CLI::Range(0, Config::MaxConnections));
     cmd.add_option("--wait", o.wait, "seconds to wait for the modules")
         ->check(CLI::NonNegativeNumber);
-    cmd.add_option("--seed", o.seed, "random seed (0: a fresh one)");
-    cmd.add_option("--reaction-mean", o.player.reactionMean, "mean reaction time, s");
-    cmd.add_option("--reaction-sd", o.player.reactionStdDev, "its standard deviation, s")
-        ->check(CLI::NonNegativeNumber);
-    cmd.add_option("--reaction-min", o.player.reactionMin, "shortest reaction time, s")
-        ->check(CLI::NonNegativeNumber);
-    cmd.add_option("--wrong", o.player.wrongProbability, "probability of a wrong touch")
-        ->check(CLI::Range(0.0, 1.0));
-    cmd.add_option("--miss", o.player.missProbability, "probability of no touch")
-        ->check(CLI::Range(0.0, 1.0));
+    AddPlayerOptions(cmd, o.seed, o.player);
     AddLinkOptions(cmd, o.link);
     return cmd;
 }
@@ -194,9 +186,8 @@ int RunPlayCommand(const PlayOptions& options) {
                                           : plan.duration + plan.timeout + 1.0;
     const double bound = plan.wait + options.modules * 12.0 + gameBound + 30;
     using Steady = std::chrono::steady_clock;
-    const auto period = std::chrono::nanoseconds(1'000'000'000 / options.fps);
+    FramePacer pacer(options.fps);
     const auto begin = Steady::now();
-    auto next = begin;
     double cpuAtStart = 0;
     Steady::time_point gameBegin;
     bool gameSeen = false;
@@ -213,12 +204,7 @@ int RunPlayCommand(const PlayOptions& options) {
             cpuAtStart = CpuSeconds();
             gameBegin = Steady::now();
         }
-        next += period;
-        auto now = Steady::now();
-        if (next > now)
-            std::this_thread::sleep_for(next - now);
-        else
-            next = now;  // late: do not rush to catch up
+        pacer.WaitForNextFrame();
     }
     const double gameSeconds =
         gameSeen ? std::chrono::duration<double>(Steady::now() - gameBegin).count() : 0;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "link/LinkOptions.h"
+#include "sim/PlayerOptions.h"
 #include "sim/VirtualModules.h"
 
 namespace Brellix {
@@ -30,16 +31,7 @@ CLI::App& AddModulesCommand(CLI::App& app, ModulesOptions& options) {
     cmd.add_option("--hub", options.hub, "the hub, HOST[:PORT]")->required();
     cmd.add_option("--duration", options.duration, "seconds to run (0: until interrupted)")
         ->check(CLI::NonNegativeNumber);
-    cmd.add_option("--seed", options.seed, "random seed (0: a fresh one)");
-    cmd.add_option("--reaction-mean", options.player.reactionMean, "mean reaction time, s");
-    cmd.add_option("--reaction-sd", options.player.reactionStdDev, "its standard deviation, s")
-        ->check(CLI::NonNegativeNumber);
-    cmd.add_option("--reaction-min", options.player.reactionMin, "shortest reaction time, s")
-        ->check(CLI::NonNegativeNumber);
-    cmd.add_option("--wrong", options.player.wrongProbability, "probability of a wrong touch")
-        ->check(CLI::Range(0.0, 1.0));
-    cmd.add_option("--miss", options.player.missProbability, "probability of no touch")
-        ->check(CLI::Range(0.0, 1.0));
+    AddPlayerOptions(cmd, options.seed, options.player);
     AddLinkOptions(cmd, options.link);
     return cmd;
 }

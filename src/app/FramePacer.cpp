@@ -1,0 +1,21 @@
+#include "app/FramePacer.h"
+
+#include <thread>
+
+namespace Brellix {
+
+FramePacer::FramePacer(int fps)
+    : _period(fps > 0 ? 1'000'000'000 / fps : 0), _next(Steady::now()) {}
+
+void FramePacer::WaitForNextFrame() {
+    if (_period.count() == 0)
+        return;
+    _next += _period;
+    const auto now = Steady::now();
+    if (_next > now)
+        std::this_thread::sleep_for(_next - now);
+    else
+        _next = now;  // late: do not rush to catch up
+}
+
+}  // namespace Brellix
