@@ -38,9 +38,10 @@ int Fail(const std::string& why) {
     return 1;
 }
 
-double CpuSeconds() {
+// CPU time of the whole process (RUSAGE_SELF) or of the calling thread alone (RUSAGE_THREAD).
+double CpuSeconds(int who) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -146,12 +147,14 @@ int RunPlayCommand(const PlayOptions& options) {
 
     MonotonicClock clock;
     Engine engine(clock);
-    // A renderer only when a picture is wanted: drawing costs more than the whole game.
+    // A renderer only when a picture is wanted, and drawing only for it: a software-drawn frame
+    // costs more than the whole game.
     std::unique_ptr<Desktop> desktop;
     if (!options.exportDir.empty()) {
         Desktop::Options window;
         window.window.headless = true;
         window.silentAudio = true;
+        window.drawOnlyForCaptures = true;
         desktop = Desktop::Open(engine, window);
         if (desktop)
             plan.capture = std::filesystem::path(options.exportDir) / "arenero.png";
@@ -188,7 +191,7 @@ int RunPlayCommand(const PlayOptions& options) {
     using Steady = std::chrono::steady_clock;
     FramePacer pacer(options.fps);
     const auto begin = Steady::now();
-    double cpuAtStart = 0;
+    double cpuAtStart = 0, hubCpuAtStart = 0;
     Steady::time_point gameBegin;
     bool gameSeen = false;
     while (!session.Done() && !engine.QuitRequested()) {
@@ -201,14 +204,16 @@ int RunPlayCommand(const PlayOptions& options) {
         engine.RunFrame();
         if (!gameSeen && session.GameStartedAt() >= 0) {
             gameSeen = true;
-            cpuAtStart = CpuSeconds();
+            cpuAtStart = CpuSeconds(RUSAGE_SELF);
+            hubCpuAtStart = CpuSeconds(RUSAGE_THREAD);  // this loop's thread: the hub itself
             gameBegin = Steady::now();
         }
         pacer.WaitForNextFrame();
     }
     const double gameSeconds =
         gameSeen ? std::chrono::duration<double>(Steady::now() - gameBegin).count() : 0;
-    const double gameCpu = gameSeen ? CpuSeconds() - cpuAtStart : 0;
+    const double gameCpu = gameSeen ? CpuSeconds(RUSAGE_SELF) - cpuAtStart : 0;
+    const double hubCpu = gameSeen ? CpuSeconds(RUSAGE_THREAD) - hubCpuAtStart : 0;
 
     if (runner)
         runner->Stop();
@@ -230,11 +235,13 @@ int RunPlayCommand(const PlayOptions& options) {
     if (options.timing && game && game->game() && game->game()->lastListing() && runner) {
         PlayTiming timing(game->game()->lastListing()->secuencias, runner->Modules().Touches());
         Say(timing.Summary(1.0 / options.fps));
-        char line[160];
+        auto perSecond = [&](double cpu) { return gameSeconds > 0 ? cpu / gameSeconds * 1000 : 0; };
+        char line[200];
         std::snprintf(
             line, sizeof line,
-            "coste: %.1f ms de CPU por segundo de juego (%.1f s), memoria máxima %.1f MiB",
-            gameSeconds > 0 ? gameCpu / gameSeconds * 1000 : 0.0, gameSeconds,
+            "coste: %.1f ms de CPU por segundo de juego (%.1f s; la central sola %.1f ms, "
+            "el resto son los módulos virtuales), memoria máxima %.1f MiB",
+            perSecond(gameCpu), gameSeconds, perSecond(hubCpu),
             static_cast<double>(PeakKilobytes()) / 1024);
         Say(line);
     }

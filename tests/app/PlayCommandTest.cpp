@@ -16,6 +16,8 @@
 
 #include "PlayRecords.h"
 #include "ProgramRun.h"
+#include "platform/desktop/Png.h"
+#include "screens/HubLook.h"
 #include "setup/FreePort.h"
 
 namespace Brellix {
@@ -177,8 +179,18 @@ TEST_F(PlayCommandRunTest, ExportWritesTheWorkbookAndTheBoardPicture) {
     EXPECT_GT(fs::file_size(workbooks[0]), 512u);
     // The board picture needs a renderer; the program says when it has none.
     if (run.out.find("sin ventana") == std::string::npos) {
-        ASSERT_TRUE(fs::exists(out / "arenero.png")) << run.out;
-        EXPECT_GT(fs::file_size(out / "arenero.png"), 1000u);
+        const Testing::Png picture = Testing::ReadPng(out / "arenero.png");
+        ASSERT_GT(picture.width, 0) << run.out;
+        // The board and its tiles, not an empty frame: count the pixels of each colour.
+        auto share = [&](Color c) {
+            int n = 0;
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x)
+                    n += picture.Is(static_cast<float>(x), static_cast<float>(y), c) ? 1 : 0;
+            return static_cast<double>(n) / (picture.width * picture.height);
+        };
+        EXPECT_GT(share(HubLook::BoardColor), 0.10);
+        EXPECT_GT(share(HubLook::TileBoard), 0.01);
     }
 }
 

@@ -41,18 +41,19 @@ std::unique_ptr<Desktop> Desktop::Open(Engine& engine, const Options& options) {
     auto window = Window::Open(options.window);
     if (!window)
         return nullptr;
-    std::unique_ptr<Desktop> desktop(new Desktop(engine, std::move(*window), options.silentAudio));
+    std::unique_ptr<Desktop> desktop(new Desktop(engine, std::move(*window), options));
     if (!desktop->Init())
         return nullptr;
     return desktop;
 }
 
-Desktop::Desktop(Engine& engine, Window window, bool silentAudio)
+Desktop::Desktop(Engine& engine, Window window, const Options& options)
     : _engine(engine),
       _window(std::move(window)),
       _events([&engine] { engine.Quit(); }),
       _eventSystem([&engine](std::function<void()> e) { engine.Post(std::move(e)); }),
-      _audio(silentAudio) {}
+      _audio(options.silentAudio),
+      _drawOnlyForCaptures(options.drawOnlyForCaptures) {}
 
 bool Desktop::Init() {
     IMGUI_CHECKVERSION();
@@ -130,6 +131,8 @@ void Desktop::InputStep() {
 }
 
 void Desktop::DrawStep() {
+    if (_drawOnlyForCaptures && !_capture.HasPending())
+        return;
     FitCanvases();
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();

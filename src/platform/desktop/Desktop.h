@@ -32,6 +32,9 @@ class Desktop {
     struct Options {
         Window::Options window;
         bool silentAudio = false;  // no sound device wanted (headless)
+        // Draws a frame only when a capture asks for it: for a headless tool that wants pictures,
+        // not a screen. Pointer input then meets the rectangles of the last picture.
+        bool drawOnlyForCaptures = false;
     };
 
     // nullptr, with the reason logged, when no window can be opened or the fonts are missing.
@@ -54,7 +57,7 @@ class Desktop {
     void SchedulePointer(SdlEvents::PointerAction action, Vector2 windowPoint, std::uint64_t frame);
 
   private:
-    Desktop(Engine& engine, Window window, bool silentAudio);
+    Desktop(Engine& engine, Window window, const Options& options);
     bool Init();
     void InputStep();
     void DrawStep();
@@ -74,6 +77,7 @@ class Desktop {
     FrameCapture _capture;
     ScreenCapture::Installation _captureInstalled{_capture};
     bool _imgui = false;
+    bool _drawOnlyForCaptures = false;
     struct ScheduledClick {
         Vector2 at;
         std::uint64_t frame;
