@@ -1,8 +1,10 @@
 #include "platform/desktop/Fonts.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "platform/log/Log.h"
@@ -20,6 +22,52 @@ const ImWchar GlyphRanges[] = {
     0x20AC, 0x20AC,  // €
     0,
 };
+
+// What big texts show: Basic Latin and the accented letters and opening marks of Spanish.
+const ImWchar DisplayGlyphRanges[] = {
+    0x0020, 0x007E,  // Basic Latin
+    0x00A1, 0x00A1,  // ¡
+    0x00BF, 0x00BF,  // ¿
+    0x00C1, 0x00C1, 0x00C9, 0x00C9, 0x00CD, 0x00CD, 0x00D1,
+    0x00D1, 0x00D3, 0x00D3, 0x00DA, 0x00DA, 0x00DC, 0x00DC,  // Á É Í Ñ Ó Ú Ü
+    0x00E1, 0x00E1, 0x00E9, 0x00E9, 0x00ED, 0x00ED, 0x00F1,
+    0x00F1, 0x00F3, 0x00F3, 0x00FA, 0x00FA, 0x00FC, 0x00FC,  // á é í ñ ó ú ü
+    0,
+};
+
+bool HasEveryGlyph(const ImFont& font, std::string_view text) {
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    while (at < end) {
+        unsigned int c = 0;
+        const int length = ImTextCharFromUtf8(&c, at, end);
+        if (length <= 0)
+            break;
+        at += length;
+        if (c == '\n' || c == ' ')
+            continue;
+        if (c > 0xFFFF || !font.FindGlyphNoFallback(static_cast<ImWchar>(c)))
+            return false;
+    }
+    return true;
+}
+
+// The faces of one weight at the given sizes; empty if the file cannot be loaded.
+std::vector<ImFont*> AddFaces(ImFontAtlas& atlas, const std::filesystem::path& file,
+                              std::span<const Fonts::Size> sizes) {
+    std::vector<ImFont*> faces;
+    for (const Fonts::Size& size : sizes) {
+        ImFontConfig config;
+        // Sideways oversampling sharpens small text only; at large sizes it just doubles memory.
+        config.OversampleH = size.pixels <= 32 ? 2 : 1;
+        ImFont* face = atlas.AddFontFromFileTTF(file.c_str(), size.pixels, &config,
+                                                size.display ? DisplayGlyphRanges : GlyphRanges);
+        if (!face)
+            return {};
+        faces.push_back(face);
+    }
+    return faces;
+}
 
 }  // namespace
 
@@ -55,32 +103,30 @@ bool Fonts::Load() {
     auto regularPath = *folder / "DejaVuSans.ttf";
     auto boldPath = *folder / "DejaVuSans-Bold.ttf";
     std::error_code error;
-    bool hasBold = std::filesystem::is_regular_file(boldPath, error);
-    for (std::size_t i = 0; i < AtlasSizes.size(); ++i) {
-        ImFontConfig config;
-        // Sideways oversampling sharpens small text only; at large sizes it just doubles memory.
-        config.OversampleH = AtlasSizes[i] <= 32 ? 2 : 1;
-        _regular[i] =
-            io.Fonts->AddFontFromFileTTF(regularPath.c_str(), AtlasSizes[i], &config, GlyphRanges);
-        _bold[i] = hasBold ? io.Fonts->AddFontFromFileTTF(boldPath.c_str(), AtlasSizes[i], &config,
-                                                          GlyphRanges)
-                           : _regular[i];
-        if (!_regular[i] || !_bold[i]) {
-            Log::Error("No se pudo cargar la fuente DejaVu Sans de " + folder->string());
-            _regular.fill(nullptr);
-            _bold.fill(nullptr);
-            return false;
-        }
+    if (!std::filesystem::is_regular_file(boldPath, error))
+        boldPath = regularPath;
+    _regular = AddFaces(*io.Fonts, regularPath, RegularSizes);
+    _bold = AddFaces(*io.Fonts, boldPath, BoldSizes);
+    if (_regular.empty() || _bold.empty()) {
+        Log::Error("No se pudo cargar la fuente DejaVu Sans de " + folder->string());
+        _regular.clear();
+        _bold.clear();
+        return false;
     }
     return true;
 }
 
-ImFont* Fonts::Face(bool bold, float pixels) const {
-    const auto& faces = bold ? _bold : _regular;
-    for (std::size_t i = 0; i < AtlasSizes.size(); ++i)
-        if (AtlasSizes[i] >= pixels)
+ImFont* Fonts::Face(bool bold, float pixels, std::string_view text) const {
+    const std::vector<ImFont*>& faces = bold ? _bold : _regular;
+    // The smallest size at or above the text's (the largest if none is), then smaller ones
+    // until one has every character.
+    std::size_t pick = 0;
+    while (pick + 1 < faces.size() && faces[pick]->FontSize < pixels)
+        ++pick;
+    for (std::size_t i = pick + 1; i-- > 0;)
+        if (HasEveryGlyph(*faces[i], text))
             return faces[i];
-    return faces.back();
+    return faces[pick];  // a character no size has: drawn as the fallback glyph
 }
 
 }  // namespace Brellix

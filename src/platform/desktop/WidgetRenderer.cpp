@@ -210,7 +210,7 @@ void WidgetRenderer::DrawText(ImDrawList& list, const Text& text, const UiTree::
     float size = text.fontSize * scale;
     if (size < 1)
         return;
-    ImFont& font = *_fonts.Face(text.bold, size);
+    ImFont& font = *_fonts.Face(text.bold, size, text.text);
     ImVec2 min = ToScreen(*item.canvas, item.rect.min()),
            max = ToScreen(*item.canvas, item.rect.max());
     float width = max.x - min.x, height = max.y - min.y;
@@ -237,7 +237,7 @@ void WidgetRenderer::DrawField(InputField& field, const UiTree::Item& item, floa
         edit.buffer = field.text;
 
     float size = field.fontSize * scale;
-    ImFont& font = *_fonts.Face(false, size);
+    ImFont& font = *_fonts.Face(false, size, edit.buffer);
     ImVec2 min = ToScreen(*item.canvas, item.rect.min()),
            max = ToScreen(*item.canvas, item.rect.max());
     float padX = 12 * scale, padY = std::max(0.0f, (max.y - min.y - size) / 2);
