@@ -140,7 +140,11 @@ void GameManager::SetModulesNoAction() {
 // ---- Sequences ---------------------------------------------------------------------------------
 
 void GameManager::ArmTimeOut() {
-    Timer::In(_timeoutTime, Callback::Of<&GameManager::TimeOutReceiveData>(this));
+    // One time-out per target: a manual click can light a new target while the last one waits,
+    // and the timer would otherwise still run the old time-out against the new target.
+    Callback timeOut = Callback::Of<&GameManager::TimeOutReceiveData>(this);
+    Timer::StopIn(timeOut);
+    Timer::In(_timeoutTime, timeOut);
 }
 
 void GameManager::RandomColorGame() {

@@ -116,6 +116,31 @@ TEST_F(LightingTest, ManualClicksLightTheirModulesAndTheLastClickIsTheTarget) {
     EXPECT_EQ(game->indexPending(), -1);
 }
 
+// A later click's target gets its whole time-out: the earlier click's does not end it.
+TEST_F(LightingTest, ManualClickReplacesTheTimeOutOfTheClickBefore) {
+    Prepare(GameMode::Manual, 3, 3);
+    Start();
+    PressOn(*board->modulesItems()[0]);
+    Step(0);
+    const float firstClick = Now();
+    Step(2.0);
+    PressOn(*board->modulesItems()[1]);
+    Step(0);
+    const float secondClick = Now();
+    ASSERT_EQ(game->indexPending(), 2);
+
+    clock.Set(firstClick + 3.5);  // past the first click's 3 s, not the second's
+    StepFrames(3);
+    EXPECT_TRUE(game->secuencias().empty());
+    EXPECT_EQ(game->indexPending(), 2);
+
+    clock.Set(secondClick + 3.1);
+    StepFrames(3);
+    ASSERT_EQ(game->secuencias().size(), 1u);
+    EXPECT_EQ(game->secuencias()[0].nro, 2);
+    EXPECT_EQ(game->secuencias()[0].failReason, Secuencia::FailReason::Timeout);
+}
+
 TEST_F(LightingTest, ManualClickAfterTheGameStillLights) {
     Prepare(GameMode::Manual, 2, 2);
     EndByTime(0);
