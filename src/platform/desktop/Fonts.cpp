@@ -123,6 +123,10 @@ ImFont* Fonts::Face(bool bold, float pixels, std::string_view text) const {
     std::size_t pick = 0;
     while (pick + 1 < faces.size() && faces[pick]->FontSize < pixels)
         ++pick;
+    // The full character set is the same at every other size: only a display size can lack one,
+    // so the characters of most texts need no looking up, frame after frame.
+    if (!(bold ? BoldSizes : RegularSizes)[pick].display)
+        return faces[pick];
     for (std::size_t i = pick + 1; i-- > 0;)
         if (HasEveryGlyph(*faces[i], text))
             return faces[i];
