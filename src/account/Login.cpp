@@ -3,6 +3,7 @@
 #include "account/AccountApi.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "services/UIUtils.h"
 
 namespace Brellix {
 namespace {
@@ -52,13 +53,11 @@ void Login::DeclineAgreement() {
 }
 
 void Login::LoadScene(std::string_view name) {
-    if (!Engine::Current().Screens().Load(name))
-        Log::Warning("No existe la pantalla " + std::string(name));
+    UIUtils::LoadScene(name);
 }
 
 void Login::LoadScene(int index) {
-    if (!Engine::Current().Screens().Load(index))
-        Log::Warning("No existe la pantalla " + std::to_string(index));
+    UIUtils::LoadScene(index);
 }
 
 void Login::LoginUser() {
@@ -77,9 +76,7 @@ void Login::LoginUser() {
 void Login::RemoveToken() {
     if (!_credentials.Get(TokenKey))
         return;
-    _credentials.Remove(TokenKey);
-    _credentials.Remove(PasswordKey);
-    _preferences.DeleteKey(EmailKey);
+    ForgetSignIn();
     _preferences.Flush();
 }
 
@@ -134,11 +131,15 @@ void Login::StoreSignIn(const std::string& token, const std::string& email,
     if (_credentials.Set(TokenKey, token) && _credentials.Set(PasswordKey, password)) {
         _preferences.SetString(EmailKey, email);
     } else {
-        _credentials.Remove(TokenKey);
-        _credentials.Remove(PasswordKey);
-        _preferences.DeleteKey(EmailKey);
+        ForgetSignIn();
     }
     _preferences.Flush();
+}
+
+void Login::ForgetSignIn() {
+    _credentials.Remove(TokenKey);
+    _credentials.Remove(PasswordKey);
+    _preferences.DeleteKey(EmailKey);
 }
 
 void Login::Succeed() {

@@ -61,6 +61,8 @@ class Login : public Component {
 
     void StoreSignIn(const std::string& token, const std::string& email,
                      const std::string& password);
+    // Removes the stored token, password and email (the caller flushes the preferences).
+    void ForgetSignIn();
     void Succeed();
     void Fail(const std::string& text);
 

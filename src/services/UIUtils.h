@@ -13,8 +13,9 @@ class UIUtils : public Component {
   public:
     Event<> onBack;
 
-    void LoadScene(std::string_view name);
-    void LoadScene(int index);
+    // Open a screen by name or index; an unknown one is logged and nothing changes.
+    static void LoadScene(std::string_view name);
+    static void LoadScene(int index);
     void Restart();
     void ApplicationExit();
     // Closes the module link; a screen may also call it before it builds its own connection.
