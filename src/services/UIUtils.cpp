@@ -30,8 +30,8 @@ void UIUtils::ApplicationExit() {
 }
 
 void UIUtils::DestroyConnection() {
-    // Reading main creates a connection when none exists; it then goes at once, as asked.
-    UDPConnection::main().GetObject().Destroy();
+    if (UDPConnection* connection = UDPConnection::Current().Get())
+        connection->GetObject().Destroy();
 }
 
 void UIUtils::Back() {

@@ -10,8 +10,19 @@ namespace {
 struct Client : Component {
     std::vector<float> ranAt;
     int other = 0;
-    void Action() { ranAt.push_back(Engine::Current().FrameTime()); }
-    void OtherAction() { ++other; }
+    int* runs = nullptr;  // counts every action, outside the component, so it outlives it
+    void Action() {
+        ranAt.push_back(Engine::Current().FrameTime());
+        Count();
+    }
+    void OtherAction() {
+        ++other;
+        Count();
+    }
+    void Count() {
+        if (runs)
+            ++*runs;
+    }
     Callback action() { return Callback::Of<&Client::Action>(this); }
 };
 
@@ -122,12 +133,15 @@ TEST_F(TimerTest, ActionScheduledOnOneScreenRunsOnTheNext) {
 
 TEST_F(TimerTest, ActionOfDestroyedOwnerIsDropped) {
     Client& c = MakeClient();
+    int doomedRuns = 0;
+    c.runs = &doomedRuns;
     Client& keep = MakeClient("keep");
     Timer::In(1, c.action());
     Timer::WaitForEndOffFrame(Callback::Of<&Client::OtherAction>(&c));
     Timer::In(1, Callback::Of<&Client::OtherAction>(&keep));
     c.GetObject().Destroy();
     RunUntil(2);
+    EXPECT_EQ(doomedRuns, 0);
     EXPECT_EQ(keep.other, 1);  // the service itself carries on
 }
 

@@ -85,12 +85,11 @@ TEST_F(UIUtilsTest, DestroyConnectionClosesTheLinkAndTheNextUseMakesANewOne) {
     EXPECT_FALSE(first);
     EXPECT_FALSE(UDPConnection::Current());
 
-    // With no connection at all, one is created and destroyed at once.
+    // With no connection at all there is nothing to close, and none is left behind.
     utils->DestroyConnection();
     EXPECT_FALSE(UDPConnection::Current());
     Ref<UDPConnection> next = &UDPConnection::main();
     EXPECT_TRUE(next);
-    EXPECT_FALSE(first.Is(next.Get()) && first);
     Config::Reset();
 }
 

@@ -29,7 +29,6 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
 
     static Engine& Current();
-    static bool Exists() { return _current != nullptr; }
 
     void RunFrame();
     float FrameTime() const { return _frameTime; }

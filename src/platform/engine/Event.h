@@ -17,23 +17,27 @@ class Event {
     using Listener = std::function<void(Args...)>;
 
     void AddListener(const Trackable& owner, Listener listener) {
-        _listeners.push_back({owner.LifeToken(), std::move(listener)});
+        Mutable().push_back({owner.LifeToken(), std::move(listener)});
     }
 
-    void RemoveAllListeners() { _listeners.clear(); }
+    void RemoveAllListeners() { _listeners.reset(); }
 
     // Number of listeners whose owner is still alive.
     int ListenerCount() const {
         int n = 0;
-        for (auto& l : _listeners)
-            n += l.owner.expired() ? 0 : 1;
+        if (_listeners)
+            for (auto& l : *_listeners)
+                n += l.owner.expired() ? 0 : 1;
         return n;
     }
 
     void Invoke(Args... args) const {
-        // Copy first: a listener may add listeners, remove them all, or destroy this event's owner.
-        auto snapshot = _listeners;
-        for (auto& l : snapshot) {
+        // Hold the list itself: a listener may add listeners, remove them all, or destroy this
+        // event's owner, and a change made while firing goes to a copy (see Mutable).
+        std::shared_ptr<const std::vector<Entry>> firing = _listeners;
+        if (!firing)
+            return;
+        for (auto& l : *firing) {
             if (l.owner.expired())
                 continue;
             l.fn(args...);
@@ -45,7 +49,15 @@ class Event {
         std::weak_ptr<const void> owner;
         Listener fn;
     };
-    std::vector<Entry> _listeners;
+    // The list to change: copied first when a firing holds it, so firing never costs a copy.
+    std::vector<Entry>& Mutable() {
+        if (!_listeners)
+            _listeners = std::make_shared<std::vector<Entry>>();
+        else if (_listeners.use_count() > 1)
+            _listeners = std::make_shared<std::vector<Entry>>(*_listeners);
+        return *_listeners;
+    }
+    std::shared_ptr<std::vector<Entry>> _listeners;
 };
 
 }  // namespace Brellix

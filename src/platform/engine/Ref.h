@@ -15,7 +15,6 @@ class Trackable {
     Trackable& operator=(const Trackable&) = delete;
 
     std::weak_ptr<const void> LifeToken() const { return _life; }
-    bool IsAlive() const { return _life != nullptr; }
 
   protected:
     // Makes every Ref to this read as empty from now on; the memory stays valid until deletion.

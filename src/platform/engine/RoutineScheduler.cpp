@@ -36,21 +36,23 @@ bool RoutineScheduler::Due(const Wait& wait) const {
 
 void RoutineScheduler::ResumeDue() {
     // Waits begun while this phase runs belong to later frames; they queue behind the kept ones.
-    std::vector<Wait> batch = std::exchange(_waiting, {});
-    std::vector<Wait> kept;
-    kept.reserve(batch.size());
-    for (auto& wait : batch) {
+    // The three lists trade places each frame, so their buffers are reused, not reallocated.
+    std::swap(_batch, _waiting);
+    _waiting.clear();
+    _kept.clear();
+    for (auto& wait : _batch) {
         if (wait.life.expired())
             continue;
         if (Due(wait)) {
             Routine::Resume(wait.handle);
         } else {
-            kept.push_back(std::move(wait));
+            _kept.push_back(std::move(wait));
         }
     }
+    _batch.clear();
     for (auto& wait : _waiting)
-        kept.push_back(std::move(wait));
-    _waiting = std::move(kept);
+        _kept.push_back(std::move(wait));
+    std::swap(_waiting, _kept);
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {

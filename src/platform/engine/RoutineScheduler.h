@@ -39,6 +39,7 @@ class RoutineScheduler {
 
     const float& _frameTime;
     std::vector<Wait> _waiting;
+    std::vector<Wait> _batch, _kept;  // ResumeDue's working lists, kept for their buffers
     std::vector<Wait> _endOfFrame;
 };
 

@@ -107,9 +107,9 @@ void Scene::DestroyAll() {
 void Scene::FreeDestroyed() {
     if (_destroyed.empty() && _destroyedComponents.empty())
         return;
-    std::erase_if(_components, [](Component* c) { return c->_destroyed; });
     // Freeing may run destructors that destroy more; loop until settled.
     while (!_destroyed.empty() || !_destroyedComponents.empty()) {
+        std::erase_if(_components, [](Component* c) { return c->_destroyed; });
         auto objects = std::exchange(_destroyed, {});
         auto components = std::exchange(_destroyedComponents, {});
     }
@@ -142,11 +142,6 @@ void Scene::RunApplicationQuit() {
         if (!c._destroyed)
             c.OnApplicationQuit();
     }
-}
-
-std::size_t Scene::LiveComponentCount() const {
-    return static_cast<std::size_t>(std::count_if(_components.begin(), _components.end(),
-                                                  [](Component* c) { return !c->_destroyed; }));
 }
 
 }  // namespace Brellix

@@ -43,7 +43,6 @@ class Scene {
     void RunApplicationQuit();
 
     RoutineScheduler& Scheduler() const { return _scheduler; }
-    std::size_t LiveComponentCount() const;
 
   private:
     friend class Object;

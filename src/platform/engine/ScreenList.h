@@ -30,7 +30,6 @@ class ScreenList {
     int Count() const { return static_cast<int>(_screens.size()); }
     const std::string& NameAt(int index) const { return _screens.at(index).name; }
 
-    bool HasPendingLoad() const { return _pending.has_value(); }
     void ApplyPendingLoad(Scene& scene);
 
   private:

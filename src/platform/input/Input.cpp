@@ -6,7 +6,7 @@ namespace Brellix {
 
 namespace {
 
-constexpr std::size_t KeyCount = 4;
+constexpr auto KeyCount = static_cast<std::size_t>(KeyCode::Count);
 
 struct ButtonState {
     bool physical = false;  // as the latest report left it

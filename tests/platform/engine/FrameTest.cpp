@@ -94,7 +94,6 @@ TEST_F(FrameTest, ConditionalWaitResumesInTheFrameAfterItBecomesTrue) {
     StepFrames(3);
     EXPECT_TRUE(journal.empty());
     done = true;
-    EXPECT_TRUE(journal.empty());
     Step();
     EXPECT_EQ(journal, (Steps{"completed"}));
 }
@@ -135,11 +134,12 @@ TEST_F(FrameTest, RoutineMayStopItselfWhileRunning) {
     EXPECT_EQ(s.ActiveRoutineCount(), 0);
 }
 
-TEST(EventTest, ListenersRunInOrderTwiceIfAddedTwiceAndSkipDeadOwners) {
-    ManualClock clock;
-    Engine engine(clock);
-    Object& alive = engine.GetScene().CreateRoot("alive");
-    Object& doomed = engine.GetScene().CreateRoot("doomed");
+using EventTest = EngineTest;
+using CallbackTest = EngineTest;
+
+TEST_F(EventTest, ListenersRunInOrderTwiceIfAddedTwiceAndSkipDeadOwners) {
+    Object& alive = scene().CreateRoot("alive");
+    Object& doomed = scene().CreateRoot("doomed");
     Event<int> event;
     std::vector<std::string> calls;
     auto note = [&](std::string who) {
@@ -158,10 +158,8 @@ TEST(EventTest, ListenersRunInOrderTwiceIfAddedTwiceAndSkipDeadOwners) {
     EXPECT_EQ(calls.size(), 3u);
 }
 
-TEST(EventTest, ListenerAddedWhileFiringWaitsForNextFiring) {
-    ManualClock clock;
-    Engine engine(clock);
-    Object& owner = engine.GetScene().CreateRoot("o");
+TEST_F(EventTest, ListenerAddedWhileFiringWaitsForNextFiring) {
+    Object& owner = scene().CreateRoot("o");
     Event<> event;
     int late = 0;
     event.AddListener(owner, [&] { event.AddListener(owner, [&] { ++late; }); });
@@ -177,11 +175,9 @@ struct Widget : Component {
     void MethodB() { ++b; }
 };
 
-TEST(CallbackTest, KeyIdentifiesTheMethodAloneAndDeadOwnersAreNeverCalled) {
-    ManualClock clock;
-    Engine engine(clock);
-    auto& w1 = engine.GetScene().CreateRoot("1").AddComponent<Widget>();
-    auto& w2 = engine.GetScene().CreateRoot("2").AddComponent<Widget>();
+TEST_F(CallbackTest, KeyIdentifiesTheMethodAloneAndDeadOwnersAreNeverCalled) {
+    auto& w1 = scene().CreateRoot("1").AddComponent<Widget>();
+    auto& w2 = scene().CreateRoot("2").AddComponent<Widget>();
     auto a1 = Callback::Of<&Widget::MethodA>(&w1);
     auto a2 = Callback::Of<&Widget::MethodA>(&w2);
     auto b1 = Callback::Of<&Widget::MethodB>(&w1);
