@@ -6,7 +6,6 @@
 
 #include "game/GameMode.h"
 #include "game/GameSettings.h"
-#include "game/RandomRange.h"
 #include "game/Secuencia.h"
 #include "link/NetCode.h"
 #include "link/UDPServer.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Text.h"
 #include "results/ScoreboardUI.h"
+#include "services/RandomRange.h"
 #include "setup/SandboxModules.h"
 #include "setup/SettingModules.h"
 
