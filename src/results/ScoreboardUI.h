@@ -75,7 +75,9 @@ class ScoreboardUI : public Component {
   private:
     void ShowNextScreen();
     void ShowShareStatus(std::string text);
+    // The rows of the items still alive, in list order.
     std::vector<ResultRow> Rows() const;
+    static std::vector<ResultRow> RowsOf(std::span<const Ref<ScoreboardItem>> items);
 
     std::vector<Ref<ScoreboardItem>> _items;
     bool _listed = false;
