@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "results/AtomicFile.h"
+#include "results/ResultsFile.h"
 #include "results/ResultsWorkbook.h"
 
 namespace {
@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto built = std::chrono::steady_clock::now();
-    const Brellix::Status saved = Brellix::AtomicFile::Write(
-        out, [&](std::ostream& stream) { return workbook.Value().Write(stream); });
+    const Brellix::Status saved = Brellix::ResultsFile::Write(workbook.Value(), out);
     if (!saved.IsOk()) {
         std::fprintf(stderr, "%s\n", saved.Message().c_str());
         return 1;

@@ -59,6 +59,12 @@ int GameManager::TileCount() const {
     return sandboxModules ? static_cast<int>(sandboxModules->modulesItems().size()) : 0;
 }
 
+ModuleItem* GameManager::TileAt(int index) const {
+    if (index < 1 || index > TileCount())
+        return nullptr;
+    return sandboxModules->modulesItems()[static_cast<std::size_t>(index - 1)].Get();
+}
+
 Ref<LinkPeer> GameManager::PeerOf(int index) const {
     const UDPServer* hub = server.Get();
     return hub ? hub->clients().PeerAt(index - 1) : Ref<LinkPeer>();
@@ -77,10 +83,8 @@ void GameManager::SendToAll(NetCode code, std::uint64_t payload) {
 }
 
 void GameManager::SendTint(int index, bool isOn) {
-    if (index >= 1 && index <= TileCount()) {
-        if (ModuleItem* tile = sandboxModules->modulesItems()[index - 1].Get())
-            tile->SetIsOn(isOn);
-    }
+    if (ModuleItem* tile = TileAt(index))
+        tile->SetIsOn(isOn);
     Ref<LinkPeer> peer = PeerOf(index);
     // Drawn afresh at every lighting, so one module may show another on colour each time.
     Color color = _offColor;
@@ -116,23 +120,23 @@ void GameManager::SendManualColor(int index) {
 void GameManager::SetModulesColors(std::vector<Color> onColor, Color offColor, bool isManualMode) {
     _onColor = std::move(onColor);
     _offColor = offColor;
-    for (int k = 1; k <= TileCount(); ++k) {
-        if (ModuleItem* tile = sandboxModules->modulesItems()[k - 1].Get()) {
-            if (isManualMode)
-                tile->Init(k, *this, [this, k] { SendManualColor(k); });
-            else
-                tile->Init(k, *this, [] {});
-        }
-        SendTint(k, false);
-    }
+    InitTiles(isManualMode);
     SendAllTintFalse();
 }
 
 void GameManager::SetModulesNoAction() {
     _offColor = Color::Clear();
+    InitTiles(false);
+}
+
+void GameManager::InitTiles(bool manualClicks) {
     for (int k = 1; k <= TileCount(); ++k) {
-        if (ModuleItem* tile = sandboxModules->modulesItems()[k - 1].Get())
-            tile->Init(k, *this, [] {});
+        if (ModuleItem* tile = TileAt(k)) {
+            if (manualClicks)
+                tile->Init(k, *this, [this, k] { SendManualColor(k); });
+            else
+                tile->Init(k, *this, [] {});
+        }
         SendTint(k, false);
     }
 }
@@ -162,40 +166,32 @@ void GameManager::RandomColorGame() {
     ArmTimeOut();
 }
 
-void GameManager::RandomLettersGame() {
+template <class Send>
+void GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
     int n = TileCount();
-    if (!running() || n > MaxLetterTiles)
+    if (!running() || n > maxTiles)
         return;
-    std::vector<int> letters = SymbolDraw::Distinct(n, 'A', 'Z', _random);
-    int latest = 0;
-    for (int k = 1; k <= static_cast<int>(letters.size()); ++k) {
-        int letter = letters[static_cast<std::size_t>(k - 1)];
-        if (letter > latest) {
-            latest = letter;
+    std::vector<int> symbols = SymbolDraw::Distinct(n, first, last, _random);
+    int greatest = 0;
+    for (int k = 1; k <= static_cast<int>(symbols.size()); ++k) {
+        int symbol = symbols[static_cast<std::size_t>(k - 1)];
+        if (symbol > greatest) {
+            greatest = symbol;
             _indexPending = k;
             _peerPending = PeerOf(k);
         }
-        SendLetter(k, static_cast<char16_t>(letter));
+        send(k, symbol);
     }
     ArmTimeOut();
 }
 
+void GameManager::RandomLettersGame() {
+    RandomSymbolGame(MaxLetterTiles, 'A', 'Z',
+                     [this](int k, int letter) { SendLetter(k, static_cast<char16_t>(letter)); });
+}
+
 void GameManager::RandomNumbersGame() {
-    int n = TileCount();
-    if (!running() || n > MaxNumberTiles)
-        return;
-    std::vector<int> numbers = SymbolDraw::Distinct(n, 1, 99, _random);
-    int greatest = 0;
-    for (int k = 1; k <= static_cast<int>(numbers.size()); ++k) {
-        int number = numbers[static_cast<std::size_t>(k - 1)];
-        if (number > greatest) {
-            greatest = number;
-            _indexPending = k;
-            _peerPending = PeerOf(k);
-        }
-        SendNumber(k, number);
-    }
-    ArmTimeOut();
+    RandomSymbolGame(MaxNumberTiles, 1, 99, [this](int k, int number) { SendNumber(k, number); });
 }
 
 // ---- The judge ---------------------------------------------------------------------------------

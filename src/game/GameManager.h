@@ -6,7 +6,6 @@
 
 #include "game/GameMode.h"
 #include "game/GameSettings.h"
-#include "game/RandomRange.h"
 #include "game/Secuencia.h"
 #include "link/NetCode.h"
 #include "link/UDPServer.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Text.h"
 #include "results/ScoreboardUI.h"
+#include "services/RandomRange.h"
 #include "setup/SandboxModules.h"
 #include "setup/SettingModules.h"
 
@@ -98,7 +98,16 @@ class GameManager : public Component {
     // The steps of the screen's start: texts hidden, hub connection taken, touch listeners added.
     void ScreenStart();
     int TileCount() const;
+    // The tile at 1-based position `index`; none when it is gone or out of range.
+    ModuleItem* TileAt(int index) const;
     Ref<LinkPeer> PeerOf(int index) const;
+    // Numbers every tile, gives it its click action (lighting it in manual mode, nothing
+    // otherwise) and tints its module with the rest colour.
+    void InitTiles(bool manualClicks);
+    // Shows distinct symbols from [first, last] on every module through `send(index, symbol)`,
+    // when there are at most `maxTiles`; the module with the greatest is the target.
+    template <class Send>
+    void RandomSymbolGame(int maxTiles, int first, int last, Send send);
     void SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer);
     void SendToAll(NetCode code, std::uint64_t payload);
     void ArmTimeOut();

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/RandomRange.h"
+#include "services/RandomRange.h"
 
 namespace Brellix {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "results/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 namespace Brellix {
 
@@ -35,11 +35,21 @@ Result<std::filesystem::path> ResultsFile::Save(const ResultsWorkbook& content,
                              error.message());
     }
     const std::filesystem::path path = folder / FileName(local);
-    Status written =
-        AtomicFile::Write(path, [&](std::ostream& out) { return workbook.Value().Write(out); });
+    Status written = Write(workbook.Value(), path);
     if (!written.IsOk())
         return written;
     return path;
+}
+
+Status ResultsFile::Write(const Workbook& workbook, const std::filesystem::path& path) {
+    const AtomicFile::Failure failure =
+        AtomicFile::Write(path, [&](std::ostream& out) -> AtomicFile::Failure {
+            Status written = workbook.Write(out);
+            if (!written.IsOk())
+                return written.Message();
+            return std::nullopt;
+        });
+    return failure ? Status::Error(*failure) : Status::Ok();
 }
 
 }  // namespace Brellix

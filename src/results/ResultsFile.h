@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/spreadsheet/Result.h"
+#include "platform/spreadsheet/Status.h"
+#include "platform/spreadsheet/Workbook.h"
 #include "results/ResultsWorkbook.h"
 
 namespace Brellix {
@@ -23,6 +25,8 @@ class ResultsFile {
     static Result<std::filesystem::path> Save(const ResultsWorkbook& content,
                                               const std::filesystem::path& folder,
                                               const std::tm& local);
+    // Writes `workbook` under `path`, whole or not at all.
+    static Status Write(const Workbook& workbook, const std::filesystem::path& path);
 };
 
 }  // namespace Brellix

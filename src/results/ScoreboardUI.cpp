@@ -55,25 +55,24 @@ void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, float tiem
         _items.emplace_back(item);
     }
 
-    Write(promedioTotalText, GetAverageTime(_items));
+    const std::vector<ResultRow> rows = Rows();
+    Write(promedioTotalText, AverageTime::GetAverageTime(rows));
     if (ReactionTimePlot* plot = reactionPlot.Get())
-        plot->SetData(Rows());
+        plot->SetData(rows);
 }
 
 std::string ScoreboardUI::GetAverageTime(std::span<const Ref<ScoreboardItem>> rows) {
-    std::vector<ResultRow> values;
-    values.reserve(rows.size());
-    for (const auto& item : rows) {
-        if (const ScoreboardItem* row = item.Get())
-            values.push_back(row->Row());
-    }
-    return AverageTime::GetAverageTime(values);
+    return AverageTime::GetAverageTime(RowsOf(rows));
 }
 
 std::vector<ResultRow> ScoreboardUI::Rows() const {
+    return RowsOf(_items);
+}
+
+std::vector<ResultRow> ScoreboardUI::RowsOf(std::span<const Ref<ScoreboardItem>> items) {
     std::vector<ResultRow> rows;
-    rows.reserve(_items.size());
-    for (const auto& item : _items) {
+    rows.reserve(items.size());
+    for (const auto& item : items) {
         if (const ScoreboardItem* row = item.Get())
             rows.push_back(row->Row());
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,7 +10,6 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Ref.h"
-#include "platform/spreadsheet/Result.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "results/ReactionTimePlot.h"
@@ -75,7 +73,9 @@ class ScoreboardUI : public Component {
   private:
     void ShowNextScreen();
     void ShowShareStatus(std::string text);
+    // The rows of the items still alive, in list order.
     std::vector<ResultRow> Rows() const;
+    static std::vector<ResultRow> RowsOf(std::span<const Ref<ScoreboardItem>> items);
 
     std::vector<Ref<ScoreboardItem>> _items;
     bool _listed = false;

@@ -52,10 +52,10 @@ void PairingModules::SetTileCount(int n) {
             _modulesItems.push_back(tile);
         }
     } else {
-        for (int x = c - 1; x >= n; --x) {
-            if (x < static_cast<int>(_modulesItems.size()))
-                _modulesItems.erase(_modulesItems.begin() + x);
-            content->Child(static_cast<std::size_t>(x)).Destroy();
+        // The list holds one entry per child, in child order: drop the last ones from both.
+        while (static_cast<int>(_modulesItems.size()) > n) {
+            content->Child(_modulesItems.size() - 1).Destroy();
+            _modulesItems.pop_back();
         }
     }
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <functional>
-#include <random>
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/ToggleGroup.h"
+#include "services/RandomRange.h"
 #include "setup/ColorPalette.h"
 #include "setup/InputFieldTime.h"
 
@@ -17,9 +16,6 @@ namespace Brellix {
 // The game controller reads these fields afresh whenever a game starts.
 class SettingModules : public Component {
   public:
-    // A uniform whole number in [minInclusive, maxExclusive).
-    using RandomRange = std::function<int(int minInclusive, int maxExclusive)>;
-
     Ref<ColorPalette> colorOnPalette;
     Ref<ColorPalette> colorOffPalette;
     Ref<InputFieldTime> timeoutField;
@@ -46,10 +42,7 @@ class SettingModules : public Component {
     void RandomColors();
 
     int _indexModoFinalizacion = 0;
-    std::mt19937 _engine{std::random_device{}()};
-    RandomRange _randomRange = [this](int lo, int hi) {
-        return std::uniform_int_distribution<int>(lo, hi - 1)(_engine);
-    };
+    RandomRange _randomRange = UnseededRandomRange();
 };
 
 }  // namespace Brellix

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "game/GameManager.h"
-#include "link/ColorWord.h"
 #include "link/Config.h"
 #include "link/LinkMessage.h"
 #include "link/UDPServer.h"
@@ -206,7 +205,6 @@ class GameTest : public SetupTest {
         return PumpUntil([&] { return game->secuencias().size() > before; });
     }
 
-    static std::uint64_t Tint(Color c) { return ColorWord::Encode(c.r, c.g, c.b, c.a); }
     bool TileOn(int k) const {
         return board->modulesItems().at(static_cast<std::size_t>(k - 1))->isOn();
     }

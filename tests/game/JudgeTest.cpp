@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <functional>
-#include <optional>
-#include <string>
 #include <thread>
 #include <vector>
 

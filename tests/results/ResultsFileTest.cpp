@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "platform/files/TempFolder.h"
 
-namespace Brellix {
+namespace Brellix::Testing {
 namespace {
 
 std::tm At(int year, int month, int day, int hour, int minute, int second) {
@@ -38,15 +38,15 @@ TEST_F(ResultsFileSave, CreatesTheFolderAndReplacesASaveOfTheSameSecond) {
     const auto a = ResultsFile::Save(first, cache, when);
     ASSERT_TRUE(a.IsOk()) << a.Error();
     EXPECT_EQ(a.Value(), cache / "Resultados 05_03_2021_14_07_09.xls");
-    const std::string firstFile = Read(a.Value());
+    const std::string firstFile = ReadFile(a.Value());
 
     const auto b = ResultsFile::Save(second, cache, when);
     ASSERT_TRUE(b.IsOk()) << b.Error();
     EXPECT_EQ(b.Value(), a.Value());
     EXPECT_EQ(Entries(cache), std::vector<std::string>{"Resultados 05_03_2021_14_07_09.xls"});
-    EXPECT_NE(Read(b.Value()), firstFile);
+    EXPECT_NE(ReadFile(b.Value()), firstFile);
     // A compound file, whole sectors.
-    EXPECT_EQ(Read(b.Value()).substr(0, 8), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    EXPECT_EQ(ReadFile(b.Value()).substr(0, 8), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
     EXPECT_EQ(std::filesystem::file_size(b.Value()) % 512, 0u);
 }
 
@@ -67,4 +67,4 @@ TEST_F(ResultsFileSave, FailuresAreReportedInSpanishAndWriteNothing) {
 }
 
 }  // namespace
-}  // namespace Brellix
+}  // namespace Brellix::Testing

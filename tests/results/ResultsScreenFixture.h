@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "platform/engine/EngineFixture.h"
 #include "platform/files/ScopedEnv.h"
+#include "platform/files/TempFolder.h"
 #include "platform/media/ScreenCapture.h"
 #include "platform/share/ShareSheet.h"
 #include "platform/ui/UiFactory.h"
@@ -18,28 +18,6 @@
 #include "results/ScoreboardUI.h"
 
 namespace Brellix::Testing {
-
-// A fresh folder, removed with everything in it at the end.
-class ScopedTempDir {
-  public:
-    ScopedTempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "brellix-results-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            ADD_FAILURE() << "mkdtemp failed";
-        _path = pattern;
-    }
-    ~ScopedTempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
-    ScopedTempDir(const ScopedTempDir&) = delete;
-    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
-    const std::filesystem::path& path() const { return _path; }
-
-  private:
-    std::filesystem::path _path;
-};
 
 // A share sheet that only remembers what it was handed, and can be told to refuse.
 class RecordingShareSheet final : public ShareSheet {

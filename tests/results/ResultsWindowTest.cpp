@@ -34,6 +34,16 @@ class ResultsWindowTest : public ResultsScreenTest {
         desktop.reset();
         Input::Reset();
     }
+
+    // The picture shows `colour` (within rounding) at the centre of `object`.
+    static void ExpectColourAtCentre(const Png& picture, Object& object, const Color& colour) {
+        const Vector2 centre = RectTransform::Of(object).WorldRect().center();
+        const unsigned char* pixel =
+            picture.At(static_cast<int>(centre.x), static_cast<int>(centre.y));
+        EXPECT_NEAR(pixel[0], colour.r * 255, 4);
+        EXPECT_NEAR(pixel[1], colour.g * 255, 4);
+        EXPECT_NEAR(pixel[2], colour.b * 255, 4);
+    }
 };
 
 TEST_F(ResultsWindowTest, TheLayoutPictureIsTheDrawnPanelAndIsShared) {
@@ -53,12 +63,7 @@ TEST_F(ResultsWindowTest, TheLayoutPictureIsTheDrawnPanelAndIsShared) {
     // The first point of the plot is drawn where the plot put it, in its colour.
     Object* point = ui.reactionPlot->GetObject().Find(ReactionTimePlot::PointName);
     ASSERT_NE(point, nullptr);
-    const Vector2 centre = RectTransform::Of(*point).WorldRect().center();
-    const unsigned char* pixel = picture.At(static_cast<int>(centre.x), static_cast<int>(centre.y));
-    const Color colour = ui.reactionPlot->pointColor;
-    EXPECT_NEAR(pixel[0], colour.r * 255, 4);
-    EXPECT_NEAR(pixel[1], colour.g * 255, 4);
-    EXPECT_NEAR(pixel[2], colour.b * 255, 4);
+    ExpectColourAtCentre(picture, *point, ui.reactionPlot->pointColor);
 
     ui.ShareResults();
     ASSERT_EQ(shareSheet.shares.size(), 1u);
@@ -81,12 +86,7 @@ TEST_F(ResultsWindowTest, ThePictureIsTheFrameOfTheClickNotALaterOne) {
 
     const Png picture = ReadPng(ScoreboardUI::sandboxPath());
     ASSERT_EQ(picture.width, 720);
-    const Vector2 centre = RectTransform::Of(*point).WorldRect().center();
-    const unsigned char* pixel = picture.At(static_cast<int>(centre.x), static_cast<int>(centre.y));
-    const Color colour = ui.reactionPlot->pointColor;
-    EXPECT_NEAR(pixel[0], colour.r * 255, 4);
-    EXPECT_NEAR(pixel[1], colour.g * 255, 4);
-    EXPECT_NEAR(pixel[2], colour.b * 255, 4);
+    ExpectColourAtCentre(picture, *point, ui.reactionPlot->pointColor);
 }
 
 }  // namespace

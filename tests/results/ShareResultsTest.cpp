@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,19 +11,6 @@ namespace Brellix::Testing {
 namespace {
 
 using Fail = Secuencia::FailReason;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        files.push_back(entry.path());
-    return files;
-}
 
 bool Contains(const std::string& haystack, const std::string& needle) {
     return haystack.find(needle) != std::string::npos;
@@ -51,9 +36,9 @@ TEST_F(ShareTest, WritesTheWorkbookAndSharesItWithThePicture) {
     ui.cantModulosInput->text = "3";
     ui.ShareResults();
 
-    const auto written = FilesIn(CacheFolder());
+    const auto written = Entries(CacheFolder());
     ASSERT_EQ(written.size(), 1u) << "only the workbook, no temporary file left";
-    const std::filesystem::path workbook = written[0];
+    const std::filesystem::path workbook = CacheFolder() / written[0];
     EXPECT_TRUE(workbook.filename().string().starts_with("Resultados "));
     EXPECT_EQ(workbook.extension(), ".xls");
     const std::string bytes = ReadFile(workbook);
@@ -112,7 +97,7 @@ TEST_F(ShareTest, AWorkbookThatCannotBeBuiltLeavesNoFile) {
     ui.nameInput->text = std::string(40000, 'a');
     ui.ShareResults();
     EXPECT_TRUE(StatusText().starts_with("No se pudieron guardar los resultados.")) << StatusText();
-    EXPECT_TRUE(FilesIn(CacheFolder()).empty());
+    EXPECT_TRUE(Entries(CacheFolder()).empty());
     EXPECT_TRUE(shareSheet.shares.empty());
 }
 
@@ -120,15 +105,16 @@ TEST_F(ShareTest, AShareSheetFailureIsShownBesideThePaths) {
     ListGame();
     shareSheet.failure = "No se pudo abrir la carpeta";
     ui.ShareResults();
-    ASSERT_EQ(FilesIn(CacheFolder()).size(), 1u);
-    EXPECT_TRUE(Contains(StatusText(), FilesIn(CacheFolder())[0].string())) << StatusText();
+    ASSERT_EQ(Entries(CacheFolder()).size(), 1u);
+    EXPECT_TRUE(Contains(StatusText(), (CacheFolder() / Entries(CacheFolder())[0]).string()))
+        << StatusText();
     EXPECT_TRUE(Contains(StatusText(), "No se pudo abrir la carpeta")) << StatusText();
 }
 
 TEST_F(ShareTest, NothingToShareBeforeAGameIsListed) {
     ui.ShareResults();
     EXPECT_EQ(StatusText(), "Todavía no hay resultados para compartir");
-    EXPECT_TRUE(FilesIn(CacheFolder()).empty());
+    EXPECT_TRUE(Entries(CacheFolder()).empty());
     EXPECT_TRUE(shareSheet.shares.empty());
 }
 

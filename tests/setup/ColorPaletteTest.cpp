@@ -14,26 +14,17 @@ const Color kBlue = Color::Blue();
 
 class ColorPaletteTest : public SetupTest {
   protected:
+    // A palette on a canvas of its own, wired while detached so that it wakes with its colours.
     ColorPalette& MakePalette(bool multiple, std::vector<Color> colors = {kRed, kGreen, kBlue}) {
-        auto object = Object::Make(multiple ? "Multiple" : "Single");
-        Object& content = object->AddChild("Colors");
-        auto& palette = object->AddComponent<ColorPalette>();
-        palette.colors = std::move(colors);
-        palette.colorsContent = content;
-        palette.colorItemTemplate = ColorItemTemplate();
-        palette.isMultipleColors = multiple;
-        MakeCanvas().AddChild(std::move(object));
+        auto root = Object::Make("Palette");
+        ColorPalette& palette = SetupTest::MakePalette(*root, multiple ? "Multiple" : "Single",
+                                                       std::move(colors), multiple);
+        MakeCanvas().AddChild(std::move(root));
         return palette;
     }
     // A tap on colour `index`, as the user gives it.
     static void Tap(ColorPalette& palette, int index) {
         palette.items().at(index)->GetComponent<Toggle>()->OnPointerClick();
-    }
-    static std::vector<bool> States(const ColorPalette& palette) {
-        std::vector<bool> on;
-        for (const auto& item : palette.items())
-            on.push_back(item->isOn());
-        return on;
     }
 };
 

@@ -44,12 +44,6 @@ class SettingModulesTest : public SetupTest {
         MakeCanvas().AddChild(std::move(root));
         return settings;
     }
-    static std::vector<bool> States(const ColorPalette& palette) {
-        std::vector<bool> on;
-        for (const auto& item : palette.items())
-            on.push_back(item->isOn());
-        return on;
-    }
 
     std::vector<Toggle*> modeToggles;
 };

@@ -98,6 +98,14 @@ class SetupTest : public EngineTest {
         return palette;
     }
 
+    // Which items of `palette` are on, in item order.
+    static std::vector<bool> States(const ColorPalette& palette) {
+        std::vector<bool> on;
+        for (const auto& item : palette.items())
+            on.push_back(item->isOn());
+        return on;
+    }
+
     // The settings screen's two finish modes (by time, by count) under `root`, each toggle
     // switching the screen's mode; returns the toggles in that order.
     static std::vector<Toggle*> MakeFinishModes(Object& root, SettingModules& settings) {

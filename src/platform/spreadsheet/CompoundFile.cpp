@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/spreadsheet/RecordWriter.h"
+
 namespace Brellix {
 
 namespace {
@@ -20,16 +22,6 @@ constexpr std::size_t DirectoryEntrySize = 128;
 
 using Sector = std::array<std::uint8_t, CompoundFile::SectorSize>;
 
-void Put16(std::uint8_t* at, std::uint16_t v) {
-    at[0] = static_cast<std::uint8_t>(v);
-    at[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void Put32(std::uint8_t* at, std::uint32_t v) {
-    Put16(at, static_cast<std::uint16_t>(v));
-    Put16(at + 2, static_cast<std::uint16_t>(v >> 16));
-}
-
 std::size_t CeilDiv(std::size_t a, std::size_t b) {
     return (a + b - 1) / b;
 }
@@ -37,22 +29,23 @@ std::size_t CeilDiv(std::size_t a, std::size_t b) {
 void PutDirectoryEntry(std::uint8_t* at, std::u16string_view name, std::uint8_t type,
                        std::uint32_t child, std::uint32_t start, std::uint32_t size) {
     for (std::size_t i = 0; i < name.size(); ++i)
-        Put16(at + 2 * i, name[i]);
-    Put16(at + 64, static_cast<std::uint16_t>((name.size() + 1) * 2));  // with the terminator
+        RecordWriter::Store16(at + 2 * i, name[i]);
+    RecordWriter::Store16(
+        at + 64, static_cast<std::uint16_t>((name.size() + 1) * 2));  // with the terminator
     at[66] = type;
-    at[67] = 1;                // black: a one-node tree is trivially balanced
-    Put32(at + 68, NoStream);  // left sibling
-    Put32(at + 72, NoStream);  // right sibling
-    Put32(at + 76, child);
-    Put32(at + 116, start);
-    Put32(at + 120, size);
+    at[67] = 1;                                // black: a one-node tree is trivially balanced
+    RecordWriter::Store32(at + 68, NoStream);  // left sibling
+    RecordWriter::Store32(at + 72, NoStream);  // right sibling
+    RecordWriter::Store32(at + 76, child);
+    RecordWriter::Store32(at + 116, start);
+    RecordWriter::Store32(at + 120, size);
 }
 
 // An unused directory slot: empty name, no siblings or child.
 void PutUnusedEntry(std::uint8_t* at) {
-    Put32(at + 68, NoStream);
-    Put32(at + 72, NoStream);
-    Put32(at + 76, NoStream);
+    RecordWriter::Store32(at + 68, NoStream);
+    RecordWriter::Store32(at + 72, NoStream);
+    RecordWriter::Store32(at + 76, NoStream);
 }
 
 }  // namespace
@@ -99,20 +92,22 @@ Status CompoundFile::Write(std::ostream& out, std::string_view streamName,
     Sector header{};
     static constexpr std::uint8_t Signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     std::copy(std::begin(Signature), std::end(Signature), header.begin());
-    Put16(&header[24], 0x003E);  // minor version
-    Put16(&header[26], 0x0003);  // major version 3
-    Put16(&header[28], 0xFFFE);  // little-endian
-    Put16(&header[30], 9);       // 2^9 = 512-byte sectors
-    Put16(&header[32], 6);       // 2^6 = 64-byte mini sectors
-    Put32(&header[44], static_cast<std::uint32_t>(fatSectors));
-    Put32(&header[48], directory);
-    Put32(&header[56], static_cast<std::uint32_t>(MinStreamSize));  // mini stream cutoff
-    Put32(&header[60], EndOfChain);                                 // no mini FAT
-    Put32(&header[68], difatSectors ? firstDifat : EndOfChain);
-    Put32(&header[72], static_cast<std::uint32_t>(difatSectors));
+    RecordWriter::Store16(&header[24], 0x003E);  // minor version
+    RecordWriter::Store16(&header[26], 0x0003);  // major version 3
+    RecordWriter::Store16(&header[28], 0xFFFE);  // little-endian
+    RecordWriter::Store16(&header[30], 9);       // 2^9 = 512-byte sectors
+    RecordWriter::Store16(&header[32], 6);       // 2^6 = 64-byte mini sectors
+    RecordWriter::Store32(&header[44], static_cast<std::uint32_t>(fatSectors));
+    RecordWriter::Store32(&header[48], directory);
+    RecordWriter::Store32(&header[56],
+                          static_cast<std::uint32_t>(MinStreamSize));  // mini stream cutoff
+    RecordWriter::Store32(&header[60], EndOfChain);                    // no mini FAT
+    RecordWriter::Store32(&header[68], difatSectors ? firstDifat : EndOfChain);
+    RecordWriter::Store32(&header[72], static_cast<std::uint32_t>(difatSectors));
     for (std::size_t i = 0; i < HeaderDifatEntries; ++i)
-        Put32(&header[76 + 4 * i],
-              i < fatSectors ? firstFat + static_cast<std::uint32_t>(i) : FreeSector);
+        RecordWriter::Store32(&header[76 + 4 * i], i < fatSectors
+                                                       ? firstFat + static_cast<std::uint32_t>(i)
+                                                       : FreeSector);
 
     out.write(reinterpret_cast<const char*>(header.data()), SectorSize);
     out.write(reinterpret_cast<const char*>(stream.data()),
@@ -124,7 +119,7 @@ Status CompoundFile::Write(std::ostream& out, std::string_view streamName,
     for (std::size_t s = 0; s < fatSectors; ++s) {
         Sector sector;
         for (std::size_t i = 0; i < EntriesPerSector; ++i)
-            Put32(&sector[4 * i], fat[s * EntriesPerSector + i]);
+            RecordWriter::Store32(&sector[4 * i], fat[s * EntriesPerSector + i]);
         out.write(reinterpret_cast<const char*>(sector.data()), SectorSize);
     }
 
@@ -133,11 +128,13 @@ Status CompoundFile::Write(std::ostream& out, std::string_view streamName,
     for (std::size_t d = 0; d < difatSectors; ++d) {
         Sector sector;
         for (std::size_t i = 0; i < EntriesPerSector - 1; ++i, ++listed) {
-            Put32(&sector[4 * i],
-                  listed < fatSectors ? firstFat + static_cast<std::uint32_t>(listed) : FreeSector);
+            RecordWriter::Store32(
+                &sector[4 * i],
+                listed < fatSectors ? firstFat + static_cast<std::uint32_t>(listed) : FreeSector);
         }
-        Put32(&sector[SectorSize - 4],
-              d + 1 < difatSectors ? firstDifat + static_cast<std::uint32_t>(d + 1) : EndOfChain);
+        RecordWriter::Store32(
+            &sector[SectorSize - 4],
+            d + 1 < difatSectors ? firstDifat + static_cast<std::uint32_t>(d + 1) : EndOfChain);
         out.write(reinterpret_cast<const char*>(sector.data()), SectorSize);
     }
 

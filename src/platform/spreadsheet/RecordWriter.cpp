@@ -23,6 +23,18 @@ void RecordWriter::End() {
     _open = false;
 }
 
+void RecordWriter::Bof(std::uint16_t substream) {
+    constexpr std::uint16_t BOF = 0x0809;
+    Begin(BOF);
+    PutU16(0x0600);  // BIFF8
+    PutU16(substream);
+    PutU16(0x0DBB);  // build
+    PutU16(0x07CC);  // year
+    PutU32(0);
+    PutU32(0x00000006);  // earliest version that can read the file: BIFF8
+    End();
+}
+
 void RecordWriter::PutF64(double v) {
     const auto bits = std::bit_cast<std::uint64_t>(v);
     PutU32(static_cast<std::uint32_t>(bits));

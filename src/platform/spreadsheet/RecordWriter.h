@@ -30,6 +30,12 @@ class RecordWriter {
         End();
     }
 
+    // The kinds of substream a BOF record opens.
+    static constexpr std::uint16_t WorkbookGlobals = 0x0005;
+    static constexpr std::uint16_t Worksheet = 0x0010;
+    // The BIFF8 BOF record that opens a substream of the given kind.
+    void Bof(std::uint16_t substream);
+
     void PutU8(std::uint8_t v) { _bytes.push_back(v); }
     void PutU16(std::uint16_t v) { Store16(Extend(2), v); }
     void PutU32(std::uint32_t v) { Store32(Extend(4), v); }

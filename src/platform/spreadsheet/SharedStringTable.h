@@ -25,7 +25,6 @@ class SharedStringTable : public Trackable {
     // Index of the text, adding it on first use; fails for a text over MaxTextLength.
     Result<std::uint32_t> Add(std::string_view utf8);
     std::size_t Count() const { return _strings.size(); }
-    const BiffString& At(std::uint32_t index) const { return _strings[index]; }
 
     // SST (+ CONTINUE) and EXTSST; `references` is the number of cells that use the table.
     void Write(RecordWriter& out, std::uint32_t references) const;

@@ -10,7 +10,6 @@ namespace Brellix {
 
 namespace {
 
-constexpr std::uint16_t BOF = 0x0809;
 constexpr std::uint16_t EOF_ = 0x000A;
 constexpr std::uint16_t CALCMODE = 0x000D;
 constexpr std::uint16_t CALCCOUNT = 0x000C;
@@ -138,14 +137,7 @@ Status Sheet::Cell::SetCellStyle(CellStyle::Id style) const {
 }
 
 void Sheet::Write(RecordWriter& out, bool selected) const {
-    out.Begin(BOF);
-    out.PutU16(0x0600);  // BIFF8
-    out.PutU16(0x0010);  // worksheet
-    out.PutU16(0x0DBB);  // build
-    out.PutU16(0x07CC);  // year
-    out.PutU32(0);
-    out.PutU32(0x00000006);
-    out.End();
+    out.Bof(RecordWriter::Worksheet);
 
     WriteSettings(out);
     WriteDimensions(out);

@@ -46,7 +46,6 @@ class Sheet : public Trackable {
         // Creates the cell at `column`, empty and in the default style; a cell already there is
         // replaced.
         Result<Cell> CreateCell(int column) const;
-        int RowNum() const { return _row; }
 
       private:
         friend class Sheet;

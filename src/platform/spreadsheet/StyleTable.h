@@ -24,7 +24,6 @@ class StyleTable : public Trackable {
     // when the workbook already has MaxStyles formats.
     Result<CellStyle::Id> Add(const CellStyle& style);
     bool Contains(CellStyle::Id id) const { return id.xf < FirstCellXf + _styles.size(); }
-    std::size_t Count() const { return _styles.size(); }
 
     void Write(RecordWriter& out) const;
 

@@ -11,7 +11,6 @@ namespace Brellix {
 
 namespace {
 
-constexpr std::uint16_t BOF = 0x0809;
 constexpr std::uint16_t EOF_ = 0x000A;
 constexpr std::uint16_t INTERFACEHDR = 0x00E1;
 constexpr std::uint16_t MMS = 0x00C1;
@@ -39,17 +38,6 @@ constexpr std::uint16_t BOUNDSHEET = 0x0085;
 constexpr std::uint16_t Utf16Codepage = 1200;
 constexpr std::size_t WriteAccessSize = 112;
 constexpr std::string_view Author = "Brellix";
-
-void WriteBof(RecordWriter& out) {
-    out.Begin(BOF);
-    out.PutU16(0x0600);  // BIFF8
-    out.PutU16(0x0005);  // workbook globals
-    out.PutU16(0x0DBB);  // build
-    out.PutU16(0x07CC);  // year
-    out.PutU32(0);
-    out.PutU32(0x00000006);  // earliest version that can read the file: BIFF8
-    out.End();
-}
 
 // The 1-byte-count string form, used by sheet names (at most 31 characters).
 void PutShortString(RecordWriter& out, const BiffString& text) {
@@ -116,7 +104,7 @@ Status Workbook::Write(std::ostream& out) const {
 }
 
 void Workbook::WriteGlobals(RecordWriter& out, std::vector<std::size_t>& sheetOffsets) const {
-    WriteBof(out);
+    out.Bof(RecordWriter::WorkbookGlobals);
     out.Word(INTERFACEHDR, Utf16Codepage);
     out.Word(MMS, 0);
     out.Empty(INTERFACEEND);

@@ -1,15 +1,12 @@
 #include "platform/storage/PreferenceStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/files/AppFolders.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/log/Log.h"
 
 namespace Brellix {
@@ -31,46 +28,22 @@ Json Read(const std::filesystem::path& file) {
     return json;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool SyncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
+// A durable write also syncs the data and the folder entry, so the change survives a power cut.
 bool Write(const std::filesystem::path& file, const Json& json, bool durable) {
-    std::filesystem::path folder = file.parent_path();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::string temp = (folder / (file.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
+    const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    const AtomicFile::Failure failure =
+        AtomicFile::Write(file,
+                          [&](std::ostream& out) -> AtomicFile::Failure {
+                              out << text;
+                              return std::nullopt;
+                          },
+                          // Readable by the owner only.
+                          {.createFolder = true, .syncData = durable, .mode = 0600});
+    if (failure) {
         Log::Warning("No se pueden guardar las preferencias en " + file.string());
         return false;
     }
-    std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    bool ok = WriteAll(fd, text) && (!durable || ::fsync(fd) == 0);
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        Log::Warning("No se pueden guardar las preferencias en " + file.string());
-        return false;
-    }
-    return !durable || SyncFolder(folder);
+    return !durable || AtomicFile::SyncFolder(file.parent_path());
 }
 
 }  // namespace

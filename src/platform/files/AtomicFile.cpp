@@ -1,4 +1,4 @@
-#include "results/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -77,7 +77,8 @@ std::string Reason(int error) {
 }
 
 // A new file beside `path`, hidden, with a name no one else uses.
-int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
+int CreateTemporary(const std::filesystem::path& path, unsigned mode,
+                    std::filesystem::path& temporary) {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name(1, '.');
@@ -88,7 +89,8 @@ int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& te
             .append(std::to_string(stamp + attempt))
             .append(".tmp");
         temporary = path.parent_path() / name;
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              static_cast<mode_t>(mode));
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -98,39 +100,57 @@ int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& te
 
 }  // namespace
 
-Status AtomicFile::Write(const std::filesystem::path& path, const Fill& fill) {
+AtomicFile::Failure AtomicFile::Write(const std::filesystem::path& path, const Fill& fill) {
+    return Write(path, fill, Options{});
+}
+
+AtomicFile::Failure AtomicFile::Write(const std::filesystem::path& path, const Fill& fill,
+                                      const Options& options) {
+    if (options.createFolder && path.has_parent_path()) {
+        // A folder that cannot be made shows as the failure to create the file in it.
+        std::error_code ignored;
+        std::filesystem::create_directories(path.parent_path(), ignored);
+    }
     std::filesystem::path temporary;
-    const int fd = CreateTemporary(path, temporary);
+    const int fd = CreateTemporary(path, options.mode, temporary);
     if (fd < 0) {
         const int error = errno;
         const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-        return Status::Error("No se pudo crear el archivo en " + folder.string() + ": " +
-                             Reason(error));
+        return "No se pudo crear el archivo en " + folder.string() + ": " + Reason(error);
     }
 
     // errno is read at once, before building a message can change it.
     const auto failed = [&](const char* what, int error) {
-        return Status::Error(std::string(what) + " " + path.string() + ": " + Reason(error));
+        return std::string(what) + " " + path.string() + ": " + Reason(error);
     };
-    Status result = Status::Ok();
+    Failure result;
     {
         FileBuffer buffer(fd);
         std::ostream out(&buffer);
         result = fill(out);
         out.flush();
-        if (result.IsOk() && (buffer.Error() || !out))
+        if (!result && (buffer.Error() || !out))
             result = failed("No se pudo escribir", buffer.Error() ? buffer.Error() : EIO);
     }
     // The data must be on disk before the name points at it.
-    if (result.IsOk() && ::fsync(fd) != 0)
+    if (!result && options.syncData && ::fsync(fd) != 0)
         result = failed("No se pudo escribir", errno);
-    if (::close(fd) != 0 && result.IsOk())
+    if (::close(fd) != 0 && !result)
         result = failed("No se pudo escribir", errno);
-    if (result.IsOk() && ::rename(temporary.c_str(), path.c_str()) != 0)
+    if (!result && ::rename(temporary.c_str(), path.c_str()) != 0)
         result = failed("No se pudo guardar", errno);
-    if (!result.IsOk())
+    if (result)
         ::unlink(temporary.c_str());
     return result;
+}
+
+bool AtomicFile::SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 }  // namespace Brellix

@@ -6,8 +6,8 @@
 
 namespace Brellix {
 
-// A uniform whole number in [minInclusive, maxExclusive). Games draw through one so that tests
-// can script the draws; the default is seeded afresh on every run.
+// A uniform whole number in [minInclusive, maxExclusive). Random draws go through one so that
+// tests can script them; the default is seeded afresh on every run.
 using RandomRange = std::function<int(int minInclusive, int maxExclusive)>;
 
 inline RandomRange UnseededRandomRange() {

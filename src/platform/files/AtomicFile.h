@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace Brellix {
+
+// Writes a file so that its final name only ever holds a complete file: the content goes to a new
+// temporary file in the same folder, is flushed to disk (unless the options say not to),
+// and then renamed over the final name.
+// On any failure the temporary file is removed, an existing file under the final name is left as
+// it was, and the failure is returned.
+class AtomicFile {
+  public:
+    // Why a write failed, for the person who asked; none on success.
+    using Failure = std::optional<std::string>;
+    using Fill = std::function<Failure(std::ostream&)>;
+
+    struct Options {
+        // Makes the missing folders of the path first.
+        bool createFolder = false;
+        // Puts the content on the disk before the rename; without it a crash may leave the file
+        // empty, but a write costs no disk flush.
+        bool syncData = true;
+        // Permission bits of the new file, before the umask.
+        unsigned mode = 0666;
+    };
+
+    static Failure Write(const std::filesystem::path& path, const Fill& fill);
+    static Failure Write(const std::filesystem::path& path, const Fill& fill,
+                         const Options& options);
+
+    // Puts a folder's entries (such as a name just renamed into it) on the disk; false when
+    // that fails.
+    static bool SyncFolder(const std::filesystem::path& folder);
+};
+
+}  // namespace Brellix
