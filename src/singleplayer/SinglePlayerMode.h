@@ -42,6 +42,16 @@ class SinglePlayerMode : public Component {
     virtual void NextCard();
     virtual void ShowCard(const Card& card) = 0;
 
+    // What cards() hands out for a mode's own deck: a pointer to each card, in order.
+    template <typename CardType>
+    static std::vector<const Card*> Deck(const std::vector<CardType>& cards) {
+        std::vector<const Card*> deck;
+        deck.reserve(cards.size());
+        for (const CardType& card : cards)
+            deck.push_back(&card);
+        return deck;
+    }
+
   private:
     void EndCards();
 

@@ -33,16 +33,14 @@ void SinglePlayerModeColors::OnEnable() {
         return;
     }
     SettingsReader reader(form->Values());
-    bool sound = false;
     bool read = reader.ReadInt("minutes", _configuration.minutes) &&
                 reader.ReadInt("seconds", _configuration.seconds) &&
                 reader.ReadInt("betweenTime", _configuration.betweenTime) &&
-                reader.ReadBool("sound", sound);
+                reader.ReadBool("sound", _configuration.sound);
     if (!read) {
         Log::Warning("No se pudo convertir alguno de los valores: " + reader.Failure());
         return;
     }
-    _configuration.sound = sound;
     Timer::In(CardPacing::EndWait(static_cast<double>(
                   RunDurationSeconds(_configuration.minutes, _configuration.seconds))),
               Callback::Of<&SinglePlayerModeColors::EndCards>(this));

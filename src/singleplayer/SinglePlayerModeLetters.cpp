@@ -3,10 +3,7 @@
 namespace Brellix {
 
 std::vector<const SinglePlayerMode::Card*> SinglePlayerModeLetters::cards() const {
-    std::vector<const Card*> deck;
-    for (const Card& card : _cards)
-        deck.push_back(&card);
-    return deck;
+    return Deck(_cards);
 }
 
 void SinglePlayerModeLetters::ShowCard(const Card& card) {

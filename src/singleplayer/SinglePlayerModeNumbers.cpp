@@ -16,10 +16,7 @@ void SinglePlayerModeNumbers::LoadCards() {
 }
 
 std::vector<const SinglePlayerMode::Card*> SinglePlayerModeNumbers::cards() const {
-    std::vector<const Card*> deck;
-    for (const Card& card : _cards)
-        deck.push_back(&card);
-    return deck;
+    return Deck(_cards);
 }
 
 void SinglePlayerModeNumbers::ShowCard(const Card& card) {

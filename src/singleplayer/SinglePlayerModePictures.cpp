@@ -3,10 +3,7 @@
 namespace Brellix {
 
 std::vector<const SinglePlayerMode::Card*> SinglePlayerModePictures::cards() const {
-    std::vector<const Card*> deck;
-    for (const CardPicture& card : _cards)
-        deck.push_back(&card);
-    return deck;
+    return Deck(_cards);
 }
 
 void SinglePlayerModePictures::ShowCard(const Card& card) {

@@ -10,9 +10,7 @@ namespace {
 class LoginWithoutSecretService : public LoginTest {
   protected:
     void SetUp() override {
-        home.Override("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
-        home.Override("XDG_RUNTIME_DIR", home.Root().string());
-        home.Override("DISPLAY", ":0");
+        home.WithoutSessionBus();
         LoginTest::SetUp();
     }
 };

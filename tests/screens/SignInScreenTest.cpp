@@ -14,9 +14,7 @@ namespace {
 class SignInWithoutKeyring : public SignInScreenTest {
   protected:
     void SetUp() override {
-        home.Override("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
-        home.Override("XDG_RUNTIME_DIR", home.Root().string());
-        home.Override("DISPLAY", ":0");
+        home.WithoutSessionBus();
         SignInScreenTest::SetUp();
     }
     void Accept() {

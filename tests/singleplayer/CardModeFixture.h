@@ -52,6 +52,15 @@ class CardModeTest : public EngineTest {
         }
     }
 
+    // Counts the ends of `mode`'s runs in `stops`, with the time of the last in `stoppedAt`.
+    template <class Mode>
+    void CountStops(Mode& mode) {
+        mode.onStopRandom.AddListener(mode, [this] {
+            ++stops;
+            stoppedAt = clock.Now();
+        });
+    }
+
     void Note(const std::string& card) {
         if (changes.empty() || changes.back().card != card)
             changes.push_back({clock.Now(), card});

@@ -47,10 +47,7 @@ class ColoursTest : public CardModeTest {
         mode.cards = deck;
         for (int i = 0; i < clipCount; ++i)
             mode.audioClips.push_back(clips[i]);
-        mode.onStopRandom.AddListener(mode, [this] {
-            ++stops;
-            stoppedAt = clock.Now();
-        });
+        CountStops(mode);
         scene().Add(std::move(screen));
         return mode;
     }

@@ -33,10 +33,7 @@ class SinglePlayerModeTest : public CardModeTest {
             deck.push_back({l});
         mode.SetCards(std::move(deck));
         mode.letterText = text;
-        mode.onStopRandom.AddListener(mode, [this] {
-            ++stops;
-            stoppedAt = clock.Now();
-        });
+        CountStops(mode);
         scene().Add(std::move(screen));
         return mode;
     }

@@ -122,9 +122,25 @@ struct CredentialStore::Session {
         g_main_context_unref(context);
     }
 
-    GHashTable* Attributes(std::string_view key) const {
+    using Result = std::unique_ptr<GAsyncResult, void (*)(gpointer)>;
+    using Call =
+        std::function<void(GHashTable* attributes, GCancellable*, GAsyncReadyCallback, gpointer)>;
+
+    // Runs one call on the item stored under `key` and returns its result; empty, after a
+    // warning, when no answer came within `limit`. `action` names the call in that warning.
+    Result Run(std::chrono::milliseconds limit, std::string_view key, std::string_view action,
+               const Call& call) {
         std::string name(key);
-        return secret_attributes_build(&Schema(), "key", name.c_str(), nullptr);
+        GHashTable* attributes = secret_attributes_build(&Schema(), "key", name.c_str(), nullptr);
+        GAsyncResult* result =
+            Await(context, limit, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+                call(attributes, c, cb, d);
+            });
+        g_hash_table_unref(attributes);
+        if (!result)
+            Log::Warning("No se puede " + std::string(action) + " la credencial " + name +
+                         ": sin respuesta");
+        return Result(result, &g_object_unref);
     }
 };
 
@@ -169,19 +185,15 @@ std::optional<std::string> CredentialStore::Get(std::string_view key) {
     if (!Available())
         return std::nullopt;
     SecretService* service = _session->service;
-    GHashTable* attributes = _session->Attributes(key);
-    GAsyncResult* result =
-        Await(_session->context, _limit, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+    Session::Result result = _session->Run(
+        _limit, key, "leer",
+        [&](GHashTable* attributes, GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
             secret_service_lookup(service, &Schema(), attributes, c, cb, d);
         });
-    g_hash_table_unref(attributes);
-    if (!result) {
-        Log::Warning("No se puede leer la credencial " + std::string(key) + ": sin respuesta");
+    if (!result)
         return std::nullopt;
-    }
     GError* error = nullptr;
-    SecretValue* value = secret_service_lookup_finish(service, result, &error);
-    g_object_unref(result);
+    SecretValue* value = secret_service_lookup_finish(service, result.get(), &error);
     if (!value) {
         if (error)
             Log::Warning("No se puede leer la credencial " + std::string(key) + ": " +
@@ -199,24 +211,20 @@ bool CredentialStore::Set(std::string_view key, std::string_view secret) {
     if (!Available())
         return false;
     SecretService* service = _session->service;
-    GHashTable* attributes = _session->Attributes(key);
     SecretValue* value =
         secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
     std::string label = "Brellix: " + std::string(key);
-    GAsyncResult* result =
-        Await(_session->context, _limit, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+    Session::Result result = _session->Run(
+        _limit, key, "guardar",
+        [&](GHashTable* attributes, GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
             secret_service_store(service, &Schema(), attributes, SECRET_COLLECTION_DEFAULT,
                                  label.c_str(), value, c, cb, d);
         });
     secret_value_unref(value);
-    g_hash_table_unref(attributes);
-    if (!result) {
-        Log::Warning("No se puede guardar la credencial " + std::string(key) + ": sin respuesta");
+    if (!result)
         return false;
-    }
     GError* error = nullptr;
-    bool stored = secret_service_store_finish(service, result, &error);
-    g_object_unref(result);
+    bool stored = secret_service_store_finish(service, result.get(), &error);
     if (!stored)
         Log::Warning("No se puede guardar la credencial " + std::string(key) + ": " +
                      Message(error, "error desconocido"));
@@ -227,19 +235,15 @@ bool CredentialStore::Remove(std::string_view key) {
     if (!Available())
         return false;
     SecretService* service = _session->service;
-    GHashTable* attributes = _session->Attributes(key);
-    GAsyncResult* result =
-        Await(_session->context, _limit, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+    Session::Result result = _session->Run(
+        _limit, key, "borrar",
+        [&](GHashTable* attributes, GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
             secret_service_clear(service, &Schema(), attributes, c, cb, d);
         });
-    g_hash_table_unref(attributes);
-    if (!result) {
-        Log::Warning("No se puede borrar la credencial " + std::string(key) + ": sin respuesta");
+    if (!result)
         return false;
-    }
     GError* error = nullptr;
-    bool cleared = secret_service_clear_finish(service, result, &error);
-    g_object_unref(result);
+    bool cleared = secret_service_clear_finish(service, result.get(), &error);
     if (!cleared && error) {  // no error: there was nothing to remove
         Log::Warning("No se puede borrar la credencial " + std::string(key) + ": " +
                      Message(error, ""));

@@ -42,10 +42,7 @@ class WebRequest {
 
     // Starts the transfer (once; later calls only wait) and returns the wait for its completion.
     WaitUntil Send();
-    // Advances a started transfer without blocking. True once it has completed.
-    bool Pump();
 
-    bool IsDone() const { return _done; }
     // The answer's status code; 0 when no answer came.
     long ResponseCode() const { return _responseCode; }
     // No complete answer: the address could not be reached, the connection broke, or a limit
@@ -61,6 +58,8 @@ class WebRequest {
     struct Transfer;
 
     void Start();
+    // Advances a started transfer without blocking. True once it has completed.
+    bool Pump();
     void Finish(bool networkError);
 
     Method _method;

@@ -41,7 +41,6 @@ TEST_F(DeviceInfoTest, IdIsTheApplicationSpecificHashOfTheMachineId) {
     Write("0123456789abcdef0123456789abcdef\n");
     DeviceInfo device(file);
     EXPECT_EQ(device.DeviceUniqueIdentifier(), "f0d374f6eccb4f359922fb3a71b9b613");
-    EXPECT_EQ(device.DeviceUniqueIdentifier(), device.DeviceUniqueIdentifier());
 
     Write("0123456789ABCDEF0123456789ABCDEF");
     EXPECT_EQ(device.DeviceUniqueIdentifier(), "f0d374f6eccb4f359922fb3a71b9b613")

@@ -37,11 +37,7 @@ class CredentialStoreWithoutService : public ::testing::Test {
     TempHome home;
     LogCapture log;
 
-    void SetUp() override {
-        home.Override("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
-        home.Override("XDG_RUNTIME_DIR", home.Root().string());
-        home.Override("DISPLAY", ":0");  // under X, GLib would try to launch a bus of its own
-    }
+    void SetUp() override { home.WithoutSessionBus(); }
 
     // Nothing is kept, nothing is written anywhere, and the user is told once.
     void ExpectNothingKept(CredentialStore& store) {

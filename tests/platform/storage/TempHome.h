@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/files/ScopedEnv.h"
 
 namespace Brellix::Testing {
 
@@ -25,12 +29,9 @@ class TempHome {
             Point(name, sub.empty() ? _root : _root / sub);
     }
     ~TempHome() {
-        for (auto& [name, value] : _saved) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
+        // Newest first, so a variable overridden twice ends with the value it had before.
+        while (!_overrides.empty())
+            _overrides.pop_back();
         std::error_code error;
         std::filesystem::remove_all(_root, error);
     }
@@ -42,15 +43,17 @@ class TempHome {
     std::filesystem::path State() const { return _root / ".local/state"; }
 
     // Sets an environment variable for the lifetime of this home (unset when `value` is empty).
-    void Override(const std::string& name, std::optional<std::string> value) {
-        if (!_saved.contains(name)) {
-            const char* old = ::getenv(name.c_str());
-            _saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
+    void Override(const std::string& name, const std::optional<std::string>& value) {
+        _overrides.emplace_back(name, value);
+    }
+
+    // A machine with no session bus, hence no Secret Service: no bus address, and the user's
+    // runtime folder (this home) holds no bus socket. DISPLAY is set as under X, where GLib would
+    // otherwise try to launch a bus of its own.
+    void WithoutSessionBus() {
+        Override("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+        Override("XDG_RUNTIME_DIR", _root.string());
+        Override("DISPLAY", ":0");
     }
 
     // Every regular file under `folder`.
@@ -82,8 +85,16 @@ class TempHome {
         Override(name, std::optional<std::string>(path.string()));
     }
 
+    // ScopedEnv keeps only a pointer to the name, so the name lives beside it.
+    struct Variable {
+        Variable(std::string name, const std::optional<std::string>& value)
+            : name(std::move(name)), env(this->name.c_str(), value) {}
+        std::string name;
+        ScopedEnv env;
+    };
+
     std::filesystem::path _root;
-    std::map<std::string, std::optional<std::string>> _saved;
+    std::deque<Variable> _overrides;  // growing at the back never moves an element
 };
 
 }  // namespace Brellix::Testing

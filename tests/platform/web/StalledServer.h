@@ -36,7 +36,6 @@ class StalledServer {
             ::close(_fd);
         _fd = -1;
     }
-    int Port() const { return _port; }
 
     // Takes the first waiting connection and reports whether its client closed it within the
     // limit (reads what it sent until the end).

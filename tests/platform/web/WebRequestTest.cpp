@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "platform/web/LoopbackServer.h"
@@ -23,14 +24,16 @@ struct Outcome {
 class Client : public Component {
   public:
     std::optional<Outcome> outcome;
-    bool resumed = false;
+    // Shared with the routine's frame, so a test can still read it once this client is gone.
+    std::shared_ptr<bool> resumed = std::make_shared<bool>(false);
 
     Routine Fetch(WebRequest::Method method, std::string url, std::string body,
                   WebRequest::Headers headers, WebRequest::Limits limits = {}) {
+        std::shared_ptr<bool> resumedFlag = resumed;
         WebRequest request(method, std::move(url), std::move(body), std::move(headers));
         request.SetLimits(limits);
         co_await request.Send();
-        resumed = true;
+        *resumedFlag = true;
         outcome = Outcome{request.ResponseCode(), request.IsNetworkError(), request.Text()};
     }
 };
@@ -132,9 +135,9 @@ TEST_F(WebRequestTest, UnreachableServicesEndAsNetworkErrorsWithNoText) {
 TEST_F(WebRequestTest, NeverResumesInsideSendEvenWhenItFailsAtOnce) {
     (void)client.StartRoutine(
         client.Fetch(WebRequest::Method::Get, "http://host.invalid/", {}, {}, {}));
-    EXPECT_FALSE(client.resumed);
+    EXPECT_FALSE(*client.resumed);
     Step();
-    EXPECT_TRUE(client.resumed);
+    EXPECT_TRUE(*client.resumed);
 }
 
 TEST_F(WebRequestTest, DestroyingTheOwnerCancelsTheTransferAndTheRoutineNeverResumes) {
@@ -142,13 +145,13 @@ TEST_F(WebRequestTest, DestroyingTheOwnerCancelsTheTransferAndTheRoutineNeverRes
     (void)client.StartRoutine(
         client.Fetch(WebRequest::Method::Get, stalled.Url() + "/lento", {}, {}));
     StepFrames(5);
-    bool* resumed = &client.resumed;
+    std::shared_ptr<bool> resumed = client.resumed;
     EXPECT_FALSE(*resumed);
-    Ref<Client> ref = client;
     client.GetObject().Destroy();
     StepFrames(3);
-    EXPECT_FALSE(ref);
     EXPECT_TRUE(stalled.ClientHungUp(2000)) << "the connection is closed once the owner is gone";
+    StepFrames(3);
+    EXPECT_FALSE(*resumed) << "a cancelled transfer must not wake the routine of a destroyed owner";
 }
 
 TEST_F(WebRequestTest, TwoRequestsAtOnceBothFinish) {
