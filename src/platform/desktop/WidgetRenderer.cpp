@@ -54,6 +54,22 @@ int FieldCallbackFn(ImGuiInputTextCallbackData* data) {
     return 0;
 }
 
+// Wholly outside its clip: a row scrolled past either end of its view. An item without an area
+// (an object with no rectangle) is not judged.
+bool OutOfView(const UiTree::Item& item) {
+    if (item.rect.width <= 0 || item.rect.height <= 0)
+        return false;
+    Rect clip = item.clip.Intersect(item.rect);
+    return clip.width <= 0 || clip.height <= 0;
+}
+
+bool HasFocusedField(const Object& object) {
+    for (auto& c : object.Components())
+        if (auto* field = dynamic_cast<const InputField*>(c.get()); field && field->isFocused())
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void WidgetRenderer::LayOut(const ImFont& font, float size, const std::string& text,
@@ -120,9 +136,8 @@ void WidgetRenderer::Draw(const std::vector<UiTree::Item>& items, const Selectab
     for (auto& item : items) {
         const Canvas& canvas = *item.canvas;
         float scale = canvas.scaleFactor();
-        Rect clip = item.clip.Intersect(item.rect);
-        if (clip.width <= 0 && clip.height <= 0 && item.rect.width > 0)
-            continue;  // scrolled out of view
+        if (OutOfView(item) && !HasFocusedField(*item.object))
+            continue;  // scrolled out of view; a field with the keyboard stays, or it loses it
         ImVec2 clipMin = ToScreen(canvas, item.clip.min()),
                clipMax = ToScreen(canvas, item.clip.max());
         ImGui::PushClipRect(clipMin, clipMax, false);
