@@ -42,6 +42,10 @@ class EventSystem {
 
     void Process(const std::vector<UiTree::Item>& items, const Pointer& pointer);
 
+    // The widget a press at `screenPoint` would go to: the nearest enabled one at or above the
+    // topmost object there that takes the pointer. nullptr when there is none.
+    static Selectable* SelectableAt(const std::vector<UiTree::Item>& items, Vector2 screenPoint);
+
     // The widget held down right now, if any.
     Selectable* pressed() const { return _pressed.Get(); }
 
