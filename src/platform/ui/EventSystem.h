@@ -46,9 +46,6 @@ class EventSystem {
     // topmost object there that takes the pointer. nullptr when there is none.
     static Selectable* SelectableAt(const std::vector<UiTree::Item>& items, Vector2 screenPoint);
 
-    // The widget held down right now, if any.
-    Selectable* pressed() const { return _pressed.Get(); }
-
   private:
     void Press(const std::vector<UiTree::Item>& items, Vector2 at);
     void Release(const std::vector<UiTree::Item>& items, Vector2 at);
