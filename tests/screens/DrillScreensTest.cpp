@@ -262,10 +262,11 @@ TEST_F(DrillScreensTest, TheColourDrillPlaysTheCommittedClipsWithItsCards) {
     Run(12);
     EXPECT_TRUE(Shown("Fin"));
     EXPECT_EQ(player.plays(), 5) << "a clip with each card at 0, 2, 4, 6 and 8 s";
-    std::set<std::string> clips(player.started.begin(), player.started.end());
+    const std::vector<std::string> started = player.started();
+    std::set<std::string> clips(started.begin(), started.end());
     EXPECT_GE(clips.size(), 2u);
-    for (std::size_t k = 1; k < player.started.size(); ++k)
-        EXPECT_NE(player.started[k], player.started[k - 1]);
+    for (std::size_t k = 1; k < started.size(); ++k)
+        EXPECT_NE(started[k], started[k - 1]);
     PressBack();  // leaves the cards while this player is still installed
     EXPECT_TRUE(player.playing.empty()) << "leaving the cards silences them";
 }

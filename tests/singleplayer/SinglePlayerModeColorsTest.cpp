@@ -95,7 +95,7 @@ TEST_F(ColoursTest, WithSoundEveryCardComesWithANewClipUntilTheEnd) {
     ASSERT_EQ(changes.size(), 10u) << "cards at 0, 2, ..., 18 s";
     ASSERT_EQ(player.plays(), 10);
     for (std::size_t k = 0; k < changes.size(); ++k)
-        EXPECT_EQ(player.started[k], ClipOf(changes[k])) << "what played is the source's clip";
+        EXPECT_EQ(player.played[k].clip, ClipOf(changes[k])) << "what played is the source's clip";
     for (std::size_t k = 1; k < changes.size(); ++k) {
         EXPECT_NEAR(changes[k].at - changes[k - 1].at, 2, kFrame + 1e-6) << k;
         EXPECT_NE(CardOf(changes[k]), CardOf(changes[k - 1])) << k;

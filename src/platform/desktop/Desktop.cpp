@@ -12,7 +12,6 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Selectable.h"
 
 namespace Brellix {
 
@@ -25,14 +24,6 @@ void ForEachCanvas(Object& object, const std::function<void(Canvas&)>& fn) {
         fn(*canvas);
     for (auto& child : object.Children())
         ForEachCanvas(*child, fn);
-}
-
-Selectable* NearestSelectable(Object* object) {
-    for (; object; object = object->Parent()) {
-        if (auto* s = object->GetComponent<Selectable>(); s && s->IsActiveAndEnabled())
-            return s;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -140,8 +131,7 @@ void Desktop::DrawStep() {
     ImGui::NewFrame();
 
     auto items = UiTree::Collect(_engine.GetScene());
-    const UiTree::Item* hit = UiTree::HitTest(items, Input::mousePosition());
-    _renderer->Draw(items, NearestSelectable(hit ? hit->object : nullptr));
+    _renderer->Draw(items, EventSystem::SelectableAt(items, Input::mousePosition()));
     _drawn.Keep(items);
 
     ImGui::Render();

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/desktop/DesktopShareSheet.h"
@@ -49,11 +48,9 @@ class Desktop {
     // Draws the current tree once more outside a frame and writes it to `path` (at quit).
     void DrawAndCapture(const std::filesystem::path& path);
 
-    // Test support: pushes a click (or a press, a move, a release) at a window point into SDL's
-    // queue at the start of the given frame's input step.
-    void ScheduleClick(Vector2 windowPoint, std::uint64_t frame) {
-        SchedulePointer(SdlEvents::PointerAction::Click, windowPoint, frame);
-    }
+    // Pushes a click (or a press, a move, a release) at a window point into SDL's queue at the
+    // start of the given frame's input step: the command line's scripted pointer (--click,
+    // --press, --move, --release).
     void SchedulePointer(SdlEvents::PointerAction action, Vector2 windowPoint, std::uint64_t frame);
 
   private:

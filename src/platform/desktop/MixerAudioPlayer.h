@@ -20,8 +20,6 @@ class MixerAudioPlayer final : public AudioPlayer {
     MixerAudioPlayer(const MixerAudioPlayer&) = delete;
     MixerAudioPlayer& operator=(const MixerAudioPlayer&) = delete;
 
-    bool opened() const { return _opened; }
-
     Voice Play(const AudioClip& clip, float volume) override;
     void Stop(Voice voice) override;
     bool IsPlaying(Voice voice) const override;

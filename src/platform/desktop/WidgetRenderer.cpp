@@ -38,14 +38,43 @@ const char* NextChar(const char* p, const char* end) {
     return p;
 }
 
-struct Line {
-    const char* begin;
-    const char* end;
-    float width;
+struct FieldCallback {
+    std::string* buffer;
+    InputField::ContentType type;
 };
 
-std::vector<Line> LayOut(const ImFont& font, float size, const std::string& text, float wrapWidth) {
-    std::vector<Line> lines;
+int FieldCallbackFn(ImGuiInputTextCallbackData* data) {
+    auto* cb = static_cast<FieldCallback*>(data->UserData);
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter)
+        return InputField::AcceptsCharacter(cb->type, data->EventChar) ? 0 : 1;
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        cb->buffer->resize(static_cast<std::size_t>(data->BufTextLen));
+        data->Buf = cb->buffer->data();
+    }
+    return 0;
+}
+
+// Wholly outside its clip: a row scrolled past either end of its view. An item without an area
+// (an object with no rectangle) is not judged.
+bool OutOfView(const UiTree::Item& item) {
+    if (item.rect.width <= 0 || item.rect.height <= 0)
+        return false;
+    Rect clip = item.clip.Intersect(item.rect);
+    return clip.width <= 0 || clip.height <= 0;
+}
+
+bool HasFocusedField(const Object& object) {
+    for (auto& c : object.Components())
+        if (auto* field = dynamic_cast<const InputField*>(c.get()); field && field->isFocused())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void WidgetRenderer::LayOut(const ImFont& font, float size, const std::string& text,
+                            float wrapWidth, std::vector<Line>& lines) {
+    lines.clear();
     const char* p = text.data();
     const char* end = p + text.size();
     float scale = size / font.FontSize;
@@ -70,36 +99,7 @@ std::vector<Line> LayOut(const ImFont& font, float size, const std::string& text
             break;
         p = paragraphEnd + 1;
     }
-    return lines;
 }
-
-int ResizeCallback(ImGuiInputTextCallbackData* data) {
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        auto* buffer = static_cast<std::string*>(data->UserData);
-        buffer->resize(static_cast<std::size_t>(data->BufTextLen));
-        data->Buf = buffer->data();
-    }
-    return 0;
-}
-
-struct FieldCallback {
-    std::string* buffer;
-    InputField::ContentType type;
-};
-
-int FieldCallbackFn(ImGuiInputTextCallbackData* data) {
-    auto* cb = static_cast<FieldCallback*>(data->UserData);
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter)
-        return InputField::AcceptsCharacter(cb->type, data->EventChar) ? 0 : 1;
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        data->UserData = cb->buffer;
-        ResizeCallback(data);
-        data->UserData = cb;
-    }
-    return 0;
-}
-
-}  // namespace
 
 WidgetRenderer::WidgetRenderer(SDL_Renderer* renderer, const Fonts& fonts, EventSystem::Post post)
     : _renderer(renderer), _fonts(fonts), _post(std::move(post)) {}
@@ -136,9 +136,8 @@ void WidgetRenderer::Draw(const std::vector<UiTree::Item>& items, const Selectab
     for (auto& item : items) {
         const Canvas& canvas = *item.canvas;
         float scale = canvas.scaleFactor();
-        Rect clip = item.clip.Intersect(item.rect);
-        if (clip.width <= 0 && clip.height <= 0 && item.rect.width > 0)
-            continue;  // scrolled out of view
+        if (OutOfView(item) && !HasFocusedField(*item.object))
+            continue;  // scrolled out of view; a field with the keyboard stays, or it loses it
         ImVec2 clipMin = ToScreen(canvas, item.clip.min()),
                clipMax = ToScreen(canvas, item.clip.max());
         ImGui::PushClipRect(clipMin, clipMax, false);
@@ -214,7 +213,8 @@ void WidgetRenderer::DrawText(ImDrawList& list, const Text& text, const UiTree::
     ImVec2 min = ToScreen(*item.canvas, item.rect.min()),
            max = ToScreen(*item.canvas, item.rect.max());
     float width = max.x - min.x, height = max.y - min.y;
-    auto lines = LayOut(font, size, text.text, text.wrap ? width : 0);
+    LayOut(font, size, text.text, text.wrap ? width : 0, _lines);
+    const auto& lines = _lines;
     int anchor = static_cast<int>(text.alignment);
     int column = anchor % 3, row = anchor / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     float blockHeight = size * static_cast<float>(lines.size());
@@ -231,8 +231,10 @@ void WidgetRenderer::DrawField(InputField& field, const UiTree::Item& item, floa
                                const Selectable* underPointer) {
     if (!field.IsActiveAndEnabled())
         return;
-    auto [it, added] = _edits.try_emplace(&field, Edit{Ref<InputField>(field), {}});
+    auto [it, added] = _edits.try_emplace(&field);
     Edit& edit = it->second;
+    if (added)
+        edit.field = Ref<InputField>(field);
     if (!field.isFocused())
         edit.buffer = field.text;
 
@@ -284,15 +286,13 @@ void WidgetRenderer::DrawField(InputField& field, const UiTree::Item& item, floa
 
     field.SetFocused(active);
     _textInputActive = _textInputActive || active;
-    Ref<InputField> target(field);
-    std::string typed = edit.buffer;
     if (edited)
-        _post([target, typed] {
+        _post([target = Ref<InputField>(field), typed = edit.buffer] {
             if (auto* f = target.Get())
                 f->Edit(typed);
         });
     if (ended)
-        _post([target, typed] {
+        _post([target = Ref<InputField>(field), typed = edit.buffer] {
             if (auto* f = target.Get())
                 f->EndEdit(typed);
         });

@@ -11,6 +11,7 @@
 #include "platform/ui/UiTree.h"
 
 struct ImDrawList;
+struct ImFont;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -52,6 +53,17 @@ class WidgetRenderer {
         std::weak_ptr<const Sprite> sprite;
         SDL_Texture* texture;
     };
+    // One drawn line of a text: a span of it, and its width in pixels.
+    struct Line {
+        const char* begin;
+        const char* end;
+        float width;
+    };
+
+    // Fills `lines` (emptied first) with the lines of `text`, trailing spaces trimmed; wraps at
+    // `wrapWidth` when it is above 0.
+    static void LayOut(const ImFont& font, float size, const std::string& text, float wrapWidth,
+                       std::vector<Line>& lines);
 
     void DrawOutline(ImDrawList& list, const Outline& outline, const UiTree::Item& item,
                      float scale);
@@ -68,6 +80,7 @@ class WidgetRenderer {
     std::unordered_map<const Graphic*, Color> _tints;
     std::unordered_map<const InputField*, Edit> _edits;
     std::unordered_map<const Sprite*, Texture> _textures;
+    std::vector<Line> _lines;  // kept between texts, so laying one out allocates nothing
     bool _textInputActive = false;
 };
 

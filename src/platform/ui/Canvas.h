@@ -25,7 +25,6 @@ class Canvas : public Component {
     // Until a front end says otherwise, one reference pixel is one window pixel at (0, 0).
     void SetScreenMapping(float scale, Vector2 screenOrigin);
     float scaleFactor() const { return _scale; }
-    Vector2 screenOrigin() const { return _origin; }
 
     // Empty while the canvas has no area on screen (a minimised window gives a zero scale).
     std::optional<Vector2> ScreenToReference(Vector2 screenPoint) const;

@@ -35,6 +35,10 @@ float ScaleAt(const std::vector<UiTree::Item>& items, Vector2 at) {
 
 }  // namespace
 
+Selectable* EventSystem::SelectableAt(const std::vector<UiTree::Item>& items, Vector2 screenPoint) {
+    return NearestEnabled<Selectable>(Hit(items, screenPoint));
+}
+
 void EventSystem::Process(const std::vector<UiTree::Item>& items, const Pointer& pointer) {
     if (pointer.scroll != 0) {
         if (auto* view = NearestEnabled<ScrollView>(Hit(items, pointer.position)))
@@ -87,7 +91,7 @@ void EventSystem::Drag(const std::vector<UiTree::Item>& items, Vector2 at) {
 
 void EventSystem::Release(const std::vector<UiTree::Item>& items, Vector2 at) {
     Selectable* pressed = _pressed.Get();
-    if (pressed && NearestEnabled<Selectable>(Hit(items, at)) == pressed) {
+    if (pressed && SelectableAt(items, at) == pressed) {
         Ref<Selectable> target(pressed);
         _post([target] {
             if (auto* t = target.Get())

@@ -42,8 +42,9 @@ class EventSystem {
 
     void Process(const std::vector<UiTree::Item>& items, const Pointer& pointer);
 
-    // The widget held down right now, if any.
-    Selectable* pressed() const { return _pressed.Get(); }
+    // The widget a press at `screenPoint` would go to: the nearest enabled one at or above the
+    // topmost object there that takes the pointer. nullptr when there is none.
+    static Selectable* SelectableAt(const std::vector<UiTree::Item>& items, Vector2 screenPoint);
 
   private:
     void Press(const std::vector<UiTree::Item>& items, Vector2 at);

@@ -32,7 +32,6 @@ class Selectable : public Component {
     virtual void OnPointerClick() = 0;
 
     // Held down by the pointer right now (drawn pressed); kept by the event system.
-    bool isPressed() const { return _pressed; }
     void SetPressed(bool pressed) { _pressed = pressed; }
 
   protected:

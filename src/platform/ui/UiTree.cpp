@@ -10,26 +10,21 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Selectable.h"
-#include "platform/ui/VerticalLayout.h"
 
 namespace Brellix {
 
 namespace {
 
-void RunLayouts(Object& object) {
-    if (auto* grid = object.GetComponent<GridLayout>(); grid && grid->IsActiveAndEnabled())
-        grid->ApplyLayout();
-    if (auto* rows = object.GetComponent<VerticalLayout>(); rows && rows->IsActiveAndEnabled())
-        rows->ApplyLayout();
-    if (auto* scroll = object.GetComponent<ScrollView>(); scroll && scroll->IsActiveAndEnabled())
-        scroll->ApplyScroll();
-}
-
 void Walk(Object& object, Canvas& canvas, Vector2 origin, Rect clip,
           std::vector<UiTree::Item>& out) {
     if (object.IsDestroyed() || !object.activeSelf())
         return;
-    RunLayouts(object);
+    if (auto* grid = object.GetComponent<GridLayout>(); grid && grid->IsActiveAndEnabled())
+        grid->ApplyLayout();
+    auto* scroll = object.GetComponent<ScrollView>();
+    bool scrolls = scroll && scroll->IsActiveAndEnabled();
+    if (scrolls)
+        scroll->ApplyScroll();  // lays out its rows too
     Rect rect{origin.x, origin.y, 0, 0};
     Vector2 childOrigin = origin;
     if (object.GetComponent<Canvas>() == &canvas) {
@@ -42,7 +37,7 @@ void Walk(Object& object, Canvas& canvas, Vector2 origin, Rect clip,
     }
     out.push_back({&object, &canvas, rect, clip});
     Rect childClip = clip;
-    if (auto* scroll = object.GetComponent<ScrollView>(); scroll && scroll->IsActiveAndEnabled())
+    if (scrolls)
         childClip = clip.Intersect(rect);
     // Indexes: a layout never adds children, but stay safe against a changing vector.
     for (std::size_t i = 0; i < object.ChildCount(); ++i)

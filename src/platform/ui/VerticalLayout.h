@@ -6,7 +6,8 @@
 namespace Brellix {
 
 // Stacks its object's active children top to bottom in child order, each as tall as its own
-// rectangle, and makes its object as tall as the stack. Used for the rows of a scroll view.
+// rectangle, and makes its object as tall as the stack. The rows of a scroll view: the scroll view
+// lays them out whenever it moves its content, so this has no update of its own.
 class VerticalLayout : public Component {
   public:
     float spacing = 0;
@@ -15,9 +16,6 @@ class VerticalLayout : public Component {
     bool controlChildWidth = true;
 
     void ApplyLayout();
-
-  protected:
-    void Update() override { ApplyLayout(); }
 };
 
 }  // namespace Brellix

@@ -1,13 +1,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <thread>
 
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/HeadlessWindow.h"
+#include "platform/desktop/Png.h"
+#include "platform/desktop/SdlKeyboard.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/AudioSource.h"
@@ -27,12 +28,7 @@ class DesktopTest : public ::testing::Test {
 
     void SetUp() override {
         Input::Reset();
-        Desktop::Options options;
-        options.window.headless = true;
-        options.window.width = 720;
-        options.window.height = 1280;
-        options.silentAudio = true;
-        desktop = Desktop::Open(engine, options);
+        desktop = Testing::OpenHeadlessWindow(engine);
         ASSERT_TRUE(desktop);
         canvas = &engine.GetScene().Add(UiFactory::MakeCanvas("canvas"));
     }
@@ -47,21 +43,10 @@ class DesktopTest : public ::testing::Test {
             engine.RunFrame();
         }
     }
-    static void PushText(const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-        SDL_PushEvent(&e);
-    }
     // Down in one frame, up in the next: ImGui 1.86 reads keys as held state once a frame.
     void PressKey(SDL_Keycode key, SDL_Scancode code) {
         for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = key;
-            e.key.keysym.scancode = code;
-            SDL_PushEvent(&e);
+            Testing::PushKeyEvent(type, key, code);
             Frames(1);
         }
     }
@@ -78,7 +63,7 @@ TEST_F(DesktopTest, TypingIntoAFieldEndsTheEditWithTheTypedText) {
     Frames(2);
     EXPECT_TRUE(field.isFocused());
     PressKey(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
-    PushText("1a2");  // the letter is not a digit: the field refuses it
+    Testing::PushText("1a2");  // the letter is not a digit: the field refuses it
     Frames(2);
     PressKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
     Frames(3);
@@ -95,17 +80,13 @@ TEST_F(DesktopTest, PasswordFieldTakesAnyTextAndEscapeIsTheBackKeyWhenNoFieldIsA
     Frames(1);
     SdlEvents::PushClick({350, 350});
     Frames(2);
-    PushText("contraseña");
+    Testing::PushText("contraseña");
     PressKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
     Frames(3);
     EXPECT_EQ(ended, "contraseña");
 
     EXPECT_FALSE(field.isFocused());
-    SDL_Event escape{};
-    escape.type = SDL_KEYDOWN;
-    escape.key.keysym.sym = SDLK_ESCAPE;
-    escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-    SDL_PushEvent(&escape);
+    Testing::PushKeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     Frames(1);
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
 }
@@ -121,7 +102,12 @@ TEST_F(DesktopTest, CaptureWritesTheNextCompleteFrame) {
     EXPECT_FALSE(desktop->capture().HasPending());
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
+    const Testing::Png png = Testing::ReadPng(path);
     std::filesystem::remove(path);
+    ASSERT_EQ(png.width, 720);
+    ASSERT_EQ(png.height, 1280);
+    EXPECT_TRUE(png.Is(180, 640, Color::Red())) << "the red half is in the picture";
+    EXPECT_FALSE(png.Is(540, 640, Color::Red())) << "and only that half";
 }
 
 // A pushed click runs its listener in the frame it arrives in, in the input step: before the
@@ -161,16 +147,14 @@ TEST_F(DesktopTest, BigTextHasSharpEdges) {
         Frames(1);
         desktop->capture().Request(path);
         Frames(1);
-        int w = 0, h = 0, channels = 0;
-        unsigned char* rgba = stbi_load(path.c_str(), &w, &h, &channels, 4);
-        ASSERT_TRUE(rgba);
+        const Testing::Png png = Testing::ReadPng(path);
+        ASSERT_FALSE(png.rgba.empty());
         int ink = 0, greys = 0;
-        for (int x = 0; x < w; ++x) {
-            int v = rgba[(h / 2 * w + x) * 4];
+        for (int x = 0; x < png.width; ++x) {
+            int v = png.At(x, png.height / 2)[0];
             ink += v < 32;
             greys += v >= 32 && v < 224;
         }
-        stbi_image_free(rgba);
         EXPECT_GT(ink, size / 10) << "the stem is drawn";
         EXPECT_LE(greys, 4);
     }
@@ -180,13 +164,17 @@ TEST_F(DesktopTest, BigTextHasSharpEdges) {
 TEST_F(DesktopTest, ClipsPlayOnTheDummyDriverForTheirLength) {
     auto& source = canvas->AddComponent<AudioSource>();
     source.clip = AudioClip::FromBytes(Testing::SilentWav(0.3f, 22050), "bip");
+    const auto started = std::chrono::steady_clock::now();
     source.Play();
     EXPECT_TRUE(source.isPlaying());
     // The mixer plays in real time; wait for the end, bounded.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = started + std::chrono::seconds(3);
     while (source.isPlaying() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::chrono::duration<double> played = std::chrono::steady_clock::now() - started;
     EXPECT_FALSE(source.isPlaying());
+    // A lower bound only: a busy machine can make the end late, never early.
+    EXPECT_GE(played.count(), 0.2) << "a 0.3 s clip plays most of its length";
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(AudioSourceTest, PlayCutsOffTheClipStillPlaying) {
     source.Play();
     source.clip = b;
     source.Play();
-    EXPECT_EQ(player.started, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(player.started(), (std::vector<std::string>{"a", "b"}));
     ASSERT_EQ(player.playing.size(), 1u);
     EXPECT_EQ(player.playing.begin()->second.clip, "b");
     EXPECT_TRUE(source.isPlaying());
@@ -69,7 +69,7 @@ TEST_F(AudioSourceTest, MutedSourcesPlaySilentlyAndUnmuteWhilePlaying) {
 
 TEST_F(AudioSourceTest, WithoutAClipOrWhenHiddenNothingPlays) {
     source.Play();
-    EXPECT_TRUE(player.started.empty());
+    EXPECT_TRUE(player.started().empty());
     source.clip = a;
     source.Play();
     root.SetActive(false);

@@ -20,13 +20,11 @@ class RecordingAudioPlayer : public AudioPlayer {
         std::string clip;
         float volume;
     };
-    std::vector<Sound> played;         // one per Play, at the volume it started with
-    std::vector<std::string> started;  // the clip names of `played`
-    std::map<Voice, Sound> playing;    // voices not stopped, at their current volume
+    std::vector<Sound> played;       // one per Play, at the volume it started with
+    std::map<Voice, Sound> playing;  // voices not stopped, at their current volume
 
     Voice Play(const AudioClip& clip, float volume) override {
         played.push_back({clip.name(), volume});
-        started.push_back(clip.name());
         playing[++_last] = {clip.name(), volume};
         return _last;
     }
@@ -38,7 +36,14 @@ class RecordingAudioPlayer : public AudioPlayer {
             it->second.volume = volume;
     }
 
-    int plays() const { return static_cast<int>(started.size()); }
+    int plays() const { return static_cast<int>(played.size()); }
+    // The clip names of `played`, in order.
+    std::vector<std::string> started() const {
+        std::vector<std::string> names;
+        for (const Sound& s : played)
+            names.push_back(s.clip);
+        return names;
+    }
 
     // A tenth of a second of silence, as a clip named `name`.
     static std::shared_ptr<const AudioClip> SilentClip(std::string name) {
