@@ -1,10 +1,10 @@
 #include "app/Application.h"
 
 #include "app/ArmedButtonPresser.h"
-#include "app/FramePacer.h"
 #include "app/HubSimulation.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FramePacer.h"
 #include "platform/files/AppFolders.h"
 #include "platform/log/Log.h"
 #include "screens/AppScreens.h"

@@ -8,12 +8,12 @@
 #include <map>
 #include <memory>
 
-#include "app/FramePacer.h"
 #include "app/PlaySession.h"
 #include "app/PlayTiming.h"
 #include "link/LinkOptions.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FramePacer.h"
 #include "results/ResultsFile.h"
 #include "screens/HubScreen.h"
 #include "sim/PlayerOptions.h"

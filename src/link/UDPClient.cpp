@@ -21,11 +21,6 @@ std::string PlainNumber(float value) {
 
 }  // namespace
 
-void UDPClient::Awake() {
-    UDPConnection::Awake();
-    _server = nullptr;
-}
-
 int UDPClient::LocalPort() const {
     return Config::BindPort();
 }

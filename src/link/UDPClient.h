@@ -28,7 +28,6 @@ class UDPClient : public UDPConnection {
     Ref<LinkPeer> Server() const { return _server; }
 
   protected:
-    void Awake() override;
     int LocalPort() const override;
     void OnNetworkError(const NetAddress& endPoint, SocketError socketError) override;
     void OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint, LinkReader& reader,

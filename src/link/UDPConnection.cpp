@@ -31,7 +31,6 @@ void UDPConnection::Awake() {
     GetObject().DontDestroyOnLoad();
     _manager = std::make_unique<EnetEndpoint>(*this);
     _manager->SetBroadcastAddress(Config::BroadcastAddress());
-    _dataEvents.clear();
     _manager->SetUpdateTime(15);
 }
 

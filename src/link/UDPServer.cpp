@@ -7,17 +7,6 @@
 
 namespace Brellix {
 
-void UDPServer::Awake() {
-    UDPConnection::Awake();
-    if (!IsMain())
-        return;
-    _clients = PeerTable{};
-}
-
-void UDPServer::Update() {
-    UDPConnection::Update();
-}
-
 void UDPServer::SendData(NetCode code, std::uint64_t data, std::span<const int> ids) {
     std::vector<Ref<LinkPeer>> peers;
     for (const PeerTable::Entry& entry : _clients) {
@@ -33,12 +22,6 @@ void UDPServer::OnConnectionRequest(ConnectionRequest& request) {
         return;
     }
     request.AcceptIfKey(Config::KeyConnection());
-}
-
-void UDPServer::OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint, LinkReader& reader,
-                                            UnconnectedMessageType messageType) {
-    // The discovery answer does not depend on how many modules are connected.
-    UDPConnection::OnNetworkReceiveUnconnected(remoteEndPoint, reader, messageType);
 }
 
 void UDPServer::OnPeerConnected(LinkPeer& peer) {

@@ -7,8 +7,9 @@
 
 namespace Brellix {
 
-// The hub's end of the link: answers discovery, admits up to Config::MaxConnections modules that
-// present the key, and keeps them in `clients`, whose order gives the module numbers.
+// The hub's end of the link: answers discovery (however many modules are connected), admits up to
+// Config::MaxConnections modules that present the key, and keeps them in `clients`, whose order
+// gives the module numbers.
 class UDPServer : public UDPConnection {
   public:
     const PeerTable& clients() const { return _clients; }
@@ -18,11 +19,7 @@ class UDPServer : public UDPConnection {
     void SendData(NetCode code, std::uint64_t data, std::span<const int> ids);
 
   protected:
-    void Awake() override;
-    void Update() override;
     void OnConnectionRequest(ConnectionRequest& request) override;
-    void OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint, LinkReader& reader,
-                                     UnconnectedMessageType messageType) override;
     void OnPeerConnected(LinkPeer& peer) override;
     void OnPeerDisconnected(LinkPeer& peer, const DisconnectInfo& disconnectInfo) override;
 

@@ -10,7 +10,7 @@
 
 #include "link/LinkOptions.h"
 #include "sim/PlayerOptions.h"
-#include "sim/VirtualModules.h"
+#include "sim/VirtualModulesThread.h"
 
 namespace Brellix {
 
@@ -84,7 +84,7 @@ int RunModulesCommand(const ModulesOptions& options) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
-    VirtualModules modules(std::move(setup));
+    VirtualModulesThread modules(std::move(setup));
     if (!modules.Start()) {
         std::fprintf(stderr, "brellix modules: no se pudieron abrir los sockets\n");
         return 1;
@@ -96,19 +96,17 @@ int RunModulesCommand(const ModulesOptions& options) {
     auto previousInt = std::signal(SIGINT, OnSignal);
     auto previousTerm = std::signal(SIGTERM, OnSignal);
     using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    while (!g_interrupted) {
-        double now = std::chrono::duration<double>(Clock::now() - start).count();
-        if (options.duration > 0 && now >= options.duration)
-            break;
-        modules.Pump(now);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const auto end = Clock::now() + std::chrono::duration<double>(options.duration);
+    // The modules run on their own thread; this one only waits for a signal or the duration.
+    while (!g_interrupted && (options.duration <= 0 || Clock::now() < end))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
+    modules.Stop();
 
-    auto touches = modules.Touches();
-    std::printf("fin: %zu toques, %d sin tocar\n", touches.size(), modules.Player().Misses());
+    auto touches = modules.Modules().Touches();
+    std::printf("fin: %zu toques, %d sin tocar\n", touches.size(),
+                modules.Modules().Player().Misses());
     std::fflush(stdout);
     return 0;
 }

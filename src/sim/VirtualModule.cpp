@@ -11,6 +11,9 @@ namespace {
 
 // A module that lost its hub asks again after this long, as the firmware does.
 constexpr double ReconnectDelay = 1.0;
+// A pairing request is answered after a delay in this range (seconds), as a person takes to look.
+constexpr double PairingDelayMin = 0.05;
+constexpr double PairingDelayMax = 0.5;
 
 std::string Name(int index) {
     return "modulo " + std::to_string(index + 1) + ": ";
@@ -71,8 +74,7 @@ void VirtualModule::OnMessage(NetCode code, std::uint64_t payload) {
         case NetCode::Pairing:
             _pairingNumber = static_cast<int>(payload & 0xFF);
             if (_pairingNumber != 0) {
-                std::uniform_real_distribution<double> delay(_pairingDelay.first,
-                                                             _pairingDelay.second);
+                std::uniform_real_distribution<double> delay(PairingDelayMin, PairingDelayMax);
                 _pairingReplyAt = _now + delay(_random);
             } else {
                 _pairingReplyAt = -1;

@@ -49,9 +49,6 @@ class VirtualModule final : public LinkListener {
     bool Touch(double now, int target, double litAt);
     const std::vector<TouchRecord>& Touches() const { return _touches; }
 
-    // When a pairing request is answered, as a range of seconds.
-    void SetPairingDelay(double min, double max) { _pairingDelay = {min, max}; }
-
   private:
     void OnConnectionRequest(ConnectionRequest& request) override { request.Reject(); }
     void OnNetworkError(const NetAddress&, SocketError) override {}
@@ -88,7 +85,6 @@ class VirtualModule final : public LinkListener {
     std::optional<std::uint64_t> _number;
     int _pairingNumber = 0;
     double _pairingReplyAt = -1;
-    std::pair<double, double> _pairingDelay{0.05, 0.5};
     std::vector<TouchRecord> _touches;
 };
 

@@ -8,8 +8,8 @@
 
 namespace Brellix {
 
-// Virtual modules on a thread of their own with their own clock, pumped every millisecond as
-// hardware runs beside the hub: their lighting and touch times are not tied to the hub's frames,
+// Virtual modules on a thread of their own with their own clock, pumped every 200 microseconds
+// as hardware runs beside the hub: their lighting and touch times are not tied to the hub's frames,
 // so they are a fair ground truth for the hub's timing. The thread owns the modules while it
 // runs; they are read only after Stop.
 class VirtualModulesThread {

@@ -32,7 +32,6 @@ class VirtualPlayer {
         const std::vector<std::unique_ptr<VirtualModule>>& modules);
 
     int Misses() const { return _misses; }
-    const Settings& GetSettings() const { return _settings; }
 
   private:
     enum class Intent { Right, Wrong, Miss };

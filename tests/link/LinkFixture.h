@@ -9,6 +9,7 @@
 #include "link/Config.h"
 #include "platform/engine/EngineFixture.h"
 #include "platform/net/LinkTestEndpoint.h"
+#include "setup/FreePort.h"
 
 namespace Brellix::Testing {
 
@@ -22,9 +23,7 @@ class LinkTest : public EngineTest {
     std::vector<std::unique_ptr<TestEndpoint>> ends;
 
     void SetUp() override {
-        Config::Reset();
-        port = FreeUdpPort();
-        Config::Current().appPort = port;
+        port = UseFreeHubPort();
         Config::Current().broadcastAddress = "127.255.255.255";
     }
     void TearDown() override { Config::Reset(); }

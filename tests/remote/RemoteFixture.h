@@ -20,6 +20,7 @@
 #include "remote/HubProcess.h"
 #include "remote/RemoteButton.h"
 #include "remote/RemoteMode.h"
+#include "setup/FreePort.h"
 
 namespace Brellix::Testing {
 
@@ -39,9 +40,7 @@ class RemoteTest : public EngineTest {
     Text* statusText = nullptr;
 
     void SetUp() override {
-        Config::Reset();
-        hubPort = FreeUdpPort();
-        Config::Current().appPort = hubPort;
+        hubPort = UseFreeHubPort();
         Config::Current().bindPort = FreeUdpPort();
         Config::Current().broadcastAddress = "127.255.255.255";
         hub = std::make_unique<HubProcess>(hubPort);

@@ -27,6 +27,7 @@
 #include "link/Config.h"
 #include "link/UDPServer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FramePacer.h"
 
 namespace Brellix {
 namespace {
@@ -157,18 +158,14 @@ int Run(int argc, char** argv) {
     std::string pending;
     using Steady = std::chrono::steady_clock;
     auto deadline = Steady::now() + std::chrono::duration<double>(lifetime);
-    auto period = fps > 0 ? std::chrono::nanoseconds(1'000'000'000 / fps)
-                          : std::chrono::nanoseconds(1'000'000);
-    auto next = Steady::now();
+    FramePacer pacer(fps);
     while (Steady::now() < deadline && ReadCommands(pending, hub)) {
         engine.RunFrame();
         hub.AfterFrame();
-        if (fps > 0) {
-            next += period;
-            std::this_thread::sleep_until(next);
-        } else {
-            std::this_thread::sleep_for(period);
-        }
+        if (fps > 0)
+            pacer.WaitForNextFrame();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // no busy loop
     }
     engine.Shutdown();  // a running hub sends its modules the disconnect notice
     return 0;

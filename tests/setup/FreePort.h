@@ -1,32 +1,11 @@
 #pragma once
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "link/Config.h"
+#include "platform/net/FreePort.h"
 
 namespace Brellix::Testing {
 
-// A UDP port on loopback that nothing is bound to right now, so parallel test runs do not meet.
-inline int FreeUdpPort() {
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
-// Fresh link settings with the hub on a free loopback port; returns that port (0 if none).
+// Fresh link settings with the hub on a free port; returns that port (0 if none).
 inline int UseFreeHubPort() {
     Config::Reset();
     const int port = FreeUdpPort();

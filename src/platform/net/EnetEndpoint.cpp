@@ -120,7 +120,6 @@ bool EnetEndpoint::Start(int port) {
     host->maximumPacketSize = MaxPacketSize;
     enet_socket_set_option(host->socket, ENET_SOCKOPT_BROADCAST, 1);
     _host.reset(host);
-    _localPort = host->address.port;
     return true;
 }
 
@@ -155,7 +154,6 @@ void EnetEndpoint::Stop() {
     _failures.clear();
     _unconnected.clear();
     _socketErrors.clear();
-    _localPort = 0;
     _stopping = false;
 }
 
@@ -165,6 +163,10 @@ void EnetEndpoint::Bury(std::unique_ptr<EnetPeer> peer) {
     peer->Retire();
     if (_polling > 0)
         _released.push_back(std::move(peer));
+}
+
+int EnetEndpoint::LocalPort() const {
+    return _host ? _host->address.port : 0;
 }
 
 int EnetEndpoint::ConnectedPeersCount() const {
@@ -196,7 +198,7 @@ void EnetEndpoint::SendDiscoveryRequest(std::span<const std::uint8_t> data, int 
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, _broadcastAddress.c_str()) != 0 &&
         enet_address_set_host(&address, _broadcastAddress.c_str()) != 0) {
-        _dropLog.Warn("Direccion de difusion no valida: " + _broadcastAddress);
+        _dropLog.Warn([&] { return "Direccion de difusion no valida: " + _broadcastAddress; });
         return;
     }
     address.port = static_cast<enet_uint16>(port);
@@ -214,7 +216,8 @@ void EnetEndpoint::SendUnconnectedMessage(std::span<const std::uint8_t> data,
 }
 
 void EnetEndpoint::NoteSocketError(int error) {
-    _dropLog.Warn("Error de socket en el enlace: " + std::string(std::strerror(error)));
+    _dropLog.Warn(
+        [&] { return "Error de socket en el enlace: " + std::string(std::strerror(error)); });
     _socketErrors.push_back(SocketErrorFromErrno(error));
 }
 
@@ -255,7 +258,6 @@ LinkPeer* EnetEndpoint::Connect(const NetAddress& address, std::string_view key)
     peer->key = std::string(key);
     peer->deadline = enet_time_get() + _connectTimeout;
     EnetPeer* result = peer.get();
-    raw->data = result;
     _peers[raw] = std::move(peer);
     enet_host_flush(_host.get());
     return result;
@@ -289,9 +291,7 @@ void EnetEndpoint::Poll() {
         Dispatch(event);
     }
     if (_host)
-        CheckDeadlines();
-    if (_host)
-        ReportLatencies();
+        CheckTimers();
     if (_host)
         DeliverNetworkError();
     if (--_polling == 0)
@@ -327,7 +327,6 @@ std::unique_ptr<EnetPeer> EnetEndpoint::Take(_ENetPeer* raw) {
     auto it = _peers.find(raw);
     if (it == _peers.end())
         return nullptr;
-    raw->data = nullptr;
     auto peer = std::move(it->second);
     _peers.erase(it);
     return peer;
@@ -351,10 +350,11 @@ void EnetEndpoint::OnEnetConnect(_ENetPeer* raw, std::uint32_t data) {
                                            EnetPeer::Side::Incoming);
     peer->deadline = enet_time_get() + P::RequestExpiryMs;
     EnetPeer& incoming = *peer;
-    raw->data = peer.get();
     _peers[raw] = std::move(peer);
     if (data != P::ConnectData) {
-        _dropLog.Warn("Conexion de otro protocolo rechazada: " + incoming.Address().ToString());
+        _dropLog.Warn([&] {
+            return "Conexion de otro protocolo rechazada: " + incoming.Address().ToString();
+        });
         Disconnect(incoming, P::DisconnectFailed);
     }
 }
@@ -400,14 +400,17 @@ void EnetEndpoint::OnEnetReceive(_ENetPeer* raw, std::uint8_t channel, const std
                    bytes[0] == P::AcceptByte) {
             OnAccepted(*peer);
         } else {
-            _dropLog.Warn("Paquete de control descartado de " + peer->Address().ToString());
+            _dropLog.Warn(
+                [&] { return "Paquete de control descartado de " + peer->Address().ToString(); });
         }
         return;
     }
     if (channel != P::MessageChannel || !peer->IsConnected() || !reliable ||
         size != P::MessageSize) {
-        _dropLog.Warn("Mensaje descartado de " + peer->Address().ToString() + " (" +
-                      std::to_string(size) + " bytes)");
+        _dropLog.Warn([&] {
+            return "Mensaje descartado de " + peer->Address().ToString() + " (" +
+                   std::to_string(size) + " bytes)";
+        });
         return;
     }
     LinkReader reader(data);
@@ -455,40 +458,47 @@ void EnetEndpoint::Disconnect(EnetPeer& peer, std::uint32_t code) {
     enet_host_flush(_host.get());
 }
 
-void EnetEndpoint::CheckDeadlines() {
-    std::uint32_t now = enet_time_get();
-    for (auto& ref : Snapshot()) {
+void EnetEndpoint::CheckTimers() {
+    const std::uint32_t now = enet_time_get();
+    // Most polls find nothing due, and then nothing is allocated. The due peers are held by Ref:
+    // a listener may connect, stop or poll again from inside the callbacks below.
+    std::vector<Ref<EnetPeer>> due;
+    for (auto& [raw, peer] : _peers) {
+        if ((peer->Pending() && Due(now, peer->deadline)) ||
+            (peer->IsConnected() && Due(now, peer->nextLatencyReport)))
+            due.emplace_back(peer.get());
+    }
+    for (const Ref<EnetPeer>& ref : due) {
         EnetPeer* peer = ref.Get();
-        if (!peer || !peer->Pending() || !Due(now, peer->deadline))
+        if (!peer)
             continue;
-        if (peer->GetSide() == EnetPeer::Side::Incoming) {
-            Disconnect(*peer, P::DisconnectFailed);
-            continue;
-        }
-        // Our own attempt got no answer in time.
-        std::unique_ptr<EnetPeer> failed = Take(peer->Raw());
-        failed->SetState(EnetPeer::State::Closing);
-        enet_peer_disconnect_now(failed->Raw(), P::DisconnectFailed);
-        DisconnectInfo info;
-        info.reason = DisconnectReason::ConnectionFailed;
-        _listener.OnPeerDisconnected(*failed, info);
-        Bury(std::move(failed));
+        if (peer->Pending() && Due(now, peer->deadline))
+            Expire(*peer);
+        else if (peer->IsConnected() && Due(now, peer->nextLatencyReport))
+            ReportLatency(*peer, now);
         if (!_host)
             return;
     }
 }
 
-void EnetEndpoint::ReportLatencies() {
-    std::uint32_t now = enet_time_get();
-    for (auto& ref : Snapshot()) {
-        EnetPeer* peer = ref.Get();
-        if (!peer || !peer->IsConnected() || !Due(now, peer->nextLatencyReport))
-            continue;
-        peer->nextLatencyReport = now + LatencyPeriodMs;
-        _listener.OnNetworkLatencyUpdate(*peer, peer->RoundTripTime());
-        if (!_host)
-            return;
+void EnetEndpoint::Expire(EnetPeer& peer) {
+    if (peer.GetSide() == EnetPeer::Side::Incoming) {
+        Disconnect(peer, P::DisconnectFailed);
+        return;
     }
+    // Our own attempt got no answer in time.
+    std::unique_ptr<EnetPeer> failed = Take(peer.Raw());
+    failed->SetState(EnetPeer::State::Closing);
+    enet_peer_disconnect_now(failed->Raw(), P::DisconnectFailed);
+    DisconnectInfo info;
+    info.reason = DisconnectReason::ConnectionFailed;
+    _listener.OnPeerDisconnected(*failed, info);
+    Bury(std::move(failed));
+}
+
+void EnetEndpoint::ReportLatency(EnetPeer& peer, std::uint32_t now) {
+    peer.nextLatencyReport = now + LatencyPeriodMs;
+    _listener.OnNetworkLatencyUpdate(peer, peer.RoundTripTime());
 }
 
 void EnetEndpoint::DeliverFailures() {
@@ -509,11 +519,8 @@ void EnetEndpoint::DeliverNetworkError() {
     SocketError error = _socketErrors.back();
     _socketErrors.clear();
     // At most one report a second: a broken network must not flood the listener either.
-    std::uint32_t now = enet_time_get();
-    if (_errorReported && !Due(now, _lastErrorReport + 1000))
+    if (!_errorReports.Due())
         return;
-    _errorReported = true;
-    _lastErrorReport = now;
     _listener.OnNetworkError(FromEnet(_host->address), error);
 }
 
@@ -526,14 +533,6 @@ void EnetEndpoint::DeliverUnconnected() {
         if (!_host)
             return;
     }
-}
-
-std::vector<Ref<EnetPeer>> EnetEndpoint::Snapshot() const {
-    std::vector<Ref<EnetPeer>> peers;
-    peers.reserve(_peers.size());
-    for (auto& [raw, peer] : _peers)
-        peers.emplace_back(peer.get());
-    return peers;
 }
 
 // --- datagrams that are not ENet's ---
@@ -556,19 +555,24 @@ int EnetEndpoint::OnRawDatagram() {
         return 1;
     std::size_t header = P::UnconnectedPrefix.size() + 1;
     if (size <= header || size - header > P::MaxUnconnectedData) {
-        _dropLog.Warn("Datagrama sin conexion descartado de " + from.ToString() + " (" +
-                      std::to_string(size) + " bytes)");
+        _dropLog.Warn([&] {
+            return "Datagrama sin conexion descartado de " + from.ToString() + " (" +
+                   std::to_string(size) + " bytes)";
+        });
         return 1;
     }
     std::uint8_t kind = data[P::UnconnectedPrefix.size()];
     if (kind > P::KindDiscoveryResponse) {
-        _dropLog.Warn("Datagrama de tipo desconocido descartado de " + from.ToString());
+        _dropLog.Warn(
+            [&] { return "Datagrama de tipo desconocido descartado de " + from.ToString(); });
         return 1;
     }
     if (kind == P::KindDiscoveryRequest && !_discoveryEnabled)
         return 1;
     if (_unconnected.size() >= MaxUnconnectedPerPoll) {
-        _dropLog.Warn("Demasiados datagramas sin conexion; descartado el de " + from.ToString());
+        _dropLog.Warn([&] {
+            return "Demasiados datagramas sin conexion; descartado el de " + from.ToString();
+        });
         return 1;
     }
     _unconnected.push_back({from, kind, std::vector<std::uint8_t>(data + header, data + size)});

@@ -28,13 +28,13 @@ class EnetEndpoint final : public LinkEndpoint {
     EnetEndpoint(const EnetEndpoint&) = delete;
     EnetEndpoint& operator=(const EnetEndpoint&) = delete;
 
-    void SetUpdateTime(int milliseconds) override { _updateTime = milliseconds; }
-    int UpdateTime() const override { return _updateTime; }
+    // Not used: ENet does its housekeeping inside every Poll().
+    void SetUpdateTime(int) override {}
 
     bool Start(int port) override;
     void Stop() override;
     bool IsRunning() const override { return _host != nullptr; }
-    int LocalPort() const override { return _localPort; }
+    int LocalPort() const override;
 
     void SetDiscoveryEnabled(bool enabled) override { _discoveryEnabled = enabled; }
     bool DiscoveryEnabled() const override { return _discoveryEnabled; }
@@ -86,8 +86,10 @@ class EnetEndpoint final : public LinkEndpoint {
     void OnAccepted(EnetPeer& peer);
     void Accept(EnetPeer& peer);
     void Disconnect(EnetPeer& peer, std::uint32_t code);
-    void CheckDeadlines();
-    void ReportLatencies();
+    // Expires handshakes past their deadline and reports latencies that are due.
+    void CheckTimers();
+    void Expire(EnetPeer& peer);
+    void ReportLatency(EnetPeer& peer, std::uint32_t now);
     void DeliverUnconnected();
     void DeliverFailures();
     void DeliverNetworkError();
@@ -96,7 +98,6 @@ class EnetEndpoint final : public LinkEndpoint {
     std::unique_ptr<EnetPeer> Take(_ENetPeer* raw);
     void Bury(std::unique_ptr<EnetPeer> peer);
     EnetPeer* Find(_ENetPeer* raw) const;
-    std::vector<Ref<EnetPeer>> Snapshot() const;
 
     LinkListener& _listener;
     std::unique_ptr<_ENetHost, HostDeleter> _host;
@@ -107,12 +108,9 @@ class EnetEndpoint final : public LinkEndpoint {
     std::vector<Failure> _failures;
     std::vector<SocketError> _socketErrors;
     RateLimitedLog _dropLog;
-    std::uint32_t _lastErrorReport = 0;
-    bool _errorReported = false;
+    RateLimitedLog _errorReports;  // only its once-a-second gate: the listener hears the errors
     std::string _broadcastAddress = "255.255.255.255";
     std::uint32_t _connectTimeout;
-    int _updateTime = 15;
-    int _localPort = 0;
     int _nextPeerId = 0;
     int _polling = 0;
     bool _discoveryEnabled = false;

@@ -15,9 +15,9 @@ class LinkEndpoint {
   public:
     virtual ~LinkEndpoint() = default;
 
-    // How often the library does its own housekeeping, in milliseconds.
+    // How often the library does its own housekeeping, in milliseconds (the ENet adapter does
+    // it on every poll and does not use the value).
     virtual void SetUpdateTime(int milliseconds) = 0;
-    virtual int UpdateTime() const = 0;
 
     // Binds every local IPv4 address on `port` (0: any free port). Starting a running endpoint
     // changes nothing and returns false.

@@ -6,18 +6,22 @@
 
 namespace Brellix {
 
-void RateLimitedLog::Warn(std::string_view line) {
+bool RateLimitedLog::Due() {
     auto now = Clock::now();
     if (_wrote && now - _last < std::chrono::seconds(1)) {
         ++_suppressed;
-        return;
+        return false;
     }
+    _wrote = true;
+    _last = now;
+    return true;
+}
+
+void RateLimitedLog::Write(std::string_view line) {
     std::string text(line);
     if (_suppressed > 0)
         text += " (" + std::to_string(_suppressed) + " avisos omitidos)";
     Log::Warning(text);
-    _wrote = true;
-    _last = now;
     _suppressed = 0;
 }
 

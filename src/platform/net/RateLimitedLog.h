@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <concepts>
 #include <string_view>
 
 namespace Brellix {
@@ -9,11 +10,21 @@ namespace Brellix {
 // of lines held back since the last one.
 class RateLimitedLog {
   public:
-    void Warn(std::string_view line);
-    int Suppressed() const { return _suppressed; }
+    // Writes the line `makeLine()` returns; it is only built when it will be written.
+    template <std::invocable F>
+    void Warn(F&& makeLine) {
+        if (Due())
+            Write(makeLine());
+    }
+
+    // True at most once a second; each false answer counts as a line held back. For a report
+    // of another kind that must not repeat faster than the log.
+    bool Due();
 
   private:
     using Clock = std::chrono::steady_clock;
+    void Write(std::string_view line);
+
     Clock::time_point _last{};
     bool _wrote = false;
     int _suppressed = 0;

@@ -285,7 +285,12 @@ TEST_F(UnconnectedTest, AFloodIsLoggedAtMostOnceASecond) {
     for (int i = 0; i < 500; ++i)
         raw.SendTo(hubPort, Datagram({}));  // truncated
     PumpFor(0.2, {&hub.endpoint});
-    EXPECT_LE(log.Lines().size(), 1u);
+    // The first drop is written at once (nothing was held back before it); the rest of the
+    // flood falls inside the same second.
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+    EXPECT_EQ(log.Lines()[0].text, "Datagrama sin conexion descartado de " +
+                                       Loopback(raw.Port()).ToString() + " (4 bytes)");
     EXPECT_TRUE(hub.unconnected.empty());
 }
 

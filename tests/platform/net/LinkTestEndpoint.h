@@ -12,22 +12,9 @@
 #include <vector>
 
 #include "platform/net/EnetEndpoint.h"
+#include "platform/net/FreePort.h"
 
 namespace Brellix::Testing {
-
-// A UDP port nobody holds right now (the tests run in parallel, so nothing is hard-coded).
-inline int FreeUdpPort() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = 0;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 inline NetAddress Loopback(int port) {
     return *NetAddress::Parse("127.0.0.1", port);

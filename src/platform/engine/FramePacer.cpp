@@ -1,4 +1,4 @@
-#include "app/FramePacer.h"
+#include "platform/engine/FramePacer.h"
 
 #include <thread>
 
