@@ -18,7 +18,7 @@
 
 #include "link/Config.h"
 #include "link/UDPClient.h"
-#include "platform/desktop/Desktop.h"
+#include "platform/desktop/HeadlessWindow.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/net/LinkTestEndpoint.h"
@@ -61,12 +61,7 @@ int main(int argc, char** argv) {
     }
     MonotonicClock clock;
     Engine engine(clock);
-    Desktop::Options options;
-    options.window.headless = true;
-    options.window.width = 720;
-    options.window.height = 1280;
-    options.silentAudio = true;
-    auto desktop = Desktop::Open(engine, options);
+    auto desktop = Testing::OpenHeadlessWindow(engine);
     if (!desktop)
         return 1;
     AppScreens::RegisterAll(engine.Screens());

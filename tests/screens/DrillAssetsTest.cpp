@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "platform/files/ScopedEnv.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Sprite.h"
 #include "screens/DrillAssets.h"
@@ -34,12 +34,11 @@ TEST(DrillAssetsTest, AMissingFolderLeavesTheDecksEmptyWithWarnings) {
     const std::filesystem::path missing =
         std::filesystem::temp_directory_path() / "brellix-no-assets-here";
     ASSERT_FALSE(std::filesystem::exists(missing));
-    ::setenv("BRELLIX_ASSET_DIR", missing.c_str(), 1);
+    Testing::ScopedEnv assetDir("BRELLIX_ASSET_DIR", missing.string());
     LogCapture log;
     EXPECT_EQ(DrillAssets::Folder(), missing);
     EXPECT_TRUE(DrillAssets::Pictures().empty());
     EXPECT_TRUE(DrillAssets::Clips().empty());
-    ::unsetenv("BRELLIX_ASSET_DIR");
     EXPECT_EQ(log.Lines().size(), 12u) << "one warning per file";
 }
 

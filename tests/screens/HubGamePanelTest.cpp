@@ -2,7 +2,7 @@
 
 #include "game/GameSettings.h"
 #include "link/Config.h"
-#include "platform/engine/Engine.h"
+#include "platform/engine/EngineFixture.h"
 #include "screens/HubScreen.h"
 #include "setup/FreePort.h"
 
@@ -10,27 +10,24 @@ namespace Brellix {
 namespace {
 
 // The hub screen on a free loopback port, driven frame by frame with the manual clock.
-class HubGamePanelTest : public ::testing::Test {
+class HubGamePanelTest : public Testing::EngineTest {
   protected:
     void SetUp() override {
         Testing::UseFreeHubPort();
         ASSERT_NE(Config::AppPort(), 0);
-        hub = HubScreen::Make(engine.GetScene());
+        hub = HubScreen::Make(scene());
         hub.flow->ShowSettings();  // its first showing picks the starting colours
         Step();
         panel = hub.game.Get();
         ASSERT_NE(panel, nullptr);
         hub.settings->durationField->secondsField->text = "02";
     }
-    void TearDown() override { engine.Shutdown(); }
-    void Step(double seconds = 1.0 / 60) {
-        clock.Advance(seconds);
-        engine.RunFrame();
+    void TearDown() override {
+        engine.Shutdown();
+        Config::Reset();
     }
     bool Shown(const Ref<Object>& object) const { return object && object->activeSelf(); }
 
-    ManualClock clock;
-    Engine engine{clock};
     HubScreen::Parts hub;
     HubGamePanel* panel = nullptr;
 };

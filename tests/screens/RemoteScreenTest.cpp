@@ -1,8 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -16,6 +16,7 @@
 #include "link/UDPClient.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/HeadlessWindow.h"
+#include "platform/desktop/Png.h"
 #include "platform/desktop/SdlKeyboard.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -108,16 +109,11 @@ class RemoteScreenTest : public ::testing::Test {
     std::array<int, 3> PixelAt(Vector2 at) {
         desktop->capture().Request(picture);
         Frame();
-        int w = 0, h = 0, channels = 0;
-        unsigned char* data = stbi_load(picture.c_str(), &w, &h, &channels, 4);
-        std::array<int, 3> rgb{-1, -1, -1};
-        if (data) {
-            const unsigned char* p =
-                data + (static_cast<int>(at.y) * w + static_cast<int>(at.x)) * 4;
-            rgb = {p[0], p[1], p[2]};
-            stbi_image_free(data);
-        }
-        return rgb;
+        const Png png = ReadPng(picture);
+        if (png.rgba.empty())
+            return {-1, -1, -1};
+        const unsigned char* p = png.At(static_cast<int>(at.x), static_cast<int>(at.y));
+        return {p[0], p[1], p[2]};
     }
     // Both ends see the link: the hub has its module and the remote has its hub.
     bool Connected() {

@@ -1,6 +1,5 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <CLI/CLI.hpp>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/HeadlessWindow.h"
+#include "platform/desktop/Png.h"
 #include "platform/desktop/SdlKeyboard.h"
 #include "platform/log/Log.h"
 #include "platform/storage/CredentialStore.h"
@@ -28,28 +28,25 @@ constexpr const char* Email = "ana@example.com";
 constexpr const char* Password = "Clave-Ventana-913";
 constexpr const char* Token = "tok-ventana-777";
 
-// An RGB frame read back from a capture.
-struct Frame {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    // The pixels inside `r` (window pixels), row by row.
-    std::vector<unsigned char> Region(Rect r) const {
-        std::vector<unsigned char> out;
-        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
-                out.insert(out.end(), &rgb[(static_cast<std::size_t>(y) * width + x) * 3],
-                           &rgb[(static_cast<std::size_t>(y) * width + x) * 3 + 3]);
-        return out;
-    }
-    // Pixels in `r` darker than `level` on every channel (text on a light background).
-    int DarkPixels(Rect r, int level = 120) const {
-        auto region = Region(r);
-        int dark = 0;
-        for (std::size_t i = 0; i + 2 < region.size(); i += 3)
-            dark += region[i] < level && region[i + 1] < level && region[i + 2] < level ? 1 : 0;
-        return dark;
-    }
-};
+// The RGB pixels of a capture inside `r` (window pixels), row by row.
+std::vector<unsigned char> Region(const Png& png, Rect r) {
+    std::vector<unsigned char> out;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+            out.insert(out.end(), png.At(x, y), png.At(x, y) + 3);
+    return out;
+}
+
+// Pixels of a capture in `r` darker than `level` on every channel (text on a light background).
+int DarkPixels(const Png& png, Rect r, int level = 120) {
+    int dark = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            const unsigned char* p = png.At(x, y);
+            dark += p[0] < level && p[1] < level && p[2] < level ? 1 : 0;
+        }
+    return dark;
+}
 
 // The program's screens in a real headless window (window pixels are reference pixels), fed
 // through SDL's own event queue, with the account address given on the command line and a real
@@ -107,18 +104,11 @@ class SignInWindowTest : public SignInScreenTest {
         }
         Step();
     }
-    Frame Capture(const std::string& name) {
+    Png Capture(const std::string& name) {
         auto path = shots / name;
         desktop->capture().Request(path);
         Step();
-        Frame frame;
-        int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &frame.width, &frame.height, &channels, 3);
-        if (data) {
-            frame.rgb.assign(data, data + static_cast<std::size_t>(frame.width) * frame.height * 3);
-            stbi_image_free(data);
-        }
-        return frame;
+        return ReadPng(path);
     }
     // The inside of a field, clear of its rounded corners.
     static Rect Inside(Rect field) {
@@ -151,29 +141,29 @@ TEST_F(SignInWindowTest, AgreementKeyboardAndPointerSignInShowTheSuccessAndNever
 
     // What the field draws is exactly what a field of asterisks draws, and not the password.
     Rect passwordArea = Inside(SignInScreen::PasswordRect());
-    Frame typed = Capture("tecleado.png");
+    const Png typed = Capture("tecleado.png");
     ASSERT_EQ(typed.width, 720);
     ASSERT_EQ(typed.height, 1280);
     auto& passwordField = Widget<InputField>("Contrasena");
     passwordField.contentType = InputField::ContentType::Standard;
     passwordField.text = std::string(std::strlen(Password), '*');
-    Frame stars = Capture("asteriscos.png");
+    const Png stars = Capture("asteriscos.png");
     passwordField.text = Password;
-    Frame clear = Capture("en-claro.png");
+    const Png clear = Capture("en-claro.png");
     passwordField.contentType = InputField::ContentType::Password;
-    EXPECT_GT(typed.DarkPixels(passwordArea), 50) << "the field shows something";
-    EXPECT_TRUE(typed.Region(passwordArea) == stars.Region(passwordArea))
+    EXPECT_GT(DarkPixels(typed, passwordArea), 50) << "the field shows something";
+    EXPECT_TRUE(Region(typed, passwordArea) == Region(stars, passwordArea))
         << "not one '*' a character";
-    EXPECT_TRUE(typed.Region(passwordArea) != clear.Region(passwordArea))
+    EXPECT_TRUE(Region(typed, passwordArea) != Region(clear, passwordArea))
         << "the password in the clear";
 
     Rect lineArea{60, 1030, 600, 110};
-    EXPECT_EQ(typed.DarkPixels(lineArea), 0) << "no outcome yet";
+    EXPECT_EQ(DarkPixels(typed, lineArea), 0) << "no outcome yet";
     Click(SignInScreen::SignInRect().center());
     ASSERT_TRUE(StepUntil([&] { return Outcome() == SignInOutcome::SignedInText; })) << Outcome();
-    Frame done = Capture("sesion-iniciada.png");
-    EXPECT_GT(done.DarkPixels(lineArea), 100) << "the success line is drawn";
-    EXPECT_TRUE(done.Region(passwordArea) == stars.Region(passwordArea))
+    const Png done = Capture("sesion-iniciada.png");
+    EXPECT_GT(DarkPixels(done, lineArea), 100) << "the success line is drawn";
+    EXPECT_TRUE(Region(done, passwordArea) == Region(stars, passwordArea))
         << "not one '*' a character";
 
     auto requests = server.Requests();
