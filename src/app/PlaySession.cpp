@@ -1,7 +1,5 @@
 #include "app/PlaySession.h"
 
-#include <algorithm>
-
 #include "game/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/media/ScreenCapture.h"
@@ -49,7 +47,7 @@ void PlaySession::Update() {
             Connect(now);
             break;
         case Step::Pair:
-            Pair(now);
+            Pair();
             break;
         case Step::Layout:
             Layout();
@@ -93,7 +91,7 @@ void PlaySession::Connect(float now) {
     }
 }
 
-void PlaySession::Pair(float now) {
+void PlaySession::Pair() {
     PairingModules* pairing = _hub.pairing.Get();
     InputField* count = _hub.count.Get();
     if (!pairing || !count)
@@ -126,7 +124,6 @@ void PlaySession::Pair(float now) {
     }
     ++_pairingTries;
     pairing->CheckModule(_pairing);
-    (void)now;
 }
 
 void PlaySession::Layout() {
@@ -161,15 +158,8 @@ void PlaySession::Settings() {
     WriteTime(settings->durationField, _plan.duration);
     if (InputField* count = settings->cantEncendidoField.Get())
         count->text = std::to_string(_plan.count);
-    // The end-mode toggles, in mode order: by time, by count.
-    if (ToggleGroup* group = settings->modoFinalizacionToggleGroup.Get()) {
-        Object& modes = group->GetObject();
-        std::size_t wanted = _plan.byCount ? 1 : 0;
-        if (wanted < modes.ChildCount()) {
-            if (Toggle* toggle = modes.Child(wanted).GetComponent<Toggle>())
-                toggle->SetIsOn(true);
-        }
-    }
+    if (Toggle* mode = (_plan.byCount ? _hub.endByCount : _hub.endByTime).Get())
+        mode->SetIsOn(true);
     if (settings->indexModoFinalizacion() != (_plan.byCount ? 1 : 0))
         return Fail("No se pudo elegir el fin del juego");
 

@@ -49,7 +49,7 @@ class PlaySession : public Component {
     enum class Step { Connect, Pair, Layout, Settings, Play, Done, Failed };
 
     void Connect(float now);
-    void Pair(float now);
+    void Pair();
     void Layout();
     void Settings();
     void Play(float now);

@@ -16,7 +16,6 @@ class PlayTiming {
     // Pairs the correct sequences with the touches the hub confirmed, both in order.
     PlayTiming(std::span<const Secuencia> records, std::span<const TouchRecord> touches);
 
-    const std::vector<double>& Errors() const { return _errors; }  // seconds, sorted
     // The error below which `share` (0..1) of the sequences lie; 0 when there are none.
     double Quantile(double share) const;
     // Share of the sequences whose error magnitude is at most `limit` seconds.
@@ -25,7 +24,7 @@ class PlayTiming {
     std::string Summary(double framePeriod) const;
 
   private:
-    std::vector<double> _errors;
+    std::vector<double> _errors;  // seconds, sorted
 };
 
 }  // namespace Brellix

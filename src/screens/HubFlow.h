@@ -11,7 +11,6 @@ namespace Brellix {
 // the board's button moves on through LeaveBoard.
 class HubFlow : public Component {
   public:
-    Ref<Object> pairingPanel;
     Ref<Object> boardPanel;
     Ref<Object> settingsPanel;
     Ref<ScoreboardUI> scoreboard;  // takes the picture of the board that the results share

@@ -87,7 +87,7 @@ HubPairingPanel::Parts HubPairingPanel::Build(Object& canvas, SandboxModules& bo
     less.onClick.AddListener(pairing, [owner, field] { Step(*owner, *field, -1); });
     more.onClick.AddListener(pairing, [owner, field] { Step(*owner, *field, +1); });
     next.onClick.AddListener(pairing, [owner] { owner->Next(); });
-    return {pairing, count, less, more};
+    return {pairing, count};
 }
 
 }  // namespace Brellix

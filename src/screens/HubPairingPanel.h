@@ -16,8 +16,6 @@ class HubPairingPanel {
     struct Parts {
         PairingModules& pairing;
         InputField& count;
-        Button& less;
-        Button& more;
     };
 
     static Parts Build(Object& canvas, SandboxModules& board);

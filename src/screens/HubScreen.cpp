@@ -6,6 +6,7 @@
 #include "screens/HubBoardPanel.h"
 #include "screens/HubPairingPanel.h"
 #include "screens/HubSettingsPanel.h"
+#include "services/UIUtils.h"
 
 namespace Brellix {
 
@@ -27,7 +28,6 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     HubGamePanel& game =
         HubGamePanel::Build(*canvas, {board.panel, board.board, settings.panel, settings.settings});
 
-    flow.pairingPanel = pairing.pairing.GetObject();
     flow.boardPanel = board.panel;
     flow.settingsPanel = settings.panel;
     flow.scoreboard = game.scoreboard;
@@ -42,12 +42,13 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
         nav->LoadScene(AppScreens::StartScreenName);
     });
 
-    parts.navigation = navigation;
     parts.flow = flow;
     parts.pairing = pairing.pairing;
     parts.count = pairing.count;
     parts.board = board.board;
     parts.settings = settings.settings;
+    parts.endByTime = settings.byTime;
+    parts.endByCount = settings.byCount;
     parts.game = game;
     scene.Add(std::move(canvas));
     return parts;

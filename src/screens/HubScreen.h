@@ -3,9 +3,9 @@
 #include "link/UDPServer.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Toggle.h"
 #include "screens/HubFlow.h"
 #include "screens/HubGamePanel.h"
-#include "services/UIUtils.h"
 #include "setup/PairingModules.h"
 #include "setup/SandboxModules.h"
 #include "setup/SettingModules.h"
@@ -25,12 +25,13 @@ class HubScreen {
 
     struct Parts {
         Ref<UDPServer> server;
-        Ref<UIUtils> navigation;
         Ref<HubFlow> flow;
         Ref<PairingModules> pairing;
         Ref<InputField> count;
         Ref<SandboxModules> board;
         Ref<SettingModules> settings;
+        Ref<Toggle> endByTime;  // the end-mode toggles
+        Ref<Toggle> endByCount;
         Ref<HubGamePanel> game;
     };
 

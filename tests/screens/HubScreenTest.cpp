@@ -50,7 +50,6 @@ class HubScreenTest : public SetupTest {
         if (!canvas || !connection)
             return parts;
         parts.server = connection->GetComponent<UDPServer>();
-        parts.navigation = canvas->GetComponent<UIUtils>();
         parts.flow = canvas->GetComponent<HubFlow>();
         parts.pairing = canvas->GetComponentInChildren<PairingModules>();
         parts.board = canvas->GetComponentInChildren<SandboxModules>();
