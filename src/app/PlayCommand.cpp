@@ -2,11 +2,14 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "app/PlaySession.h"
 #include "app/PlayTiming.h"
@@ -23,10 +26,20 @@ namespace Brellix {
 
 namespace {
 
-const std::map<std::string, GameMode> ModeNames = {{"manual", GameMode::Manual},
-                                                   {"colores", GameMode::Colores},
-                                                   {"letras", GameMode::Letras},
-                                                   {"numeros", GameMode::Numeros}};
+// In the order the help lists them.
+const std::vector<std::pair<std::string, GameMode>> ModeNames = {{"manual", GameMode::Manual},
+                                                                 {"colores", GameMode::Colores},
+                                                                 {"letras", GameMode::Letras},
+                                                                 {"numeros", GameMode::Numeros}};
+
+// The mode of a name the command line has already checked.
+GameMode ModeNamed(const std::string& name) {
+    auto found = std::find_if(ModeNames.begin(), ModeNames.end(),
+                              [&](const auto& entry) { return entry.first == name; });
+    if (found == ModeNames.end())
+        throw std::out_of_range("no game mode " + name);
+    return found->second;
+}
 
 void Say(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -87,7 +100,7 @@ bool ExportResults(const std::string& dir, HubGamePanel& game, const std::string
 CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     CLI::App& cmd = *app.add_subcommand("play", "run a whole hub session headless");
     cmd.add_option("--mode", o.mode, "manual, colores, letras or numeros")
-        ->check(CLI::IsMember({"manual", "colores", "letras", "numeros"}));
+        ->check(CLI::IsMember(ModeNames));
     cmd.add_option("--modules", o.modules, "how many modules")
         ->check(CLI::Range(1, Config::MaxConnections));
     auto* duration = cmd.add_option("--duration", o.duration, "seconds of a game ended by time")
@@ -135,7 +148,7 @@ int RunPlayCommand(const PlayOptions& options) {
     Config::Current() = options.link;
 
     PlaySession::Plan plan;
-    plan.mode = ModeNames.at(options.mode);
+    plan.mode = ModeNamed(options.mode);
     plan.modules = options.modules;
     plan.byCount = options.count.has_value();
     plan.count = options.count.value_or(0);

@@ -1,16 +1,12 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,8 +111,8 @@ class RemoteEndToEndTest : public ::testing::Test {
     fs::path remoteHome() const { return root / "remote"; }
     fs::path remoteLog() const { return remoteHome() / ".local/state/brellix/brellix.log"; }
 
-    // The hub's game against the remote, both already started; checks what the brief of the
-    // feature promises: correct touches from the remote's number, a clean end on both sides.
+    // The hub's game against the remote, both already started: both end cleanly, the remote
+    // connects, and every sequence aimed at the remote's number ends with a quick correct touch.
     void CheckSession(Child& hub, Child& remote) {
         ASSERT_TRUE(hub.started());
         ASSERT_TRUE(remote.started());
