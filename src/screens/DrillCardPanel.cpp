@@ -2,6 +2,7 @@
 
 #include "platform/ui/AudioSource.h"
 #include "platform/ui/UiFactory.h"
+#include "screens/AppLook.h"
 #include "screens/DrillAssets.h"
 #include "screens/DrillDecks.h"
 #include "singleplayer/SinglePlayerModeColors.h"
@@ -13,7 +14,6 @@ namespace Brellix {
 namespace {
 
 constexpr Color Backdrop{0.12f, 0.12f, 0.14f, 1};
-constexpr Color Muted{0.45f, 0.47f, 0.52f, 1};
 constexpr Rect CardRect{20, 20, 680, 1100};
 constexpr Rect BackRect{160, 1150, 400, 100};
 
@@ -92,7 +92,7 @@ DrillCardPanel::Built DrillCardPanel::Build(Object& canvas, DrillKind kind) {
     Object& panel = UiFactory::Panel(canvas, Name, {0, 0, 720, 1280}, Backdrop).GetObject();
     panel.SetActive(false);
     Event<>& onStopRandom = AddMode(panel, kind);
-    Button& back = UiFactory::MakeButton(panel, "Volver", BackRect, "Volver", Muted);
+    Button& back = UiFactory::MakeButton(panel, "Volver", BackRect, "Volver", AppLook::Muted);
     return {panel, onStopRandom, back};
 }
 

@@ -4,15 +4,12 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiFactory.h"
+#include "screens/AppLook.h"
 #include "screens/AppScreens.h"
 #include "services/UIUtils.h"
 
 namespace Brellix {
 namespace {
-
-constexpr Color Background{0.96f, 0.96f, 0.98f, 1};
-constexpr Color Accent{0.10f, 0.33f, 0.70f, 1};
-constexpr Color Muted{0.45f, 0.47f, 0.52f, 1};
 
 void Open(const std::string& screen) {
     Engine::Current().Screens().Load(screen);
@@ -37,24 +34,25 @@ Rect DrillChoiceScreen::EntryRect(int index) {
 
 void DrillChoiceScreen::Build(Scene& scene) {
     Object& canvas = scene.Add(UiFactory::MakeCanvas("Canvas"));
-    UiFactory::Panel(canvas, "Fondo", {0, 0, 720, 1280}, Background);
+    UiFactory::Panel(canvas, "Fondo", {0, 0, 720, 1280}, AppLook::Background);
     auto& title = UiFactory::Label(canvas, "Titulo", {0, 80, 720, 110}, Name, 72);
     title.bold = true;
-    title.color = Accent;
+    title.color = AppLook::Accent;
     UiFactory::Label(canvas, "Subtitulo", {40, 190, 640, 60}, "Elija un ejercicio", 36);
 
     int index = 0;
     for (const Drill& drill : Drills()) {
-        auto& button =
-            UiFactory::MakeButton(canvas, drill.screen, EntryRect(index++), drill.screen, Accent);
+        auto& button = UiFactory::MakeButton(canvas, drill.screen, EntryRect(index++), drill.screen,
+                                             AppLook::Accent);
         std::string screen = drill.screen;
         button.onClick.AddListener(button, [screen] { Open(screen); });
     }
     UiFactory::Label(canvas, "Conflicto", {80, EntryRect(index - 1).max().y + 4, 560, 40},
                      "la palabra nombra otro color que el fondo", 26)
-        .color = Muted;
+        .color = AppLook::Muted;
 
-    auto& back = UiFactory::MakeButton(canvas, "Volver", {160, 1120, 400, 110}, "Volver", Muted);
+    auto& back =
+        UiFactory::MakeButton(canvas, "Volver", {160, 1120, 400, 110}, "Volver", AppLook::Muted);
     back.onClick.AddListener(back, [] { Open(AppScreens::StartScreenName); });
     canvas.AddComponent<UIUtils>().onBack.AddListener(canvas,
                                                       [] { Open(AppScreens::StartScreenName); });

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Scene.h"
 #include "platform/ui/UiFactory.h"
+#include "screens/AppLook.h"
 #include "screens/DrillCardPanel.h"
 #include "screens/DrillFlow.h"
 #include "screens/DrillSettingsPanel.h"
@@ -9,9 +10,6 @@
 
 namespace Brellix {
 namespace {
-
-constexpr Color Accent{0.10f, 0.33f, 0.70f, 1};
-constexpr Color Muted{0.45f, 0.47f, 0.52f, 1};
 
 struct EndPanel {
     Object& panel;
@@ -30,10 +28,10 @@ EndPanel BuildEndPanel(Object& canvas) {
     box.cornerRadius = 24;
     auto& title = UiFactory::Label(box.GetObject(), "Titulo", {0, 30, 600, 150}, "Fin", 110);
     title.bold = true;
-    Button& repeat =
-        UiFactory::MakeButton(box.GetObject(), "Repetir", {60, 220, 480, 120}, "Repetir", Accent);
-    Button& back =
-        UiFactory::MakeButton(box.GetObject(), "Volver", {60, 370, 480, 120}, "Volver", Muted);
+    Button& repeat = UiFactory::MakeButton(box.GetObject(), "Repetir", {60, 220, 480, 120},
+                                           "Repetir", AppLook::Accent);
+    Button& back = UiFactory::MakeButton(box.GetObject(), "Volver", {60, 370, 480, 120}, "Volver",
+                                         AppLook::Muted);
     return {panel, repeat, back};
 }
 

@@ -1,15 +1,11 @@
 #include "screens/DrillSettingsPanel.h"
 
 #include "platform/ui/UiFactory.h"
+#include "screens/AppLook.h"
 #include "singleplayer/FormSinglePlayerModeColors.h"
 
 namespace Brellix {
 namespace {
-
-constexpr Color Background{0.96f, 0.96f, 0.98f, 1};
-constexpr Color Accent{0.10f, 0.33f, 0.70f, 1};
-constexpr Color Muted{0.45f, 0.47f, 0.52f, 1};
-constexpr Color ErrorText{0.75f, 0.10f, 0.10f, 1};
 
 InputField& NumberField(Object& panel, const char* name, const char* caption, Rect rect,
                         const char* text) {
@@ -38,10 +34,11 @@ F& AddForm(Object& panel, InputField& minutes, InputField& seconds, InputField& 
 
 DrillSettingsPanel::Built DrillSettingsPanel::Build(Object& canvas, const std::string& title,
                                                     bool withSound) {
-    Object& panel = UiFactory::Panel(canvas, Name, {0, 0, 720, 1280}, Background).GetObject();
+    Object& panel =
+        UiFactory::Panel(canvas, Name, {0, 0, 720, 1280}, AppLook::Background).GetObject();
     auto& heading = UiFactory::Label(panel, "Titulo", {0, 50, 720, 110}, title, 64);
     heading.bold = true;
-    heading.color = Accent;
+    heading.color = AppLook::Accent;
     UiFactory::Label(panel, "Duracion", {60, 190, 600, 50}, "Duración", 40,
                      Text::Anchor::MiddleLeft)
         .bold = true;
@@ -53,10 +50,11 @@ DrillSettingsPanel::Built DrillSettingsPanel::Build(Object& canvas, const std::s
 
     auto& errors =
         UiFactory::Label(panel, "Errores", {60, 740, 600, 200}, "", 30, Text::Anchor::UpperLeft);
-    errors.color = ErrorText;
+    errors.color = AppLook::ErrorColor;
     Button& start =
-        UiFactory::MakeButton(panel, "Comenzar", {110, 960, 500, 130}, "Comenzar", Accent);
-    Button& back = UiFactory::MakeButton(panel, "Volver", {110, 1120, 500, 100}, "Volver", Muted);
+        UiFactory::MakeButton(panel, "Comenzar", {110, 960, 500, 130}, "Comenzar", AppLook::Accent);
+    Button& back =
+        UiFactory::MakeButton(panel, "Volver", {110, 1120, 500, 100}, "Volver", AppLook::Muted);
 
     if (withSound) {
         Toggle& sound =

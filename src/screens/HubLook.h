@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/ui/Color.h"
+#include "screens/AppLook.h"
 
 namespace Brellix {
 
@@ -10,9 +11,9 @@ namespace Brellix {
 // are told apart by people with the common colour-vision deficiencies (no red next to green), and
 // every state that matters also shows a mark or a number, not only a colour.
 struct HubLook {
-    static constexpr Color Background{0.96f, 0.96f, 0.98f, 1};
-    static constexpr Color Accent{0.10f, 0.33f, 0.70f, 1};
-    static constexpr Color ErrorColor{0.75f, 0.10f, 0.10f, 1};
+    static constexpr Color Background = AppLook::Background;
+    static constexpr Color Accent = AppLook::Accent;
+    static constexpr Color ErrorColor = AppLook::ErrorColor;
     static constexpr Color Hint{0.30f, 0.32f, 0.36f, 1};
     static constexpr Color BoardColor{0.86f, 0.88f, 0.92f, 1};
     static constexpr Color LoadingColor{0.10f, 0.12f, 0.16f, 0.85f};

@@ -2,13 +2,13 @@
 
 #include "account/Login.h"
 #include "platform/ui/UiFactory.h"
+#include "screens/AppLook.h"
 
 namespace Brellix {
 
 namespace {
 
 constexpr Color Background{0.98f, 0.98f, 1, 1};
-constexpr Color DeclineColor{0.45f, 0.47f, 0.52f, 1};
 
 }  // namespace
 
@@ -39,7 +39,7 @@ Object& PrivacyPanel::Build(Object& canvas, Login& login) {
             target->AcceptAgreement();
     });
     auto& decline =
-        UiFactory::MakeButton(object, "Rechazar", DeclineRect(), "Rechazar", DeclineColor);
+        UiFactory::MakeButton(object, "Rechazar", DeclineRect(), "Rechazar", AppLook::Muted);
     decline.onClick.AddListener(decline, [target] {
         if (target)
             target->DeclineAgreement();

@@ -25,7 +25,6 @@ constexpr Color Background{0.07f, 0.08f, 0.10f, 1};
 constexpr Color BarColor{0.13f, 0.14f, 0.17f, 1};
 constexpr Color Muted{0.80f, 0.82f, 0.86f, 1};
 constexpr Color BackColor{0.30f, 0.32f, 0.37f, 1};
-constexpr Color ConnectColor{0.16f, 0.42f, 0.85f, 1};
 constexpr float BarHeight = 130;
 
 // A white ring with soft edges, to be tinted: the button's coloured face. Its middle is empty, so
@@ -149,8 +148,7 @@ void RemoteScreen::Build(Scene& scene) {
         auto& field =
             UiFactory::MakeInputField(canvas, "Direccion", AddressRect(), settings.hubHost,
                                       InputField::ContentType::Standard, "Dirección de la central");
-        auto& connect =
-            UiFactory::MakeButton(canvas, "Conectar", ConnectRect(), "Conectar", ConnectColor);
+        auto& connect = UiFactory::MakeButton(canvas, "Conectar", ConnectRect(), "Conectar");
         connect.onClick.AddListener(
             remote, [link = Ref<UDPClient>(client), typed = Ref<InputField>(field)] {
                 if (link && typed)

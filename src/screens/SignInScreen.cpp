@@ -3,6 +3,7 @@
 #include "account/Login.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/UiFactory.h"
+#include "screens/AppLook.h"
 #include "screens/AppScreens.h"
 #include "screens/PrivacyPanel.h"
 #include "screens/SignInOutcome.h"
@@ -12,10 +13,7 @@ namespace Brellix {
 
 namespace {
 
-constexpr Color Background{0.96f, 0.96f, 0.98f, 1};
-constexpr Color Accent{0.10f, 0.33f, 0.70f, 1};
 constexpr Color FieldBorder{0.80f, 0.82f, 0.88f, 1};
-constexpr Color SignOutColor{0.45f, 0.47f, 0.52f, 1};
 constexpr Color WarningColor{0.70f, 0.25f, 0.05f, 1};
 
 // A caption above a field, and the field on a thin frame so it stands out from the background.
@@ -33,8 +31,8 @@ InputField& LabelledField(Object& canvas, const char* name, const char* caption,
 
 void SignInScreen::Build(Scene& scene) {
     Object& canvas = scene.Add(UiFactory::MakeCanvas("Canvas"));
-    UiFactory::Panel(canvas, "Fondo", {0, 0, 720, 1280}, Background);
-    UiFactory::Panel(canvas, "Banda", {0, 0, 720, 220}, Accent);
+    UiFactory::Panel(canvas, "Fondo", {0, 0, 720, 1280}, AppLook::Background);
+    UiFactory::Panel(canvas, "Banda", {0, 0, 720, 220}, AppLook::Accent);
     auto& title = UiFactory::Label(canvas, "Titulo", {0, 60, 720, 110}, Name, 80);
     title.bold = true;
     title.color = Color::White();
@@ -47,10 +45,10 @@ void SignInScreen::Build(Scene& scene) {
                                 InputField::ContentType::EmailAddress);
     auto& password = LabelledField(canvas, "Contrasena", "Contraseña", PasswordRect(),
                                    InputField::ContentType::Password);
-    auto& signIn =
-        UiFactory::MakeButton(canvas, "Iniciar sesion", SignInRect(), "Iniciar sesión", Accent);
+    auto& signIn = UiFactory::MakeButton(canvas, "Iniciar sesion", SignInRect(), "Iniciar sesión",
+                                         AppLook::Accent);
     auto& signOut = UiFactory::MakeButton(canvas, "Cerrar sesion", SignOutRect(), "Cerrar sesión",
-                                          SignOutColor);
+                                          AppLook::Muted);
     auto& line = UiFactory::Label(canvas, "Resultado", {60, 1030, 600, 110}, "", 32);
     auto& warning = UiFactory::Label(canvas, "Sin almacen", {60, 1150, 600, 90},
                                      std::string(Login::CannotStoreCredentialsText), 30);
