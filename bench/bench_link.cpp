@@ -117,14 +117,15 @@ std::vector<double> RawEnetPingPong(int warmup, int iterations) {
 
 class BenchModule final : public LinkListener {
   public:
-    EnetEndpoint endpoint{*this};
+    MonotonicClock clock;
+    EnetEndpoint endpoint{*this, clock};
     Ref<LinkPeer> hub;
     int verdicts = 0;
 
     void OnConnectionRequest(ConnectionRequest& request) override { request.Reject(); }
     void OnNetworkError(const NetAddress&, SocketError) override {}
     void OnNetworkLatencyUpdate(LinkPeer&, int) override {}
-    void OnNetworkReceive(LinkPeer&, LinkReader& reader, DeliveryMethod) override {
+    void OnNetworkReceive(LinkPeer&, LinkReader& reader, DeliveryMethod, double) override {
         std::uint64_t word = 0;
         if (reader.TryGetULong(word) && LinkMessage::CodeOf(word) == 4)
             ++verdicts;
@@ -178,7 +179,7 @@ std::vector<double> LinkRoundTrip(int warmup, int iterations, double frameSecond
                             Config::KeyConnection());
     auto deadline = Clock::now() + std::chrono::seconds(5);
     while (!module.hub && Clock::now() < deadline)
-        module.endpoint.Poll();
+        module.endpoint.Poll(module.clock.Now());
     std::vector<double> samples;
     const auto touch = LinkMessage::Encode(NetCode::ColorGame, 0);
     // With a framed hub, touches come at any moment of a frame, as a player's do; without the
@@ -192,7 +193,7 @@ std::vector<double> LinkRoundTrip(int warmup, int iterations, double frameSecond
         auto start = Clock::now();
         module.hub->Send(touch);
         while (module.verdicts == before)
-            module.endpoint.Poll();
+            module.endpoint.Poll(module.clock.Now());
         if (i >= warmup)
             samples.push_back(Micros(start, Clock::now()));
     }

@@ -29,7 +29,7 @@ void UDPConnection::Awake() {
     }
     _main = this;
     GetObject().DontDestroyOnLoad();
-    _manager = std::make_unique<EnetEndpoint>(*this);
+    _manager = std::make_unique<EnetEndpoint>(*this, Engine::Current().GetClock());
     _manager->SetBroadcastAddress(Config::BroadcastAddress());
     _manager->SetUpdateTime(15);
 }
@@ -40,7 +40,7 @@ void UDPConnection::Start() {
 
 void UDPConnection::Update() {
     if (_manager)
-        _manager->Poll();
+        _manager->Poll(Engine::Current().GetClock().Now());
 }
 
 void UDPConnection::OnDestroy() {
@@ -87,7 +87,7 @@ void UDPConnection::SendData(NetCode code, std::uint64_t data,
     }
 }
 
-void UDPConnection::OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod) {
+void UDPConnection::OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod, double) {
     std::uint64_t word = 0;
     if (!reader.TryGetULong(word))
         return;

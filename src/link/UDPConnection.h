@@ -52,7 +52,8 @@ class UDPConnection : public Component, public LinkListener {
     void OnConnectionRequest(ConnectionRequest& request) override;
     void OnNetworkError(const NetAddress& endPoint, SocketError socketError) override;
     void OnNetworkLatencyUpdate(LinkPeer& peer, int latency) override;
-    void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod method) override;
+    void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod method,
+                          double receivedAt) override;
     void OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint, LinkReader& reader,
                                      UnconnectedMessageType messageType) override;
     void OnPeerConnected(LinkPeer& peer) override;

@@ -21,32 +21,32 @@ std::string Name(int index) {
 
 }  // namespace
 
-VirtualModule::VirtualModule(int index, NetAddress hub, std::string key, std::uint32_t seed,
-                             Report report)
+VirtualModule::VirtualModule(LinkEndpointFactory& endpoints, int index, NetAddress hub,
+                             std::string key, std::uint32_t seed, Report report)
     : _index(index),
       _hubAddress(hub),
       _key(std::move(key)),
       _random(seed),
       _report(std::move(report)),
-      _endpoint(*this) {}
+      _endpoint(endpoints.Make(*this)) {}
 
 bool VirtualModule::Start() {
-    if (!_endpoint.Start(0))
+    if (!_endpoint->Start(0))
         return false;
-    _hub = _endpoint.Connect(_hubAddress, _key);
+    _hub = _endpoint->Connect(_hubAddress, _key);
     return true;
 }
 
 void VirtualModule::Pump(double now) {
     _now = now;
-    _endpoint.Poll();
+    _endpoint->Poll(now);
     if (_pairingReplyAt >= 0 && now >= _pairingReplyAt) {
         _pairingReplyAt = -1;
         Send(NetCode::Pairing, 0);
     }
-    if (_reconnectAt >= 0 && now >= _reconnectAt && _endpoint.IsRunning()) {
+    if (_reconnectAt >= 0 && now >= _reconnectAt && _endpoint->IsRunning()) {
         _reconnectAt = -1;
-        _hub = _endpoint.Connect(_hubAddress, _key);
+        _hub = _endpoint->Connect(_hubAddress, _key);
     }
 }
 
@@ -63,7 +63,7 @@ void VirtualModule::OnPeerDisconnected(LinkPeer&, const DisconnectInfo& info) {
     Say(Name(_index) + "desconectado (" + std::string(ReasonName(info.reason)) + ")");
 }
 
-void VirtualModule::OnNetworkReceive(LinkPeer&, LinkReader& reader, DeliveryMethod) {
+void VirtualModule::OnNetworkReceive(LinkPeer&, LinkReader& reader, DeliveryMethod, double) {
     std::uint64_t word = 0;
     if (reader.TryGetULong(word))
         OnMessage(static_cast<NetCode>(LinkMessage::CodeOf(word)), LinkMessage::PayloadOf(word));

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <memory>
 #include "link/NetCode.h"
-#include "platform/net/EnetEndpoint.h"
+
+#include "platform/net/LinkEndpointFactory.h"
 #include "platform/net/LinkListener.h"
 #include "sim/TouchRecord.h"
 
@@ -21,7 +23,8 @@ class VirtualModule final : public LinkListener {
   public:
     using Report = std::function<void(const std::string&)>;
 
-    VirtualModule(int index, NetAddress hub, std::string key, std::uint32_t seed, Report report);
+    VirtualModule(LinkEndpointFactory& endpoints, int index, NetAddress hub, std::string key,
+                  std::uint32_t seed, Report report);
 
     // Opens the module's socket and asks the hub for a connection.
     bool Start();
@@ -30,7 +33,7 @@ class VirtualModule final : public LinkListener {
 
     int Index() const { return _index; }
     bool Connected() const { return _hub && _hub->IsConnected(); }
-    int LocalPort() const { return _endpoint.LocalPort(); }
+    int LocalPort() const { return _endpoint->LocalPort(); }
 
     // What a person looking at the module sees.
     bool Armed() const { return _armed; }
@@ -53,7 +56,8 @@ class VirtualModule final : public LinkListener {
     void OnConnectionRequest(ConnectionRequest& request) override { request.Reject(); }
     void OnNetworkError(const NetAddress&, SocketError) override {}
     void OnNetworkLatencyUpdate(LinkPeer&, int) override {}
-    void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod method) override;
+    void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod method,
+                          double receivedAt) override;
     void OnNetworkReceiveUnconnected(const NetAddress&, LinkReader&,
                                      UnconnectedMessageType) override {}
     void OnPeerConnected(LinkPeer& peer) override;
@@ -69,7 +73,7 @@ class VirtualModule final : public LinkListener {
     std::string _key;
     std::mt19937 _random;
     Report _report;
-    EnetEndpoint _endpoint;
+    std::unique_ptr<LinkEndpoint> _endpoint;
     Ref<LinkPeer> _hub;
     double _now = 0;
     double _reconnectAt = -1;

@@ -13,8 +13,8 @@ VirtualModules::VirtualModules(Options options)
     : _seed(SeedOf(options.seed)), _player(options.player, _seed) {
     for (int i = 0; i < options.count; ++i) {
         _modules.push_back(std::make_unique<VirtualModule>(
-            i, options.hub, options.key, _seed + 1 + static_cast<std::uint32_t>(i),
-            options.report));
+            options.endpoints ? *options.endpoints : _enet, i, options.hub, options.key,
+            _seed + 1 + static_cast<std::uint32_t>(i), options.report));
     }
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Clock.h"
+#include "platform/net/EnetEndpoint.h"
 #include "sim/VirtualModule.h"
 #include "sim/VirtualPlayer.h"
 
@@ -21,6 +23,8 @@ class VirtualModules {
         std::uint32_t seed = 0;  // 0: a fresh seed each run
         VirtualPlayer::Settings player;
         VirtualModule::Report report;  // progress lines; none when empty
+        // Where the modules' endpoints come from; ENet on the modules' own clock when null.
+        LinkEndpointFactory* endpoints = nullptr;
     };
 
     explicit VirtualModules(Options options);
@@ -39,6 +43,8 @@ class VirtualModules {
   private:
     static std::uint32_t SeedOf(std::uint32_t seed);
 
+    MonotonicClock _clock;
+    EnetEndpointFactory _enet{_clock};
     std::uint32_t _seed;
     std::vector<std::unique_ptr<VirtualModule>> _modules;
     VirtualPlayer _player;

@@ -43,7 +43,7 @@ class LinkTest : public EngineTest {
     // Polls the test's own endpoints once.
     void PollEnds() {
         for (auto& e : ends)
-            e->endpoint.Poll();
+            e->endpoint.Poll(WallClock().Now());
     }
     // Frames (each `frame` seconds on the manual clock) and polls until `done`, bounded in real
     // time: the sockets are real, the game clock is not.

@@ -15,7 +15,7 @@ namespace Brellix::Testing {
 // when a test tells it to.
 class TestModule final : public LinkListener {
   public:
-    TestModule() : _endpoint(*this) {}
+    TestModule() : _endpoint(*this, _clock) {}
 
     bool Start(int hubPort) {
         if (!_endpoint.Start(0))
@@ -23,7 +23,7 @@ class TestModule final : public LinkListener {
         _hub = _endpoint.Connect("127.0.0.1", hubPort, Config::KeyConnection());
         return static_cast<bool>(_hub);
     }
-    void Pump() { _endpoint.Poll(); }
+    void Pump() { _endpoint.Poll(_clock.Now()); }
     bool Connected() const { return _hub && _hub->IsConnected(); }
     int LocalPort() const { return _endpoint.LocalPort(); }
 
@@ -37,7 +37,7 @@ class TestModule final : public LinkListener {
     void OnConnectionRequest(ConnectionRequest& request) override { request.Reject(); }
     void OnNetworkError(const NetAddress&, SocketError) override {}
     void OnNetworkLatencyUpdate(LinkPeer&, int) override {}
-    void OnNetworkReceive(LinkPeer&, LinkReader& reader, DeliveryMethod) override {
+    void OnNetworkReceive(LinkPeer&, LinkReader& reader, DeliveryMethod, double) override {
         std::uint64_t word = 0;
         if (reader.TryGetULong(word))
             _received.push_back(word);
@@ -47,6 +47,7 @@ class TestModule final : public LinkListener {
     void OnPeerConnected(LinkPeer& peer) override { _hub = peer; }
     void OnPeerDisconnected(LinkPeer&, const DisconnectInfo&) override { _hub = nullptr; }
 
+    MonotonicClock _clock;
     EnetEndpoint _endpoint;
     Ref<LinkPeer> _hub;
     std::vector<std::uint64_t> _received;

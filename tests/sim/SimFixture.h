@@ -41,7 +41,7 @@ class SimTest : public ::testing::Test {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
             now += step;
-            hub.endpoint.Poll();
+            hub.endpoint.Poll(WallClock().Now());
             modules->Pump(now);
             if (done())
                 return true;

@@ -34,6 +34,7 @@ class Engine {
     float FrameTime() const { return _frameTime; }
     std::uint64_t FrameCount() const { return _frameCount; }
 
+    const Clock& GetClock() const { return _clock; }
     Scene& GetScene() { return _scene; }
     ScreenList& Screens() { return _screens; }
     RoutineScheduler& Routines() { return _scheduler; }

@@ -98,8 +98,8 @@ void EnetEndpoint::HostDeleter::operator()(_ENetHost* host) const {
     enet_host_destroy(host);
 }
 
-EnetEndpoint::EnetEndpoint(LinkListener& listener)
-    : _listener(listener), _connectTimeout(P::ConnectTimeoutMs) {}
+EnetEndpoint::EnetEndpoint(LinkListener& listener, const Clock& clock)
+    : _listener(listener), _clock(clock), _connectTimeout(P::ConnectTimeoutMs) {}
 
 EnetEndpoint::~EnetEndpoint() {
     Stop();
@@ -234,7 +234,7 @@ LinkPeer* EnetEndpoint::Connect(std::string_view host, int port, std::string_vie
         address.port = static_cast<enet_uint16>(port);
         return Connect(FromEnet(address), key);
     }
-    auto failed = std::make_unique<EnetPeer>(nullptr, _nextPeerId++,
+    auto failed = std::make_unique<EnetPeer>(nullptr, _clock, _nextPeerId++,
                                              NetAddress{0, static_cast<std::uint16_t>(port)},
                                              EnetPeer::Side::Outgoing);
     _failures.push_back({std::move(failed), DisconnectReason::UnknownHost});
@@ -250,7 +250,8 @@ LinkPeer* EnetEndpoint::Connect(const NetAddress& address, std::string_view key)
     }
     ENetAddress target = ToEnet(address);
     ENetPeer* raw = enet_host_connect(_host.get(), &target, P::ChannelCount, P::ConnectData);
-    auto peer = std::make_unique<EnetPeer>(raw, _nextPeerId++, address, EnetPeer::Side::Outgoing);
+    auto peer =
+        std::make_unique<EnetPeer>(raw, _clock, _nextPeerId++, address, EnetPeer::Side::Outgoing);
     if (!raw) {
         _failures.push_back({std::move(peer), DisconnectReason::ConnectionFailed});
         return nullptr;
@@ -274,7 +275,7 @@ int EnetEndpoint::ServiceOnce(_ENetEvent& event, std::uint32_t timeout) {
     return result;
 }
 
-void EnetEndpoint::Poll() {
+void EnetEndpoint::Poll(double) {
     if (!_host)
         return;
     ++_polling;
@@ -346,7 +347,7 @@ void EnetEndpoint::OnEnetConnect(_ENetPeer* raw, std::uint32_t data) {
         peer->SetState(EnetPeer::State::AwaitingAnswer);
         return;
     }
-    auto peer = std::make_unique<EnetPeer>(raw, _nextPeerId++, FromEnet(raw->address),
+    auto peer = std::make_unique<EnetPeer>(raw, _clock, _nextPeerId++, FromEnet(raw->address),
                                            EnetPeer::Side::Incoming);
     peer->deadline = enet_time_get() + P::RequestExpiryMs;
     EnetPeer& incoming = *peer;
@@ -414,7 +415,7 @@ void EnetEndpoint::OnEnetReceive(_ENetPeer* raw, std::uint8_t channel, const std
         return;
     }
     LinkReader reader(data);
-    _listener.OnNetworkReceive(*peer, reader, DeliveryMethod::ReliableOrdered);
+    _listener.OnNetworkReceive(*peer, reader, DeliveryMethod::ReliableOrdered, _clock.Now());
 }
 
 void EnetEndpoint::OnKey(EnetPeer& peer, std::span<const std::uint8_t> key) {

@@ -6,9 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/Clock.h"
 #include "platform/net/DisconnectInfo.h"
 #include "platform/net/EnetPeer.h"
 #include "platform/net/LinkEndpoint.h"
+#include "platform/net/LinkEndpointFactory.h"
 #include "platform/net/LinkListener.h"
 #include "platform/net/RateLimitedLog.h"
 
@@ -23,7 +25,8 @@ namespace Brellix {
 // ENet's are described in docs/link-protocol.md.
 class EnetEndpoint final : public LinkEndpoint {
   public:
-    explicit EnetEndpoint(LinkListener& listener);
+    // Stamps and deadlines are read from `clock`.
+    EnetEndpoint(LinkListener& listener, const Clock& clock);
     ~EnetEndpoint() override;
     EnetEndpoint(const EnetEndpoint&) = delete;
     EnetEndpoint& operator=(const EnetEndpoint&) = delete;
@@ -53,7 +56,7 @@ class EnetEndpoint final : public LinkEndpoint {
 
     int ConnectedPeersCount() const override;
 
-    void Poll() override;
+    void Poll(double now) override;
 
     // How long a requester waits for the hub's answer (tests shorten it).
     void SetConnectTimeout(std::uint32_t milliseconds) { _connectTimeout = milliseconds; }
@@ -100,6 +103,7 @@ class EnetEndpoint final : public LinkEndpoint {
     EnetPeer* Find(_ENetPeer* raw) const;
 
     LinkListener& _listener;
+    const Clock& _clock;
     std::unique_ptr<_ENetHost, HostDeleter> _host;
     std::unordered_map<_ENetPeer*, std::unique_ptr<EnetPeer>> _peers;
     // Let go during a poll, freed when the poll is over: a listener may still hold a reference.
@@ -115,6 +119,18 @@ class EnetEndpoint final : public LinkEndpoint {
     int _polling = 0;
     bool _discoveryEnabled = false;
     bool _stopping = false;
+};
+
+// The application's endpoints: ENet, on the engine's clock.
+class EnetEndpointFactory final : public LinkEndpointFactory {
+  public:
+    explicit EnetEndpointFactory(const Clock& clock) : _clock(clock) {}
+    std::unique_ptr<LinkEndpoint> Make(LinkListener& listener) override {
+        return std::make_unique<EnetEndpoint>(listener, _clock);
+    }
+
+  private:
+    const Clock& _clock;
 };
 
 }  // namespace Brellix

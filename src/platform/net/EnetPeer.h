@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/engine/Clock.h"
 #include "platform/net/LinkPeer.h"
+#include "platform/net/SendStamps.h"
 
 struct _ENetPeer;
 
@@ -23,12 +25,15 @@ class EnetPeer final : public LinkPeer {
     };
 
     // `raw` may be null for an attempt that never reached ENet (it is reported as failed).
-    EnetPeer(_ENetPeer* raw, int id, NetAddress address, Side side);
+    EnetPeer(_ENetPeer* raw, const Clock& clock, int id, NetAddress address, Side side);
 
     int Id() const override { return _id; }
     NetAddress Address() const override { return _address; }
     bool IsConnected() const override { return _state == State::Connected; }
-    void Send(std::span<const std::uint8_t> bytes) override;
+    std::uint64_t Send(std::span<const std::uint8_t> bytes) override;
+    std::optional<double> SentAt(std::uint64_t sendNumber) const override {
+        return _sent.SentAt(sendNumber);
+    }
     int RoundTripTime() const override;
 
     _ENetPeer* Raw() const { return _raw; }
@@ -47,6 +52,8 @@ class EnetPeer final : public LinkPeer {
 
   private:
     _ENetPeer* _raw;
+    const Clock& _clock;
+    SendStamps _sent;
     int _id;
     NetAddress _address;
     Side _side;

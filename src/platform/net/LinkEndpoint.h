@@ -48,8 +48,9 @@ class LinkEndpoint {
     // Peers accepted and not disconnected.
     virtual int ConnectedPeersCount() const = 0;
 
-    // Delivers every queued event to the listener, one after another, before returning.
-    virtual void Poll() = 0;
+    // Delivers every queued event to the listener, one after another, before returning. `now` is
+    // the time on the clock the endpoint was made with (the engine's), in seconds.
+    virtual void Poll(double now) = 0;
 };
 
 }  // namespace Brellix

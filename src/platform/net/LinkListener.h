@@ -21,7 +21,9 @@ class LinkListener {
     virtual void OnConnectionRequest(ConnectionRequest& request) = 0;
     virtual void OnNetworkError(const NetAddress& endPoint, SocketError socketError) = 0;
     virtual void OnNetworkLatencyUpdate(LinkPeer& peer, int latency) = 0;
-    virtual void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod method) = 0;
+    // `receivedAt`: when the packet reached the endpoint, on the endpoint's clock, in seconds.
+    virtual void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod method,
+                                  double receivedAt) = 0;
     // `Broadcast` is a discovery request.
     virtual void OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint, LinkReader& reader,
                                              UnconnectedMessageType messageType) = 0;

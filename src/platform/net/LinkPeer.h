@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/engine/Ref.h"
@@ -17,8 +18,12 @@ class LinkPeer : public Trackable {
     virtual NetAddress Address() const = 0;
     // Accepted and not yet disconnected.
     virtual bool IsConnected() const = 0;
-    // One reliable, ordered link message; it leaves at once. Dropped when not connected.
-    virtual void Send(std::span<const std::uint8_t> bytes) = 0;
+    // One reliable, ordered link message; it leaves at once. Returns its send number (counting
+    // from 1 per peer), or 0 when it was dropped because the peer is not connected.
+    virtual std::uint64_t Send(std::span<const std::uint8_t> bytes) = 0;
+    // When the message with that send number left, on the endpoint's clock, in seconds; empty
+    // when it has not left yet or is too old to be remembered.
+    virtual std::optional<double> SentAt(std::uint64_t sendNumber) const = 0;
     // Round-trip time as last measured, in milliseconds.
     virtual int RoundTripTime() const = 0;
 };

@@ -66,8 +66,9 @@ std::optional<std::int32_t> ValueReading::Int32Nearest(std::string_view text) {
     std::optional<std::int64_t> value = Integer(text);
     if (!value)
         return std::nullopt;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        *value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(*value, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
 }
 
 std::optional<bool> ValueReading::Bool(std::string_view text) {

@@ -103,7 +103,7 @@ TEST_F(EnetEndpointTest, NobodyThereIsAFailedConnection) {
 
     EXPECT_EQ(module.endpoint.Connect("no-such-host.invalid", 7002, Key), nullptr);
     EXPECT_EQ(module.disconnects.size(), 1u) << "reported at the next poll, not inside Connect";
-    module.endpoint.Poll();
+    module.endpoint.Poll(WallClock().Now());
     ASSERT_EQ(module.disconnects.size(), 2u);
     EXPECT_EQ(module.disconnects[1].info.reason, DisconnectReason::UnknownHost);
 }
@@ -127,7 +127,7 @@ TEST_F(EnetEndpointTest, AForeignProtocolIsTurnedAway) {
     std::optional<std::uint32_t> disconnectData;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!disconnectData && std::chrono::steady_clock::now() < deadline) {
-        hub.endpoint.Poll();
+        hub.endpoint.Poll(WallClock().Now());
         ENetEvent event;
         while (enet_host_service(foreign, &event, 1) > 0) {
             if (event.type == ENET_EVENT_TYPE_DISCONNECT)
@@ -197,7 +197,7 @@ TEST_F(EnetEndpointTest, StoppingSendsEveryPeerItsNoticeAndDeliversNothingQueued
     hub.endpoint.Stop();
     EXPECT_EQ(hub.EventCount(), before);
     EXPECT_FALSE(kept) << "the endpoint let its peers go";
-    hub.endpoint.Poll();
+    hub.endpoint.Poll(WallClock().Now());
     EXPECT_EQ(hub.EventCount(), before);
 
     std::vector<LinkEndpoint*> modules{&module.endpoint, &second.endpoint};

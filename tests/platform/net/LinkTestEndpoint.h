@@ -16,6 +16,12 @@
 
 namespace Brellix::Testing {
 
+// The clock of the tests that run real ENet endpoints on real sockets.
+inline const Clock& WallClock() {
+    static const MonotonicClock clock;
+    return clock;
+}
+
 inline NetAddress Loopback(int port) {
     return *NetAddress::Parse("127.0.0.1", port);
 }
@@ -39,7 +45,7 @@ class TestEndpoint final : public LinkListener {
     };
     enum class Policy { Ignore, AcceptKey, RejectAll };
 
-    EnetEndpoint endpoint{*this};
+    EnetEndpoint endpoint{*this, WallClock()};
     Policy policy = Policy::Ignore;
     std::string key;
     bool answerDiscovery = false;
@@ -72,7 +78,7 @@ class TestEndpoint final : public LinkListener {
     }
     void OnNetworkError(const NetAddress&, SocketError error) override { errors.push_back(error); }
     void OnNetworkLatencyUpdate(LinkPeer&, int) override {}
-    void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod) override {
+    void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod, double) override {
         std::vector<std::uint8_t> bytes;
         std::uint8_t b;
         while (reader.TryGetByte(b))
@@ -104,7 +110,7 @@ inline bool PumpUntil(const std::function<bool()>& done, std::vector<LinkEndpoin
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         for (LinkEndpoint* e : endpoints)
-            e->Poll();
+            e->Poll(WallClock().Now());
         if (done())
             return true;
         std::this_thread::sleep_for(std::chrono::microseconds(200));

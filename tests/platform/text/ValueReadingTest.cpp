@@ -25,25 +25,25 @@ TEST_P(Int32Reading, ReadsLikeThePlatform) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Int32Reading,
-    ::testing::Values(
-        IntCase{"0", 0}, IntCase{"59", 59}, IntCase{"007", 7}, IntCase{"+5", 5}, IntCase{"-1", -1},
-        IntCase{"  12 ", 12}, IntCase{"\t-3\r\n", -3}, IntCase{"2147483647", INT32_MAX},
-        IntCase{"-2147483648", INT32_MIN}, IntCase{"2147483648", std::nullopt},
-        IntCase{"-2147483649", std::nullopt}, IntCase{"99999999999999999999", std::nullopt},
-        IntCase{"", std::nullopt}, IntCase{"   ", std::nullopt}, IntCase{"+", std::nullopt},
-        IntCase{"-", std::nullopt}, IntCase{"1.5", std::nullopt}, IntCase{"1,000", std::nullopt},
-        IntCase{"abc", std::nullopt}, IntCase{"12a", std::nullopt}, IntCase{"1 2", std::nullopt},
-        IntCase{"- 1", std::nullopt}, IntCase{"--1", std::nullopt}, IntCase{"+-3", std::nullopt},
-        IntCase{"0x10", std::nullopt}));
+    ::testing::Values(IntCase{"0", 0}, IntCase{"59", 59}, IntCase{"007", 7}, IntCase{"+5", 5},
+                      IntCase{"-1", -1}, IntCase{"  12 ", 12}, IntCase{"\t-3\r\n", -3},
+                      IntCase{"2147483647", INT32_MAX}, IntCase{"-2147483648", INT32_MIN},
+                      IntCase{"2147483648", std::nullopt}, IntCase{"-2147483649", std::nullopt},
+                      IntCase{"99999999999999999999", std::nullopt}, IntCase{"", std::nullopt},
+                      IntCase{"   ", std::nullopt}, IntCase{"+", std::nullopt},
+                      IntCase{"-", std::nullopt}, IntCase{"1.5", std::nullopt},
+                      IntCase{"1,000", std::nullopt}, IntCase{"abc", std::nullopt},
+                      IntCase{"12a", std::nullopt}, IntCase{"1 2", std::nullopt},
+                      IntCase{"- 1", std::nullopt}, IntCase{"--1", std::nullopt},
+                      IntCase{"+-3", std::nullopt}, IntCase{"0x10", std::nullopt}));
 
 // Typed counts and times: the same texts read, but a huge number is the nearest that fits.
 TEST(Int32NearestReading, ReadsLikeInt32AndKeepsHugeNumbersInRange) {
-    for (const IntCase& c : {IntCase{"5", 5}, IntCase{" 05 ", 5}, IntCase{"-2", -2},
-                             IntCase{"+7", 7}, IntCase{"2147483647", INT32_MAX},
-                             IntCase{"-2147483648", INT32_MIN}, IntCase{"", std::nullopt},
-                             IntCase{"-", std::nullopt}, IntCase{"+-3", std::nullopt},
-                             IntCase{"3a", std::nullopt}, IntCase{"1.5", std::nullopt},
-                             IntCase{"1 2", std::nullopt}})
+    for (const IntCase& c :
+         {IntCase{"5", 5}, IntCase{" 05 ", 5}, IntCase{"-2", -2}, IntCase{"+7", 7},
+          IntCase{"2147483647", INT32_MAX}, IntCase{"-2147483648", INT32_MIN},
+          IntCase{"", std::nullopt}, IntCase{"-", std::nullopt}, IntCase{"+-3", std::nullopt},
+          IntCase{"3a", std::nullopt}, IntCase{"1.5", std::nullopt}, IntCase{"1 2", std::nullopt}})
         EXPECT_EQ(ValueReading::Int32Nearest(c.text), c.expected) << '"' << c.text << '"';
     for (const char* huge : {"2147483648", "99999999999999999999999"})
         EXPECT_EQ(ValueReading::Int32Nearest(huge), INT32_MAX) << huge;
