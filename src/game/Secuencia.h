@@ -8,9 +8,19 @@ namespace Brellix {
 // recent targets, the results list, the workbook).
 struct Secuencia {
     enum class FailReason : std::int32_t {
-        None = 0,       // the target was touched
-        Timeout = 1,    // nothing touched the target in time
-        FailTouch = 2,  // another module was touched while the target was lit
+        None = 0,          // the target was touched
+        Timeout = 1,       // nothing touched the target in time
+        FailTouch = 2,     // another module was touched while the target was lit
+        Anticipation = 3,  // touched faster than a person can react: a false start
+        Disconnected = 4,  // the target's module dropped while it was lit
+        Replaced = 5,      // manual mode: another tile was lit while this one waited
+    };
+    // Which clock measured `time`.
+    enum class Clock : std::int32_t {
+        Frame = 0,   // difference of two frame times (the old way; kept for comparison)
+        Hub = 1,     // the hub's link adapter: touch receipt minus arming send
+        Module = 2,  // the module's own measurement, reported with the touch
+        Phone = 3,   // a browser pod's own measurement
     };
 
     Secuencia(int Nro, float Time) : nro(Nro), time(Time) {}
@@ -21,6 +31,12 @@ struct Secuencia {
     // Reaction time in seconds of a correct touch; -1 when the sequence failed.
     float time;
     FailReason failReason = FailReason::None;
+
+    // Provenance of the time; negative where unknown.
+    Clock clock = Clock::Frame;
+    double frameTime = -1;      // seconds, the frame-clock measure of the same touch
+    double rttMs = -1;          // the module's round-trip time when the touch arrived
+    double uncertaintyMs = -1;  // how far `time` may be from the truth
 };
 
 }  // namespace Brellix
