@@ -9,6 +9,7 @@
 #include "link/ColorWord.h"
 #include "platform/engine/Callback.h"
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "results/ClockText.h"
 #include "services/Timer.h"
 
@@ -50,6 +51,9 @@ void GameManager::ScreenStart() {
                 ReceiveData(peer, data);
             });
         }
+        hub->onModuleLost.AddListener(*this,
+                                      [this](const NetAddress& address) { OnModuleLost(address); });
+        hub->onModuleConnected.AddListener(*this, [this](LinkPeer& peer) { OnModuleBack(peer); });
     }
 }
 
@@ -67,7 +71,36 @@ ModuleItem* GameManager::TileAt(int index) const {
 
 Ref<LinkPeer> GameManager::PeerOf(int index) const {
     const UDPServer* hub = server.Get();
-    return hub ? hub->clients().PeerAt(index - 1) : Ref<LinkPeer>();
+    const ModuleItem* tile = TileAt(index);
+    return hub && tile && tile->module ? hub->PeerOf(*tile->module) : Ref<LinkPeer>();
+}
+
+bool GameManager::ModuleConnected(int index) const {
+    return static_cast<bool>(PeerOf(index));
+}
+
+void GameManager::BindTiles() {
+    const UDPServer* hub = server.Get();
+    if (!hub)
+        return;
+    for (int k = 1; k <= TileCount(); ++k) {
+        ModuleItem* tile = TileAt(k);
+        const PeerTable::Entry* at = hub->clients().At(k - 1);
+        if (!tile || tile->module || !at || !at->peer)
+            continue;
+        const NetAddress address = at->peer->Address();
+        if (sandboxModules->NumberOf(address) == 0)
+            tile->module = address;
+    }
+}
+
+std::vector<int> GameManager::ConnectedTiles() const {
+    std::vector<int> tiles;
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (ModuleConnected(k))
+            tiles.push_back(k);
+    }
+    return tiles;
 }
 
 void GameManager::SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer) {
@@ -109,6 +142,14 @@ void GameManager::SendNumber(int index, int number) {
 }
 
 void GameManager::SendManualColor(int index) {
+    if (_paused || !ModuleConnected(index))
+        return;  // a tile without its module cannot light
+    if (_indexPending >= 1) {
+        // The waiting lighting is kept, as replaced by this tap, and its module goes out.
+        Record(Secuencia(_indexPending, -1, Secuencia::FailReason::Replaced));
+        SendTint(_indexPending, false);
+        ShowSequences();
+    }
     _pendingTime = FrameTime();
     _peerPending = PeerOf(index);
     _indexPending = index;
@@ -152,15 +193,15 @@ void GameManager::ArmTimeOut() {
 }
 
 void GameManager::RandomColorGame() {
-    int n = TileCount();
-    // With no tile there is no module to draw.
-    if (!running() || n == 0)
+    // Only tiles with their module are drawn; with none the game waits, paused.
+    const std::vector<int> tiles = ConnectedTiles();
+    if (!running() || _paused || tiles.empty())
         return;
-    int t = _random(0, n);
-    for (int k = 1; k <= n; ++k)
-        SendTint(k, k == t + 1);
-    _peerPending = PeerOf(t + 1);
-    _indexPending = t + 1;
+    const int target = tiles[static_cast<std::size_t>(_random(0, static_cast<int>(tiles.size())))];
+    for (int k = 1; k <= TileCount(); ++k)
+        SendTint(k, k == target);
+    _peerPending = PeerOf(target);
+    _indexPending = target;
     _pendingTime = FrameTime();
     SendToAll(NetCode::ColorGame, 0);
     ArmTimeOut();
@@ -168,13 +209,15 @@ void GameManager::RandomColorGame() {
 
 template <class Send>
 void GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
-    int n = TileCount();
-    if (!running() || n > maxTiles)
+    const std::vector<int> tiles = ConnectedTiles();
+    const int n = static_cast<int>(tiles.size());
+    if (!running() || _paused || n == 0 || TileCount() > maxTiles)
         return;
     std::vector<int> symbols = SymbolDraw::Distinct(n, first, last, _random);
     int greatest = 0;
-    for (int k = 1; k <= static_cast<int>(symbols.size()); ++k) {
-        int symbol = symbols[static_cast<std::size_t>(k - 1)];
+    for (std::size_t j = 0; j < symbols.size() && j < tiles.size(); ++j) {
+        const int k = tiles[j];
+        const int symbol = symbols[j];
         if (symbol > greatest) {
             greatest = symbol;
             _indexPending = k;
@@ -223,12 +266,96 @@ void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t, bool timeOut) {
                 SendCorrectTouch(*peer, 0);
         }
     }
+    EndSequence();
+}
+
+void GameManager::EndSequence() {
     // The next sequence is scheduled first; it never runs inside this call.
     PostReceiveData();
     ClearPending();
     Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
     SendAllTintFalse();
     ShowSequences();
+}
+
+// ---- Modules that come and go ------------------------------------------------------------------
+
+void GameManager::OnModuleLost(const NetAddress& address) {
+    const int number = sandboxModules ? sandboxModules->NumberOf(address) : 0;
+    if (number == 0)
+        return;  // no tile of this game stands for it
+    Log::Warning("Módulo " + std::to_string(number) + " desconectado");
+    if (!running())
+        return;
+    if (number == _indexPending) {
+        // Not the athlete's miss: the target's module went away while lit.
+        Record(Secuencia(_indexPending, -1, Secuencia::FailReason::Disconnected));
+        EndSequence();
+    }
+    if (ConnectedTiles().empty() && !_paused) {
+        _paused = true;
+        Log::Warning(AllLost);
+        Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
+        ClearPending();
+    }
+    ShowLinkState();
+}
+
+void GameManager::OnModuleBack(LinkPeer& peer) {
+    const int number = sandboxModules ? sandboxModules->NumberOf(peer.Address()) : 0;
+    if (number == 0)
+        return;
+    Log::Info("Módulo " + std::to_string(number) + " conectado de nuevo");
+    if (running()) {
+        // Back at rest, in this game's colour; a symbol game shows it a symbol at the next draw.
+        if (gameMode == GameMode::Manual || gameMode == GameMode::Colores)
+            SendTint(number, false);
+        ShowLinkState();
+    }
+}
+
+void GameManager::Reanudar() {
+    if (!running() || !_paused || ConnectedTiles().empty())
+        return;
+    _paused = false;
+    Log::Info("Juego reanudado");
+    ShowLinkState();
+    // A draw asked for before the pause found no module; one fresh draw replaces it.
+    Timer::StopIn(Callback::Of<&GameManager::RandomColorGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::RandomLettersGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::RandomNumbersGame>(this));
+    if (_indexPending < 1)
+        PostReceiveData();
+}
+
+void GameManager::ShowLinkState() {
+    const bool waiting = running() && _paused;
+    const bool canResume = waiting && !ConnectedTiles().empty();
+    if (Object* button = resumeButton.Get())
+        button->SetActive(canResume);
+    Text* line = linkText.Get();
+    if (!line)
+        return;
+    if (waiting) {
+        line->text = canResume ? BackAgain : AllLost;
+        return;
+    }
+    std::vector<int> missing;
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (!ModuleConnected(k))
+            missing.push_back(k);
+    }
+    line->text.clear();
+    if (missing.empty())
+        return;
+    std::string numbers;
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (i > 0)
+            numbers += i + 1 == missing.size() ? " y " : ", ";
+        numbers += std::to_string(missing[i]);
+    }
+    line->text = missing.size() == 1 ? "Módulo " + numbers + " desconectado"
+                                     : "Módulos " + numbers + " desconectados";
 }
 
 void GameManager::Record(Secuencia secuencia) {
@@ -296,8 +423,16 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
         ShowError(NoConnection);
         return false;
     }
+    BindTiles();
+    if (sandboxModules)
+        sandboxModules->Watch(*server);
+    if (TileCount() > 0 && ConnectedTiles().empty()) {
+        ShowError(NoConnection);
+        return false;
+    }
     ShowError("");
 
+    _paused = false;
     SetEnabled(true);
     _timeoutTime = settings.timeout;
     if (gameMode == GameMode::Manual) {
@@ -323,6 +458,7 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
     myUpdate = NewClock();
     SetTextShown(true);
     StartClock();
+    ShowLinkState();
     return true;
 }
 
@@ -334,15 +470,32 @@ void GameManager::ReiniciarJuego() {
         text->text.clear();
     if (Text* text = timeText.Get())
         text->text.clear();
+    // Every tile and module back at rest: nothing of the last game stays lit or waiting.
+    ClearPending();
+    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (ModuleItem* tile = TileAt(k))
+            tile->SetIsOn(false);
+    }
+    SendAllTintFalse();
+    _paused = false;
     SetEnabled(true);
     if (!myUpdate)
         myUpdate = NewClock();  // asked while the last clock had not ended yet
     StartClock();
+    ShowLinkState();
+    if (ConnectedTiles().empty() && TileCount() > 0) {
+        _paused = true;
+        ShowLinkState();
+        return;
+    }
     PostReceiveData();
 }
 
 void GameManager::FinalizarJuego() {
     SetEnabled(false);
+    _paused = false;
+    ShowLinkState();
     float total = std::max(0.0f, std::min(FrameTime() - _startTime, _durationTime));
     _lastListing = Listing{_secuencias, total};
     if (ScoreboardUI* results = scoreboardUI.Get())
@@ -368,10 +521,16 @@ void GameManager::StartClock() {
 
 Routine GameManager::UpdateByTime(float duration) {
     _durationTime = duration;
-    _startTime = FrameTime();
-    const float end = _startTime + duration;
+    _startTime = _clockLastFrame = FrameTime();
+    float end = _startTime + duration;
     for (;;) {
         float now = FrameTime();
+        if (_paused) {
+            // The clock stands still: the time without modules is not game time.
+            end += now - _clockLastFrame;
+            _startTime += now - _clockLastFrame;
+        }
+        _clockLastFrame = now;
         if (!(now < end) || !running())
             break;
         if (Text* text = timeText.Get())
@@ -384,8 +543,11 @@ Routine GameManager::UpdateByTime(float duration) {
 
 Routine GameManager::UpdateByCantModules(int cant) {
     _durationTime = std::numeric_limits<float>::max();
-    _startTime = FrameTime();
+    _startTime = _clockLastFrame = FrameTime();
     while (static_cast<int>(_secuencias.size()) < cant && running()) {
+        if (_paused)
+            _startTime += FrameTime() - _clockLastFrame;
+        _clockLastFrame = FrameTime();
         if (Text* text = timeText.Get())
             text->text = ClockText::FromSeconds(FrameTime() - _startTime);
         co_await WaitForEndOfFrame{};

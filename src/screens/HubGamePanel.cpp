@@ -70,10 +70,22 @@ HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
     clock.color = Color::White();
     Text& trail = UiFactory::Label(view, "Secuencia", {30, 175, 660, 60}, "", 38);
     trail.color = Color::White();
-    UiFactory::Panel(view, "Pie", {0, 1130, 720, 150}, HubLook::Background);
-    Button& end = UiFactory::MakeButton(view, "Terminar", {160, 1150, 400, 100}, "Terminar",
+    UiFactory::Panel(view, "Pie", {0, 1120, 720, 160}, HubLook::Background);
+    Text& link = UiFactory::Label(view, "Enlace", {20, 1122, 680, 42}, "", 30);
+    link.color = HubLook::ErrorColor;
+    link.bold = true;
+    Button& end = UiFactory::MakeButton(view, "Terminar", {160, 1168, 400, 100}, "Terminar",
                                         HubLook::ErrorColor);
     end.onClick.AddListener(panel, [&panel] { panel.EndGame(); });
+    // Over the middle of the board: shown only while a game waits for its modules.
+    Button& resume = UiFactory::MakeButton(view, "Reanudar", {160, 640, 400, 110}, "Reanudar");
+    resume.onClick.AddListener(panel, [&panel] {
+        if (GameManager* controller = panel.game())
+            controller->Reanudar();
+    });
+    resume.GetObject().SetActive(false);
+    panel.linkText = link;
+    panel.resumeButton = resume;
     view.SetActive(false);
     panel.gameView = view;
     panel.modeText = mode;
@@ -128,6 +140,8 @@ bool HubGamePanel::StartGame(GameMode mode) {
     controller.timeText = timeText;
     controller.sequenceText = sequenceText;
     controller.errorText = errorText;
+    controller.linkText = linkText;
+    controller.resumeButton = resumeButton ? Ref<Object>(resumeButton->GetObject()) : nullptr;
     controller.onFinishGame.AddListener(*this, [this] { ShowResults(); });
     _game = controller;
 

@@ -38,6 +38,35 @@ void SandboxModules::SetCantModules(int n) {
     _cantModules = n;
 }
 
+int SandboxModules::NumberOf(const NetAddress& address) const {
+    for (std::size_t p = 0; p < _modulesItems.size(); ++p) {
+        const ModuleItem* tile = _modulesItems[p].Get();
+        if (tile && tile->module == address)
+            return static_cast<int>(p) + 1;
+    }
+    return 0;
+}
+
+void SandboxModules::Watch(UDPServer& server) {
+    if (!_watched.Is(&server)) {
+        _watched = server;
+        server.onModuleConnected.AddListener(*this, [this](LinkPeer&) { RefreshConnections(); });
+        server.onModuleLost.AddListener(*this, [this](const NetAddress&) { RefreshConnections(); });
+    }
+    RefreshConnections();
+}
+
+void SandboxModules::RefreshConnections() {
+    const UDPServer* server = _watched.Get();
+    if (!server)
+        return;
+    for (const Ref<ModuleItem>& item : _modulesItems) {
+        ModuleItem* tile = item.Get();
+        if (tile && tile->module)
+            tile->SetConnected(static_cast<bool>(server->PeerOf(*tile->module)));
+    }
+}
+
 void SandboxModules::SetModuleSelect(ModuleItem* value) {
     SetEnabled(value != nullptr);
     _moduleSelect = value;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "link/Config.h"
+#include "link/UDPServer.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Ref.h"
@@ -26,6 +27,13 @@ class SandboxModules : public Component {
     void SetCantModules(int n);
 
     const std::vector<Ref<ModuleItem>>& modulesItems() const { return _modulesItems; }
+    // The board tile of the module at `address`, as its 1-based number; 0 when none stands for it.
+    int NumberOf(const NetAddress& address) const;
+
+    // Keeps every paired tile's connected look true to `server`'s links from now on.
+    void Watch(UDPServer& server);
+    // Marks each paired tile connected or not as the watched server has it now.
+    void RefreshConnections();
 
     ModuleItem* moduleSelect() const { return _moduleSelect.Get(); }
     // Choosing a tile starts the per-frame drag; none stops it.
@@ -48,6 +56,7 @@ class SandboxModules : public Component {
     std::vector<Ref<ModuleItem>> _modulesItems;
     Ref<RectTransform> _moduleRectTransform;
     Ref<ModuleItem> _moduleSelect;
+    Ref<UDPServer> _watched;
 };
 
 }  // namespace Brellix
