@@ -156,6 +156,7 @@ bool HubGamePanel::StartGame(GameMode mode) {
         ShowSettings();
         return false;
     }
+    setting->Remember();
     if (ScoreboardUI* results = scoreboard.Get()) {
         if (InputField* count = results->cantModulosInput.Get())
             count->text = std::to_string(board ? board->modulesItems().size() : 0);

@@ -10,6 +10,12 @@
 
 namespace Brellix {
 
+void HubScreen::Build(Scene& scene) {
+    Parts parts = Make(scene);
+    if (SettingModules* settings = parts.settings.Get())
+        settings->preferences.emplace();
+}
+
 HubScreen::Parts HubScreen::Make(Scene& scene) {
     Parts parts;
     // The link lives on a root of its own: it survives screen changes until the back key closes

@@ -35,7 +35,10 @@ class HubScreen {
         Ref<HubGamePanel> game;
     };
 
-    static void Build(Scene& scene) { (void)Make(scene); }
+    // The screen the application shows: the settings of the last game come back from the user's
+    // preferences and the next game's are kept there.
+    static void Build(Scene& scene);
+    // The screen alone, with no preferences (tests, scripted sessions).
     static Parts Make(Scene& scene);
 };
 

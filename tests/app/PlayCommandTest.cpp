@@ -9,6 +9,7 @@
 
 #include "PlayRecords.h"
 #include "ProgramRun.h"
+#include "game/GameSettings.h"
 #include "platform/desktop/Png.h"
 #include "screens/HubLook.h"
 #include "setup/FreePort.h"
@@ -194,6 +195,30 @@ TEST_F(PlayCommandRunTest, ModulesThatNeverComeFailWithProgressAndAClearMessage)
     EXPECT_NE(run.out.find("esperando 1 módulo…"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("No llegaron los módulos: 1 de 2 conectados"), std::string::npos)
         << run.err;
+}
+
+TEST_F(PlayCommandRunTest, ImpossibleTimesAndCountsAreRefusedWithTheScreensReasons) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--count", "0"}, GameSettings::CountNotPositive},
+        {{"--count", "-4"}, GameSettings::CountNotPositive},
+        {{"--duration", "0"}, GameSettings::DurationNotPositive},
+        {{"--timeout", "0", "--count", "3"}, GameSettings::TimeoutNotPositive},
+        {{"--duration", "6000"}, "La duración no puede pasar de 99:59"},
+        {{"--between", "-1", "--count", "3"}, "El tiempo entre secuencias no puede ser negativo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+        std::vector<std::string> args{"--mode", "colores", "--modules", "1", "--port", port};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        PlayRun run = RunPlay(home, args);
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("central en el puerto"), std::string::npos) << "nothing was started";
+    }
 }
 
 TEST_F(PlayCommandRunTest, AGameByTimeEndsAtItsDuration) {

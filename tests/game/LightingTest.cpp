@@ -163,13 +163,15 @@ TEST_F(LightingTest, ManualReplayStartsWithEveryTileAtRest) {
     EXPECT_FALSE(TileOn(1) || TileOn(2));
     EXPECT_EQ(game->indexPending(), -1);
     auto words = Await({0, 0});
+    ASSERT_FALSE(words[0].empty());
     EXPECT_EQ(words[0].back(), kOffTint);
 }
 
 TEST_F(LightingTest, ManualClickAfterTheGameStillLights) {
     Prepare(GameMode::Manual, 2, 2);
-    EndByTime(0);
+    EndByTime(1);
     Start();
+    Step(1.0);
     ASSERT_FALSE(game->running());
     PressOn(*board->modulesItems()[0]);
     Step(0);
