@@ -73,6 +73,8 @@ void PlaySession::Connect(float now) {
     UDPServer* server = _hub.server.Get();
     if (!server)
         return Fail("La central no tiene enlace con los módulos");
+    if (!server->startFailure().empty())
+        return Fail(server->startFailure());  // no module can ever reach this hub
     int connected = server->clients().Count();
     int missing = _plan.modules - connected;
     if (missing <= 0) {

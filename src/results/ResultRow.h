@@ -15,8 +15,9 @@ namespace Brellix {
 class ResultRow {
   public:
     // Status texts, indexed by Secuencia::FailReason.
-    static constexpr std::array<std::string_view, 3> STATUS_STRING = {"Correcto", "Tiempo fuera",
-                                                                      "Toque equivocado"};
+    static constexpr std::array<std::string_view, 6> STATUS_STRING = {
+        "Correcto",   "Tiempo fuera",        "Toque equivocado",
+        "Anticipado", "Módulo desconectado", "Reemplazado"};
 
     explicit ResultRow(const Secuencia& secuencia)
         : ResultRow(secuencia.nro, secuencia.failReason, secuencia.time) {}

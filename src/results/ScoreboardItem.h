@@ -17,8 +17,7 @@ namespace Brellix {
 // and the workbook all read the same numbers.
 class ScoreboardItem : public Component {
   public:
-    static constexpr const std::array<std::string_view, 3>& STATUS_STRING =
-        ResultRow::STATUS_STRING;
+    static constexpr const auto& STATUS_STRING = ResultRow::STATUS_STRING;
 
     Ref<Text> sequenceText;
     Ref<Text> statusText;

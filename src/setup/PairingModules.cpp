@@ -17,6 +17,7 @@ void PairingModules::Start() {
     server = RefCast<UDPServer>(Ref<UDPConnection>(UDPConnection::main()));
     if (UDPServer* hub = server.Get()) {
         hub->StartConnection();
+        ClearErrorText();  // says so when the port could not be opened
         hub->AddListener(NetCode::Pairing, *this, [this](LinkPeer& peer, std::uint64_t payload) {
             OnDataReceive(peer, payload);
         });
@@ -140,8 +141,10 @@ void PairingModules::ShowError(std::string_view text) {
 }
 
 void PairingModules::ClearErrorText() {
+    // A port that could not be opened stays said: until it is free, no module can come.
+    const UDPServer* hub = server.Get();
     if (Text* line = errorText.Get())
-        line->text.clear();
+        line->text = hub ? hub->startFailure() : std::string();
 }
 
 void PairingModules::EndPairing() {

@@ -1,4 +1,7 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -219,6 +222,23 @@ TEST_F(PlayCommandRunTest, ImpossibleTimesAndCountsAreRefusedWithTheScreensReaso
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("central en el puerto"), std::string::npos) << "nothing was started";
     }
+}
+
+TEST_F(PlayCommandRunTest, APortHeldByAnotherProgramFailsAtOnceWithTheReason) {
+    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(port)));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    PlayRun run =
+        RunPlay(home, {"--mode", "colores", "--modules", "2", "--count", "3", "--port", port});
+    ::close(holder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("El puerto " + port + " lo usa otro programa"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("esperando"), std::string::npos) << "it did not wait for modules";
 }
 
 TEST_F(PlayCommandRunTest, AGameByTimeEndsAtItsDuration) {
