@@ -37,6 +37,7 @@ void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, float tiem
     _items.clear();
     _items.reserve(secuencias.size());
     _listed = true;
+    _savedSinceListed = false;
 
     Write(totalTimeText, ClockText::FromSeconds(tiempo));
 
@@ -122,6 +123,7 @@ void ScoreboardUI::ShareResults() {
         return;
     }
     Log::Info("Resultados guardados en " + saved.Value().string());
+    _savedSinceListed = true;
 
     std::vector<std::filesystem::path> files = {saved.Value()};
     std::string status = "Resultados guardados en:\n" + saved.Value().string();

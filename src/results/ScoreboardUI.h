@@ -69,6 +69,8 @@ class ScoreboardUI : public Component {
     ResultsWorkbook Contents() const;
     // The files of the last share that wrote its workbook; empty before one.
     const std::vector<std::filesystem::path>& SharedFiles() const { return _sharedFiles; }
+    // A list is shown whose workbook has not been saved yet.
+    bool HasUnsharedResults() const { return _listed && !_savedSinceListed; }
 
   private:
     void ShowNextScreen();
@@ -79,6 +81,7 @@ class ScoreboardUI : public Component {
 
     std::vector<Ref<ScoreboardItem>> _items;
     bool _listed = false;
+    bool _savedSinceListed = false;
     Ref<Object> _nextScreen;
     std::vector<std::filesystem::path> _sharedFiles;
 };

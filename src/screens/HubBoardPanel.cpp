@@ -15,8 +15,7 @@ HubBoardPanel::Parts HubBoardPanel::Build(Object& canvas) {
     Object& panel =
         UiFactory::Panel(canvas, "Tablero", {0, 0, 720, 1280}, HubLook::Background).GetObject();
     UiFactory::Panel(panel, "Banda", {0, 0, 720, 170}, HubLook::Accent);
-    Text& title =
-        UiFactory::Label(panel, "Titulo", {0, 30, 720, 110}, "Distribuya los módulos", 60);
+    Text& title = UiFactory::Label(panel, "Titulo", {0, 84, 720, 80}, "Distribuya los módulos", 52);
     title.bold = true;
     title.color = Color::White();
     UiFactory::Label(panel, "Ayuda", {40, 190, 640, 56},

@@ -3,6 +3,7 @@
 #include "link/UDPServer.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Rect.h"
 #include "platform/ui/Toggle.h"
 #include "screens/HubFlow.h"
 #include "screens/HubGamePanel.h"
@@ -15,13 +16,16 @@ namespace Brellix {
 class Scene;
 
 // The hub ("Central"): the screen that owns the hub's link to the modules and shows its panels
-// one after another: pairing, layout board, game settings. The back key closes the link, so
-// the next screen can open its own, and returns to the start screen.
+// one after another: pairing, layout board, game settings. "Volver" and the back key go one
+// panel back; from pairing they close the link, so the next screen can open its own, and return
+// to the start screen.
 class HubScreen {
   public:
     static constexpr const char* Name = "Central";
     // The root object that carries the hub's link.
     static constexpr const char* ConnectionName = "Central: enlace";
+    // Every panel's "Volver", in the top left corner; the titles sit under it.
+    static constexpr Rect BackRect{20, 16, 170, 64};
 
     struct Parts {
         Ref<UDPServer> server;

@@ -174,7 +174,9 @@ void PairingModules::RefreshNextButton() {
 void PairingModules::Next() {
     if (SandboxModules* board = sandboxModules.Get()) {
         board->GetObject().SetActive(true);
-        board->SetCantModules(static_cast<int>(_modulesItems.size()));
+        // Back from the board and on again: the same count keeps the tiles where they were put.
+        if (board->cantModules() != static_cast<int>(_modulesItems.size()))
+            board->SetCantModules(static_cast<int>(_modulesItems.size()));
         // Each board tile stands for the module its pairing tile was paired with.
         for (std::size_t p = 0; p < _modulesItems.size() && p < board->modulesItems().size(); ++p) {
             if (ModuleItem* tile = board->modulesItems()[p].Get())

@@ -14,6 +14,8 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiTree.h"
 #include "screens/AppScreens.h"
+#include "screens/ConfirmPanel.h"
+#include "screens/HubFlow.h"
 #include "screens/HubScreen.h"
 #include "setup/FreePort.h"
 #include "setup/SetupFixture.h"
@@ -270,6 +272,65 @@ TEST_F(HubScreenTest, SettingsStartWithTheCoachsValuesAndTheEndModeShowsItsOwnEn
     Click(byTime);
     EXPECT_EQ(s.indexModoFinalizacion(), 0);
     EXPECT_EQ(shownGroups(), (std::vector<bool>{true, false}));
+}
+
+// "Volver" goes one panel back; leaving a running game, unshared results or the pairing asks.
+TEST_F(HubScreenTest, VolverGoesOnePanelBackAndAsksBeforeAnythingIsLost) {
+    Connect(1);
+    Type("1");
+    Pair(0);
+    Click(ButtonAt("Emparejamiento/Siguiente"));
+    ASSERT_TRUE(Shown(*hub.board));
+    Click(ButtonAt("Tablero/Volver"));
+    EXPECT_TRUE(Shown(*hub.pairing));
+    EXPECT_FALSE(Shown(*hub.board));
+    EXPECT_TRUE(Tile(0).isOn()) << "the pairing is kept";
+    Click(ButtonAt("Emparejamiento/Siguiente"));
+    hub.flow->ShowSettings();
+    Step();
+
+    Object& canvas = *scene().FindRoot(HubScreen::Name);
+    HubGamePanel& game = *canvas.GetComponentInChildren<HubGamePanel>();
+    ConfirmPanel& confirm = *canvas.Find("Confirmar")->GetComponent<ConfirmPanel>();
+    ASSERT_TRUE(game.StartGame(GameMode::Colores));
+    Click(ButtonAt("Partida/Volver"));
+    ASSERT_TRUE(confirm.asking());
+    EXPECT_EQ(confirm.questionText->text, HubFlow::AskEndGame);
+    Click(*confirm.noButton);
+    EXPECT_FALSE(confirm.asking());
+    EXPECT_TRUE(game.game()->running()) << "cancelled: the game goes on";
+    Click(ButtonAt("Partida/Volver"));
+    Click(*confirm.yesButton);
+    EXPECT_FALSE(game.game()->running());
+    EXPECT_TRUE(Shown(*hub.settings));
+
+    // Results not shared: asked, and the back key answers no.
+    ASSERT_TRUE(game.StartGame(GameMode::Colores));
+    game.EndGame();
+    ASSERT_TRUE(game.resultsView->activeSelf());
+    Click(ButtonAt("Resultados del juego/Volver"));
+    ASSERT_TRUE(confirm.asking());
+    EXPECT_EQ(confirm.questionText->text, HubFlow::AskLoseResults);
+    hub.flow->Back();
+    EXPECT_FALSE(confirm.asking());
+    EXPECT_TRUE(game.resultsView->activeSelf());
+    Click(ButtonAt("Resultados del juego/Volver"));
+    Click(*confirm.yesButton);
+    EXPECT_TRUE(Shown(*hub.settings));
+
+    // Settings, board, pairing, then out, after a question.
+    Click(ButtonAt("Ajustes/Volver"));
+    EXPECT_TRUE(Shown(*hub.board));
+    EXPECT_FALSE(Shown(*hub.settings));
+    Click(ButtonAt("Tablero/Volver"));
+    EXPECT_TRUE(Shown(*hub.pairing));
+    Click(ButtonAt("Emparejamiento/Volver"));
+    ASSERT_TRUE(confirm.asking());
+    EXPECT_EQ(confirm.questionText->text, HubFlow::AskLosePairing);
+    EXPECT_EQ(engine.Screens().CurrentName(), HubScreen::Name);
+    Click(*confirm.yesButton);
+    Step();
+    EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
 }
 
 TEST_F(HubScreenTest, BackKeyClosesTheLinkAndOpensTheStartScreen) {
