@@ -29,9 +29,10 @@ function(brellix_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} brellix_options GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  # Screens that keep the user's preferences read and write a folder of the build's, never the
-  # preferences of whoever runs the tests.
-  set(variables "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config")
+  # Screens that keep the user's preferences or save results use folders of the build's, never
+  # the preferences or documents of whoever runs the tests.
+  set(variables "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config"
+                "XDG_DOCUMENTS_DIR=${PROJECT_BINARY_DIR}/test-documents")
   if(ARG_SDL AND BRELLIX_SANITIZE)
     list(APPEND variables "ASAN_OPTIONS=detect_leaks=0")
   endif()

@@ -1,5 +1,6 @@
 #include "results/ResultsPanel.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "platform/engine/Object.h"
@@ -16,8 +17,9 @@ namespace Brellix {
 namespace {
 
 // Column shares of the list: module number, status, time.
-constexpr float SequenceShare = 0.27f, StatusShare = 0.37f;
-constexpr float RowFontSize = 24, HeaderFontSize = 20, FontSize = 30;
+constexpr float SequenceShare = 0.24f, StatusShare = 0.46f;
+// Reference pixels; the smallest is still 14 window pixels in the 450×800 window.
+constexpr float RowFontSize = 24, HeaderFontSize = 26, FontSize = 30, StatusFontSize = 24;
 
 }  // namespace
 
@@ -33,14 +35,17 @@ ObjectTemplate ResultsPanel::ItemTemplate(float width) {
     });
 }
 
+// Top to bottom: title, the list beside the plot, totals, the three texts, the two buttons, and
+// the line of the saved files in an area of its own that nothing covers.
 ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
     Object& panel = UiFactory::Panel(parent, "Resultados", rect).GetObject();
     auto& ui = panel.AddComponent<ScoreboardUI>();
     const float w = rect.width, margin = 20, inner = w - 2 * margin;
-    const float listWidth = inner * 0.66f, plotWidth = inner - listWidth - margin;
+    const float listWidth = inner * 0.68f, plotWidth = inner - listWidth - margin;
     float y = margin;
 
-    UiFactory::Label(panel, "Titulo", {margin, y, inner, 60}, "Resultados", 48).bold = true;
+    // Beside the panel's "Volver", which sits in the top left corner.
+    UiFactory::Label(panel, "Titulo", {200, y, inner - 360, 60}, "Resultados", 48).bold = true;
     y += 70;
 
     const float a = listWidth * SequenceShare, b = listWidth * StatusShare;
@@ -48,9 +53,9 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
                                   std::tuple{a + b, listWidth - a - b, "Tiempo"}}) {
         UiFactory::Label(panel, text, {margin + x, y, width, 44}, text, HeaderFontSize).bold = true;
     }
-    y += 50;
+    y += 48;
 
-    const float listHeight = rect.height * 0.42f;
+    const float listHeight = std::max(200.0f, rect.height - 770);
     Object& list =
         UiFactory::Panel(panel, "Lista", {margin, y, listWidth, listHeight}, UiFactory::FieldColor)
             .GetObject();
@@ -63,19 +68,19 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
                          UiFactory::FieldColor)
             .GetObject();
     ui.reactionPlot = Ref<ReactionTimePlot>(plotObject.AddComponent<ReactionTimePlot>());
-    y += listHeight + margin;
+    y += listHeight + 12;
 
     const float half = inner / 2;
-    UiFactory::Label(panel, "TotalEtiqueta", {margin, y, half, 50}, "Tiempo total", FontSize,
+    UiFactory::Label(panel, "TotalEtiqueta", {margin, y, half, 46}, "Tiempo total", FontSize,
                      Text::Anchor::MiddleLeft);
-    ui.totalTimeText = UiFactory::Label(panel, "Total", {margin + half, y, half, 50}, "", FontSize,
+    ui.totalTimeText = UiFactory::Label(panel, "Total", {margin + half, y, half, 46}, "", FontSize,
                                         Text::Anchor::MiddleRight);
-    y += 54;
-    UiFactory::Label(panel, "PromedioEtiqueta", {margin, y, half, 50}, "Promedio", FontSize,
+    y += 48;
+    UiFactory::Label(panel, "PromedioEtiqueta", {margin, y, half, 46}, "Promedio", FontSize,
                      Text::Anchor::MiddleLeft);
-    ui.promedioTotalText = UiFactory::Label(panel, "PromedioTotal", {margin + half, y, half, 50},
+    ui.promedioTotalText = UiFactory::Label(panel, "PromedioTotal", {margin + half, y, half, 46},
                                             "", FontSize, Text::Anchor::MiddleRight);
-    y += 64;
+    y += 56;
 
     ui.nameInput = UiFactory::MakeInputField(panel, "Nombre", {margin, y, inner, 70}, "",
                                              InputField::ContentType::Standard, "Nombre");
@@ -84,17 +89,31 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
         UiFactory::MakeInputField(panel, "Descripcion", {margin, y, inner, 70}, "",
                                   InputField::ContentType::Standard, "Descripción");
     y += 80;
-    ui.cantModulosInput =
-        UiFactory::MakeInputField(panel, "CantModulos", {margin, y, inner, 70}, "",
-                                  InputField::ContentType::IntegerNumber, "Cantidad de módulos");
-    y += 90;
+    // Labelled: a placeholder disappears as soon as the field holds the game's count.
+    UiFactory::Label(panel, "CantModulosEtiqueta", {margin, y, inner - 200, 70},
+                     "Cantidad de módulos", FontSize, Text::Anchor::MiddleLeft);
+    InputField& count =
+        UiFactory::MakeInputField(panel, "CantModulos", {margin + inner - 180, y, 180, 70}, "",
+                                  InputField::ContentType::IntegerNumber, "0");
+    count.characterLimit = 2;
+    ui.cantModulosInput = count;
+    ScoreboardUI* owner = &ui;
+    count.onEndEdit.AddListener(ui, [owner, &count](const std::string&) {
+        count.text = std::to_string(owner->ModuleCount());
+    });
+    y += 84;
 
-    Button& share = UiFactory::MakeButton(panel, "Compartir", {margin, y, inner, 90}, "Compartir");
+    const float buttonWidth = (inner - margin) / 2;
+    Button& share =
+        UiFactory::MakeButton(panel, "Compartir", {margin, y, buttonWidth, 90}, "Compartir");
     share.onClick.AddListener(ui, [&ui] { ui.ShareResults(); });
+    Button& open = UiFactory::MakeButton(
+        panel, "Abrir carpeta", {2 * margin + buttonWidth, y, buttonWidth, 90}, "Abrir carpeta");
+    open.onClick.AddListener(ui, [&ui] { ui.OpenResultsFolder(); });
     y += 100;
 
-    Text& status = UiFactory::Label(panel, "Archivos", {margin, y, inner, rect.height - y - margin},
-                                    "", 24, Text::Anchor::UpperLeft);
+    Text& status = UiFactory::Label(panel, "Archivos", {margin, y, inner, rect.height - y - 4}, "",
+                                    StatusFontSize, Text::Anchor::UpperLeft);
     status.wrap = true;
     ui.shareStatusText = status;
     return ui;

@@ -28,12 +28,25 @@ void HubFlow::LeaveBoard() {
         ShowSettings();
         return;
     }
+    // The picture is of the board: the instruction line and the buttons stay out of it.
+    SetBoardControlsShown(false);
     results->CapturarPantalla(*settings);
     // The capture shows the settings when the picture is taken; the board goes at the same time.
     Timer::In(ScoreboardUI::CaptureDelay, Callback::Of<&HubFlow::ShowSettings>(this));
 }
 
+void HubFlow::SetBoardControlsShown(bool shown) {
+    Object* board = boardPanel.Get();
+    if (!board)
+        return;
+    for (const char* name : {"Ayuda", "Continuar", "Volver"}) {
+        if (Object* control = board->Find(name))
+            control->SetActive(shown);
+    }
+}
+
 void HubFlow::ShowSettings() {
+    SetBoardControlsShown(true);  // for when the coach comes back to the board
     if (Object* settings = settingsPanel.Get())
         settings->SetActive(true);
     if (Object* board = boardPanel.Get())

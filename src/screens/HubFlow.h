@@ -38,6 +38,7 @@ class HubFlow : public Component {
         "Se perderá el emparejamiento de los módulos. ¿Salir de la central?";
 
   private:
+    void SetBoardControlsShown(bool shown);
     void ShowBoardOnly();
     void ShowPairingOnly();
     void LeaveHub();

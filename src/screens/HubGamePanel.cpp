@@ -158,8 +158,11 @@ bool HubGamePanel::StartGame(GameMode mode) {
     }
     setting->Remember();
     if (ScoreboardUI* results = scoreboard.Get()) {
+        const int tiles = board ? static_cast<int>(board->modulesItems().size()) : 0;
+        results->maxModules = tiles;
         if (InputField* count = results->cantModulosInput.Get())
-            count->text = std::to_string(board ? board->modulesItems().size() : 0);
+            count->text = std::to_string(tiles);
+        results->ClearShareStatus();
     }
     return true;
 }
@@ -174,6 +177,8 @@ void HubGamePanel::PlayAgain() {
     if (!controller || controller->running())
         return;
     ShowGameView();
+    if (ScoreboardUI* results = scoreboard.Get())
+        results->ClearShareStatus();
     controller->ReiniciarJuego();
 }
 
