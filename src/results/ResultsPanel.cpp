@@ -67,7 +67,9 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
         UiFactory::Panel(panel, "Grafico", {margin + listWidth + margin, y, plotWidth, listHeight},
                          UiFactory::FieldColor)
             .GetObject();
-    ui.reactionPlot = Ref<ReactionTimePlot>(plotObject.AddComponent<ReactionTimePlot>());
+    ReactionTimePlot& plot = plotObject.AddComponent<ReactionTimePlot>();
+    plot.labelSize = 28;  // its scale labels are drawn at 0.8 of this: 14 px in the small window
+    ui.reactionPlot = Ref<ReactionTimePlot>(plot);
     y += listHeight + 12;
 
     const float half = inner / 2;

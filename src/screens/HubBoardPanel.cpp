@@ -9,6 +9,8 @@ namespace Brellix {
 
 namespace {
 constexpr float TileSide = 140;
+// The board's own area: drawn, and where a dragged tile stays.
+constexpr Rect BoardArea{40, 260, 640, 860};
 }  // namespace
 
 HubBoardPanel::Parts HubBoardPanel::Build(Object& canvas) {
@@ -22,8 +24,7 @@ HubBoardPanel::Parts HubBoardPanel::Build(Object& canvas) {
                      "Arrastre cada módulo a su sitio en la sala", 32)
         .color = HubLook::Hint;
 
-    Image& area =
-        UiFactory::Panel(panel, "Fondo del tablero", {40, 260, 640, 860}, HubLook::BoardColor);
+    Image& area = UiFactory::Panel(panel, "Fondo del tablero", BoardArea, HubLook::BoardColor);
     area.cornerRadius = 20;
     Button& next = UiFactory::MakeButton(panel, "Continuar", {160, 1150, 400, 100}, "Continuar");
 
@@ -32,6 +33,7 @@ HubBoardPanel::Parts HubBoardPanel::Build(Object& canvas) {
     // into the board's rectangle are in one frame; the padding starts the grid inside the area.
     // Added last, so a tile dragged anywhere is drawn above the rest.
     SandboxModules& board = panel.AddComponent<SandboxModules>();
+    board.dragArea = BoardArea;  // the tiles' parent covers the panel: one frame for both
     Object& tiles = panel.AddChild("Tablero de modulos");
     tiles.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{720, 1280});
     GridLayout& grid = tiles.AddComponent<GridLayout>();

@@ -51,6 +51,8 @@ HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
         const float x = 40 + static_cast<float>(i) * 163;
         Button& start = UiFactory::MakeButton(settings, std::string(ModeName(mode)),
                                               {x, 1065, 151, 100}, std::string(ModeName(mode)));
+        // Four to a row: the longest name ("Números") fits its button whole at this size.
+        start.GetObject().Find("Text")->GetComponent<Text>()->fontSize = 32;
         start.onClick.AddListener(panel, [&panel, mode] { panel.StartGame(mode); });
         panel.startButtons[i] = start;
     }

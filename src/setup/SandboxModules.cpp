@@ -100,7 +100,16 @@ void SandboxModules::DragModuleItem() {
     std::optional<Vector2> point = board->ScreenPointToLocalPoint(Input::mousePosition());
     if (!point)
         return;
-    tile->localPosition = *point;
+    const Rect area = dragArea.width > 0 && dragArea.height > 0
+                          ? dragArea
+                          : Rect{0, 0, board->size.x, board->size.y};
+    // The pivot sits this far from the tile's top-left and bottom-right corners.
+    const Vector2 before = tile->size * tile->pivot;
+    const Vector2 after = tile->size - before;
+    tile->localPosition = {std::clamp(point->x, area.x + before.x,
+                                      std::max(area.x + before.x, area.max().x - after.x)),
+                           std::clamp(point->y, area.y + before.y,
+                                      std::max(area.y + before.y, area.max().y - after.y))};
 }
 
 }  // namespace Brellix

@@ -13,14 +13,18 @@
 
 namespace Brellix {
 
-// The layout board: one tile per module, first in a grid, then dragged anywhere with the
-// pointer. The tile at position p of `modulesItems` is module number p + 1, whatever its place.
+// The layout board: one tile per module, first in a grid, then dragged with the pointer anywhere
+// inside the board's area. The tile at position p of `modulesItems` is module number p + 1,
+// whatever its place.
 class SandboxModules : public Component {
   public:
     Ref<GridLayout> gridLayout;         // parent of all tiles
     ObjectTemplate moduleItemTemplate;  // an object carrying a ModuleItem
     // The most tiles the board holds: the hub never has more modules connected.
     int maxModules = Config::MaxConnections;
+    // Where a dragged tile may go, in the board's own coordinates; empty: the whole board. A
+    // tile is kept wholly inside, so none can be dropped where it cannot be reached again.
+    Rect dragArea;
 
     int cantModules() const { return _cantModules; }
     // Rebuilds the tiles (appending or removing at the end) and puts them back in the grid.

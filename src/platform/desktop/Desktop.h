@@ -44,6 +44,10 @@ class Desktop {
 
     bool vsync() const { return _window.vsync(); }
     FrameCapture& capture() { return _capture; }
+    // The texts of the frame last drawn, as they came out (layout checks).
+    const std::vector<WidgetRenderer::DrawnText>& DrawnTexts() const {
+        return _renderer->drawnTexts();
+    }
 
     // Draws the current tree once more outside a frame and writes it to `path` (at quit).
     void DrawAndCapture(const std::filesystem::path& path);
