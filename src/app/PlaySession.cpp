@@ -201,6 +201,12 @@ void PlaySession::Play(float now) {
         return Fail("El juego se perdió");
     std::size_t before = _printed;
     PrintNewSequences();
+    // What the game view says about its modules, as it changes.
+    if (const Text* link = _hub.game->linkText.Get(); link && link->text != _linkLine) {
+        _print("aviso: " +
+               (link->text.empty() ? std::string("todos los módulos conectados") : link->text));
+        _linkLine = link->text;
+    }
     if (controller->lastListing() && !controller->running()) {
         const GameManager::Listing& listing = *controller->lastListing();
         int right = 0, late = 0, wrong = 0;
