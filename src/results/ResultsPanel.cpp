@@ -17,7 +17,8 @@ namespace Brellix {
 namespace {
 
 // Column shares of the list: module number, status, time.
-constexpr float SequenceShare = 0.24f, StatusShare = 0.46f;
+// Wide enough for "Secuencia" and a clock text whole; a long status wraps between its words.
+constexpr float SequenceShare = 0.32f, StatusShare = 0.41f;
 // Reference pixels; the smallest is still 14 window pixels in the 450×800 window.
 constexpr float RowFontSize = 24, HeaderFontSize = 26, FontSize = 30, StatusFontSize = 24;
 
@@ -41,7 +42,7 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
     Object& panel = UiFactory::Panel(parent, "Resultados", rect).GetObject();
     auto& ui = panel.AddComponent<ScoreboardUI>();
     const float w = rect.width, margin = 20, inner = w - 2 * margin;
-    const float listWidth = inner * 0.68f, plotWidth = inner - listWidth - margin;
+    const float listWidth = inner * 0.74f, plotWidth = inner - listWidth - margin;
     float y = margin;
 
     // Beside the panel's "Volver", which sits in the top left corner.

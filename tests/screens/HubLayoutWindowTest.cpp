@@ -100,10 +100,13 @@ class HubLayoutWindowTest : public Testing::EngineTest,
             const std::string name =
                 object->Parent() ? object->Parent()->name() + "/" + object->name() : object->name();
             EXPECT_GE(text.size, 14.0f) << name;
+            // Words stay whole (a file path, which has no spaces to wrap at, may break).
+            if (object->name() != "Archivos") {
+                EXPECT_FALSE(text.wordBroken) << name << " breaks a word";
+            }
             const Object* parent = object->Parent();
             if (parent && parent->GetComponent<Button>()) {
                 const Rect button = ScreenRect(*parent);
-                EXPECT_FALSE(text.wordBroken) << name << " breaks a word";
                 EXPECT_GE(text.box.x, button.x - 0.5f) << name;
                 EXPECT_LE(text.box.x + text.box.width, button.x + button.width + 0.5f) << name;
             }
