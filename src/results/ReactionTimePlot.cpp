@@ -49,6 +49,9 @@ void ReactionTimePlot::SetData(std::span<const ResultRow> rows) {
     AddPart(BottomLabelName, 0, top + height, size.x, labelSize)
         .AddComponent<Text>(ClockText::Format(0), labelSize * 0.8f)
         .alignment = Text::Anchor::MiddleLeft;
+    AddPart(LegendName, 0, top + height, size.x, labelSize)
+        .AddComponent<Text>("M C F: reloj · A: anticipación", labelSize * 0.6f)
+        .alignment = Text::Anchor::MiddleRight;
     if (const auto average = _series->AverageY()) {
         const float y = top + (1 - *average) * height;
         AddPart(AverageName, 0, y - 1, size.x, 2).AddComponent<Image>(averageColor);
@@ -65,7 +68,12 @@ void ReactionTimePlot::SetData(std::span<const ResultRow> rows) {
     const float half = pointSize / 2;
     for (const auto& point : points) {
         const Vector2 p = at(point);
-        if (point.failed) {
+        if (point.anticipation) {
+            auto& mark = AddPart(AnticipationName, p.x - half, p.y - half, pointSize, pointSize)
+                             .AddComponent<Text>("A", pointSize * 1.3f, anticipationColor);
+            mark.bold = true;
+            mark.wrap = false;
+        } else if (point.failed) {
             auto& cross = AddPart(FailName, p.x - half, p.y - half, pointSize, pointSize)
                               .AddComponent<Text>("×", pointSize * 1.6f, failColor);
             cross.bold = true;
@@ -74,6 +82,10 @@ void ReactionTimePlot::SetData(std::span<const ResultRow> rows) {
             AddPart(PointName, p.x - half, p.y - half, pointSize, pointSize)
                 .AddComponent<Image>(pointColor)
                 .cornerRadius = half;
+            auto& clock =
+                AddPart(ClockName, p.x + half, p.y - pointSize, pointSize, pointSize)
+                    .AddComponent<Text>(std::string(point.clockMark), pointSize * 0.9f, pointColor);
+            clock.wrap = false;
         }
     }
 }

@@ -61,15 +61,19 @@ TEST_F(GameLifecycleTest, AGameByTimeCountsDownAndEndsWhenTheTimeIsUp) {
     EXPECT_FLOAT_EQ(listing().tiempo, 2.0f);
     EXPECT_EQ(clockText(), "00:00.250") << "the clock keeps the last time written";
 
-    // The target lit at the end still times out; it is recorded after the listing was made, and
-    // the sequence it schedules finds the game over.
-    EXPECT_EQ(game->indexPending(), 2);
-    Step(1.0);
-    ASSERT_EQ(game->secuencias().size(), 1u);
-    EXPECT_EQ(game->secuencias()[0].failReason, Reason::Timeout);
-    EXPECT_TRUE(listing().secuencias.empty());
-    Step(1.5);
+    // The target lit at the end is not a sequence of the game: it no longer waits, its time-out
+    // is cancelled and a touch on it gets no verdict.
     EXPECT_EQ(game->indexPending(), -1);
+    Settle();
+    ForgetReceived();
+    Touch(2);
+    Step(1.0);
+    Settle();
+    EXPECT_TRUE(game->secuencias().empty());
+    for (int k = 1; k <= 2; ++k)
+        EXPECT_TRUE(Fresh(k).empty()) << "module " << k << ": nothing after the end";
+    Step(1.5);
+    EXPECT_TRUE(game->secuencias().empty());
     EXPECT_EQ(finished, 1);
 }
 
@@ -121,10 +125,9 @@ TEST_F(GameLifecycleTest, ANothingLongGameEndsInsideItsStart) {
         ASSERT_TRUE(game->lastListing());
         EXPECT_TRUE(listing().secuencias.empty());
         EXPECT_EQ(listing().tiempo, 0.0f);
-        EXPECT_NE(game->indexPending(), -1) << "the first target is lit all the same";
+        EXPECT_EQ(game->indexPending(), -1) << "the target lit by the start is let go at the end";
         Step(3.0);
-        ASSERT_EQ(game->secuencias().size(), 1u) << "and its time-out armed";
-        EXPECT_EQ(game->secuencias()[0].failReason, Reason::Timeout);
+        EXPECT_TRUE(game->secuencias().empty()) << "no time-out after the end";
         Step(2.0);
         EXPECT_EQ(finished, 1);
     }
@@ -140,6 +143,7 @@ TEST_F(GameLifecycleTest, PlayingAgainRepeatsTheGameFromAnEmptyList) {
         game->GetObject().Destroy();
         MakeGame(GameMode::Colores);
         finished = 0;
+        Times(3, 1);
         if (c.byCount)
             EndByCount("1");
         else
