@@ -89,8 +89,8 @@ class PlayCommandTest : public ::testing::TestWithParam<ModeCase> {
 };
 
 // Every printed record must be what the virtual player really did, in the same order: a correct
-// touch on the target within one frame and the millisecond rounding of its true reaction time,
-// a wrong touch on another module while that target was lit, a time-out with no touch at all.
+// touch on the target timed by the module itself, to the millisecond rounding of its true reaction
+// time, a wrong touch on another module while that target was lit, a time-out with no touch at all.
 TEST_P(PlayCommandTest, RecordsMatchTheModulesOwnTruth) {
     const fs::path truth = home / "truth.txt";
     const ModeCase c = GetParam();
@@ -117,7 +117,6 @@ TEST_P(PlayCommandTest, RecordsMatchTheModulesOwnTruth) {
             ++next;
         return next < touches.size() ? &touches[next++] : nullptr;
     };
-    const double frame = 1.0 / 60;
     for (const Record& r : records) {
         SCOPED_TRACE("module " + std::to_string(r.nro) + " " + r.status);
         EXPECT_GE(r.nro, 1);
@@ -132,21 +131,18 @@ TEST_P(PlayCommandTest, RecordsMatchTheModulesOwnTruth) {
         if (r.status == "Correcto") {
             EXPECT_EQ(t->module, t->target);
             EXPECT_EQ(t->verdict, 1);
-            // The record is this touch's own reaction time, to within the frames it takes to be
-            // seen (a loaded or sanitised machine may add one); the accuracy itself is measured by
-            // `play --timing`, not asserted here.
+            // A virtual module reports its own measurement: the record is this touch's own
+            // reaction time, to the millisecond the list shows, however the frames fell.
+            EXPECT_EQ(r.clock, "M");
             double error = r.time - (t->touchedAt - t->litAt);
-            EXPECT_GE(error, -0.002);
-            EXPECT_LE(error, 2 * frame + 0.005);
+            EXPECT_NEAR(error, 0, 0.0006);
         } else {
             EXPECT_EQ(r.status, "Toque equivocado");
             EXPECT_NE(t->module, t->target);
             EXPECT_EQ(t->verdict, 0);
         }
     }
-    // A game ended by time may leave one lit target whose touch is judged after the results.
-    if (!byCount)
-        nextJudged();
+    // A target still lit when the game ends is let go: a touch on it afterwards gets no verdict.
     EXPECT_EQ(nextJudged(), nullptr) << "a judged touch that no record shows";
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/GameFixture.h"
@@ -251,6 +253,28 @@ TEST_F(GameLifecycleTest, IncompleteSettingsKeepTheGameFromStarting) {
     game->errorText->text = "antes";
     EXPECT_TRUE(game->ComenzarJuego(*settings));
     EXPECT_EQ(game->errorText->text, "");
+}
+
+TEST(GameSettingsTest, TheAnticipationThresholdInMilliseconds) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"", 0.100},           {" ", 0.100},          {"100", 0.100},
+        {"50", 0.050},         {"200", 0.200},        {"0", 0.0},
+        {"49", std::nullopt},  {"201", std::nullopt}, {"-80", std::nullopt},
+        {"1.5", std::nullopt}, {"cien", std::nullopt}};
+    for (const auto& [text, threshold] : cases)
+        EXPECT_EQ(GameSettings::AnticipationOf(text), threshold) << '"' << text << '"';
+}
+
+TEST_F(GameLifecycleTest, TheSettingsPanelSetsTheAnticipationThreshold) {
+    InputField& field = settings->GetObject().AddChild("Anticipacion").AddComponent<InputField>();
+    settings->anticipacionField = field;
+    field.text = "30";
+    EXPECT_FALSE(game->ComenzarJuego(*settings));
+    EXPECT_EQ(game->errorText->text, GameSettings::AnticipationOutOfRange);
+    field.text = "150";
+    ASSERT_TRUE(game->ComenzarJuego(*settings));
+    EXPECT_DOUBLE_EQ(game->judgeRules().anticipation, 0.150);
+    EXPECT_DOUBLE_EQ(game->judgeRules().timeout, 3.0);
 }
 
 TEST_F(GameLifecycleTest, WithoutTheHubConnectionNoGameStarts) {
