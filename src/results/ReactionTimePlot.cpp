@@ -49,9 +49,6 @@ void ReactionTimePlot::SetData(std::span<const ResultRow> rows) {
     AddPart(BottomLabelName, 0, top + height, size.x, labelSize)
         .AddComponent<Text>(ClockText::Format(0), labelSize * 0.8f)
         .alignment = Text::Anchor::MiddleLeft;
-    AddPart(LegendName, 0, top + height, size.x, labelSize)
-        .AddComponent<Text>("M C F: reloj · A: anticipación", labelSize * 0.6f)
-        .alignment = Text::Anchor::MiddleRight;
     if (const auto average = _series->AverageY()) {
         const float y = top + (1 - *average) * height;
         AddPart(AverageName, 0, y - 1, size.x, 2).AddComponent<Image>(averageColor);

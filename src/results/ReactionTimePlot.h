@@ -17,8 +17,8 @@ class Object;
 // The reaction time of each sequence as a curve, drawn beside the rows of the results list: a
 // dot per correct touch joined by steps, each with the mark of the clock that timed it, a cross on
 // the top edge for each failed sequence, an "A" at the time of each anticipation, a line at the
-// average, the time at the top and bottom of the scale and the legend of the marks. Everything is
-// made of child widgets laid out in this object's rectangle, rebuilt by each SetData.
+// average, and the time at the top and bottom of the scale. The results panel writes the legend.
+// Everything is made of child widgets laid out in this object's rectangle, rebuilt by each SetData.
 class ReactionTimePlot : public Component {
   public:
     Color pointColor{0.16f, 0.42f, 0.85f, 1};
@@ -39,7 +39,6 @@ class ReactionTimePlot : public Component {
     static constexpr const char* FailName = "Fallo";
     static constexpr const char* AnticipationName = "Anticipacion";
     static constexpr const char* ClockName = "Reloj";
-    static constexpr const char* LegendName = "Leyenda";
     static constexpr const char* StepName = "Tramo";
     static constexpr const char* AverageName = "Promedio";
     static constexpr const char* TopLabelName = "Escala";

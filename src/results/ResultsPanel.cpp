@@ -69,8 +69,8 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
     ui.reactionPlot = Ref<ReactionTimePlot>(plotObject.AddComponent<ReactionTimePlot>());
     y += listHeight + 4;
     UiFactory::Label(panel, "Leyenda", {margin, y, inner, 30},
-                     "Reloj: " + std::string(ResultRow::ClockLegend), RowFontSize * 0.8f,
-                     Text::Anchor::MiddleLeft);
+                     "Reloj: " + std::string(ResultRow::ClockLegend) + "   Gráfico: A anticipación",
+                     RowFontSize * 0.8f, Text::Anchor::MiddleLeft);
     y += 30 + margin;
 
     const float half = inner / 2;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/TouchJudge.h"
+#include "link/LinkMessage.h"
 #include "link/TouchReport.h"
 
 namespace Brellix {
@@ -132,6 +133,9 @@ TEST(TouchReportTest, TheModuleClockPayload) {
               TouchReport::MaxReactionMicros);
     EXPECT_EQ(TouchReport::Decode(TouchReport::Encode(0.1, 99999))->resolutionMicros,
               TouchReport::MaxResolutionMicros);
+    // The example of docs/link-protocol.md.
+    EXPECT_EQ(LinkMessage::Pack(NetCode::ColorGame, TouchReport::Encode(0.450322, 1)),
+              0xDBE240036ull);
     // The payload fits the link word's 60 bits.
     EXPECT_EQ(TouchReport::Encode(1e9, 4095) >> 60, 0u);
 }
