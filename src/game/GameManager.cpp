@@ -109,13 +109,13 @@ void GameManager::SendAllTintFalse() {
     SendToAll(NetCode::Tint, WordOf(_offColor));
 }
 
-void GameManager::SendLetter(int index, char16_t letter) {
-    SendTo(NetCode::LetterGame, static_cast<std::uint64_t>(letter), PeerOf(index));
+std::uint64_t GameManager::SendLetter(int index, char16_t letter) {
+    return SendTo(NetCode::LetterGame, static_cast<std::uint64_t>(letter), PeerOf(index));
 }
 
-void GameManager::SendNumber(int index, int number) {
-    SendTo(NetCode::NumberGame, static_cast<std::uint64_t>(static_cast<std::int64_t>(number)),
-           PeerOf(index));
+std::uint64_t GameManager::SendNumber(int index, int number) {
+    return SendTo(NetCode::NumberGame,
+                  static_cast<std::uint64_t>(static_cast<std::int64_t>(number)), PeerOf(index));
 }
 
 void GameManager::SendManualColor(int index) {
@@ -199,15 +199,13 @@ void GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send)
 
 void GameManager::RandomLettersGame() {
     RandomSymbolGame(MaxLetterTiles, 'A', 'Z', [this](int k, int letter) {
-        return SendTo(NetCode::LetterGame, static_cast<std::uint64_t>(letter), PeerOf(k));
+        return SendLetter(k, static_cast<char16_t>(letter));
     });
 }
 
 void GameManager::RandomNumbersGame() {
-    RandomSymbolGame(MaxNumberTiles, 1, 99, [this](int k, int number) {
-        return SendTo(NetCode::NumberGame,
-                      static_cast<std::uint64_t>(static_cast<std::int64_t>(number)), PeerOf(k));
-    });
+    RandomSymbolGame(MaxNumberTiles, 1, 99,
+                     [this](int k, int number) { return SendNumber(k, number); });
 }
 
 // ---- The judge ---------------------------------------------------------------------------------

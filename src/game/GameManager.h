@@ -25,8 +25,10 @@
 namespace Brellix {
 
 // The hub's game controller. It lights the modules through the hub connection, runs the chain of
-// sequences of a game, judges every touch report, keeps the clock, and hands the recorded
-// sequences over when the game ends. The component's enabled flag is the game-running flag.
+// sequences of a game, hands every touch report to its judge (TouchJudge, with the link's stamps
+// of the report and of the target's arming), keeps the clock, and hands the recorded sequences
+// over when the game ends. Only modules that hold a tile may touch, and only while the game runs.
+// The component's enabled flag is the game-running flag.
 //
 // Module number k (1..n, n tiles on the board) is the tile at position k-1 of the board and the
 // peer at position k-1 of the hub's peer table. A number with no peer there is sent nothing.
@@ -51,8 +53,9 @@ class GameManager : public Component {
     // Lighting and addressing.
     void SendTint(int index, bool isOn);
     void SendAllTintFalse();
-    void SendLetter(int index, char16_t letter);
-    void SendNumber(int index, int number);
+    // Both return the message's send number: the arming a touch is timed from.
+    std::uint64_t SendLetter(int index, char16_t letter);
+    std::uint64_t SendNumber(int index, int number);
     // A tile click in manual mode: makes that module the target and lights it.
     void SendManualColor(int index);
     void SetModulesColors(std::vector<Color> onColor, Color offColor, bool isManualMode);

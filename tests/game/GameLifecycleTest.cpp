@@ -169,6 +169,7 @@ TEST_F(GameLifecycleTest, PlayingAgainRepeatsTheGameFromAnEmptyList) {
         EXPECT_EQ(game->indexPending(), -1);
         Step(0.5);
         ASSERT_NE(game->indexPending(), -1);
+        Step(0.3);  // a person's reaction, not a false start
         ASSERT_TRUE(TouchAndJudge(game->indexPending()));
         if (c.byCount) {
             EXPECT_EQ(finished, 2) << "the same count";
@@ -178,6 +179,8 @@ TEST_F(GameLifecycleTest, PlayingAgainRepeatsTheGameFromAnEmptyList) {
             Step(3.0);
             EXPECT_EQ(finished, 2) << "the same duration";
             EXPECT_FLOAT_EQ(listing().tiempo, 4.0f);
+            ASSERT_EQ(listing().secuencias.size(), 1u) << "nothing of the first game carried over";
+            EXPECT_EQ(listing().secuencias[0].failReason, Reason::None);
         }
     }
 }
