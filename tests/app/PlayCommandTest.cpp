@@ -200,5 +200,40 @@ TEST_F(PlayCommandRunTest, AGameByTimeEndsAtItsDuration) {
     EXPECT_FALSE(Records(run.out).empty()) << run.out;
 }
 
+TEST_F(PlayCommandRunTest, TouchesFasterThanTheThresholdAreAnticipations) {
+    // A player who always touches after 70 ms: a false start by default, not at 50 ms.
+    struct Case {
+        std::vector<std::string> threshold;
+        const char* status;
+        const char* totals;
+    };
+    const Case cases[] = {
+        {{}, "Anticipación", "0 correctas, 0 tiempo fuera, 0 toques equivocados, 3 anticipaciones"},
+        {{"--anticipation-ms", "50"},
+         "Correcto",
+         "3 correctas, 0 tiempo fuera, 0 toques equivocados, 0 anticipaciones"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        std::vector<std::string> args = {"--mode",         "colores", "--modules",       "2",
+                                         "--count",        "3",       "--between",       "0",
+                                         "--reaction-min", "0.07",    "--reaction-mean", "0.07",
+                                         "--reaction-sd",  "0",       "--port",          port};
+        args.insert(args.end(), c.threshold.begin(), c.threshold.end());
+        PlayRun run = RunPlay(home, args);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        const std::vector<Record> records = Records(run.out);
+        ASSERT_EQ(records.size(), 3u) << run.out;
+        for (const Record& r : records) {
+            EXPECT_EQ(r.status, c.status) << run.out;
+            EXPECT_NEAR(r.time, 0.070, 0.0006) << "the module's own measure, kept";
+            EXPECT_EQ(r.clock, "M");
+        }
+        EXPECT_NE(run.out.find(c.totals), std::string::npos) << run.out;
+    }
+    EXPECT_NE(RunPlay(home, {"--anticipation-ms", "20", "--port", port}).status, 0)
+        << "outside 50-200 ms";
+}
+
 }  // namespace
 }  // namespace Brellix

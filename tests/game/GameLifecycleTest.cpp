@@ -30,7 +30,7 @@ class GameLifecycleTest : public GameTest {
     }
     std::string clockText() const { return game->timeText->text; }
     const GameManager::Listing& listing() const { return *game->lastListing(); }
-    float startedAt = 0;
+    double startedAt = 0;
 };
 
 TEST_F(GameLifecycleTest, TheScreenStartHidesTheTextsAndAGameShowsThem) {
@@ -54,6 +54,8 @@ TEST_F(GameLifecycleTest, AGameByTimeCountsDownAndEndsWhenTheTimeIsUp) {
     EXPECT_EQ(clockText(), "00:00.250");
     EXPECT_EQ(finished, 0);
     EXPECT_TRUE(game->running());
+    Settle();
+    ForgetReceived();
 
     Step(0.25);  // the frame that reaches the end
     EXPECT_EQ(finished, 1);
@@ -64,10 +66,11 @@ TEST_F(GameLifecycleTest, AGameByTimeCountsDownAndEndsWhenTheTimeIsUp) {
     EXPECT_EQ(clockText(), "00:00.250") << "the clock keeps the last time written";
 
     // The target lit at the end is not a sequence of the game: it no longer waits, its time-out
-    // is cancelled and a touch on it gets no verdict.
+    // is cancelled, every module is switched off and a touch on it gets no verdict.
     EXPECT_EQ(game->indexPending(), -1);
     Settle();
-    ForgetReceived();
+    for (int k = 1; k <= 2; ++k)
+        EXPECT_EQ(Fresh(k), (std::vector<Word>{{NetCode::Tint, 0x808080FF}})) << "module " << k;
     Touch(2);
     Step(1.0);
     Settle();
