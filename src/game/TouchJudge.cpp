@@ -7,6 +7,8 @@ namespace Brellix {
 namespace {
 using Reason = Secuencia::FailReason;
 using Kind = TouchJudge::Verdict::Kind;
+// Rounding of the stamps and of the report's whole microseconds.
+constexpr double Slack = 1e-5;
 }  // namespace
 
 Secuencia TouchJudge::Timed(const Touch& touch) const {
@@ -16,7 +18,14 @@ Secuencia TouchJudge::Timed(const Touch& touch) const {
     s.rttMs = touch.rttMs;
     if (touch.armSentAt)
         s.hubTime = touch.receivedAt - *touch.armSentAt;
-    if (auto module = TouchReport::Decode(touch.payload)) {
+    auto module = TouchReport::Decode(touch.payload);
+    // The module lit after the arming left and reported after the touch: a measurement longer
+    // than what the hub's stamps enclose cannot be true, and the hub's own measure is used.
+    if (module && s.hubTime >= 0 &&
+        module->ReactionSeconds() >
+            s.hubTime + (touch.stampResolutionMs + module->ResolutionMs()) / 1000 + Slack)
+        module.reset();
+    if (module) {
         s.clock = Secuencia::Clock::Module;
         s.time = module->ReactionSeconds();
         s.uncertaintyMs = module->ResolutionMs();
