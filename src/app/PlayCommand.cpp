@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iomanip>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -69,6 +70,7 @@ long PeakKilobytes() {
 bool WriteTruth(const std::string& path, const VirtualModules& modules) {
     std::ofstream out(path);
     out << "# verdad de los modulos virtuales: modulo objetivo encendido toque veredicto\n";
+    out << std::fixed << std::setprecision(6);  // microseconds, however long the run
     for (const TouchRecord& t : modules.Touches()) {
         out << modules.Module(t.module).PairingNumber() << ' '
             << modules.Module(t.target).PairingNumber() << ' ' << t.litAt << ' ' << t.touchedAt
