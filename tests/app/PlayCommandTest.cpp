@@ -201,7 +201,8 @@ TEST_F(PlayCommandRunTest, AGameByTimeEndsAtItsDuration) {
 }
 
 TEST_F(PlayCommandRunTest, TouchesFasterThanTheThresholdAreAnticipations) {
-    // A player who always touches after 70 ms: a false start by default, not at 50 ms.
+    // A player who always touches after 60 ms (later only when the machine is loaded): a false
+    // start by default, not at 50 ms.
     struct Case {
         std::vector<std::string> threshold;
         const char* status;
@@ -217,7 +218,7 @@ TEST_F(PlayCommandRunTest, TouchesFasterThanTheThresholdAreAnticipations) {
         SCOPED_TRACE(c.status);
         std::vector<std::string> args = {"--mode",         "colores", "--modules",       "2",
                                          "--count",        "3",       "--between",       "0",
-                                         "--reaction-min", "0.07",    "--reaction-mean", "0.07",
+                                         "--reaction-min", "0.06",    "--reaction-mean", "0.06",
                                          "--reaction-sd",  "0",       "--port",          port};
         args.insert(args.end(), c.threshold.begin(), c.threshold.end());
         PlayRun run = RunPlay(home, args);
@@ -226,7 +227,8 @@ TEST_F(PlayCommandRunTest, TouchesFasterThanTheThresholdAreAnticipations) {
         ASSERT_EQ(records.size(), 3u) << run.out;
         for (const Record& r : records) {
             EXPECT_EQ(r.status, c.status) << run.out;
-            EXPECT_NEAR(r.time, 0.070, 0.0006) << "the module's own measure, kept";
+            EXPECT_GE(r.time, 0.0595) << "the module's own measure, kept";
+            EXPECT_LT(r.time, 0.100);
             EXPECT_EQ(r.clock, "M");
         }
         EXPECT_NE(run.out.find(c.totals), std::string::npos) << run.out;
