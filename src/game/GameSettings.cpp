@@ -9,7 +9,7 @@ namespace {
 
 // The seconds of a minutes-and-seconds entry, or why it holds no time.
 struct TimeReading {
-    float seconds = 0;
+    double seconds = 0;
     std::vector<std::string> problems;
 };
 
@@ -29,7 +29,7 @@ TimeReading ReadTime(const Ref<InputFieldTime>& entry, const std::string& name) 
     if (!seconds || *seconds < 0 || *seconds > 59)
         reading.problems.push_back(name + ": los segundos van de 0 a 59");
     if (reading.problems.empty())
-        reading.seconds = static_cast<float>(*minutes * 60 + *seconds);
+        reading.seconds = *minutes * 60 + *seconds;
     return reading;
 }
 
@@ -44,7 +44,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 std::vector<std::string> GameSettings::Problems(GameMode mode) const {
     std::vector<std::string> problems;
-    auto within = [&](float seconds, const char* name) {
+    auto within = [&](double seconds, const char* name) {
         if (seconds > MaxSeconds)
             problems.push_back(std::string(name) + " no puede pasar de 99:59");
     };
@@ -67,6 +67,20 @@ std::vector<std::string> GameSettings::Problems(GameMode mode) const {
         within(duration, "La duración");
     }
     return problems;
+}
+
+std::optional<double> GameSettings::AnticipationOf(std::string_view millis) {
+    if (millis.find_first_not_of(" \t") == std::string_view::npos)
+        return TouchJudge::DefaultAnticipation;
+    const std::optional<std::int32_t> ms = ValueReading::Int32(millis);
+    if (!ms)
+        return std::nullopt;
+    if (*ms == 0)
+        return 0.0;
+    const double seconds = *ms / 1000.0;
+    if (seconds < TouchJudge::MinAnticipation || seconds > TouchJudge::MaxAnticipation)
+        return std::nullopt;
+    return seconds;
 }
 
 GameSettingsReading GameSettings::Read(const SettingModules& setting, GameMode mode) {
@@ -102,6 +116,12 @@ GameSettingsReading GameSettings::Read(const SettingModules& setting, GameMode m
     if (timesRead && problems.empty()) {
         std::vector<std::string> values = s.Problems(mode);
         problems.insert(problems.end(), values.begin(), values.end());
+    }
+    if (const InputField* field = setting.anticipacionField.Get()) {
+        if (std::optional<double> threshold = AnticipationOf(field->text))
+            s.anticipation = *threshold;
+        else
+            problems.push_back(AnticipationOutOfRange);
     }
 
     if (mode == GameMode::Manual || mode == GameMode::Colores) {

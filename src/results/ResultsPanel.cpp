@@ -16,47 +16,50 @@ namespace Brellix {
 
 namespace {
 
-// Column shares of the list: module number, status, time.
-// Wide enough for "Secuencia" and a clock text whole; a long status wraps between its words.
-constexpr float SequenceShare = 0.32f, StatusShare = 0.41f;
+// Column shares of the list: module number, status, time; the clock mark takes the rest. Wide
+// enough for the headers and a clock text whole; a long status wraps between its words.
+constexpr float SequenceShare = 0.27f, StatusShare = 0.34f, TimeShare = 0.25f;
 // Reference pixels; the smallest is still 14 window pixels in the 450×800 window.
-constexpr float RowFontSize = 24, HeaderFontSize = 26, FontSize = 30, StatusFontSize = 24;
+constexpr float RowFontSize = 24, HeaderFontSize = 23, FontSize = 30, SmallFontSize = 23;
 
 }  // namespace
 
 ObjectTemplate ResultsPanel::ItemTemplate(float width) {
     return ObjectTemplate("Item", [width](Object& row) {
         RectTransform::Of(row).size = {width, RowHeight};
-        const float a = width * SequenceShare, b = width * StatusShare, c = width - a - b;
+        const float a = width * SequenceShare, b = width * StatusShare, c = width * TimeShare;
         auto& item = row.AddComponent<ScoreboardItem>();
         item.sequenceText =
             UiFactory::Label(row, "Secuencia", {0, 0, a, RowHeight}, "", RowFontSize);
         item.statusText = UiFactory::Label(row, "Estado", {a, 0, b, RowHeight}, "", RowFontSize);
         item.timeText = UiFactory::Label(row, "Tiempo", {a + b, 0, c, RowHeight}, "", RowFontSize);
+        item.clockText = UiFactory::Label(
+            row, "Reloj", {a + b + c, 0, width - a - b - c, RowHeight}, "", RowFontSize);
     });
 }
 
-// Top to bottom: title, the list beside the plot, totals, the three texts, the two buttons, and
-// the line of the saved files in an area of its own that nothing covers.
 ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
     Object& panel = UiFactory::Panel(parent, "Resultados", rect).GetObject();
     auto& ui = panel.AddComponent<ScoreboardUI>();
     const float w = rect.width, margin = 20, inner = w - 2 * margin;
-    const float listWidth = inner * 0.74f, plotWidth = inner - listWidth - margin;
+    const float listWidth = inner * 0.78f, plotWidth = inner - listWidth - margin;
     float y = margin;
 
     // Beside the panel's "Volver", which sits in the top left corner.
     UiFactory::Label(panel, "Titulo", {200, y, inner - 360, 60}, "Resultados", 48).bold = true;
     y += 70;
 
-    const float a = listWidth * SequenceShare, b = listWidth * StatusShare;
-    for (auto [x, width, text] : {std::tuple{0.0f, a, "Secuencia"}, std::tuple{a, b, "Estado"},
-                                  std::tuple{a + b, listWidth - a - b, "Tiempo"}}) {
+    const float a = listWidth * SequenceShare, b = listWidth * StatusShare,
+                c = listWidth * TimeShare;
+    for (auto [x, width, text] :
+         {std::tuple{0.0f, a, "Secuencia"}, std::tuple{a, b, "Estado"},
+          std::tuple{a + b, c, "Tiempo"}, std::tuple{a + b + c, listWidth - a - b - c, "Reloj"}}) {
         UiFactory::Label(panel, text, {margin + x, y, width, 44}, text, HeaderFontSize).bold = true;
     }
     y += 48;
 
-    const float listHeight = std::max(200.0f, rect.height - 770);
+    // Whatever the rest leaves: everything under the list keeps its size.
+    const float listHeight = std::max(200.0f, rect.height - 840);
     Object& list =
         UiFactory::Panel(panel, "Lista", {margin, y, listWidth, listHeight}, UiFactory::FieldColor)
             .GetObject();
@@ -69,9 +72,16 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
                          UiFactory::FieldColor)
             .GetObject();
     ReactionTimePlot& plot = plotObject.AddComponent<ReactionTimePlot>();
-    plot.labelSize = 28;  // its scale labels are drawn at 0.8 of this: 14 px in the small window
+    // Its scale labels are drawn at 0.8 of labelSize and each point's clock mark at 0.9 of
+    // pointSize: 14 px in the small window.
+    plot.labelSize = 28;
+    plot.pointSize = 25;
     ui.reactionPlot = Ref<ReactionTimePlot>(plot);
-    y += listHeight + 12;
+    y += listHeight + 4;
+    UiFactory::Label(panel, "Leyenda", {margin, y, inner, 50},
+                     "Reloj: " + std::string(ResultRow::ClockLegend) + "   Gráfico: A anticipación",
+                     SmallFontSize, Text::Anchor::MiddleLeft);
+    y += 50 + 8;
 
     const float half = inner / 2;
     UiFactory::Label(panel, "TotalEtiqueta", {margin, y, half, 46}, "Tiempo total", FontSize,
@@ -83,6 +93,11 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
                      Text::Anchor::MiddleLeft);
     ui.promedioTotalText = UiFactory::Label(panel, "PromedioTotal", {margin + half, y, half, 46},
                                             "", FontSize, Text::Anchor::MiddleRight);
+    y += 48;
+    UiFactory::Label(panel, "AnticipacionesEtiqueta", {margin, y, half, 46}, "Anticipaciones",
+                     FontSize, Text::Anchor::MiddleLeft);
+    ui.anticipacionesText = UiFactory::Label(panel, "Anticipaciones", {margin + half, y, half, 46},
+                                             "", FontSize, Text::Anchor::MiddleRight);
     y += 56;
 
     ui.nameInput = UiFactory::MakeInputField(panel, "Nombre", {margin, y, inner, 70}, "",
@@ -115,8 +130,9 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
     open.onClick.AddListener(ui, [&ui] { ui.OpenResultsFolder(); });
     y += 100;
 
+    // The saved files' line, in an area of its own that nothing else covers.
     Text& status = UiFactory::Label(panel, "Archivos", {margin, y, inner, rect.height - y - 4}, "",
-                                    StatusFontSize, Text::Anchor::UpperLeft);
+                                    SmallFontSize, Text::Anchor::UpperLeft);
     status.wrap = true;
     ui.shareStatusText = status;
     return ui;
