@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -17,6 +21,7 @@
 #include "screens/ConfirmPanel.h"
 #include "screens/HubFlow.h"
 #include "screens/HubScreen.h"
+#include "services/UIUtils.h"
 #include "setup/FreePort.h"
 #include "setup/SetupFixture.h"
 #include "setup/TestModule.h"
@@ -331,6 +336,34 @@ TEST_F(HubScreenTest, VolverGoesOnePanelBackAndAsksBeforeAnythingIsLost) {
     Click(*confirm.yesButton);
     Step();
     EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
+}
+
+// Opened while another program holds the link's port, the pairing panel says so, and keeps
+// saying so after its own short-lived errors.
+TEST_F(HubScreenTest, APortHeldByAnotherProgramIsSaidOnThePairingPanel) {
+    UIUtils::DestroyConnection();
+    Step();
+    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    engine.Screens().Load(HubScreen::Name);
+    Step();
+    hub = FindParts();
+    ASSERT_TRUE(hub.pairing && hub.server);
+    Step();
+    const std::string said = "El puerto " + std::to_string(port) + " lo usa otro programa";
+    EXPECT_EQ(hub.pairing->errorText->text, said);
+    Type("1");
+    PressOn(Tile(0));
+    Step(0);
+    EXPECT_EQ(hub.pairing->errorText->text, "No se puede emparejar por falta de modulos");
+    Step(3.1);
+    EXPECT_EQ(hub.pairing->errorText->text, said);
+    ::close(holder);
 }
 
 TEST_F(HubScreenTest, BackKeyClosesTheLinkAndOpensTheStartScreen) {
