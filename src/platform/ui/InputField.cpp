@@ -104,6 +104,18 @@ void InputField::EndEdit(std::string_view typed) {
     onEndEdit.Invoke(text);
 }
 
+void InputField::Submit(std::string_view typed) {
+    EndEdit(typed);
+    onSubmit.Invoke();
+}
+
+void InputField::MoveToNext(std::string_view typed) {
+    if (InputField* next = nextField.Get()) {
+        next->OnPointerClick();
+        EndEdit(typed);
+    }
+}
+
 void InputField::OnPointerClick() {
     if (IsInteractable())
         _focusRequested = true;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Selectable.h"
 
@@ -31,6 +32,10 @@ class InputField : public Selectable {
 
     Event<std::string> onValueChanged;
     Event<std::string> onEndEdit;
+    // Raised after onEndEdit when editing ended with Return: a form's "send".
+    Event<> onSubmit;
+    // Where Tab moves the keyboard; none: Tab does nothing.
+    Ref<InputField> nextField;
 
     // What the field shows: the text, or for a password one '*' per character.
     std::string DisplayText() const;
@@ -43,6 +48,10 @@ class InputField : public Selectable {
     // From the front end: the text while typing, and the text when editing ends.
     void Edit(std::string_view typed);
     void EndEdit(std::string_view typed);
+    // Editing ended with Return.
+    void Submit(std::string_view typed);
+    // Tab: editing ends and the keyboard moves to nextField.
+    void MoveToNext(std::string_view typed);
 
     // A press asks the front end to give this field the keyboard.
     void OnPointerClick() override;
