@@ -53,6 +53,10 @@ void RemoteMode::Start() {
     ShowButton(false);
 }
 
+void RemoteMode::Update() {
+    RefreshStatusText();
+}
+
 void RemoteMode::MuteAudioSource(bool b) {
     if (AudioSource* source = audioSource.Get())
         source->SetMute(!b);
@@ -82,10 +86,13 @@ void RemoteMode::SendPairData() {
 }
 
 void RemoteMode::OnCorrectReceive(LinkPeer&, std::uint64_t payload) {
+    const bool correct = (payload & 0xF) != 0;
+    if (RemoteButton* button = remoteButton.Get(); button && button->IsShown())
+        button->ShowVerdict(correct);  // seen, also with the sound off
     AudioSource* source = audioSource.Get();
     if (!source)
         return;
-    source->clip = (payload & 0xF) != 0 ? correctClip : incorrectClip;
+    source->clip = correct ? correctClip : incorrectClip;
     source->Play();
 }
 
@@ -153,15 +160,27 @@ void RemoteMode::RefreshStatusText() {
     Text* label = statusText.Get();
     if (!label)
         return;
+    std::string text = StatusText();
+    if (label->text != text)
+        label->text = std::move(text);
+}
+
+std::string RemoteMode::StatusText() const {
     RemoteButton* button = remoteButton.Get();
+    UDPClient* link = client.Get();
     if (button && button->IsShown())
-        label->text.clear();
-    else if (_connected)
-        label->text = "Conectado\nEsperando a que la central empareje este módulo";
-    else if (client && client->Manager() && client->Manager()->DiscoveryEnabled())
-        label->text = "Sin conexión\nBuscando la central…";
-    else
-        label->text = "Sin conexión";
+        return {};
+    if (_connected)
+        return "Conectado\nEsperando a que la central empareje este módulo";
+    if (link && !link->ProblemText().empty())
+        return "Sin conexión\n" + link->ProblemText();
+    if (link && link->GetState() == UDPClient::State::Resolving)
+        return "Sin conexión\nBuscando la dirección de la central…";
+    if (link && link->GetState() == UDPClient::State::Connecting)
+        return "Sin conexión\nConectando con la central…";
+    if (link && link->Manager() && link->Manager()->DiscoveryEnabled())
+        return "Sin conexión\nBuscando la central…";
+    return "Sin conexión";
 }
 
 }  // namespace Brellix

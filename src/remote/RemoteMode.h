@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "link/NetCode.h"
 #include "link/UDPClient.h"
@@ -40,6 +41,8 @@ class RemoteMode : public Component {
 
   protected:
     void Start() override;
+    // Keeps the status line true to the link's state (searching, connecting, a problem).
+    void Update() override;
 
   private:
     void OnPairReceive(LinkPeer& peer, std::uint64_t payload);
@@ -58,6 +61,7 @@ class RemoteMode : public Component {
 
     void ShowButton(bool shown);
     void RefreshStatusText();
+    std::string StatusText() const;
 
     bool _connected = false;
 };

@@ -193,6 +193,8 @@ TEST_F(RemoteTest, WithSoundOffTheVerdictIsSilentAndTheRestGoesOn) {
     ASSERT_TRUE(RunUntil([&] { return !player.played.empty(); }));
     EXPECT_EQ(player.played.back().clip, "correct");
     EXPECT_EQ(player.played.back().volume, 0.0f);
+    EXPECT_EQ(text(), RemoteButton::CorrectText) << "the verdict is seen with the sound off";
+    RunFor(RemoteButton::VerdictSeconds + 0.1);
     EXPECT_EQ(text(), "12");
     Press();
     ASSERT_TRUE(RunUntil([&] { return hub->Count(NetCode::NumberGame) == 1; }));
@@ -202,6 +204,64 @@ TEST_F(RemoteTest, WithSoundOffTheVerdictIsSilentAndTheRestGoesOn) {
     ASSERT_TRUE(RunUntil([&] { return player.played.size() == 2; }));
     EXPECT_EQ(player.played.back().clip, "incorrect");
     EXPECT_EQ(player.played.back().volume, 1.0f);
+}
+
+TEST_F(RemoteTest, EachVerdictShowsOnTheButtonForAMomentAndTheNextTargetEndsIt) {
+    MakePairedRemote();
+    hub->Send(NetCode::Tint, ColorWord::Encode(Blue.r, Blue.g, Blue.b, Blue.a));
+    ASSERT_TRUE(RunUntil([&] { return button->IsArmed(); }));
+    Press();
+    hub->Send(NetCode::Correct, 1);
+    ASSERT_TRUE(RunUntil([&] { return button->VerdictShown(); }));
+    EXPECT_EQ(text(), RemoteButton::CorrectText);
+    EXPECT_EQ(iconColor(), RemoteMode::Green);
+    RunFor(RemoteButton::VerdictSeconds - 0.1);
+    EXPECT_TRUE(button->VerdictShown()) << "long enough to be seen";
+    RunFor(0.2);
+    EXPECT_FALSE(button->VerdictShown());
+    EXPECT_EQ(iconColor(), Blue) << "the face comes back as the hub left it";
+    EXPECT_EQ(text(), "3") << "a tint keeps the pairing number";
+
+    hub->Send(NetCode::Correct, 0);
+    ASSERT_TRUE(RunUntil([&] { return button->VerdictShown(); }));
+    EXPECT_EQ(text(), RemoteButton::WrongText);
+    EXPECT_EQ(iconColor(), RemoteMode::Red);
+    hub->Send(NetCode::NumberGame, 7);
+    ASSERT_TRUE(RunUntil([&] { return button->IsArmed(); }, 5.0, 0.0));
+    EXPECT_FALSE(button->VerdictShown()) << "a new target is shown at once";
+    EXPECT_EQ(text(), "7");
+    EXPECT_EQ(iconColor(), RemoteMode::White);
+}
+
+TEST_F(RemoteTest, TheStatusLineSaysWhyTheRemoteCannotWork) {
+    {
+        RawSocket taken(Config::BindPort());
+        MakeRemote(true);
+        Step();
+        EXPECT_EQ(statusText->text, "Sin conexión\nEl puerto " +
+                                        std::to_string(Config::BindPort()) +
+                                        " está ocupado: otro programa lo está usando");
+        scene().FindRoot("-- UDP CONNECTION --")->Destroy();
+        scene().FindRoot("remote screen")->Destroy();
+        Step();
+    }
+    MakeRemote(false);
+    Step();
+    EXPECT_EQ(statusText->text, "Sin conexión");
+    client->ManualConnect("central.invalid");
+    Step();
+    EXPECT_EQ(statusText->text, "Sin conexión\nNo se encuentra la dirección central.invalid");
+    scene().FindRoot("-- UDP CONNECTION --")->Destroy();
+    scene().FindRoot("remote screen")->Destroy();
+    Step();
+
+    Config::Current().keyConnection = "OtraClave12";
+    MakeRemote(true);
+    ASSERT_TRUE(RunUntil([&] { return client->GetProblem() == UDPClient::Problem::Refused; }));
+    Step();
+    EXPECT_EQ(statusText->text,
+              "Sin conexión\nLa central rechazó la conexión: la clave no coincide o ya tiene 16 "
+              "módulos");
 }
 
 TEST_F(RemoteTest, AVerdictDoesNotArmAgain) {
