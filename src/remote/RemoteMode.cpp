@@ -1,8 +1,13 @@
 #include "remote/RemoteMode.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "link/ColorWord.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Presentation.h"
 #include "services/Timer.h"
 
 namespace Brellix {
@@ -54,7 +59,28 @@ void RemoteMode::Start() {
 }
 
 void RemoteMode::Update() {
+    (void)LitShownAt();  // taken every frame, so it is the first presentation after the arming
     RefreshStatusText();
+}
+
+void RemoteMode::Armed() {
+    _armedAtPresentation = Presentation::Count();
+    _armedAt = Engine::Current().GetClock().Now();
+    _litShownAt.reset();
+}
+
+std::optional<double> RemoteMode::LitShownAt() {
+    if (!_litShownAt && Presentation::Count() > _armedAtPresentation)
+        _litShownAt = Presentation::LastAt();
+    return _litShownAt;
+}
+
+std::uint64_t RemoteMode::ModuleClockPayload(double reactionSeconds, int resolutionMicros) {
+    // A press before the face was on screen counts as an instant one: the hub calls it early.
+    double micros = std::max(0.0, std::round(reactionSeconds * 1e6));
+    auto reaction = static_cast<std::uint64_t>(std::min(micros, 4294967295.0));
+    auto resolution = static_cast<std::uint64_t>(std::clamp(resolutionMicros, 1, 4095));
+    return (reaction << 13) | (resolution << 1) | 1;
 }
 
 void RemoteMode::MuteAudioSource(bool b) {
@@ -103,6 +129,7 @@ void RemoteMode::OnTintReceive(LinkPeer&, std::uint64_t payload) {
     const ColorWord::Channels c = ColorWord::Decode(payload & 0xFFFFFFFFu);
     button->SetColor({c.r, c.g, c.b, c.a});
     button->SetOnClickListener([this] { SendColorData(); });
+    Armed();
 }
 
 void RemoteMode::OnColorReceive(LinkPeer&, std::uint64_t) {
@@ -111,6 +138,7 @@ void RemoteMode::OnColorReceive(LinkPeer&, std::uint64_t) {
         return;
     button->SetOnClickListener([this] { SendColorData(); });
     button->SetText("");
+    Armed();
 }
 
 void RemoteMode::OnLetterReceive(LinkPeer&, std::uint64_t payload) {
@@ -120,6 +148,7 @@ void RemoteMode::OnLetterReceive(LinkPeer&, std::uint64_t payload) {
     button->SetColor(White);
     button->SetOnClickListener([this] { SendLetterData(); });
     button->SetText(CharacterOf(static_cast<std::uint16_t>(payload & 0xFFFF)));
+    Armed();
 }
 
 void RemoteMode::OnNumberReceive(LinkPeer&, std::uint64_t payload) {
@@ -129,6 +158,7 @@ void RemoteMode::OnNumberReceive(LinkPeer&, std::uint64_t payload) {
     button->SetColor(White);
     button->SetOnClickListener([this] { SendNumberData(); });
     button->SetText(std::to_string(payload));
+    Armed();
 }
 
 void RemoteMode::SendTouch(NetCode code) {
@@ -138,7 +168,13 @@ void RemoteMode::SendTouch(NetCode code) {
         OnConnectionStatus(false);
         return;
     }
-    link->SendData(code, 0);
+    std::uint64_t payload = 0;
+    std::optional<double> lit = LitShownAt();
+    std::optional<double> pressed = Input::LastPressAt();
+    // Only a press of this arming is timed here; anything else is left to the hub.
+    if (lit && pressed && *pressed >= _armedAt)
+        payload = ModuleClockPayload(*pressed - *lit, PressStampResolutionMicros);
+    link->SendData(code, payload);
 }
 
 void RemoteMode::OnConnectionStatus(bool connected) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "link/ColorWord.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/ui/Presentation.h"
 #include "remote/RemoteFixture.h"
 
 namespace Brellix::Testing {
@@ -262,6 +264,58 @@ TEST_F(RemoteTest, TheStatusLineSaysWhyTheRemoteCannotWork) {
     EXPECT_EQ(statusText->text,
               "Sin conexión\nLa central rechazó la conexión: la clave no coincide o ya tiene 16 "
               "módulos");
+}
+
+// The module's own clock: from the first presented frame that showed the armed face to the press
+// event's stamp. Whatever cannot be timed that way is left to the hub (payload 0).
+TEST_F(RemoteTest, ATouchCarriesTheReactionFromTheFirstLitFrameOnScreenToThePress) {
+    MakePairedRemote();
+    auto touch = [&](const std::function<void()>& between) {
+        Input::Reset();
+        hub->Send(NetCode::ColorGame, 0);
+        EXPECT_TRUE(RunUntil([&] { return button->IsArmed(); }));
+        between();
+        Input::BeginFrame();
+        std::size_t before = hub->received().size();
+        Press();
+        EXPECT_TRUE(RunUntil([&] { return hub->received().size() > before; }));
+        return hub->received().back().payload;
+    };
+    const Vector2 face{10, 10};
+    EXPECT_EQ(touch([&] { Input::PointerPressed(face, clock.Now() + 0.2); }), 0u)
+        << "no frame presented: hub-timed";
+    EXPECT_EQ(touch([&] {
+                  Presentation::Presented(clock.Now());
+                  Input::PointerPressed(face);
+              }),
+              0u)
+        << "a press without a stamp: hub-timed";
+    EXPECT_EQ(touch([&] {
+                  Input::PointerPressed(face, clock.Now() - 5);
+                  Presentation::Presented(clock.Now());
+              }),
+              0u)
+        << "a press from before the arming: hub-timed";
+
+    std::uint64_t timed = touch([&] {
+        double shown = clock.Now();
+        Presentation::Presented(shown);
+        Step();  // a later frame reaches the screen too; the first one counts
+        Presentation::Presented(shown + 0.0167);
+        Input::PointerPressed(face, shown + 0.4321);
+    });
+    EXPECT_EQ(timed & 1, 1u) << "timed by the module";
+    EXPECT_EQ((timed >> 1) & 0xFFF, 1000u) << "SDL stamps presses in whole milliseconds";
+    EXPECT_EQ(timed >> 13, 432100u);
+
+    std::uint64_t early = touch([&] {
+        double shown = clock.Now() + 0.010;
+        Input::PointerPressed(face, shown - 0.004);  // while the lit frame was being drawn
+        Presentation::Presented(shown);
+    });
+    EXPECT_EQ(early, RemoteMode::ModuleClockPayload(0, 1000))
+        << "an instant touch, not a negative one";
+    Input::Reset();
 }
 
 TEST_F(RemoteTest, AVerdictDoesNotArmAgain) {

@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Presentation.h"
 
 namespace Brellix {
 
@@ -68,12 +69,14 @@ bool Desktop::Init() {
         _window.renderer(), _fonts,
         [this](std::function<void()> e) { _engine.Post(std::move(e)); });
     SDL_StartTextInput();
+    SDL_SetEventFilter(&SdlEvents::Restamp, nullptr);
     _engine.SetInputHook([this] { InputStep(); });
     _engine.SetDrawHook([this] { DrawStep(); });
     return true;
 }
 
 Desktop::~Desktop() {
+    SDL_SetEventFilter(nullptr, nullptr);
     _engine.SetInputHook(nullptr);
     _engine.SetDrawHook(nullptr);
     _renderer.reset();
@@ -111,7 +114,7 @@ void Desktop::InputStep() {
         SdlEvents::PushPointer(c.action, c.at);
         return true;
     });
-    _events.Pump(_renderer->textInputActive());
+    _events.Pump(_renderer->textInputActive(), _engine.GetClock());
     Input::BeginFrame();
     FitCanvases();
     // Judged now, so a press reaches its listener in the frame it arrives in, not the next.
@@ -143,6 +146,7 @@ void Desktop::DrawStep() {
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     _capture.WritePending(_window);
     SDL_RenderPresent(renderer);
+    Presentation::Presented(_engine.GetClock().Now());
 }
 
 void Desktop::DrawAndCapture(const std::filesystem::path& path) {

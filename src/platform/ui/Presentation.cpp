@@ -1,0 +1,36 @@
+#include "platform/ui/Presentation.h"
+
+namespace Brellix {
+
+namespace {
+
+struct State {
+    std::uint64_t count = 0;
+    std::optional<double> lastAt;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+}  // namespace
+
+void Presentation::Presented(double at) {
+    ++S().count;
+    S().lastAt = at;
+}
+
+std::uint64_t Presentation::Count() {
+    return S().count;
+}
+
+std::optional<double> Presentation::LastAt() {
+    return S().lastAt;
+}
+
+void Presentation::Reset() {
+    S() = State{};
+}
+
+}  // namespace Brellix
