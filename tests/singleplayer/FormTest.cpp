@@ -154,7 +154,7 @@ TEST_F(FormTest, NothingIsMarkedBeforeTheFirstEdit) {
     EXPECT_EQ(rig.form->Values(), expected);
 }
 
-TEST_F(FormTest, AnInputNoCheckNamesKeepsItsOutline) {
+TEST_F(FormTest, AnInputNoCheckNamesThisPassKeepsNoStaleColour) {
     FormRig<FormSinglePlayerMode> rig(scene(), "2", "30", "2");
     rig.form->colorSuccess = {0, 0, 1, 1};
     Step();
@@ -162,10 +162,13 @@ TEST_F(FormTest, AnInputNoCheckNamesKeepsItsOutline) {
     Rig::EndEdit(*rig.seconds, "30");
     EXPECT_EQ(rig.OutlineOf(*rig.seconds).effectColor, (Color{0, 0, 1, 1}));
 
-    // The minutes check now fails first, so the seconds are not looked at and keep their mark.
+    // The minutes check now fails first, so the seconds are not looked at: their outline goes,
+    // rather than keeping a colour from a pass that no longer holds.
+    Rig::EndEdit(*rig.seconds, "75");
+    EXPECT_EQ(rig.OutlineOf(*rig.seconds).effectColor, rig.form->colorError);
     Rig::EndEdit(*rig.minutes, "abc");
-    EXPECT_TRUE(rig.OutlineOf(*rig.seconds).enabled());
-    EXPECT_EQ(rig.OutlineOf(*rig.seconds).effectColor, (Color{0, 0, 1, 1}));
+    Rig::EndEdit(*rig.seconds, "30");
+    EXPECT_FALSE(rig.OutlineOf(*rig.seconds).enabled()) << "right now: no red left on it";
     EXPECT_EQ(rig.OutlineOf(*rig.minutes).effectColor, rig.form->colorError);
     EXPECT_FALSE(rig.start->interactable);
 

@@ -19,8 +19,11 @@ class InputField : public Selectable {
     enum class ContentType {
         Standard,       // any character
         IntegerNumber,  // digits, with an optional leading minus sign
-        EmailAddress,   // letters, digits, the characters an address may hold, one '@'
-        Password,       // any character; shown as one '*' per character, never in the clear
+        // Digits, a leading minus sign and decimal marks ('.' or ','): a form that wants whole
+        // numbers can then refuse "1.5" with a message, where IntegerNumber would make it 15.
+        DecimalNumber,
+        EmailAddress,  // letters, digits, the characters an address may hold, one '@'
+        Password,      // any character; shown as one '*' per character, never in the clear
     };
 
     std::string text;
