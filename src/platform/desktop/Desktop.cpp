@@ -115,6 +115,8 @@ void Desktop::InputStep() {
         return true;
     });
     _events.Pump(_renderer->textInputActive(), _engine.GetClock());
+    if (_events.TakeExposed())
+        _change.Invalidate();
     Input::BeginFrame();
     FitCanvases();
     // Judged now, so a press reaches its listener in the frame it arrives in, not the next.
@@ -125,6 +127,7 @@ void Desktop::InputStep() {
 }
 
 void Desktop::DrawStep() {
+    _presentedLastFrame = false;
     if (_drawOnlyForCaptures && !_capture.HasPending())
         return;
     FitCanvases();
@@ -138,6 +141,12 @@ void Desktop::DrawStep() {
     _drawn.Keep(items);
 
     ImGui::Render();
+    const double now = _engine.GetClock().Now();
+    const bool changed = _change.Changed(*ImGui::GetDrawData());
+    if (!changed && !_capture.HasPending() && now - _presentedAt < IdleRedrawSeconds)
+        return;  // the screen already shows this picture
+    _presentedAt = now;
+    _presentedLastFrame = true;
     SDL_Renderer* renderer = _window.renderer();
     SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(Letterbox.r * 255),
                            static_cast<Uint8>(Letterbox.g * 255),

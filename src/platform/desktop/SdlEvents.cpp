@@ -52,6 +52,11 @@ void SdlEvents::Handle(const SDL_Event& event, bool keysToText) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 _quit();
+            else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                     event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                     event.window.event == SDL_WINDOWEVENT_RESTORED)
+                _exposed = true;
             break;
         case SDL_MOUSEMOTION:
             _pointer = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "platform/engine/Clock.h"
 #include "platform/ui/Vector2.h"
@@ -28,6 +29,9 @@ class SdlEvents {
     // `keysToText`: a text field has the keyboard, so Escape belongs to it and is not the back key.
     // A press is reported with its own moment on `clock` (the engine's), from SDL's stamp.
     void Pump(bool keysToText, const Clock& clock);
+    // Whether the window was uncovered, shown or resized since the last call: its picture must
+    // be drawn again.
+    bool TakeExposed() { return std::exchange(_exposed, false); }
     // Call between ImGui_ImplSDL2_NewFrame and ImGui::NewFrame.
     void ApplyPointerTo(ImGuiIO& io);
 
@@ -53,6 +57,7 @@ class SdlEvents {
     Vector2 _pointer{-1e9f, -1e9f};
     bool _down = false;
     bool _pressedSinceFrame = false;
+    bool _exposed = false;
     const Clock* _clock = nullptr;
     // The clock's reading and the steady clock's microseconds at the same moment of this pump.
     double _clockNow = 0;
