@@ -90,6 +90,8 @@ bool UDPClient::Asked(std::uint64_t token, double now) const {
 }
 
 void UDPClient::ManualConnect(std::string_view address) {
+    if (_state == State::Stopped)
+        StartConnection();  // a screen may ask before the connection's own start step ran
     if (!_manager || _state == State::Stopped)
         return;
     if (_state == State::Resolving || _state == State::Connecting || _state == State::Connected) {
