@@ -85,13 +85,14 @@ class Login : public Component {
     void Start() override;
 
   private:
-    // `fallback` holds the fields' email and password when the token came from the store, so
-    // that a refused token leads to one password sign-in.
+    // What the two fields held when the sign-in began.
     struct Credentials {
         std::string email;
         std::string password;
     };
     Routine PostLogin(Credentials typed);
+    // `fallback`: the fields, when the token came from the store, so that a refused token leads
+    // to one password sign-in with them.
     Routine GetLogin(std::string token, std::optional<Credentials> fallback);
     Routine PostDeviceRegister(std::string token);
 

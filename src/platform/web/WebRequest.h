@@ -61,7 +61,8 @@ class WebRequest {
     // passed.
     bool IsNetworkError() const { return _failure != Failure::None; }
     Failure GetFailure() const { return _failure; }
-    // The answer's whole body as received (bytes, not checked as UTF-8); empty on a network error.
+    // The answer's body as received (bytes, not checked as UTF-8; at most Limits::body of them);
+    // empty on a network error.
     const std::string& Text() const { return _text; }
 
     // Percent-encodes a value for a URL query, so that no character of it can change the request.
