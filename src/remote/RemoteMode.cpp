@@ -64,6 +64,9 @@ void RemoteMode::Update() {
 }
 
 void RemoteMode::Armed() {
+    // The reaction runs from the first frame on the screen after the arming: that frame must be
+    // presented even when the armed face looks as it did.
+    Presentation::Request();
     _armedAtPresentation = Presentation::Count();
     _armedAt = Engine::Current().GetClock().Now();
     _litShownAt.reset();

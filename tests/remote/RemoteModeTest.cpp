@@ -274,6 +274,7 @@ TEST_F(RemoteTest, ATouchCarriesTheReactionFromTheFirstLitFrameOnScreenToThePres
         Input::Reset();
         hub->Send(NetCode::ColorGame, 0);
         EXPECT_TRUE(RunUntil([&] { return button->IsArmed(); }));
+        EXPECT_TRUE(Presentation::TakeRequest()) << "the armed frame is presented, changed or not";
         between();
         Input::BeginFrame();
         std::size_t before = hub->received().size();

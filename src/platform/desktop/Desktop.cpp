@@ -143,7 +143,8 @@ void Desktop::DrawStep() {
     ImGui::Render();
     const double now = _engine.GetClock().Now();
     const bool changed = _change.Changed(*ImGui::GetDrawData());
-    if (!changed && !_capture.HasPending() && now - _presentedAt < IdleRedrawSeconds)
+    const bool requested = Presentation::TakeRequest();
+    if (!changed && !requested && !_capture.HasPending() && now - _presentedAt < IdleRedrawSeconds)
         return;  // the screen already shows this picture
     _presentedAt = now;
     _presentedLastFrame = true;

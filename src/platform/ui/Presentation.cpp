@@ -7,6 +7,7 @@ namespace {
 struct State {
     std::uint64_t count = 0;
     std::optional<double> lastAt;
+    bool requested = false;
 };
 
 State& S() {
@@ -15,6 +16,16 @@ State& S() {
 }
 
 }  // namespace
+
+void Presentation::Request() {
+    S().requested = true;
+}
+
+bool Presentation::TakeRequest() {
+    bool requested = S().requested;
+    S().requested = false;
+    return requested;
+}
 
 void Presentation::Presented(double at) {
     ++S().count;

@@ -76,6 +76,13 @@ TEST_F(DesktopTest, OnlyAFrameThatChangesThePictureIsPresentedBesidesAOnceASecon
     Frames(1);
     EXPECT_EQ(Presentation::Count(), before + 2) << "a colour alone is a change too";
 
+    Presentation::Request();
+    Frames(1);
+    EXPECT_EQ(Presentation::Count(), before + 3) << "asked for: presented unchanged";
+    Frames(1);
+    EXPECT_EQ(Presentation::Count(), before + 3) << "once";
+    before += 1;
+
     Frames(61);  // past a second without a change
     EXPECT_EQ(Presentation::Count(), before + 3) << "the idle refresh";
 
