@@ -3,7 +3,6 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/UiFactory.h"
 #include "screens/AppLook.h"
-#include "screens/AppScreens.h"
 #include "screens/ConfirmPanel.h"
 #include "screens/HubBoardPanel.h"
 #include "screens/HubPairingPanel.h"
