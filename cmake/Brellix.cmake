@@ -29,13 +29,9 @@ function(brellix_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} brellix_options GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  # Screens that keep the user's preferences or save results use folders of the build's, never
-  # the preferences or documents of whoever runs the tests.
-  set(variables "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config"
-                "XDG_DOCUMENTS_DIR=${PROJECT_BINARY_DIR}/test-documents")
+  set(environment "")
   if(ARG_SDL AND BRELLIX_SANITIZE)
-    list(APPEND variables "ASAN_OPTIONS=detect_leaks=0")
+    set(environment ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
-  set(environment ENVIRONMENT "${variables}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 ${environment})
 endfunction()

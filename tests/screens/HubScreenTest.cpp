@@ -13,6 +13,8 @@
 
 #include "link/Config.h"
 #include "link/UDPConnection.h"
+#include "platform/files/ScopedEnv.h"
+#include "platform/files/TempFolder.h"
 #include "platform/media/ScreenCapture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
@@ -33,6 +35,10 @@ namespace {
 // its back key has somewhere to go.
 class HubScreenTest : public SetupTest {
   protected:
+    // The screen keeps the settings of its games in the user's preferences: a folder of its own.
+    ScopedTempDir config;
+    ScopedEnv configHome{"XDG_CONFIG_HOME", config.path().string()};
+
     void SetUp() override {
         SetupTest::SetUp();
         port = UseFreeHubPort();
