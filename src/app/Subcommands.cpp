@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/HistoryCommand.h"
 #include "app/PlayCommand.h"
 #include "sim/ModulesCommand.h"
 
@@ -14,6 +15,7 @@ void AddSubcommands(CLI::App& app, int& exitCode) {
         exitCode = RunModulesCommand(*modules);
     });
     RegisterPlayCommand(app, exitCode);
+    RegisterHistoryCommand(app, exitCode);
 }
 
 }  // namespace Brellix

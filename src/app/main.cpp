@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/LogFile.h"
 #include "app/Subcommands.h"
+#include "history/HistoryLocation.h"
 #include "platform/files/AppFolders.h"
 #include "screens/RemoteScreen.h"
 
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
     app.add_option("--hub", hub,
                    "Open the remote screen connected to this hub, HOST[:PORT] (without it the "
                    "remote finds a hub by discovery)");
+    app.add_option("--history", HistoryLocation::Current(),
+                   "Keep the athlete history here: a SQLite file (default "
+                   "~/.local/share/brellix/historial.sqlite3) or a postgresql:// address");
     CLI11_PARSE(app, argc, argv);
 
     LogFile log(AppFolders::State() / "brellix.log");

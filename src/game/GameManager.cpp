@@ -1,6 +1,7 @@
 #include "game/GameManager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <span>
 
@@ -90,6 +91,11 @@ void GameManager::SendTint(int index, bool isOn) {
     Color color = _offColor;
     if (isOn && !_onColor.empty())
         color = _onColor[static_cast<std::size_t>(_random(0, static_cast<int>(_onColor.size())))];
+    if (isOn) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%06X", static_cast<unsigned>(WordOf(color) >> 8));
+        _targetSymbol = hex;
+    }
     SendTo(NetCode::Tint, WordOf(color), peer);
 }
 
@@ -167,10 +173,10 @@ void GameManager::RandomColorGame() {
 }
 
 template <class Send>
-void GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
+int GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
     int n = TileCount();
     if (!running() || n > maxTiles)
-        return;
+        return 0;
     std::vector<int> symbols = SymbolDraw::Distinct(n, first, last, _random);
     int greatest = 0;
     for (int k = 1; k <= static_cast<int>(symbols.size()); ++k) {
@@ -183,15 +189,20 @@ void GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send)
         send(k, symbol);
     }
     ArmTimeOut();
+    return greatest;
 }
 
 void GameManager::RandomLettersGame() {
-    RandomSymbolGame(MaxLetterTiles, 'A', 'Z',
-                     [this](int k, int letter) { SendLetter(k, static_cast<char16_t>(letter)); });
+    int letter = RandomSymbolGame(MaxLetterTiles, 'A', 'Z', [this](int k, int symbol) {
+        SendLetter(k, static_cast<char16_t>(symbol));
+    });
+    _targetSymbol = std::string(1, static_cast<char>(letter));
 }
 
 void GameManager::RandomNumbersGame() {
-    RandomSymbolGame(MaxNumberTiles, 1, 99, [this](int k, int number) { SendNumber(k, number); });
+    int number =
+        RandomSymbolGame(MaxNumberTiles, 1, 99, [this](int k, int n) { SendNumber(k, n); });
+    _targetSymbol = std::to_string(number);
 }
 
 // ---- The judge ---------------------------------------------------------------------------------
@@ -233,6 +244,7 @@ void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t, bool timeOut) {
 
 void GameManager::Record(Secuencia secuencia) {
     _secuencias.push_back(secuencia);
+    onSequenceRecorded.Invoke(_secuencias.back());
 }
 
 void GameManager::ClearPending() {
@@ -322,6 +334,7 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
     }
     myUpdate = NewClock();
     SetTextShown(true);
+    onStartGame.Invoke();
     StartClock();
     return true;
 }
@@ -337,6 +350,7 @@ void GameManager::ReiniciarJuego() {
     SetEnabled(true);
     if (!myUpdate)
         myUpdate = NewClock();  // asked while the last clock had not ended yet
+    onStartGame.Invoke();
     StartClock();
     PostReceiveData();
 }

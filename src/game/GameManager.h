@@ -45,6 +45,8 @@ class GameManager : public Component {
     Ref<Text> errorText;                 // why a game could not start
     int limitOfSequence = 7;
     Event<> onFinishGame;
+    Event<> onStartGame;                         // a game starts, or starts again
+    Event<const Secuencia&> onSequenceRecorded;  // a sequence was just recorded
 
     // Lighting and addressing.
     void SendTint(int index, bool isOn);
@@ -86,6 +88,8 @@ class GameManager : public Component {
     const std::optional<Listing>& lastListing() const { return _lastListing; }
     int indexPending() const { return _indexPending; }
     float pendingTime() const { return _pendingTime; }
+    // What the target shows: its letter, its number or its colour (#RRGGBB).
+    const std::string& targetSymbol() const { return _targetSymbol; }
 
     void SetRandomRange(RandomRange random) { _random = std::move(random); }
 
@@ -105,9 +109,10 @@ class GameManager : public Component {
     // otherwise) and tints its module with the rest colour.
     void InitTiles(bool manualClicks);
     // Shows distinct symbols from [first, last] on every module through `send(index, symbol)`,
-    // when there are at most `maxTiles`; the module with the greatest is the target.
+    // when there are at most `maxTiles`; the module with the greatest is the target, which is
+    // returned (0 when nothing was shown).
     template <class Send>
-    void RandomSymbolGame(int maxTiles, int first, int last, Send send);
+    int RandomSymbolGame(int maxTiles, int first, int last, Send send);
     void SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer);
     void SendToAll(NetCode code, std::uint64_t payload);
     void ArmTimeOut();
@@ -129,6 +134,7 @@ class GameManager : public Component {
     int _indexPending = -1;
     float _pendingTime = -1;
     std::vector<Secuencia> _secuencias;
+    std::string _targetSymbol;
     std::optional<Routine> myUpdate;
 
     // How the clock of the last started game ends, so a fresh one can always be made.
