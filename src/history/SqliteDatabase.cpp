@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <system_error>
 
 namespace Brellix {
@@ -73,12 +74,38 @@ Error SqliteDatabase::ErrorFor(int code, const std::string& detail, const std::s
 
 ErrorOr<std::unique_ptr<SqliteDatabase>> SqliteDatabase::Open(const std::filesystem::path& path,
                                                               Options options) {
+    auto opened = Open(path, options, false);
+    // A store in WAL mode whose folder cannot be written has no shared-memory file to read
+    // through; nobody can write it then, so it is read as a file that does not change.
+    if (opened.IsError() && options.access == Access::ReadOnly)
+        if (auto immutable = Open(path, options, true); !immutable.IsError())
+            return immutable;
+    return opened;
+}
+
+ErrorOr<std::unique_ptr<SqliteDatabase>> SqliteDatabase::Open(const std::filesystem::path& path,
+                                                              Options options, bool immutable) {
     const bool writable = options.access == Access::ReadWrite;
     if (writable)
         TRY(CreatePrivateFile(path));
     sqlite3* db = nullptr;
     int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-    int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    std::string name = path.string();
+    if (immutable) {
+        name = "file:";
+        for (char c : path.string()) {
+            if (c == '%' || c == '?' || c == '#') {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+                name += escaped;
+            } else {
+                name += c;
+            }
+        }
+        name += "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    int code = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     std::unique_ptr<SqliteDatabase> database(new SqliteDatabase(db, path));
     if (code != SQLITE_OK)
         return database->LastError(code);

@@ -49,6 +49,8 @@ class SqliteDatabase : public Database {
     static Error ErrorFor(int code, const std::string& detail, const std::string& where);
 
   private:
+    static ErrorOr<std::unique_ptr<SqliteDatabase>> Open(const std::filesystem::path& path,
+                                                         Options options, bool immutable);
     SqliteDatabase(sqlite3* db, std::filesystem::path path) : _db(db), _path(std::move(path)) {}
     ErrorOr<sqlite3_stmt*> Prepare(std::string_view sql);
     Status Bind(sqlite3_stmt* statement, std::span<const SqlValue> params);

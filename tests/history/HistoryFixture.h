@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,11 @@ struct TempFolder {
         std::filesystem::remove_all(path, ignored);
     }
 };
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
 
 inline SessionRecord MakeSession(std::string athlete, GameMode mode, std::string startedAt) {
     SessionRecord s;
