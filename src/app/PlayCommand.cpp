@@ -82,8 +82,7 @@ void KeepHistory(HubGamePanel& game, const PlayOptions& options) {
     HistoryRecorder* recorder = game.history.Get();
     if (!recorder)
         return;
-    recorder->off = options.history.empty();
-    recorder->location = options.history;
+    recorder->location = options.history;  // none: nothing is kept
     if (ScoreboardUI* results = game.scoreboard.Get())
         if (InputField* name = results->nameInput.Get())
             name->text = options.athlete;

@@ -5,6 +5,7 @@
 #include "app/LogFile.h"
 #include "app/Subcommands.h"
 #include "history/HistoryLocation.h"
+#include "history/HistoryStore.h"
 #include "platform/files/AppFolders.h"
 #include "screens/RemoteScreen.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
                    "Keep the athlete history here: a SQLite file (default "
                    "~/.local/share/brellix/historial.sqlite3) or a postgresql:// address");
     CLI11_PARSE(app, argc, argv);
+    if (HistoryLocation::Current().empty())
+        HistoryLocation::Current() = HistoryStore::DefaultPath().string();
 
     LogFile log(AppFolders::State() / "brellix.log");
     auto settings = commandLine.Settings();

@@ -4,8 +4,9 @@
 
 namespace Brellix {
 
-// Which store the screens keep the history in: empty for the default file, a path, or a
-// postgresql:// address. Set once by the program from its command line or settings.
+// Which store the screens keep the history in: a file path or a postgresql:// address; empty keeps
+// nothing (tests and tools that build screens in their own process). The program sets it once,
+// to the default file or to what its command line says.
 class HistoryLocation {
   public:
     static std::string& Current() {

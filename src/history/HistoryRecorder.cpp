@@ -18,7 +18,7 @@ double HistoryRecorder::Now() {
 }
 
 HistoryStore* HistoryRecorder::Store() {
-    if (!_store) {
+    if (!_store && !location.empty()) {
         auto opened = HistoryStore::Open(location);
         if (opened.IsError()) {
             Problem(opened.GetError().message);
@@ -49,7 +49,7 @@ void HistoryRecorder::Clear() {
 }
 
 void HistoryRecorder::BeginSession(SessionRecord session) {
-    if (off)
+    if (location.empty())
         return;
     // What an earlier game still owes goes first, so it is not lost to the new one.
     if (_inSession || _pending || !_unsaved.empty())

@@ -28,8 +28,7 @@ class HistoryStore;
 // store cannot slow the game down).
 class HistoryRecorder : public Component {
   public:
-    std::string location;  // the store: empty for the default file, a path, or a server address
-    bool off = false;      // keeps nothing (a scripted session not asked to)
+    std::string location;  // the store: a file path or a server address; empty keeps nothing
     // Where a problem with the store is shown (the screen may show it in several places);
     // cleared once it is gone.
     std::vector<Ref<Text>> statusTexts;

@@ -82,6 +82,10 @@ void HistoryBrowser::Update() {
 }
 
 void HistoryBrowser::Open() {
+    if (location.empty()) {
+        Problem("Este programa no guarda historial.");
+        return;
+    }
     auto opened = HistoryStore::Open(location);
     if (opened.IsError()) {
         // A store that cannot be written may still be read.
