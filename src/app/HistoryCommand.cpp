@@ -9,6 +9,7 @@
 
 #include "app/HistoryWorkbooks.h"
 #include "history/DrillTrend.h"
+#include "history/HistoryLocation.h"
 #include "history/HistoryNames.h"
 #include "history/HistoryStore.h"
 #include "history/NameFold.h"
@@ -210,7 +211,9 @@ Status Import(HistoryStore& store, const HistoryOptions& o) {
 
 int Run(const HistoryOptions& o, Status (*action)(HistoryStore&, const HistoryOptions&),
         HistoryStore::Access access) {
-    auto store = HistoryStore::Open(o.location, access);
+    // `brellix --history X history ...` names the store too.
+    const std::string& location = o.location.empty() ? HistoryLocation::Current() : o.location;
+    auto store = HistoryStore::Open(location, access);
     if (store.IsError())
         return Fail(store.GetError().message);
     Status done = action(*store.Value(), o);

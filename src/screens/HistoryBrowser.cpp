@@ -218,9 +218,10 @@ void HistoryBrowser::ShowDrill(GameMode mode) {
         timeBand = HistoryPlot::Band{trend->time->baseline - trend->time->mdc95,
                                      trend->time->baseline + trend->time->mdc95};
     if (trend && trend->accuracy)
-        accuracyBand =
-            HistoryPlot::Band{(trend->accuracy->baseline - trend->accuracy->mdc95) * 100,
-                              (trend->accuracy->baseline + trend->accuracy->mdc95) * 100};
+        accuracyBand = HistoryPlot::Band{
+            // a share stays within 0..100 %
+            std::max(0.0, trend->accuracy->baseline - trend->accuracy->mdc95) * 100,
+            std::min(1.0, trend->accuracy->baseline + trend->accuracy->mdc95) * 100};
     if (HistoryPlot* plot = timePlot.Get())
         plot->SetData(times, timeBand);
     if (HistoryPlot* plot = accuracyPlot.Get())
