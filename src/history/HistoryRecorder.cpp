@@ -35,10 +35,11 @@ void HistoryRecorder::Problem(const std::string& message) {
     if (_problem != message)
         Log::Warning("Historial: " + message);
     _problem = message;
+    // One short line on the screen; where the store is and the details are in the log.
+    const std::string reason = message.substr(0, message.find(" ("));
     for (const Ref<Text>& status : statusTexts)
         if (Text* text = status.Get())
-            text->text = "Historial: " + message +
-                         ". El juego sigue; lo que falta por guardar se reintentará.";
+            text->text = "Historial: " + reason + ". El juego sigue.";
 }
 
 void HistoryRecorder::Clear() {

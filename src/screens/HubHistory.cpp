@@ -23,10 +23,11 @@ std::string Hex(const Color& c) {
     return text;
 }
 
-Text& ProblemLine(Object& view, Rect rect) {
-    Text& line = UiFactory::Label(view, "Historial", rect, "", 22, Text::Anchor::UpperLeft);
+// At the foot of a view, under its buttons, where nothing else is drawn.
+Text& ProblemLine(Object& view) {
+    Text& line = UiFactory::Label(view, "Historial", {10, 1251, 700, 29}, "", 16);
     line.color = HubLook::ErrorColor;
-    line.wrap = true;
+    line.wrap = false;
     return line;
 }
 
@@ -36,8 +37,7 @@ HistoryRecorder& HubHistory::Build(Object& owner, Object& gameView, Object& resu
                                    ScoreboardUI& scoreboard) {
     HistoryRecorder& recorder = owner.AddComponent<HistoryRecorder>();
     recorder.location = HistoryLocation::Current();
-    recorder.statusTexts = {ProblemLine(gameView, {30, 255, 660, 60}),
-                            ProblemLine(resultsView, {20, 1075, 680, 60})};
+    recorder.statusTexts = {ProblemLine(gameView), ProblemLine(resultsView)};
 
     InputField* name = scoreboard.nameInput.Get();
     if (!name)

@@ -137,7 +137,7 @@ TEST_F(SqliteStore, TheRecorderKeepsTrialsWhileLockedAndWritesThemLater) {
     for (const TrialRecord& t : MakeTrials(3))
         recorder.Record(t);
     EXPECT_NE(status.text.find("bloqueado"), std::string::npos) << status.text;
-    EXPECT_NE(status.text.find("El juego sigue"), std::string::npos);
+    EXPECT_EQ(status.text, "Historial: El historial está bloqueado por otro programa. El juego sigue.");
     EXPECT_EQ(recorder.unsavedCount(), 3u);
     EXPECT_FALSE(recorder.sessionId());
 
