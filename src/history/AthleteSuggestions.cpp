@@ -17,7 +17,7 @@ void AthleteSuggestions::Start() {
 }
 
 void AthleteSuggestions::Update() {
-    // Leaving the field hides the names; coming back offers them again.
+    // Coming back to the field offers the names for its text again.
     const InputField* field = input.Get();
     const bool focused = field && field->isFocused();
     if (focused && !_wasFocused)

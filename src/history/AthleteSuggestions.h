@@ -12,8 +12,9 @@
 namespace Brellix {
 
 // The names from the history that start with what is being typed into a name field, one per
-// button under it; a tap writes the name into the field and ends its edit. Buttons are hidden
-// when nothing matches, and while the field is not being edited.
+// button under it; a tap writes the name into the field and ends its edit. The buttons are shown
+// only while names match the typed text (they stay through the field losing the keyboard, which a
+// tap on one of them does first), and hidden each time their panel is shown again.
 class AthleteSuggestions : public Component {
   public:
     Ref<InputField> input;
@@ -27,6 +28,7 @@ class AthleteSuggestions : public Component {
 
   protected:
     void Start() override;
+    void OnEnable() override { Hide(); }
     void Update() override;
 
   private:

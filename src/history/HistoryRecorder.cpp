@@ -55,6 +55,9 @@ void HistoryRecorder::BeginSession(SessionRecord session) {
     // What an earlier game still owes goes first, so it is not lost to the new one.
     if (_inSession || _pending || !_unsaved.empty())
         Flush();
+    if (_pending || !_unsaved.empty())
+        Log::Error("Historial: la partida anterior no se pudo guardar (" +
+                   std::to_string(_unsaved.size()) + " secuencias sin escribir)");
     if (session.athlete.empty())
         session.athlete = HistoryNames::NoName;
     session.startedAt = Timestamp::Now();
