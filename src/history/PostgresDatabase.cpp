@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstring>
 #include <vector>
 
 namespace Brellix {
@@ -77,15 +76,17 @@ ErrorOr<SqlRows> PostgresDatabase::Query(std::string_view sql, std::span<const S
                                     nullptr, values.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        // Both read from the result, so taken before it is freed.
+        const char* code = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        const std::string state = code ? code : "";
         std::string detail =
             Trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(_connection));
         PQclear(result);
         if (PQstatus(_connection) != CONNECTION_OK)
             return Error{"Se perdió la conexión con el historial en " + _where + ": " + detail};
-        if (state && (std::strcmp(state, "25006") == 0 || std::strcmp(state, "42501") == 0))
+        if (state == "25006" || state == "42501")
             return Error{"El historial es de solo lectura (" + _where + "): " + detail};
-        if (state && (std::strcmp(state, "55P03") == 0 || std::strcmp(state, "40P01") == 0))
+        if (state == "55P03" || state == "40P01")
             return Error{"El historial está bloqueado por otro programa (" + _where + ")"};
         return Error{"Error del historial (" + _where + "): " + detail};
     }
