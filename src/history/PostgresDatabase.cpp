@@ -29,7 +29,11 @@ std::string ShortestText(double value) {
 }  // namespace
 
 ErrorOr<std::unique_ptr<PostgresDatabase>> PostgresDatabase::Connect(std::string_view uri) {
-    const std::string text(uri);
+    // A server that does not answer must not hold a game up for long.
+    std::string text(uri);
+    if (text.find("connect_timeout=") == std::string::npos)
+        text +=
+            (text.find('?') == std::string::npos ? "?" : "&") + std::string("connect_timeout=3");
     PGconn* connection = PQconnectdb(text.c_str());
     if (!connection)
         return Error{"No hay memoria para conectar con el historial"};
@@ -43,7 +47,8 @@ ErrorOr<std::unique_ptr<PostgresDatabase>> PostgresDatabase::Connect(std::string
     // The server's notices ("relation already exists, skipping") are not the user's business.
     PQsetNoticeProcessor(
         connection, [](void*, const char*) {}, nullptr);
-    TRY(db->ExecuteScript("SET client_min_messages = warning"));
+    // Another hub's lock is waited for as long as SQLite waits, then reported.
+    TRY(db->ExecuteScript("SET client_min_messages = warning; SET lock_timeout = '250ms'"));
     return db;
 }
 

@@ -81,13 +81,7 @@ class PostgresServer {
     }
     int port() const { return _port; }
 
-  private:
-    PostgresServer() = default;
-
-    bool Run(const std::string& command) const {
-        return std::system((_runAs + command).c_str()) == 0;
-    }
-
+    // A loopback port nothing listens on now.
     static int FreeTcpPort() {
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -100,6 +94,13 @@ class PostgresServer {
             port = ntohs(address.sin_port);
         ::close(fd);
         return port;
+    }
+
+  private:
+    PostgresServer() = default;
+
+    bool Run(const std::string& command) const {
+        return std::system((_runAs + command).c_str()) == 0;
     }
 
     std::string _folder;

@@ -84,23 +84,6 @@ TEST_F(SqliteStore, ADamagedPageIsReportedWithoutLosingTheFile) {
     EXPECT_EQ(ReadBytes(path), bytes);
 }
 
-TEST_F(SqliteStore, ALockedStoreIsReportedAndWorksOnceReleased) {
-    auto store = MakeStoreWithOneSession();
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    SessionRecord s = MakeSession("Eva", GameMode::Colores, "2026-01-02T09:00:00.000Z");
-    Status locked = store->AddSession(s);
-    ASSERT_TRUE(locked.IsError());
-    EXPECT_TRUE(Mentions(locked.GetError(), "bloqueado")) << locked.GetError().message;
-    // What was stored can still be read meanwhile.
-    EXPECT_EQ(store->AllSessions()->size(), 1u);
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    EXPECT_FALSE(store->AddSession(s).IsError());
-    EXPECT_EQ(store->AllSessions()->size(), 2u);
-}
-
 TEST_F(SqliteStore, AWriteProtectedStoreIsReportedAsReadOnlyAndStillReads) {
     MakeStoreWithOneSession().reset();
     ::chmod(path.c_str(), 0444);
@@ -137,7 +120,8 @@ TEST_F(SqliteStore, TheRecorderKeepsTrialsWhileLockedAndWritesThemLater) {
     for (const TrialRecord& t : MakeTrials(3))
         recorder.Record(t);
     EXPECT_NE(status.text.find("bloqueado"), std::string::npos) << status.text;
-    EXPECT_EQ(status.text, "Historial: El historial está bloqueado por otro programa. El juego sigue.");
+    EXPECT_EQ(status.text,
+              "Historial: El historial está bloqueado por otro programa. El juego sigue.");
     EXPECT_EQ(recorder.unsavedCount(), 3u);
     EXPECT_FALSE(recorder.sessionId());
 

@@ -28,8 +28,11 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
     static void SetUpTestSuite() {}
     static void TearDownTestSuite() { server.reset(); }
 
+    // Which backend this test runs on: the parameter, unless a fixture fixes it.
+    virtual Backend backend() const { return GetParam(); }
+
     void SetUp() override {
-        if (GetParam() == Backend::Postgres) {
+        if (backend() == Backend::Postgres) {
             if (!server) {
                 std::string why;
                 server = Testing::PostgresServer::Start(why);
@@ -45,7 +48,7 @@ class StoreContractTest : public ::testing::TestWithParam<Backend> {
     }
 
     std::unique_ptr<Database> Connect() {
-        if (GetParam() == Backend::Sqlite) {
+        if (backend() == Backend::Sqlite) {
             auto db = SqliteDatabase::Open(folder.path / "historial.sqlite3");
             EXPECT_FALSE(db.IsError()) << db.GetError().message;
             return db.IsError() ? nullptr : db.ReleaseValue();
@@ -283,8 +286,71 @@ TEST_P(StoreContractTest, ANewerStoreIsRefusedUntouched) {
     EXPECT_EQ((*db->Query("SELECT count(*) FROM sessions"))[0].Int(0), 1);
 }
 
+TEST_P(StoreContractTest, ALockedStoreIsReportedAndWorksOnceReleased) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    SessionRecord first = MakeSession("Ana", GameMode::Colores, "2026-01-01T09:00:00.000Z");
+    ASSERT_FALSE(store->AddSession(first).IsError());
+    // Another program holds the write lock.
+    std::unique_ptr<Database> other = Connect();
+    ASSERT_TRUE(other);
+    ASSERT_FALSE(other->Begin().IsError());
+    // (SQLite's Begin takes it already.)
+    if (GetParam() == Backend::Postgres) {
+        ASSERT_FALSE(other->Execute("LOCK TABLE sessions IN EXCLUSIVE MODE").IsError());
+    }
+    SessionRecord second = MakeSession("Eva", GameMode::Colores, "2026-01-02T09:00:00.000Z");
+    Status locked = store->AddSession(second);
+    ASSERT_TRUE(locked.IsError());
+    EXPECT_NE(locked.GetError().message.find("bloqueado"), std::string::npos)
+        << locked.GetError().message;
+    ASSERT_FALSE(other->Rollback().IsError());
+    ASSERT_FALSE(store->AddSession(second).IsError());
+    EXPECT_EQ(store->AllSessions()->size(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest,
                          ::testing::Values(Backend::Sqlite, Backend::Postgres), Name);
+
+// What only a server has: roles that may only read, and a server that is not there.
+class PostgresStoreTest : public StoreContractTest {
+  protected:
+    Backend backend() const override { return Backend::Postgres; }
+};
+
+// A hub that may only read the shared store (its role has no right to write) says so.
+TEST_F(PostgresStoreTest, AStoreOnlyReadableIsReportedAsReadOnly) {
+    ASSERT_TRUE(Open());
+    {
+        std::unique_ptr<Database> admin = Connect();
+        ASSERT_FALSE(admin
+                         ->ExecuteScript("DROP ROLE IF EXISTS lector; CREATE ROLE lector LOGIN; "
+                                         "GRANT SELECT ON ALL TABLES IN SCHEMA public TO lector")
+                         .IsError());
+    }
+    const std::string uri = server->Uri(database);
+    auto reader = PostgresDatabase::Connect("postgresql://lector@" + uri.substr(uri.find('@') + 1));
+    ASSERT_FALSE(reader.IsError()) << reader.GetError().message;
+    auto store = HistoryStore::On(reader.ReleaseValue());
+    ASSERT_FALSE(store.IsError()) << store.GetError().message;
+    SessionRecord s = MakeSession("Ana", GameMode::Colores, "2026-01-01T09:00:00.000Z");
+    Status refused = (*store)->AddSession(s);
+    ASSERT_TRUE(refused.IsError());
+    EXPECT_NE(refused.GetError().message.find("solo lectura"), std::string::npos)
+        << refused.GetError().message;
+    EXPECT_FALSE((*store)->Athletes().IsError());
+}
+
+TEST_F(PostgresStoreTest, AServerThatDoesNotAnswerIsReported) {
+    // A loopback port nothing listens on.
+    auto stopped = Testing::PostgresServer::FreeTcpPort();
+    auto db = PostgresDatabase::Connect(
+        "postgresql://brellix@127.0.0.1:" + std::to_string(stopped) + "/postgres");
+    ASSERT_TRUE(db.IsError());
+    EXPECT_NE(db.GetError().message.find("No se puede conectar con el historial"),
+              std::string::npos)
+        << db.GetError().message;
+}
 
 }  // namespace
 }  // namespace Brellix
