@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
     if (!reuse) {
         const auto begin = Clock::now();
         Fill(*store, athletes, sessions, trials, random);
+        Check(store->Analyze(), "analyze");  // as an import does
         std::printf("fill: %d athletes, %d sessions, %d trials in %.1f s\n", athletes, sessions,
                     trials, Ms(Clock::now() - begin) / 1000);
     }

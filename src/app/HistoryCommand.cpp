@@ -204,6 +204,8 @@ Status Import(HistoryStore& store, const HistoryOptions& o) {
         else
             ++known;
     }
+    if (added > 0)
+        TRY(store.Analyze());
     Say(std::to_string(added) + " sesiones importadas" +
         (known ? ", " + std::to_string(known) + " ya estaban en el historial" : ""));
     return {};

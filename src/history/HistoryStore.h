@@ -66,6 +66,8 @@ class HistoryStore {
     Status DeleteAthlete(std::int64_t id);
     Status DeleteSession(std::int64_t id);
     Status Vacuum() { return _db->Vacuum(); }
+    // Refreshes the statistics the database plans its queries with, after many rows came at once.
+    Status Analyze() { return _db->Execute("ANALYZE"); }
 
     // A session read from a file, with its trials, in one transaction. False, and nothing
     // written, when a session with its uid is stored already.
