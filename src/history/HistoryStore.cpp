@@ -230,9 +230,20 @@ Status HistoryStore::EndSession(std::int64_t session, const std::string& endedAt
 Status HistoryStore::SetAthlete(std::int64_t session, std::string_view name) {
     const std::string athleteName(name.empty() ? HistoryNames::NoName : name);
     return InTransaction(*_db, [&]() -> Status {
+        const SqlValue key = Int(session);
+        SqlRows before =
+            TRY(_db->Query("SELECT athlete_id FROM sessions WHERE id = $1", std::span(&key, 1)));
         const std::int64_t athlete = TRY(AthleteId(athleteName));
         const std::array<SqlValue, 2> values{Int(athlete), Int(session)};
-        return _db->Execute("UPDATE sessions SET athlete_id = $1 WHERE id = $2", values);
+        TRY(_db->Execute("UPDATE sessions SET athlete_id = $1 WHERE id = $2", values));
+        // A name left without games (often "Sin nombre", before the real one was typed) goes.
+        if (before.empty() || before[0].Int(0) == athlete)
+            return {};
+        const SqlValue old = Int(before[0].Int(0));
+        return _db->Execute(
+            "DELETE FROM athletes WHERE id = $1 AND NOT EXISTS (SELECT 1 FROM sessions WHERE "
+            "athlete_id = $1)",
+            std::span(&old, 1));
     });
 }
 

@@ -46,6 +46,8 @@ class HistoryStore {
     Status AddSession(SessionRecord& session);
     Status AddTrial(std::int64_t session, const TrialRecord& trial);
     Status EndSession(std::int64_t session, const std::string& endedAt, double totalSeconds);
+    // Moves the session to the athlete `name` (made if new); the one it leaves goes when it has no
+    // other session.
     Status SetAthlete(std::int64_t session, std::string_view name);
     Status SetDescription(std::int64_t session, std::string_view description);
 

@@ -178,6 +178,11 @@ TEST_P(StoreContractTest, AnUnnamedGameBelongsToSinNombreUntilItIsNamed) {
     EXPECT_EQ(store->Session(s.id)->athlete, "Sin nombre");
     ASSERT_FALSE(store->SetAthlete(s.id, "Eva").IsError());
     EXPECT_EQ(store->Session(s.id)->athlete, "Eva");
+    EXPECT_FALSE(store->FindAthlete("Sin nombre").Value()) << "left without games";
+    SessionRecord other = MakeSession("Eva", GameMode::Manual, "2026-01-02T09:00:00.000Z");
+    ASSERT_FALSE(store->AddSession(other).IsError());
+    ASSERT_FALSE(store->SetAthlete(s.id, "Luis").IsError());
+    EXPECT_TRUE(store->FindAthlete("Eva").Value()) << "still has a game";
 }
 
 TEST_P(StoreContractTest, DeletingRemovesTheRowsBelowToo) {
