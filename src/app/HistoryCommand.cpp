@@ -213,9 +213,7 @@ Status Import(HistoryStore& store, const HistoryOptions& o) {
 
 int Run(const HistoryOptions& o, Status (*action)(HistoryStore&, const HistoryOptions&),
         HistoryStore::Access access) {
-    // `brellix --history X history ...` names the store too.
-    const std::string& location = o.location.empty() ? HistoryLocation::Current() : o.location;
-    auto store = HistoryStore::Open(location, access);
+    auto store = HistoryStore::Open(o.location, access);
     if (store.IsError())
         return Fail(store.GetError().message);
     Status done = action(*store.Value(), o);
@@ -224,7 +222,7 @@ int Run(const HistoryOptions& o, Status (*action)(HistoryStore&, const HistoryOp
 
 }  // namespace
 
-void RegisterHistoryCommand(CLI::App& app, int& exitCode) {
+void RegisterHistoryCommand(CLI::App& app, int& exitCode, std::function<std::string()> configured) {
     auto o = std::make_shared<HistoryOptions>();
     CLI::App& history =
         *app.add_subcommand("history", "the athlete history: list, show, export, import");
@@ -233,23 +231,33 @@ void RegisterHistoryCommand(CLI::App& app, int& exitCode) {
         "the store: a SQLite file (default ~/.local/share/brellix/historial.sqlite3) "
         "or a postgresql:// address");
     history.fallthrough();
+    // Run when the action was chosen, once every option is read: `brellix --history X history`
+    // names the store too, and without either the settings do.
+    auto run = [o, configured, &exitCode](Status (*action)(HistoryStore&, const HistoryOptions&),
+                                          HistoryStore::Access access) {
+        if (o->location.empty())
+            o->location = HistoryLocation::Current();
+        if (o->location.empty())
+            o->location = configured();
+        exitCode = Run(*o, action, access);
+    };
     history.require_subcommand(1);
     using Access = HistoryStore::Access;
 
     CLI::App& list =
         *history.add_subcommand("list", "athletes, their count of sessions and last date");
     list.add_option("--search", o->search, "only names holding this text");
-    list.callback([o, &exitCode] { exitCode = Run(*o, List, Access::ReadOnly); });
+    list.callback([run] { run(List, Access::ReadOnly); });
 
     CLI::App& show =
         *history.add_subcommand("show", "an athlete's sessions per drill, or one session");
     auto* athlete = show.add_option("athlete", o->athlete, "the athlete's name");
     show.add_option("--session", o->session, "one session, by its number")->excludes(athlete);
-    show.callback([o, &exitCode] {
+    show.callback([o, run, &exitCode] {
         if (o->athlete.empty() && !o->session)
             exitCode = Fail("Indique un atleta o --session N");
         else
-            exitCode = Run(*o, Show, Access::ReadOnly);
+            run(Show, Access::ReadOnly);
     });
 
     CLI::App& exportCmd =
@@ -258,7 +266,7 @@ void RegisterHistoryCommand(CLI::App& app, int& exitCode) {
     exportCmd.add_option("--session", o->session, "one session")->excludes(who);
     exportCmd.add_option("--csv", o->csv, "the CSV file to write");
     exportCmd.add_option("--xls", o->xls, "the folder for one results workbook per session");
-    exportCmd.callback([o, &exitCode] { exitCode = Run(*o, Export, Access::ReadOnly); });
+    exportCmd.callback([run] { run(Export, Access::ReadOnly); });
 
     CLI::App& import = *history.add_subcommand("import", "sessions from a CSV written by export");
     import.add_option("file", o->file, "the CSV file")->required();

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "brellix 0.1");
     CommandLine commandLine(app);
     int exitCode = 0;
-    AddSubcommands(app, exitCode);
+    AddSubcommands(app, exitCode, commandLine);
     std::string hub;
     app.add_option("--hub", hub,
                    "Open the remote screen connected to this hub, HOST[:PORT] (without it the "
@@ -24,12 +24,14 @@ int main(int argc, char** argv) {
                    "Keep the athlete history here: a SQLite file (default "
                    "~/.local/share/brellix/historial.sqlite3) or a postgresql:// address");
     CLI11_PARSE(app, argc, argv);
-    if (HistoryLocation::Current().empty())
-        HistoryLocation::Current() = HistoryStore::DefaultPath().string();
 
     LogFile log(AppFolders::State() / "brellix.log");
     auto settings = commandLine.Settings();
     Config::Current() = settings.link;
+    // The command line, else the settings file, else the default file.
+    if (HistoryLocation::Current().empty())
+        HistoryLocation::Current() =
+            settings.history.empty() ? HistoryStore::DefaultPath().string() : settings.history;
     if (!app.get_subcommands().empty())
         return exitCode;
     auto options = commandLine.Options(settings);
