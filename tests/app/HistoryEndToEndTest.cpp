@@ -150,5 +150,28 @@ TEST_F(HistoryEndToEndTest, AStoreThatCannotBeUsedLetsTheGamePlayAndSaysWhy) {
     EXPECT_EQ(ReadText(db), "esto no es una base de datos");
 }
 
+TEST_F(HistoryEndToEndTest, TheSettingsNameTheStoreWhenTheCommandLineDoesNot) {
+    {
+        auto store = HistoryStore::Open(db.string());
+        ASSERT_FALSE(store.IsError());
+        SessionRecord s;
+        s.athlete = "Eva";
+        s.mode = GameMode::Letras;
+        s.startedAt = "2026-01-01T09:00:00.000Z";
+        ASSERT_FALSE((*store)->AddSession(s).IsError());
+    }
+    fs::create_directories(home / ".config" / "brellix");
+    std::ofstream(home / ".config" / "brellix" / "settings.json")
+        << R"({"history": ")" << db.string() << R"("})";
+    out = home / "list.out";
+    int status = Testing::WaitForExit(
+        Testing::SpawnProgram(BRELLIX_PROGRAM, {"history", "list"}, home, out, home / "list.err"));
+    ASSERT_EQ(status, 0) << ReadText(home / "list.err");
+    EXPECT_TRUE(ReadText(out).starts_with("Eva: 1 sesión")) << ReadText(out);
+    // The command line wins over the settings.
+    EXPECT_EQ(History({"list"}, home / "otro.sqlite3", "other"), 1);
+    EXPECT_NE(ReadText(home / "other.err").find("Todavía no hay historial"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace Brellix
