@@ -196,13 +196,15 @@ void GameManager::RandomLettersGame() {
     int letter = RandomSymbolGame(MaxLetterTiles, 'A', 'Z', [this](int k, int symbol) {
         SendLetter(k, static_cast<char16_t>(symbol));
     });
-    _targetSymbol = std::string(1, static_cast<char>(letter));
+    if (letter > 0)
+        _targetSymbol = std::string(1, static_cast<char>(letter));
 }
 
 void GameManager::RandomNumbersGame() {
     int number =
         RandomSymbolGame(MaxNumberTiles, 1, 99, [this](int k, int n) { SendNumber(k, n); });
-    _targetSymbol = std::to_string(number);
+    if (number > 0)
+        _targetSymbol = std::to_string(number);
 }
 
 // ---- The judge ---------------------------------------------------------------------------------
