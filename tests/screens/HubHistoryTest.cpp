@@ -92,6 +92,28 @@ TEST_F(HubHistoryTest, AGameIsKeptWithItsLayoutAndTrialsAndTheNameTypedAfterward
     EXPECT_EQ(again.athletes, 1);  // "Sin nombre" had no other game and went
 }
 
+// The symbol kept is the target's: in letters and numbers the greatest one shown.
+TEST_F(HubHistoryTest, LettersAndNumbersKeepTheTargetsSymbol) {
+    for (GameMode mode : {GameMode::Letras, GameMode::Numeros}) {
+        ASSERT_TRUE(panel->StartGame(mode));
+        PlayToTheEnd();
+        panel->settingsButton->OnPointerClick();
+        Step();
+    }
+    const Testing::StoredHistory kept = Stored();
+    ASSERT_EQ(kept.sessions.size(), 2u);
+    for (const TrialRecord& t : kept.trials[0]) {
+        ASSERT_EQ(t.symbol.size(), 1u);
+        EXPECT_TRUE(t.symbol[0] >= 'A' && t.symbol[0] <= 'Z') << t.symbol;
+    }
+    for (const TrialRecord& t : kept.trials[1]) {
+        const int number = std::stoi(t.symbol);
+        EXPECT_TRUE(number >= 3 && number <= 99) << t.symbol;  // the greatest of three distinct
+    }
+    EXPECT_EQ(kept.trials[0].size(), 2u);
+    EXPECT_EQ(kept.trials[1].size(), 2u);
+}
+
 TEST_F(HubHistoryTest, AStoreThatCannotBeUsedIsSaidAndTheGameStillEnds) {
     fs::create_directories(folder);
     std::ofstream(folder / "historial.sqlite3") << "no es una base de datos";
