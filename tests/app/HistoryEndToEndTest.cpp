@@ -114,6 +114,11 @@ TEST_F(HistoryEndToEndTest, ExportImportRoundTripAndTheWorkbookReadBack) {
     ASSERT_EQ(History({"show", "Ana Núñez"}, db, "show"), 0);
     EXPECT_NE(ReadText(out).find("Colores:"), std::string::npos) << ReadText(out);
     EXPECT_NE(ReadText(out).find("7 secuencias"), std::string::npos) << ReadText(out);
+    ASSERT_EQ(History({"show", "--session", "1"}, db, "session"), 0);
+    const std::string shown = ReadText(out);
+    EXPECT_NE(shown.find("sesión 1: Ana Núñez, Colores"), std::string::npos) << shown;
+    for (const char* line : {"\n1: módulo ", "\n7: módulo ", "\nmedia ", "\nmódulo "})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << " in " << shown;
 
     const fs::path first = home / "primero.csv", second = home / "segundo.csv";
     const fs::path other = home / "otro.sqlite3";
