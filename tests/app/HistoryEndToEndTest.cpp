@@ -178,5 +178,62 @@ TEST_F(HistoryEndToEndTest, TheSettingsNameTheStoreWhenTheCommandLineDoesNot) {
     EXPECT_NE(ReadText(home / "other.err").find("Todavía no hay historial"), std::string::npos);
 }
 
+// The "Historial" screen in a real headless window: a pushed click on the athlete opens their
+// trend, drawn with its band and the real change in its own colour.
+class HistoryWindowTest : public Testing::ProgramWindowTest {
+  protected:
+    HistoryWindowTest() : ProgramWindowTest("history-window") {}
+};
+
+TEST_F(HistoryWindowTest, AClickOnTheAthleteDrawsTheTrendWithItsBandAndTheRealChange) {
+    fs::create_directories(home);
+    const fs::path db = home / "historial.sqlite3";
+    {
+        auto store = HistoryStore::Open(db.string());
+        ASSERT_FALSE(store.IsError());
+        // Differences -20, 10, -5, -105: SEM 38.0 ms, band 420 ± 105.3 ms; 300 lies outside.
+        int day = 1;
+        for (double ms : {420.0, 400.0, 410.0, 405.0, 300.0}) {
+            SessionRecord s;
+            s.athlete = "Ana";
+            s.mode = GameMode::Colores;
+            s.startedAt = "2026-01-0" + std::to_string(day++) + "T10:00:00.000Z";
+            s.endedAt = s.startedAt;
+            ASSERT_FALSE((*store)->AddSession(s).IsError());
+            TrialRecord t;
+            t.sequence = 1;
+            t.module = 1;
+            t.timeMs = ms;
+            ASSERT_FALSE((*store)->AddTrial(s.id, t).IsError());
+        }
+    }
+    // The first row of the athletes' list: 266 + 38 reference pixels down.
+    const Vector2 row = ToWindow({360, 304});
+    const std::string click = std::to_string(row.x) + "," + std::to_string(row.y) + "@3";
+    ASSERT_EQ(Testing::RunProgram(
+                  home, {"--headless", "--frames", "10", "--fps", "0", "--window", "600x800",
+                         "--history", db.string(), "--screen", "Historial", "--click", click,
+                         "--capture", (home / "trend.png").string() + "@8"}),
+              0);
+    const Testing::Png png = Testing::ReadPng(home / "trend.png");
+    ASSERT_EQ(png.width, Width);
+    // Count the colours inside the plot's frame (reference 20, 228, 680 × 296).
+    const Vector2 from = ToWindow({20, 228}), to = ToWindow({700, 524});
+    int band = 0, points = 0, changes = 0;
+    auto near = [](const unsigned char* p, int r, int g, int b) {
+        return std::abs(p[0] - r) < 12 && std::abs(p[1] - g) < 12 && std::abs(p[2] - b) < 12;
+    };
+    for (int y = static_cast<int>(from.y); y < static_cast<int>(to.y); ++y)
+        for (int x = static_cast<int>(from.x); x < static_cast<int>(to.x); ++x) {
+            const unsigned char* p = png.At(x, y);
+            band += near(p, 210, 233, 210) ? 1 : 0;   // the band's green over white
+            points += near(p, 41, 107, 217) ? 1 : 0;  // a session inside the band
+            changes += near(p, 217, 89, 13) ? 1 : 0;  // the real change
+        }
+    EXPECT_GT(band, 2000);
+    EXPECT_GT(points, 20);
+    EXPECT_GT(changes, 20);
+}
+
 }  // namespace
 }  // namespace Brellix
