@@ -65,6 +65,10 @@ std::string When(const std::string& stamp) {
     return text;
 }
 
+std::string Sessions(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " sesión" : " sesiones");
+}
+
 ErrorOr<std::int64_t> AthleteNamed(HistoryStore& store, const std::string& name) {
     if (auto id = TRY(store.FindAthlete(name)))
         return *id;
@@ -75,8 +79,7 @@ Status List(HistoryStore& store, const HistoryOptions& o) {
     for (const AthleteSummary& a : TRY(store.Athletes())) {
         if (!o.search.empty() && !NameFold::Contains(a.name, o.search))
             continue;
-        Say(a.name + ": " + std::to_string(a.sessions) +
-            (a.sessions == 1 ? " sesión" : " sesiones") +
+        Say(a.name + ": " + Sessions(static_cast<std::size_t>(a.sessions)) +
             (a.lastStartedAt.empty() ? "" : ", la última el " + When(a.lastStartedAt)));
     }
     return {};
@@ -176,7 +179,7 @@ Status Export(HistoryStore& store, const HistoryOptions& o) {
         };
         if (auto failure = AtomicFile::Write(o.csv, fill, options))
             return Error{"No se pudo escribir " + o.csv + ": " + *failure};
-        Say(std::to_string(sessions.size()) + " sesiones en " + o.csv);
+        Say(Sessions(sessions.size()) + " en " + o.csv);
     }
     if (!o.xls.empty()) {
         for (const auto& [session, trials] : sessions) {
@@ -206,8 +209,12 @@ Status Import(HistoryStore& store, const HistoryOptions& o) {
     }
     if (added > 0)
         TRY(store.Analyze());
-    Say(std::to_string(added) + " sesiones importadas" +
-        (known ? ", " + std::to_string(known) + " ya estaban en el historial" : ""));
+    std::string line =
+        Sessions(static_cast<std::size_t>(added)) + (added == 1 ? " importada" : " importadas");
+    if (known > 0)
+        line += ", " + std::to_string(known) + (known == 1 ? " ya estaba" : " ya estaban") +
+                " en el historial";
+    Say(line);
     return {};
 }
 
