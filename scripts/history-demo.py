@@ -9,7 +9,7 @@ import sys
 COLUMNS = ["session_uid", "athlete", "mode", "started_at", "ended_at", "total_seconds",
            "description", "settings", "layout", "program_version", "picture_path", "hub",
            "sequence", "module", "tile_x", "tile_y", "symbol", "status", "time_ms", "clock",
-           "frame_time_ms", "rtt_ms", "uncertainty_ms", "elapsed_s"]
+           "frame_time_ms", "hub_time_ms", "rtt_ms", "uncertainty_ms", "elapsed_s"]
 LAYOUT = [{"module": 1, "x": 130.0, "y": 420.0}, {"module": 2, "x": 590.0, "y": 420.0},
           {"module": 3, "x": 130.0, "y": 820.0}, {"module": 4, "x": 590.0, "y": 820.0}]
 SETTINGS = json.dumps({"timeout_s": 3, "between_s": 1, "end": "time", "duration_s": 60})
@@ -28,7 +28,7 @@ def session(rows, rng, uid, athlete, day, mean, slope, left_extra, interrupted=F
             ms = mean + slope * at / 60 + (left_extra if tile["x"] < 360 else 0) + rng.gauss(0, 35)
             t = repr(round(max(180.0, ms), 3))
         trials.append([seq, tile["module"], tile["x"], tile["y"], "#009E73", status, t, "central",
-                       "", "2.1", "0.9", repr(round(at, 3))])
+                       "", t, "2.1", "0.9", repr(round(at, 3))])
     end = "" if interrupted else start[:11] + "17:59:00.000Z"
     head = [uid, athlete, "colores", start, end, "" if interrupted else repr(round(at, 3)),
             "", SETTINGS, json.dumps(LAYOUT), "0.1", "", "central-club"]

@@ -18,8 +18,7 @@ std::optional<std::string> HistoryWorkbooks::Write(const SessionRecord& session,
     std::vector<ResultRow> rows;
     rows.reserve(trials.size());
     for (const TrialRecord& t : trials)
-        rows.emplace_back(t.module, t.status,
-                          t.correct() ? static_cast<float>(t.timeMs / 1000.0) : -1.0f);
+        rows.emplace_back(t.AsSecuencia());
     ResultsWorkbook content(session.athlete, session.description,
                             std::to_string(session.layout.size()), std::move(rows));
     Result<Workbook> workbook = content.Build();

@@ -46,6 +46,7 @@ CREATE TABLE trials (
     time_ms DOUBLE PRECISION,
     clock TEXT NOT NULL,
     frame_time_ms DOUBLE PRECISION,
+    hub_time_ms DOUBLE PRECISION,
     rtt_ms DOUBLE PRECISION,
     uncertainty_ms DOUBLE PRECISION,
     elapsed_s DOUBLE PRECISION NOT NULL,

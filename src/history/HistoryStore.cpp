@@ -200,7 +200,7 @@ Status HistoryStore::AddSession(SessionRecord& session) {
 }
 
 Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
-    const std::array<SqlValue, 13> values{Int(session),
+    const std::array<SqlValue, 14> values{Int(session),
                                           Int(t.sequence),
                                           Int(t.module),
                                           SqlValue{t.tileX},
@@ -210,13 +210,14 @@ Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
                                           Known(t.timeMs),
                                           Str(HistoryNames::Of(t.clock)),
                                           Known(t.frameTimeMs),
+                                          Known(t.hubTimeMs),
                                           Known(t.rttMs),
                                           Known(t.uncertaintyMs),
                                           SqlValue{t.elapsedSeconds}};
     return _db->Execute(
         "INSERT INTO trials (session_id, sequence, module, tile_x, tile_y, symbol, status, "
-        "time_ms, clock, frame_time_ms, rtt_ms, uncertainty_ms, elapsed_s) VALUES ($1, $2, $3, "
-        "$4, $5, $6, $7, $8, $9, $10, $11, $12, $13)",
+        "time_ms, clock, frame_time_ms, hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s) VALUES "
+        "($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
         values);
 }
 
@@ -347,7 +348,8 @@ ErrorOr<std::vector<TrialRecord>> HistoryStore::Trials(std::int64_t session) {
     const SqlValue key = Int(session);
     SqlRows rows = TRY(_db->Query(
         "SELECT sequence, module, tile_x, tile_y, symbol, status, time_ms, clock, frame_time_ms, "
-        "rtt_ms, uncertainty_ms, elapsed_s FROM trials WHERE session_id = $1 ORDER BY sequence",
+        "hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s FROM trials WHERE session_id = $1 ORDER BY "
+        "sequence",
         std::span(&key, 1)));
     std::vector<TrialRecord> trials;
     trials.reserve(rows.size());
@@ -362,9 +364,10 @@ ErrorOr<std::vector<TrialRecord>> HistoryStore::Trials(std::int64_t session) {
         t.timeMs = row.Real(6, -1);
         t.clock = HistoryNames::Clock(row.Text(7)).value_or(Secuencia::Clock::Frame);
         t.frameTimeMs = row.Real(8, -1);
-        t.rttMs = row.Real(9, -1);
-        t.uncertaintyMs = row.Real(10, -1);
-        t.elapsedSeconds = row.Real(11);
+        t.hubTimeMs = row.Real(9, -1);
+        t.rttMs = row.Real(10, -1);
+        t.uncertaintyMs = row.Real(11, -1);
+        t.elapsedSeconds = row.Real(12);
         trials.push_back(std::move(t));
     }
     return trials;

@@ -32,6 +32,7 @@ enum Column {
     TimeMs,
     ClockColumn,
     FrameTimeMs,
+    HubTimeMs,
     RttMs,
     UncertaintyMs,
     ElapsedS,
@@ -173,11 +174,11 @@ struct Reader {
 
 const std::vector<std::string_view>& TrialCsv::Columns() {
     static const std::vector<std::string_view> columns = {
-        "session_uid",   "athlete",     "mode",           "started_at", "ended_at",
-        "total_seconds", "description", "settings",       "layout",     "program_version",
-        "picture_path",  "hub",         "sequence",       "module",     "tile_x",
-        "tile_y",        "symbol",      "status",         "time_ms",    "clock",
-        "frame_time_ms", "rtt_ms",      "uncertainty_ms", "elapsed_s"};
+        "session_uid",   "athlete",     "mode",     "started_at",     "ended_at",
+        "total_seconds", "description", "settings", "layout",         "program_version",
+        "picture_path",  "hub",         "sequence", "module",         "tile_x",
+        "tile_y",        "symbol",      "status",   "time_ms",        "clock",
+        "frame_time_ms", "hub_time_ms", "rtt_ms",   "uncertainty_ms", "elapsed_s"};
     return columns;
 }
 
@@ -209,7 +210,8 @@ std::string TrialCsv::Write(const std::vector<Session>& sessions) {
                  {std::to_string(t.sequence), std::to_string(t.module), Number(t.tileX),
                   Number(t.tileY), t.symbol, std::string(HistoryNames::Of(t.status)),
                   Known(t.timeMs), std::string(HistoryNames::Of(t.clock)), Known(t.frameTimeMs),
-                  Known(t.rttMs), Known(t.uncertaintyMs), Number(t.elapsedSeconds)})
+                  Known(t.hubTimeMs), Known(t.rttMs), Known(t.uncertaintyMs),
+                  Number(t.elapsedSeconds)})
                 fields.push_back(std::move(value));
             Row(out, fields);
         }
@@ -286,6 +288,7 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
                 read.Fail(ClockColumn, read[ClockColumn]);
             t.clock = clock.value_or(Secuencia::Clock::Frame);
             t.frameTimeMs = read.Real(FrameTimeMs, -1);
+            t.hubTimeMs = read.Real(HubTimeMs, -1);
             t.rttMs = read.Real(RttMs, -1);
             t.uncertaintyMs = read.Real(UncertaintyMs, -1);
             t.elapsedSeconds = read.Real(ElapsedS, 0);

@@ -283,14 +283,8 @@ void HistoryBrowser::ShowSession(std::int64_t id) {
     if (Object* list = rowList.Get()) {
         for (const TrialRecord& t : *trials) {
             Object& row = rowTemplate ? rowTemplate.Instantiate(*list) : list->AddChild("Item");
-            Secuencia secuencia(t.module, t.correct() ? static_cast<float>(t.timeMs / 1000) : -1,
-                                t.status);
-            if (ScoreboardItem* item = row.GetComponent<ScoreboardItem>()) {
-                item->Init(secuencia);
-                // The results list names the three outcomes it knows; the history names them all.
-                if (Text* statusText = item->statusText.Get())
-                    statusText->text = std::string(HistoryNames::StatusTitle(t.status));
-            }
+            if (ScoreboardItem* item = row.GetComponent<ScoreboardItem>())
+                item->Init(t.AsSecuencia());
             _rows.emplace_back(row);
         }
     }

@@ -7,6 +7,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiFactory.h"
+#include "results/ResultRow.h"
 #include "results/ResultsPanel.h"
 #include "screens/AppLook.h"
 #include "screens/HistoryBrowser.h"
@@ -123,10 +124,14 @@ void HistoryScreen::Build(Scene& scene) {
             .bold = true;
     }
     Object& rows =
-        UiFactory::Panel(session, "Filas", {Margin, 158, listWidth, 430}, UiFactory::FieldColor)
+        UiFactory::Panel(session, "Filas", {Margin, 158, listWidth, 404}, UiFactory::FieldColor)
             .GetObject();
     browser.rowList = ScrollView::Make(rows, 4).content->GetObject();
     browser.rowTemplate = ResultsPanel::ItemTemplate(listWidth);
+    // What the clock marks beside the times mean, as under the results list.
+    UiFactory::Label(session, "Relojes", {Margin, 564, listWidth, 28},
+                     std::string(ResultRow::ClockLegend), 22, Text::Anchor::MiddleLeft)
+        .color = AppLook::Muted;
     browser.moduleText =
         Note(session, "Modulos", {Margin + listWidth + 20, 120, Inner - listWidth - 20, 470}, 24);
     browser.fatiguePlot = Plot(session, "Fatiga", {Margin, 600, Inner, 300},

@@ -115,21 +115,11 @@ void HubHistory::Watch(GameManager& game, HistoryRecorder& recorder, const GameS
         history->BeginSession(std::move(session));
     });
     game.onSequenceRecorded.AddListener(recorder, [=](const Secuencia& s) {
-        TrialRecord trial;
-        trial.module = s.nro;
+        TrialRecord trial = TrialRecord::From(s);
         const TilePlace place = PlaceOf(*tiles, s.nro);
         trial.tileX = place.x;
         trial.tileY = place.y;
         trial.symbol = controller->targetSymbol();
-        trial.status = s.failReason;
-        // A false start keeps its time too: how early it came is worth knowing.
-        const bool timed = s.failReason == Secuencia::FailReason::None ||
-                           s.failReason == Secuencia::FailReason::Anticipation;
-        trial.timeMs = timed && s.time >= 0 ? s.time * 1000.0 : -1;
-        trial.clock = s.clock;
-        trial.frameTimeMs = s.frameTime < 0 ? -1 : s.frameTime * 1000;
-        trial.rttMs = s.rttMs;
-        trial.uncertaintyMs = s.uncertaintyMs;
         history->Record(std::move(trial));
     });
     game.onFinishGame.AddListener(recorder, [=] {

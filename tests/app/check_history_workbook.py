@@ -7,7 +7,9 @@ import sys
 
 import xlrd
 
-STATUS = {"correcto": "Correcto", "tiempo_fuera": "Tiempo fuera", "toque_equivocado": "Toque equivocado"}
+STATUS = {"correcto": "Correcto", "tiempo_fuera": "Tiempo fuera",
+          "toque_equivocado": "Toque equivocado", "anticipacion": "Anticipación"}
+TIMED = ("correcto", "anticipacion")  # the rows the results list gives a time
 
 
 def clock_text(ms_text):
@@ -27,7 +29,7 @@ def main():
     assert times.nrows == len(rows) + 2, (times.nrows, len(rows))
     for i, row in enumerate(rows, start=1):
         want = (row["module"], STATUS[row["status"]],
-                clock_text(row["time_ms"]) if row["status"] == "correcto" else "-")
+                clock_text(row["time_ms"]) if row["status"] in TIMED else "-")
         got = tuple(times.cell_value(i, c) for c in range(3))
         assert got == want, (i, got, want)
     modules = len(set(int(r["module"]) for r in rows))

@@ -62,6 +62,7 @@ inline std::vector<TrialRecord> MakeTrials(int count) {
         t.timeMs = t.status == Secuencia::FailReason::None ? 300 + i * 0.1 + 1.0 / 3 : -1;
         t.clock = static_cast<Secuencia::Clock>(i % 4);
         t.frameTimeMs = i % 2 ? 301.0 / 7 : -1;
+        t.hubTimeMs = i % 2 ? -1 : 299.0 / 7;
         t.rttMs = i % 3 ? 2.5 : -1;
         t.uncertaintyMs = i % 3 ? 1.0 / 9 : -1;
         t.elapsedSeconds = i * 1.7;
