@@ -53,18 +53,6 @@ std::string Percent(double fraction) {
     return text;
 }
 
-std::string When(const std::string& stamp) {
-    auto at = Timestamp::Parse(stamp);
-    if (!at)
-        return stamp;
-    const std::time_t t = std::chrono::system_clock::to_time_t(*at);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%d/%m/%Y %H:%M", &local);
-    return text;
-}
-
 std::string Sessions(std::size_t n) {
     return std::to_string(n) + (n == 1 ? " sesión" : " sesiones");
 }
@@ -80,7 +68,9 @@ Status List(HistoryStore& store, const HistoryOptions& o) {
         if (!o.search.empty() && !NameFold::Contains(a.name, o.search))
             continue;
         Say(a.name + ": " + Sessions(static_cast<std::size_t>(a.sessions)) +
-            (a.lastStartedAt.empty() ? "" : ", la última el " + When(a.lastStartedAt)));
+            (a.lastStartedAt.empty()
+                 ? ""
+                 : ", la última el " + Timestamp::LocalDateTime(a.lastStartedAt)));
     }
     return {};
 }
@@ -90,7 +80,8 @@ Status ShowSession(HistoryStore& store, std::int64_t id) {
     const std::vector<TrialRecord> trials = TRY(store.Trials(id));
     const SessionSummary summary = SessionStatistics::Summary(session, trials);
     Say("sesión " + std::to_string(id) + ": " + session.athlete + ", " +
-        std::string(HistoryNames::Title(session.mode)) + ", " + When(session.startedAt) +
+        std::string(HistoryNames::Title(session.mode)) + ", " +
+        Timestamp::LocalDateTime(session.startedAt) +
         (session.interrupted() ? " (interrumpida)" : ""));
     for (const TrialRecord& t : trials) {
         std::string line = std::to_string(t.sequence) + ": módulo " + std::to_string(t.module) +
@@ -125,8 +116,9 @@ Status Show(HistoryStore& store, const HistoryOptions& o) {
     for (const DrillTrend& trend : DrillTrend::Of(sessions)) {
         Say(std::string(HistoryNames::Title(trend.mode)) + ":");
         for (const SessionSummary& s : trend.sessions) {
-            std::string line = "  sesión " + std::to_string(s.id) + ", " + When(s.startedAt) +
-                               ": " + std::to_string(s.trials) + " secuencias";
+            std::string line = "  sesión " + std::to_string(s.id) + ", " +
+                               Timestamp::LocalDateTime(s.startedAt) + ": " +
+                               std::to_string(s.trials) + " secuencias";
             if (s.meanMs >= 0)
                 line += ", media " + Ms(s.meanMs);
             if (s.accuracy >= 0)

@@ -42,15 +42,16 @@ std::optional<Timestamp::TimePoint> Timestamp::Parse(std::string_view text) {
     return std::chrono::system_clock::from_time_t(seconds) + std::chrono::milliseconds(ms);
 }
 
-std::string Timestamp::LocalDate(std::string_view text) {
+std::string Timestamp::Local(std::string_view text, const char* format) {
     auto at = Parse(text);
     if (!at)
         return std::string(text);
     const std::time_t seconds = std::chrono::system_clock::to_time_t(*at);
     std::tm local{};
     localtime_r(&seconds, &local);
-    char out[16];
-    std::strftime(out, sizeof out, "%d/%m/%Y", &local);
+    char out[64];
+    if (std::strftime(out, sizeof out, format, &local) == 0)
+        return std::string(text);
     return out;
 }
 

@@ -18,8 +18,14 @@ class Timestamp {
     // "20260305T140709Z", for file and schema names.
     static std::string CompactNow();
     static std::optional<TimePoint> Parse(std::string_view text);
-    // The local calendar date of a stamp, "05/03/2026"; the text itself when it is not a stamp.
-    static std::string LocalDate(std::string_view text);
+    // A stamp in local time with a strftime `format`; the text itself when it is not a stamp.
+    static std::string Local(std::string_view text, const char* format);
+    // The local calendar date, "05/03/2026".
+    static std::string LocalDate(std::string_view text) { return Local(text, "%d/%m/%Y"); }
+    // The local date and time, "05/03/2026 15:07".
+    static std::string LocalDateTime(std::string_view text) {
+        return Local(text, "%d/%m/%Y %H:%M");
+    }
 };
 
 }  // namespace Brellix

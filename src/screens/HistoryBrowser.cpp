@@ -31,18 +31,6 @@ std::string Format(const char* format, double value) {
     return text;
 }
 
-std::string When(const std::string& stamp) {
-    auto at = Timestamp::Parse(stamp);
-    if (!at)
-        return stamp;
-    const std::time_t t = std::chrono::system_clock::to_time_t(*at);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%d/%m/%Y %H:%M", &local);
-    return text;
-}
-
 void SetText(const Ref<Text>& label, std::string text) {
     if (Text* t = label.Get())
         t->text = std::move(text);
@@ -242,7 +230,7 @@ void HistoryBrowser::ShowDrill(GameMode mode) {
         return;
     // Newest first: the one a coach looks for.
     for (auto s = _drillSessions.rbegin(); s != _drillSessions.rend(); ++s) {
-        std::string text = When(s->startedAt);
+        std::string text = Timestamp::LocalDateTime(s->startedAt);
         if (s->meanMs >= 0)
             text += "  ·  " + Format("%.0f ms", s->meanMs);
         if (s->accuracy >= 0)
@@ -273,7 +261,7 @@ void HistoryBrowser::ShowSession(std::int64_t id) {
     SetText(
         sessionTitle,
         session->athlete + "  ·  " + std::string(HistoryNames::Title(session->mode)) + "  ·  " +
-            When(session->startedAt) +
+            Timestamp::LocalDateTime(session->startedAt) +
             (session->interrupted() ? "\nInterrumpida: el programa se cerró antes del final" : ""));
 
     for (const Ref<Object>& row : _rows)
