@@ -1,6 +1,7 @@
 #include "game/GameManager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <span>
 
@@ -135,6 +136,11 @@ void GameManager::SendTint(int index, bool isOn) {
     Color color = _offColor;
     if (isOn && !_onColor.empty())
         color = _onColor[static_cast<std::size_t>(_random(0, static_cast<int>(_onColor.size())))];
+    if (isOn) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%06X", static_cast<unsigned>(WordOf(color) >> 8));
+        _targetSymbol = hex;
+    }
     SendTo(NetCode::Tint, WordOf(color), peer);
 }
 
@@ -222,11 +228,11 @@ void GameManager::RandomColorGame() {
 }
 
 template <class Send>
-void GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
+int GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
     const std::vector<int> tiles = ConnectedTiles();
     const int n = static_cast<int>(tiles.size());
     if (!running() || _paused || n == 0 || TileCount() > maxTiles)
-        return;
+        return 0;
     std::vector<int> symbols = SymbolDraw::Distinct(n, first, last, _random);
     int greatest = 0;
     for (std::size_t j = 0; j < symbols.size() && j < tiles.size(); ++j) {
@@ -239,17 +245,22 @@ void GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send)
         }
     }
     ArmTimeOut();
+    return greatest;
 }
 
 void GameManager::RandomLettersGame() {
-    RandomSymbolGame(MaxLetterTiles, 'A', 'Z', [this](int k, int letter) {
-        return SendLetter(k, static_cast<char16_t>(letter));
+    int letter = RandomSymbolGame(MaxLetterTiles, 'A', 'Z', [this](int k, int symbol) {
+        return SendLetter(k, static_cast<char16_t>(symbol));
     });
+    if (letter > 0)
+        _targetSymbol = std::string(1, static_cast<char>(letter));
 }
 
 void GameManager::RandomNumbersGame() {
-    RandomSymbolGame(MaxNumberTiles, 1, 99,
-                     [this](int k, int number) { return SendNumber(k, number); });
+    int number =
+        RandomSymbolGame(MaxNumberTiles, 1, 99, [this](int k, int n) { return SendNumber(k, n); });
+    if (number > 0)
+        _targetSymbol = std::to_string(number);
 }
 
 // ---- The judge ---------------------------------------------------------------------------------
@@ -403,6 +414,7 @@ void GameManager::ShowLinkState() {
 
 void GameManager::Record(Secuencia secuencia) {
     _secuencias.push_back(secuencia);
+    onSequenceRecorded.Invoke(_secuencias.back());
 }
 
 void GameManager::ClearPending() {
@@ -510,6 +522,7 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
     }
     myUpdate = NewClock();
     SetTextShown(true);
+    onStartGame.Invoke();
     StartClock();
     ShowLinkState();
     return true;
@@ -534,6 +547,7 @@ void GameManager::ReiniciarJuego() {
     SetEnabled(true);
     if (!myUpdate)
         myUpdate = NewClock();  // asked while the last clock had not ended yet
+    onStartGame.Invoke();
     StartClock();
     ShowLinkState();
     if (!_paused)
