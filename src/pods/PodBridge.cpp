@@ -81,7 +81,7 @@ void PodBridge::Attach(PodSocket& socket, Page& page, Pod& pod, bool returning) 
     pod.page = &socket;
     pod.leftAt = -1;
     pod.link->SetPagePresent(true);
-    socket.Send(PodMessage::Welcome(pod.identity, returning));
+    socket.Send(PodMessage::Welcome(pod.identity, returning, pod.link->PairingNumber()));
     socket.Send(PodMessage::Link(pod.link->Connected()));
     if (!returning)
         return;

@@ -63,8 +63,8 @@ ErrorOr<PodMessage::FromPage> PodMessage::Parse(std::string_view text) {
     return Error{"mensaje desconocido"};
 }
 
-std::string PodMessage::Welcome(std::string_view identity, bool returning) {
-    return Json{{"t", "welcome"}, {"id", identity}, {"back", returning}}.dump();
+std::string PodMessage::Welcome(std::string_view identity, bool returning, int module) {
+    return Json{{"t", "welcome"}, {"id", identity}, {"back", returning}, {"n", module}}.dump();
 }
 
 std::string PodMessage::Link(bool up, std::string_view why) {

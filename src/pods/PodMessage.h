@@ -32,7 +32,8 @@ class PodMessage {
     // A frame from the page; an error for anything that is not exactly one of the messages.
     static ErrorOr<FromPage> Parse(std::string_view text);
 
-    static std::string Welcome(std::string_view identity, bool returning);
+    // `module`: the module number the hub paired it as, 0 before its pairing.
+    static std::string Welcome(std::string_view identity, bool returning, int module);
     static std::string Link(bool up, std::string_view why = {});
     // A link message from the hub as the page shows it; empty for codes a module ignores.
     static std::string FromHub(NetCode code, std::uint64_t payload);

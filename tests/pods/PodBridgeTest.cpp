@@ -131,6 +131,7 @@ TEST_F(PodBridgeTest, APageThatComesBackWithinTheGraceTakesBackItsModuleAndWhatI
     EXPECT_EQ(Join(second, identity), identity);
     EXPECT_EQ(link.Endpoints().size(), 1u) << "the same link connection";
     EXPECT_EQ(second.Last("welcome")["back"], true);
+    EXPECT_EQ(second.Last("welcome")["n"], 3) << "its module number";
     EXPECT_EQ(second.Last("tint")["c"], "ff0000ff");
     EXPECT_EQ(second.Last("arm")["v"], "K");
     Touch(second, 250'000);

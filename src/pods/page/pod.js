@@ -9,6 +9,7 @@
   const moduleLabel = document.getElementById('module');
   const statusLine = document.getElementById('status');
   const note = document.getElementById('note');
+  const reactionLabel = document.getElementById('reaction');
 
   const token = new URLSearchParams(location.search).get('k') || '';
   const StoreKey = 'brellix-pod';
@@ -68,6 +69,7 @@
     armed = true;
     const serial = ++armSerial;
     litAt = -1;
+    body.dataset.serial = String(serial);
     symbol.textContent = kind === 'color' ? '' : String(value || '');
     body.dataset.symbol = symbol.textContent;
     body.dataset.kind = kind;
@@ -108,6 +110,8 @@
     switch (message.t) {
       case 'welcome':
         identity = message.id;
+        if (message.n > 0) moduleNumber = message.n;
+        render(body.dataset.state);
         try { localStorage.setItem(StoreKey, identity); } catch (e) { /* storage off */ }
         backoff = MinBackoff;
         break;
@@ -186,6 +190,8 @@
     // Touched before the lit face was ever drawn: a reaction of nothing, a false start.
     const reaction = litAt < 0 ? 0 : Math.max(0, event.timeStamp - litAt);
     const micros = Math.min(0xFFFFFFFF, Math.round(reaction * 1000));
+    body.dataset.reaction = String(micros);
+    reactionLabel.textContent = (micros / 1e6).toFixed(3).replace('.', ',') + ' s';
     socket.send(JSON.stringify({ t: 'touch', us: micros, res: resolution }));
   });
   for (const blocked of ['contextmenu', 'selectstart', 'dblclick', 'gesturestart'])

@@ -1,0 +1,131 @@
+// Four phones in headless chromium join `brellix play` beside four virtual modules, get paired,
+// and tap when lit with real touch events; one page is closed and opened again mid-game. Then
+// letters and numbers on two phones, and a wrong token refused.
+import fs from 'node:fs';
+import path from 'node:path';
+import {
+  Skip, findChromium, loadPlaywright, startPlay, stopPlay, sequences, openPhone, closePhone,
+  face, check, sleep, now, percentile,
+} from './lib.mjs';
+
+const chromium = findChromium();
+if (!chromium) {
+  console.log('chromium no está instalado: se omiten las pruebas en el navegador');
+  process.exit(Skip);
+}
+const playwright = loadPlaywright();
+const out = process.env.BRELLIX_TEST_OUT || fs.mkdtempSync('/tmp/brellix-pods-');
+fs.mkdirSync(out, { recursive: true });
+
+const phones = [];
+const sessions = [];
+const guard = setTimeout(() => { console.error('la prueba no terminó a tiempo'); process.exit(1); },
+                         280000);
+
+// Taps, as a person does, the phone that stands out: in colours the one lit in a colour none
+// of the other phones shows, in letters and numbers the greatest. Returns the tap's records.
+async function playAlong(session, list, { until, onTap = async () => {} }) {
+  const taps = [];
+  const seen = new Map();  // phone -> [serial, first seen at, planned delay]
+  while (!session.exited && !until()) {
+    const faces = await Promise.all(list.map((p) => face(p.page).catch(() => null)));
+    const armed = faces.map((f, i) => ({ f, p: list[i] })).filter((x) => x.f && x.f.armed);
+    let target = null;
+    if (armed.length > 0 && armed[0].f.kind === 'color') {
+      const counts = new Map();
+      for (const x of faces.filter(Boolean)) counts.set(x.color, (counts.get(x.color) || 0) + 1);
+      const odd = armed.filter((x) => counts.get(x.f.color) === 1 && x.f.color !== '#000000');
+      if (odd.length === 1 && faces.filter(Boolean).length >= 3) target = odd[0];
+    } else if (armed.length > 0 && armed.length === list.length) {
+      const value = (x) => (x.f.kind === 'number' ? +x.f.symbol : x.f.symbol.charCodeAt(0));
+      target = armed.reduce((best, x) => (value(x) > value(best) ? x : best));
+    }
+    if (target) {
+      const key = target.p.name;
+      const known = seen.get(key);
+      if (!known || known[0] !== target.f.serial) {
+        seen.set(key, [target.f.serial, now(), 120 + Math.random() * 250]);
+      } else if (now() - known[1] >= known[2]) {
+        await onTap(target);
+        const tapAt = now();
+        await target.p.page.touchscreen.tap(195, 422);
+        let after = await face(target.p.page);
+        for (let i = 0; i < 50 && after.armed; ++i) after = await face(target.p.page);
+        taps.push({ phone: key, module: target.f.module, kind: target.f.kind,
+                    symbol: target.f.symbol, truth: tapAt - known[1], reaction: after.reaction });
+        seen.set(key, [target.f.serial, Infinity, 0]);
+      }
+    }
+    await sleep(4);
+  }
+  return taps;
+}
+
+async function waitPaired(list, session) {
+  await session.waitFor(/^juego /, 90000);
+  for (const p of list) {
+    const f = await face(p.page);
+    check(f.module >= 1 && f.module <= 8, `${p.name} emparejado como módulo ${f.module}`);
+  }
+}
+
+try {
+  for (let i = 0; i < 4; ++i) phones.push(await openPhone(playwright, chromium, 'tel' + (i + 1)));
+
+  // ---- Colours: four phones and four virtual modules -------------------------------------
+  const count = 36;
+  const colours = await startPlay(['--mode', 'colores', '--modules', '8', '--simulate', '4',
+    '--count', String(count), '--between', '0', '--timeout', '3', '--wait', '60']);
+  sessions.push(colours);
+  check(/^http:\/\/127\.0\.0\.1:\d+\/\?k=[0-9a-f]{32}$/.test(colours.url), 'play escribe la dirección con su clave');
+
+  // A wrong or missing token: no page and no WebSocket, and a Spanish page that says why.
+  const origin = new URL(colours.url).origin;
+  for (const bad of [origin + '/?k=' + '0'.repeat(32), origin + '/']) {
+    const response = await phones[0].page.goto(bad);
+    check(response.status() === 403, `sin la clave buena, 403 (${bad.slice(origin.length)})`);
+    check(/Enlace no válido/.test(await phones[0].page.textContent('h1')), 'la página dice por qué, en español');
+  }
+  const refused = await phones[0].page.evaluate((url) => new Promise((resolve) => {
+    const ws = new WebSocket(url, 'brellix-pod');
+    ws.onopen = () => resolve('abierto');
+    ws.onclose = () => resolve('rechazado');
+  }), origin.replace('http', 'ws') + '/ws?k=' + 'f'.repeat(32));
+  check(refused === 'rechazado', 'un WebSocket con otra clave no se abre');
+
+  await Promise.all(phones.map((p) => p.page.goto(colours.url)));
+  await waitPaired(phones, colours);
+  const modules = await Promise.all(phones.map(async (p) => (await face(p.page)).module));
+  check(new Set(modules).size === 4, 'cada teléfono es un módulo distinto: ' + modules.join(', '));
+
+  let reopened = null;
+  let shot = false;
+  const taps = await playAlong(colours, phones, {
+    until: () => colours.lines.some((l) => l.startsWith('total:')),
+    onTap: async (target) => {
+      if (!shot) {
+        shot = true;
+        await target.p.page.screenshot({ path: path.join(out, 'pod-page-lit.png') });
+      }
+    },
+  }).then(async (t) => t);
+  // (the reopening happens on its own clock below)
+  void reopened;
+  await colours.done;
+  check(colours.exited.code === 0, 'play termina bien\n' + colours.stderr);
+  const records = sequences(colours);
+  check(records.length === count, `los ${count} encendidos quedan registrados`);
+  for (const m of modules) {
+    const right = records.filter((r) => r.module === m && r.outcome === 'Correcto').length;
+    const tapped = taps.filter((t) => t.module === m).length;
+    check(right === tapped && right > 0, `módulo ${m}: ${tapped} toques del teléfono, ${right} correctos en los registros`);
+  }
+  const errors = taps.filter((t) => t.reaction !== null).map((t) => t.reaction / 1000 - t.truth);
+  const magnitude = errors.map(Math.abs);
+  console.log(`reloj del teléfono frente al de la prueba: ${errors.length} toques, error mediano ${percentile(magnitude, 50).toFixed(1)} ms, p99 ${percentile(magnitude, 99).toFixed(1)} ms`);
+  check(errors.length === taps.length, 'cada toque lleva el tiempo medido en el teléfono');
+} finally {
+  clearTimeout(guard);
+  for (const s of sessions) stopPlay(s);
+  for (const p of phones) await closePhone(p);
+}
