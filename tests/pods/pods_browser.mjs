@@ -46,13 +46,15 @@ async function playAlong(session, list, { until, onTap = async () => {} }) {
       if (!known || known[0] !== target.f.serial) {
         seen.set(key, [target.f.serial, now(), 120 + Math.random() * 250]);
       } else if (now() - known[1] >= known[2]) {
-        await onTap(target);
+        const replaced = await onTap(target);
+        if (replaced) known[1] = now();
         const tapAt = now();
         await target.p.page.touchscreen.tap(195, 422);
         let after = await face(target.p.page);
         for (let i = 0; i < 50 && after.armed; ++i) after = await face(target.p.page);
         taps.push({ phone: key, module: target.f.module, kind: target.f.kind,
-                    symbol: target.f.symbol, truth: tapAt - known[1], reaction: after.reaction });
+                    symbol: target.f.symbol, truth: tapAt - known[1], reaction: after.reaction,
+                    reopened: Boolean(replaced), verdict: after.verdict });
         seen.set(key, [target.f.serial, Infinity, 0]);
       }
     }
@@ -73,7 +75,7 @@ try {
   for (let i = 0; i < 4; ++i) phones.push(await openPhone(playwright, chromium, 'tel' + (i + 1)));
 
   // ---- Colours: four phones and four virtual modules -------------------------------------
-  const count = 36;
+  const count = 40;
   const colours = await startPlay(['--mode', 'colores', '--modules', '8', '--simulate', '4',
     '--count', String(count), '--between', '0', '--timeout', '3', '--wait', '60']);
   sessions.push(colours);
@@ -98,6 +100,8 @@ try {
   const modules = await Promise.all(phones.map(async (p) => (await face(p.page)).module));
   check(new Set(modules).size === 4, 'cada teléfono es un módulo distinto: ' + modules.join(', '));
 
+  // Once, a phone lit as the target has its page closed and opened again before it is tapped:
+  // it must come back as the same module, still lit, and its touch must count.
   let reopened = null;
   let shot = false;
   const taps = await playAlong(colours, phones, {
@@ -106,11 +110,25 @@ try {
       if (!shot) {
         shot = true;
         await target.p.page.screenshot({ path: path.join(out, 'pod-page-lit.png') });
+        return false;
       }
+      if (reopened || sequences(colours).length < 4) return false;
+      const phone = target.p;
+      const before = target.f;
+      await phone.page.close();
+      phone.page = await phone.context.newPage();
+      await phone.page.goto(colours.url);
+      let back = await face(phone.page);
+      for (let i = 0; i < 200 && !(back.armed && back.module === before.module); ++i) {
+        await sleep(5);
+        back = await face(phone.page);
+      }
+      reopened = { module: before.module, back };
+      check(back.module === before.module, `la página reabierta recupera su módulo ${before.module}`);
+      check(back.armed && back.color === before.color, 'y vuelve encendida en su color, ' + back.color);
+      return true;
     },
-  }).then(async (t) => t);
-  // (the reopening happens on its own clock below)
-  void reopened;
+  });
   await colours.done;
   check(colours.exited.code === 0, 'play termina bien\n' + colours.stderr);
   const records = sequences(colours);
@@ -120,10 +138,38 @@ try {
     const tapped = taps.filter((t) => t.module === m).length;
     check(right === tapped && right > 0, `módulo ${m}: ${tapped} toques del teléfono, ${right} correctos en los registros`);
   }
-  const errors = taps.filter((t) => t.reaction !== null).map((t) => t.reaction / 1000 - t.truth);
+  const errors = taps.filter((t) => t.reaction !== null && !t.reopened).map((t) => t.reaction / 1000 - t.truth);
   const magnitude = errors.map(Math.abs);
-  console.log(`reloj del teléfono frente al de la prueba: ${errors.length} toques, error mediano ${percentile(magnitude, 50).toFixed(1)} ms, p99 ${percentile(magnitude, 99).toFixed(1)} ms`);
-  check(errors.length === taps.length, 'cada toque lleva el tiempo medido en el teléfono');
+  console.log(`reloj del teléfono frente a la prueba que mira y toca: ${errors.length} toques, error mediano ${percentile(magnitude, 50).toFixed(1)} ms, p99 ${percentile(magnitude, 99).toFixed(1)} ms`);
+  check(taps.every((t) => t.reaction !== null), 'cada toque lleva el tiempo medido en el teléfono');
+  const again = taps.find((t) => t.reopened);
+  check(again && again.verdict === 'ok', 'el toque tras reabrir la página es correcto');
+
+  // ---- Letters and numbers on two phones ------------------------------------------------
+  for (const [mode, kind, pattern] of [['letras', 'letter', /^[A-Z]$/], ['numeros', 'number', /^[1-9][0-9]?$/]]) {
+    const pair = phones.slice(0, 2);
+    const session = await startPlay(['--mode', mode, '--modules', '2', '--simulate', '0',
+      '--count', '4', '--between', '0', '--timeout', '3', '--wait', '30']);
+    sessions.push(session);
+    await Promise.all(pair.map((p) => p.page.goto(session.url)));
+    await waitPaired(pair, session);
+    let pictured = false;
+    const shown = await playAlong(session, pair, {
+      until: () => session.lines.some((l) => l.startsWith('total:')),
+      onTap: async (target) => {
+        if (!pictured) {
+          pictured = true;
+          await target.p.page.screenshot({ path: path.join(out, `pod-page-${mode}.png`) });
+        }
+        return false;
+      },
+    });
+    await session.done;
+    const right = sequences(session).filter((r) => r.outcome === 'Correcto').length;
+    check(shown.length === 4 && shown.every((t) => t.kind === kind && pattern.test(t.symbol)),
+          `${mode}: las páginas muestran ${shown.map((t) => t.symbol).join(' ')}`);
+    check(right === 4, `${mode}: los 4 toques del mayor son correctos en los registros`);
+  }
 } finally {
   clearTimeout(guard);
   for (const s of sessions) stopPlay(s);
