@@ -21,7 +21,7 @@ std::size_t PodBridge::PagesPresent() const {
 }
 
 void PodBridge::Open(PodSocket& page, double now) {
-    _pages[&page] = Page{nullptr, MessageBurst, now};
+    _pages[&page] = Page{nullptr, MessageBurst, now, now};
 }
 
 void PodBridge::Receive(PodSocket& socket, std::string_view text, double now) {
@@ -58,7 +58,7 @@ void PodBridge::Hello(PodSocket& socket, Page& page, const std::string& identity
         }
         return Attach(socket, page, *pod, true);
     }
-    if (_pods.size() >= MaxPods)
+    if (_pods.size() >= MaxPods && !MakeRoom(now))
         return Refuse(socket, "Ya hay 16 teléfonos en esta central");
     auto pod = std::make_unique<Pod>();
     pod->identity = _newIdentity();
@@ -112,6 +112,13 @@ void PodBridge::Closed(PodSocket& socket, double now) {
 }
 
 void PodBridge::Pump(double now) {
+    std::vector<PodSocket*> silent;
+    for (auto& [socket, page] : _pages) {
+        if (!page.pod && now - page.openedAt > HelloWithin)
+            silent.push_back(socket);
+    }
+    for (PodSocket* socket : silent)
+        Refuse(*socket, "La página no se presentó");
     for (auto& pod : _pods) {
         // A page closed by the bridge itself starts its grace at the next pump.
         if (!pod->page && pod->leftAt < 0)
@@ -124,6 +131,23 @@ void PodBridge::Pump(double now) {
         pod->link->Stop();  // the hub sees the module leave
         return true;
     });
+}
+
+bool PodBridge::MakeRoom(double now) {
+    // A page that is here comes before one that went away: the one gone longest gives way.
+    auto goneSince = [now](const std::unique_ptr<Pod>& pod) {
+        return pod->leftAt < 0 ? now : pod->leftAt;  // closed by us: its grace starts now
+    };
+    auto gone = _pods.end();
+    for (auto it = _pods.begin(); it != _pods.end(); ++it) {
+        if (!(*it)->page && (gone == _pods.end() || goneSince(*it) < goneSince(*gone)))
+            gone = it;
+    }
+    if (gone == _pods.end())
+        return false;
+    (*gone)->link->Stop();
+    _pods.erase(gone);
+    return true;
 }
 
 void PodBridge::ToPage(Pod& pod, std::string text) {

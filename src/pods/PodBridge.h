@@ -15,7 +15,8 @@ namespace Brellix {
 // Between the phones' pages and the hub: each pod (a phone, known by the identity the bridge
 // gave it) holds one link connection to the hub, made like any module's. A page that goes away
 // leaves its link connected for a grace minute, so a page that comes back with its identity
-// takes back the same module (same number, same tile); after that the link is closed.
+// takes back the same module (same number, same tile); after that the link is closed. When all
+// sixteen places are taken, a new page takes the place of the pod whose page has been gone longest.
 // Single-threaded: whoever calls it (the pod server's thread) calls everything.
 class PodBridge {
   public:
@@ -25,6 +26,8 @@ class PodBridge {
     // Per page: a burst of this many messages, refilled at this rate; beyond it the page is closed.
     static constexpr double MessageBurst = 20;
     static constexpr double MessagesPerSecond = 10;
+    // A page that has not said hello by then is closed, so silent sockets cannot hold the places.
+    static constexpr double HelloWithin = 5.0;
 
     // `newIdentity` makes identities (the server draws them from the kernel's generator).
     PodBridge(LinkEndpointFactory& endpoints, NetAddress hub, std::string key,
@@ -54,11 +57,14 @@ class PodBridge {
         Pod* pod = nullptr;
         double tokens = MessageBurst;
         double refilledAt = 0;
+        double openedAt = 0;
     };
 
     void Hello(PodSocket& socket, Page& page, const std::string& identity, double now);
     void Attach(PodSocket& socket, Page& page, Pod& pod, bool returning);
     void Refuse(PodSocket& socket, std::string_view why);
+    // Lets the pod whose page has been gone longest go; false when every page is there.
+    bool MakeRoom(double now);
     void ToPage(Pod& pod, std::string text);
     Pod* Find(const std::string& identity);
 

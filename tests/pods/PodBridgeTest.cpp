@@ -210,6 +210,17 @@ TEST_F(PodBridgeTest, AFloodOfMessagesClosesThePage) {
     EXPECT_FALSE(steady.closed);
 }
 
+TEST_F(PodBridgeTest, APageThatNeverSaysHelloIsClosed) {
+    Page silent, talker;
+    bridge.Open(silent, now);
+    Join(talker);
+    Step(PodBridge::HelloWithin - 0.1);
+    EXPECT_FALSE(silent.closed);
+    Step(0.2);
+    EXPECT_TRUE(silent.closed);
+    EXPECT_FALSE(talker.closed);
+}
+
 TEST_F(PodBridgeTest, ASeventeenthPhoneIsTurnedAway) {
     std::vector<std::unique_ptr<Page>> pages;
     for (std::size_t i = 0; i <= PodBridge::MaxPods; ++i) {
@@ -220,6 +231,27 @@ TEST_F(PodBridgeTest, ASeventeenthPhoneIsTurnedAway) {
     EXPECT_TRUE(pages.back()->closed);
     EXPECT_EQ(pages.back()->why, "Ya hay 16 teléfonos en esta central");
     EXPECT_FALSE(pages.front()->closed);
+}
+
+TEST_F(PodBridgeTest, WhenFullANewPhoneTakesThePlaceOfTheOneGoneLongest) {
+    std::vector<std::unique_ptr<Page>> pages;
+    std::vector<std::string> identities;
+    for (std::size_t i = 0; i < PodBridge::MaxPods; ++i) {
+        pages.push_back(std::make_unique<Page>());
+        identities.push_back(Join(*pages.back()));
+    }
+    bridge.Closed(*pages[7], now);
+    Step(5);
+    bridge.Closed(*pages[3], now);
+    Step(5);
+    Page newcomer;
+    Join(newcomer);
+    EXPECT_FALSE(newcomer.closed);
+    EXPECT_EQ(bridge.Pods(), PodBridge::MaxPods);
+    EXPECT_EQ(link.Endpoints()[7], nullptr) << "the one gone longest left the hub";
+    EXPECT_NE(link.Endpoints()[3], nullptr);
+    Page back;
+    EXPECT_EQ(Join(back, identities[3]), identities[3]);
 }
 
 }  // namespace
