@@ -28,7 +28,7 @@ export function loadPlaywright() {
     console.error('playwright-core no está en ' + modules + ': ejecute scripts/install-deps');
     process.exit(1);
   }
-  return createRequire(path.join(modules, 'index.js'))('playwright-core');
+  return createRequire(path.resolve(modules, 'index.js'))('playwright-core');
 }
 
 // Chromium without any of its own network traffic: this machine's network is closed.
