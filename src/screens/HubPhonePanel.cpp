@@ -47,13 +47,6 @@ HubPhonePanel::Parts HubPhonePanel::Build(Object& canvas, Object& host, PodServi
     Text& url = UiFactory::Label(panel, "Direccion", {30, 800, 660, 120}, service.Url(), 30);
     url.bold = true;
     Text& present = UiFactory::Label(panel, "Presentes", {40, 940, 640, 60}, "", 36);
-    if (auto qr = PodQrCode::Encode(service.Url()); !service.Url().empty() && !qr.IsError()) {
-        code.sprite = CodePicture(*qr);
-    } else {
-        code.color = HubLook::Background;
-        url.text = service.Problem();
-        url.color = HubLook::ErrorColor;
-    }
     Button& close = UiFactory::MakeButton(panel, "Cerrar", {160, 1165, 400, 100}, "Cerrar");
 
     Button& open =
@@ -63,6 +56,8 @@ HubPhonePanel::Parts HubPhonePanel::Build(Object& canvas, Object& host, PodServi
     HubPhonePanel& self = panel.AddComponent<HubPhonePanel>();
     self.pods = service;
     self.present = present;
+    self.code = code;
+    self.url = url;
     Object* shown = &panel;
     open.onClick.AddListener(self, [shown] { shown->SetActive(true); });
     close.onClick.AddListener(self, [shown] { shown->SetActive(false); });
@@ -75,11 +70,36 @@ HubPhonePanel::Parts HubPhonePanel::Build(Object& canvas, Object& host, PodServi
     return parts;
 }
 
+void HubPhonePanel::ShowAddress(const PodService& service) {
+    Image* picture = code.Get();
+    Text* address = url.Get();
+    if (!picture || !address)
+        return;
+    _address = service.Url();
+    auto qr = PodQrCode::Encode(_address);
+    if (!_address.empty() && !qr.IsError()) {
+        picture->sprite = CodePicture(*qr);
+        picture->color = Color::White();
+        address->text = _address;
+        address->color = Text::DefaultColor;
+    } else {
+        picture->sprite = nullptr;
+        picture->color = HubLook::Background;
+        address->text = service.Problem();
+        address->color = HubLook::ErrorColor;
+    }
+}
+
 void HubPhonePanel::Update() {
     PodService* service = pods.Get();
     Text* label = present.Get();
     if (!service || !label)
         return;
+    // The service starts with the screen, after the panel was built.
+    if (!_addressShown || _address != service->Url()) {
+        _addressShown = true;
+        ShowAddress(*service);
+    }
     int count = service->PagesPresent();
     if (count == _shown)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
@@ -26,12 +28,18 @@ class HubPhonePanel : public Component {
 
     Ref<PodService> pods;
     Ref<Text> present;
+    Ref<Image> code;
+    Ref<Text> url;
 
   protected:
     void Update() override;
 
   private:
+    void ShowAddress(const PodService& service);
+
     int _shown = -1;
+    bool _addressShown = false;
+    std::string _address;
 };
 
 }  // namespace Brellix
