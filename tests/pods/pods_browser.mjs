@@ -63,11 +63,21 @@ async function playAlong(session, list, { until, onTap = async () => {} }) {
   return taps;
 }
 
+// Watches the pairing: each phone must show its module number on green while it is asked.
 async function waitPaired(list, session) {
-  await session.waitFor(/^juego /, 90000);
+  const pairedOnGreen = new Map();
+  while (!session.lines.some((l) => l.startsWith('juego ')) && !session.exited) {
+    for (const p of list) {
+      const f = await face(p.page).catch(() => null);
+      if (f && f.state === 'pairing') pairedOnGreen.set(p.name, +f.symbol);
+    }
+    await sleep(20);
+  }
+  await session.waitFor(/^juego /, 1000);
   for (const p of list) {
     const f = await face(p.page);
-    check(f.module >= 1 && f.module <= 8, `${p.name} emparejado como módulo ${f.module}`);
+    check(f.module >= 1 && f.module <= 8 && pairedOnGreen.get(p.name) === f.module,
+          `${p.name} mostró su número ${f.module} en verde al emparejarse`);
   }
 }
 
