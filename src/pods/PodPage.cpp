@@ -10,6 +10,8 @@ extern const std::uint8_t pod_js[];
 extern const std::size_t pod_js_size;
 extern const std::uint8_t pod_css[];
 extern const std::size_t pod_css_size;
+extern const std::uint8_t pod_icon_svg[];
+extern const std::size_t pod_icon_svg_size;
 extern const std::uint8_t pod_forbidden_html[];
 extern const std::size_t pod_forbidden_html_size;
 extern const std::uint8_t pod_notfound_html[];
@@ -34,6 +36,9 @@ std::string_view PodPage::Script() {
 }
 std::string_view PodPage::Style() {
     return View(Embedded::pod_css, Embedded::pod_css_size);
+}
+std::string_view PodPage::Icon() {
+    return View(Embedded::pod_icon_svg, Embedded::pod_icon_svg_size);
 }
 std::string_view PodPage::Forbidden() {
     return View(Embedded::pod_forbidden_html, Embedded::pod_forbidden_html_size);

@@ -19,6 +19,7 @@ class PodPage {
     static std::string_view Html();
     static std::string_view Script();
     static std::string_view Style();
+    static std::string_view Icon();
     static std::string_view Forbidden();
     static std::string_view NotFound();
 };

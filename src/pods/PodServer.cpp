@@ -155,6 +155,8 @@ struct PodServerCallbacks {
             return Respond(wsi, state, HTTP_STATUS_OK, "text/javascript", PodPage::Script());
         if (path == "/pod.css")
             return Respond(wsi, state, HTTP_STATUS_OK, "text/css", PodPage::Style());
+        if (path == "/icon.svg")
+            return Respond(wsi, state, HTTP_STATUS_OK, "image/svg+xml", PodPage::Icon());
         if (path != "/")
             return Respond(wsi, state, HTTP_STATUS_NOT_FOUND, "text/html; charset=utf-8",
                            PodPage::NotFound());

@@ -143,7 +143,7 @@ export function face(page) {
       state: d.state, armed: d.armed === '1', color: d.color, kind: d.kind || '',
       symbol: document.getElementById('symbol').textContent, module: +(d.module || 0),
       serial: +(d.serial || 0), reaction: d.reaction === undefined ? null : +d.reaction,
-      connected: d.connected === '1', verdict: d.verdict || '',
+      connected: d.connected === '1', verdict: d.verdict || '', verdicts: +(d.verdicts || 0),
     };
   });
 }

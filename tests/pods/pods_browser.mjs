@@ -48,10 +48,15 @@ async function playAlong(session, list, { until, onTap = async () => {} }) {
       } else if (now() - known[1] >= known[2]) {
         const replaced = await onTap(target);
         if (replaced) known[1] = now();
+        const verdictsBefore = (await face(target.p.page)).verdicts;
         const tapAt = now();
         await target.p.page.touchscreen.tap(195, 422);
+        // The hub's verdict comes back over the link and the bridge.
         let after = await face(target.p.page);
-        for (let i = 0; i < 50 && after.armed; ++i) after = await face(target.p.page);
+        for (let i = 0; i < 200 && after.verdicts === verdictsBefore; ++i) {
+          await sleep(5);
+          after = await face(target.p.page);
+        }
         taps.push({ phone: key, module: target.f.module, kind: target.f.kind,
                     symbol: target.f.symbol, truth: tapAt - known[1], reaction: after.reaction,
                     reopened: Boolean(replaced), verdict: after.verdict });
@@ -81,8 +86,19 @@ async function waitPaired(list, session) {
   }
 }
 
+// Script errors and anything the Content-Security-Policy blocks, on any page.
+const pageProblems = [];
+function watch(page) {
+  page.on('pageerror', (error) => pageProblems.push(String(error)));
+  // Refusals the test asks for, and reconnections once a session has ended, are expected.
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !/403|WebSocket connection to/.test(m.text())) pageProblems.push(m.text());
+  });
+}
+
 try {
   for (let i = 0; i < 4; ++i) phones.push(await openPhone(playwright, chromium, 'tel' + (i + 1)));
+  for (const p of phones) watch(p.page);
 
   // ---- Colours: four phones and four virtual modules -------------------------------------
   const count = 40;
@@ -127,6 +143,7 @@ try {
       const before = target.f;
       await phone.page.close();
       phone.page = await phone.context.newPage();
+      watch(phone.page);
       await phone.page.goto(colours.url);
       let back = await face(phone.page);
       for (let i = 0; i < 200 && !(back.armed && back.module === before.module); ++i) {
@@ -169,7 +186,21 @@ try {
       onTap: async (target) => {
         if (!pictured) {
           pictured = true;
-          await target.p.page.screenshot({ path: path.join(out, `pod-page-${mode}.png`) });
+          const page = target.p.page;
+          await page.screenshot({ path: path.join(out, `pod-page-${mode}.png`) });
+          // Turned sideways, the face still fills the screen without scrolling.
+          for (const size of [{ width: 844, height: 390 }, { width: 390, height: 844 }]) {
+            await page.setViewportSize(size);
+            const fits = await page.evaluate(() => {
+              const r = document.getElementById('symbol').getBoundingClientRect();
+              const e = document.documentElement;
+              return e.scrollWidth <= innerWidth && e.scrollHeight <= innerHeight &&
+                r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth &&
+                r.height > Math.min(innerWidth, innerHeight) * 0.4;
+            });
+            check(fits, `${mode}: en ${size.width}×${size.height} el símbolo cabe, grande, sin desplazar`);
+          }
+          return true;
         }
         return false;
       },
@@ -180,6 +211,7 @@ try {
           `${mode}: las páginas muestran ${shown.map((t) => t.symbol).join(' ')}`);
     check(right === 4, `${mode}: los 4 toques del mayor son correctos en los registros`);
   }
+  check(pageProblems.length === 0, 'ninguna página tuvo errores ni bloqueos de su CSP: ' + pageProblems.join(' | '));
 } finally {
   clearTimeout(guard);
   for (const s of sessions) stopPlay(s);

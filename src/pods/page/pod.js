@@ -95,8 +95,10 @@
     oscillator.stop(start + length);
   }
 
+  let verdicts = 0;
   function verdict(ok) {
     armed = false;
+    body.dataset.verdicts = String(++verdicts);
     body.dataset.armed = '0';
     body.dataset.verdict = ok ? 'ok' : 'wrong';
     face.classList.remove('verdict-ok', 'verdict-wrong');
