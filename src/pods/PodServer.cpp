@@ -4,10 +4,10 @@
 
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <random>
 #include <regex>
 
-#include "platform/log/Log.h"
 #include "platform/net/EnetEndpoint.h"
 #include "pods/PodBridge.h"
 #include "pods/PodMessage.h"
@@ -23,14 +23,32 @@ constexpr std::size_t MaxQueued = 64;
 // How often the bridge's links are serviced, in microseconds.
 constexpr lws_usec_t PumpInterval = 1000;
 
-// libwebsockets' own complaints, with anything shaped like a token or an identity blanked.
-void EmitLwsLog(int level, const char* line) {
+// libwebsockets' complaints, kept for the hub's main thread, which alone writes the log. Its log
+// callback is process-wide and carries no context, so the queue is too; it is bounded.
+struct Complaints {
+    std::mutex mutex;
+    std::deque<std::string> lines;
+    std::size_t dropped = 0;
+};
+
+Complaints& LwsComplaints() {
+    static Complaints complaints;
+    return complaints;
+}
+
+void KeepLwsLog(int, const char* line) {
+    // Anything shaped like a token or a pod identity is blanked before it is kept.
     static const std::regex secret("[0-9a-fA-F]{32}");
     std::string text = std::regex_replace(std::string(line), secret, "…");
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
-    Log::Write(level == LLL_ERR ? LogLevel::Error : LogLevel::Warning,
-               "Servidor de teléfonos: " + text);
+    Complaints& complaints = LwsComplaints();
+    std::lock_guard lock(complaints.mutex);
+    if (complaints.lines.size() >= 32) {
+        ++complaints.dropped;
+        return;
+    }
+    complaints.lines.push_back("Servidor de teléfonos: " + text);
 }
 
 std::string Identity() {
@@ -279,7 +297,7 @@ PodServer::PodServer(Options options, PodToken token)
       _tick(std::make_unique<Tick>()) {}
 
 Status PodServer::Open() {
-    lws_set_log_level(LLL_ERR, EmitLwsLog);
+    lws_set_log_level(LLL_ERR, KeepLwsLog);
     lws_context_creation_info info{};
     info.port = _options.port;
     info.iface = _options.bind.empty() ? nullptr : _options.bind.c_str();
@@ -313,6 +331,18 @@ PodServer::~PodServer() {
         lws_context_destroy(_context);  // closes the pages; the bridge hears of each
     }
     _bridge.reset();  // its links tell the hub the modules have gone
+}
+
+std::vector<std::string> PodServer::TakeComplaints() {
+    Complaints& complaints = LwsComplaints();
+    std::lock_guard lock(complaints.mutex);
+    std::vector<std::string> lines(complaints.lines.begin(), complaints.lines.end());
+    complaints.lines.clear();
+    if (complaints.dropped > 0)
+        lines.push_back("Servidor de teléfonos: " + std::to_string(complaints.dropped) +
+                        " avisos más omitidos");
+    complaints.dropped = 0;
+    return lines;
 }
 
 void PodServer::Run() {

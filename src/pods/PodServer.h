@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/ErrorOr.h"
@@ -44,6 +45,8 @@ class PodServer {
     // Phones whose page is connected, and phones the hub knows (connected or within their grace).
     int PagesPresent() const { return _pagesPresent; }
     int Pods() const { return _pods; }
+    // What libwebsockets complained about since the last call, for the main thread to log.
+    static std::vector<std::string> TakeComplaints();
 
   private:
     struct Tick;

@@ -66,8 +66,15 @@ void PodService::Awake() {
               std::to_string(_server->Port()) + "/");
 }
 
+void PodService::Update() {
+    // The server's thread never writes the log itself.
+    for (const std::string& line : PodServer::TakeComplaints())
+        Log::Warning(line);
+}
+
 void PodService::OnDestroy() {
     _server.reset();
+    Update();  // what closing it said
 }
 
 }  // namespace Brellix

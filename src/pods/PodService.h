@@ -29,6 +29,7 @@ class PodService : public Component {
 
   protected:
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
