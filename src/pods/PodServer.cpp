@@ -184,6 +184,18 @@ struct PodServerCallbacks {
         return Respond(wsi, state, HTTP_STATUS_OK, "text/html; charset=utf-8", PodPage::Html());
     }
 
+    // A browser names the page that opens a WebSocket; only our own page may open one.
+    static bool SameOrigin(lws* wsi) {
+        char origin[300] = {};
+        char host[256] = {};
+        if (lws_hdr_total_length(wsi, WSI_TOKEN_ORIGIN) <= 0)
+            return true;  // not a browser
+        if (lws_hdr_copy(wsi, origin, sizeof origin, WSI_TOKEN_ORIGIN) <= 0 ||
+            lws_hdr_copy(wsi, host, sizeof host, WSI_TOKEN_HOST) <= 0)
+            return false;
+        return std::string_view(origin) == "http://" + std::string(host);
+    }
+
     // An upgrade is allowed to a WebSocket on /ws, in our protocol alone, with the token, while
     // there is room.
     static int ConfirmUpgrade(lws* wsi, PodServer& server, const char* upgrade) {
@@ -195,7 +207,8 @@ struct PodServerCallbacks {
                           std::strcmp(protocol, PodProtocol) == 0;
         const char* refusal = nullptr;
         unsigned status = HTTP_STATUS_FORBIDDEN;
-        if (!upgrade || std::strcmp(upgrade, "websocket") != 0 || !pathOk || !protocolOk) {
+        if (!upgrade || std::strcmp(upgrade, "websocket") != 0 || !pathOk || !protocolOk ||
+            !SameOrigin(wsi)) {
             refusal = PodPage::ForbiddenText;
         } else if (!TokenPresented(wsi, server)) {
             refusal = PodPage::ForbiddenText;

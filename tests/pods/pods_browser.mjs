@@ -158,6 +158,8 @@ try {
   });
   await colours.done;
   check(colours.exited.code === 0, 'play termina bien\n' + colours.stderr);
+  check(!colours.stderr.includes(new URL(colours.url).searchParams.get('k')),
+        'la clave no aparece en el registro');
   const records = sequences(colours);
   check(records.length === count, `los ${count} encendidos quedan registrados`);
   for (const m of modules) {

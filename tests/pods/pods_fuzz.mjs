@@ -33,13 +33,14 @@ function frame(opcode, payload, { fin = true, masked = true } = {}) {
 }
 
 // A WebSocket on the pods endpoint after a real handshake; collects what the server sends.
-async function upgrade(port, token, protocol = 'brellix-pod') {
+async function upgrade(port, token, protocol = 'brellix-pod', origin = '') {
   const socket = await connect(port);
   const received = [];
   socket.on('data', (chunk) => received.push(chunk));
   socket.write(`GET /ws?k=${token} HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nUpgrade: websocket\r\n` +
                `Connection: Upgrade\r\nSec-WebSocket-Key: ${random(16).toString('base64')}\r\n` +
-               `Sec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: ${protocol}\r\n\r\n`);
+               `Sec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: ${protocol}\r\n` +
+               (origin ? `Origin: ${origin}\r\n` : '') + '\r\n');
   await sleep(30);
   const text = () => Buffer.concat(received).toString('latin1');
   return { socket, text, upgraded: () => text().startsWith('HTTP/1.1 101') };
@@ -124,10 +125,12 @@ try {
   // Wrong protocols and tokens are refused with 403.
   const wrongToken = await upgrade(port, 'f'.repeat(32));
   const wrongProtocol = await upgrade(port, token, 'chat');
-  check(/^HTTP\/1\.[01] 403/.test(wrongToken.text()) && /^HTTP\/1\.[01] 403/.test(wrongProtocol.text()),
-        'otra clave u otro protocolo: 403, sin WebSocket');
-  wrongToken.socket.destroy();
-  wrongProtocol.socket.destroy();
+  const otherSite = await upgrade(port, token, 'brellix-pod', 'http://ejemplo.invalid');
+  const ownPage = await upgrade(port, token, 'brellix-pod', `http://127.0.0.1:${port}`);
+  const refused = (ws) => /^HTTP\/1\.[01] 403/.test(ws.text());
+  check(refused(wrongToken) && refused(wrongProtocol) && refused(otherSite) && ownPage.upgraded(),
+        'otra clave, otro protocolo u otra página de origen: 403, sin WebSocket');
+  for (const ws of [wrongToken, wrongProtocol, otherSite, ownPage]) ws.socket.destroy();
 
   // Still serving: a well-behaved page is welcomed.
   await sleep(300);
@@ -139,6 +142,7 @@ try {
 
   await session.done;
   check(session.exited.code === 0, 'la central siguió hasta el final y terminó bien\n' + session.stderr);
+  check(!session.stderr.includes(token), 'la clave no aparece en el registro');
   check(sequences(session).length === 60 && session.lines.some((l) => l.startsWith('total: 60 secuencias')),
         'los 60 encendidos del juego quedan registrados');
 } finally {
