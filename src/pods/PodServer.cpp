@@ -5,21 +5,19 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <random>
 #include <regex>
 
 #include "platform/net/EnetEndpoint.h"
 #include "pods/PodBridge.h"
 #include "pods/PodMessage.h"
 #include "pods/PodPage.h"
+#include "pods/PodPageSocket.h"
 
 namespace Brellix {
 
 namespace {
 
 constexpr const char* PodProtocol = "brellix-pod";
-// Frames queued for one page; a page that does not read them is closed.
-constexpr std::size_t MaxQueued = 64;
 // How often the bridge's links are serviced, in microseconds.
 constexpr lws_usec_t PumpInterval = 1000;
 
@@ -64,75 +62,9 @@ struct PodServer::Tick {
 
 namespace {
 
-// One page's WebSocket: the frames queued for it and the one being received.
-class Session final : public PodSocket {
-  public:
-    explicit Session(lws* wsi) : _wsi(wsi) {}
-
-    void Send(std::string text) override {
-        if (_closing)
-            return;
-        if (_queue.size() >= MaxQueued) {
-            _closing = true;
-            _why = "La página no lee sus mensajes";
-        } else {
-            _queue.push_back(std::move(text));
-        }
-        lws_callback_on_writable(_wsi);
-    }
-    void Close(std::string_view why) override {
-        if (_closing)
-            return;
-        _queue.push_back(PodMessage::Bye(why));
-        _closing = true;
-        _why = "cerrada";
-        lws_callback_on_writable(_wsi);
-    }
-
-    // The next frame; -1 when the connection must end now.
-    int Write() {
-        if (!_queue.empty()) {
-            std::string& text = _queue.front();
-            std::vector<unsigned char> frame(LWS_PRE + text.size());
-            std::memcpy(frame.data() + LWS_PRE, text.data(), text.size());
-            if (lws_write(_wsi, frame.data() + LWS_PRE, text.size(), LWS_WRITE_TEXT) <
-                static_cast<int>(text.size()))
-                return -1;
-            _queue.pop_front();
-        }
-        if (!_queue.empty()) {
-            lws_callback_on_writable(_wsi);
-            return 0;
-        }
-        if (_closing) {
-            lws_close_reason(_wsi, LWS_CLOSE_STATUS_POLICY_VIOLATION,
-                             reinterpret_cast<unsigned char*>(_why.data()), _why.size());
-            return -1;
-        }
-        return 0;
-    }
-
-    // Adds a piece of the frame being received; false when the frame is too long.
-    bool Append(const char* data, std::size_t length) {
-        if (_partial.size() + length > PodMessage::MaxLength)
-            return false;
-        _partial.append(data, length);
-        return true;
-    }
-    std::string TakeFrame() { return std::exchange(_partial, {}); }
-
-  private:
-    lws* _wsi;
-    std::deque<std::string> _queue;
-    std::string _partial;
-    bool _closing = false;
-    std::string _why;
-};
-
-// What libwebsockets keeps for each connection: the page body being sent, or the WebSocket.
+// What libwebsockets keeps for each HTTP request: the body being sent.
 struct PerSession {
     std::string_view body;
-    Session* session;
 };
 
 }  // namespace
@@ -212,7 +144,7 @@ struct PodServerCallbacks {
             refusal = PodPage::ForbiddenText;
         } else if (!TokenPresented(wsi, server)) {
             refusal = PodPage::ForbiddenText;
-        } else if (server._sockets >= PodServer::MaxSockets) {
+        } else if (server._pages.size() >= PodServer::MaxSockets) {
             status = HTTP_STATUS_SERVICE_UNAVAILABLE;
             refusal = PodPage::FullText;
         }
@@ -244,29 +176,31 @@ struct PodServerCallbacks {
             }
             case LWS_CALLBACK_HTTP_CONFIRM_UPGRADE:
                 return ConfirmUpgrade(wsi, *server, static_cast<const char*>(in));
-            case LWS_CALLBACK_ESTABLISHED:
-                state->session = new Session(wsi);
-                ++server->_sockets;
-                server->_bridge->Open(*state->session, server->_clock.Now());
+            case LWS_CALLBACK_ESTABLISHED: {
+                auto& page = server->_pages[wsi];
+                page = std::make_unique<PodPageSocket>(wsi);
+                server->_bridge->Open(*page, server->_clock.Now());
                 return 0;
+            }
             case LWS_CALLBACK_RECEIVE: {
-                Session* session = state->session;
-                if (!session || lws_frame_is_binary(wsi) ||
-                    !session->Append(static_cast<const char*>(in), length)) {
+                PodPageSocket* page = server->PageOf(wsi);
+                if (!page || lws_frame_is_binary(wsi) ||
+                    !page->Append(static_cast<const char*>(in), length)) {
                     lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
                     return -1;  // that connection only
                 }
                 if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0)
-                    server->_bridge->Receive(*session, session->TakeFrame(), server->_clock.Now());
+                    server->_bridge->Receive(*page, page->TakeFrame(), server->_clock.Now());
                 return 0;
             }
-            case LWS_CALLBACK_SERVER_WRITEABLE:
-                return state->session ? state->session->Write() : -1;
+            case LWS_CALLBACK_SERVER_WRITEABLE: {
+                PodPageSocket* page = server->PageOf(wsi);
+                return page ? page->Write() : -1;
+            }
             case LWS_CALLBACK_CLOSED:
-                if (Session* session = std::exchange(state->session, nullptr)) {
-                    --server->_sockets;
-                    server->_bridge->Closed(*session, server->_clock.Now());
-                    delete session;
+                if (auto found = server->_pages.find(wsi); found != server->_pages.end()) {
+                    server->_bridge->Closed(*found->second, server->_clock.Now());
+                    server->_pages.erase(found);
                 }
                 return 0;
             default:
@@ -363,6 +297,11 @@ void PodServer::Run() {
         if (lws_service(_context, 0) < 0)
             break;
     }
+}
+
+PodPageSocket* PodServer::PageOf(lws* wsi) {
+    auto found = _pages.find(wsi);
+    return found == _pages.end() ? nullptr : found->second.get();
 }
 
 void PodServer::Pump() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Clock.h"
@@ -11,11 +12,13 @@
 #include "platform/net/NetAddress.h"
 #include "pods/PodToken.h"
 
+struct lws;
 struct lws_context;
 
 namespace Brellix {
 
 class PodBridge;
+class PodPageSocket;
 class LinkEndpointFactory;
 
 // The phones' page and its WebSocket, served with libwebsockets on a thread of its own: the page
@@ -56,6 +59,7 @@ class PodServer {
     Status Open();
     void Run();
     void Pump();
+    PodPageSocket* PageOf(lws* wsi);
 
     Options _options;
     PodToken _token;
@@ -65,7 +69,8 @@ class PodServer {
     std::unique_ptr<Tick> _tick;
     lws_context* _context = nullptr;
     int _port = 0;
-    int _sockets = 0;  // open WebSockets, counted on the service thread
+    // The open WebSockets, touched on the service thread only.
+    std::unordered_map<lws*, std::unique_ptr<PodPageSocket>> _pages;
     std::atomic<bool> _stop{false};
     std::atomic<int> _pagesPresent{0};
     std::atomic<int> _pods{0};
