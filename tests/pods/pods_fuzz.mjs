@@ -96,6 +96,7 @@ try {
     for (const s of sockets.splice(0)) s.destroy();
   }
   check(upgradedCount === attacks.length * 4, 'los WebSockets con la clave se abren para atacarlos');
+  await sleep(500);  // the server hears the attackers leave
   // Silent WebSockets fill the places and are closed when they do not say hello.
   const silent = [];
   for (let i = 0; i < 24; ++i) silent.push(await upgrade(port, token));
@@ -106,6 +107,7 @@ try {
   check(silent.filter((ws) => ws.socket.destroyed || ws.socket.readyState !== 'open').length >= silentOpen,
         'y los callados se cierran a los 5 s');
   for (const ws of silent) ws.socket.destroy();
+  await sleep(500);
   // Forty pages saying hello at once: sixteen become pods, the rest are told there is no room.
   const crowd = [];
   for (let i = 0; i < 40; ++i) {
