@@ -28,6 +28,7 @@
   let moduleNumber = 0;
   let tint = '#000000';
   let audio = null;
+  let farewell = '';     // why the hub's side closed the connection, if it said
 
   // The finest step of this browser's clock, in microseconds, as the link's resolution field.
   const resolution = (() => {
@@ -144,6 +145,7 @@
         verdict(message.ok);
         break;
       case 'bye':
+        farewell = message.why;
         setStatus(message.why);
         if (message.why === 'Este teléfono se abrió en otra página') stopped = true;
         break;
@@ -171,8 +173,8 @@
       body.dataset.connected = '0';
       render('waiting');
       if (stopped) return;
-      if (!statusLine.textContent || statusLine.textContent === 'Esperando a la central')
-        setStatus('Sin conexión; reintentando…');
+      setStatus((farewell ? farewell + '. ' : '') + 'Sin conexión con la central; reintentando…');
+      farewell = '';
       const wait = backoff * (0.75 + Math.random() * 0.5);
       backoff = Math.min(MaxBackoff, backoff * 2);
       setTimeout(connect, wait);
