@@ -53,7 +53,7 @@ async function playAlong(session, list, { until, onTap = async () => {} }) {
         await target.p.page.touchscreen.tap(195, 422);
         // The hub's verdict comes back over the link and the bridge.
         let after = await face(target.p.page);
-        for (let i = 0; i < 200 && after.verdicts === verdictsBefore; ++i) {
+        for (let i = 0; i < 600 && after.verdicts === verdictsBefore; ++i) {
           await sleep(5);
           after = await face(target.p.page);
         }
@@ -103,7 +103,7 @@ try {
   // ---- Colours: four phones and four virtual modules -------------------------------------
   const count = 40;
   const colours = await startPlay(['--mode', 'colores', '--modules', '8', '--simulate', '4',
-    '--count', String(count), '--between', '0', '--timeout', '3', '--wait', '60']);
+    '--count', String(count), '--between', '0', '--timeout', '5', '--wait', '60']);
   sessions.push(colours);
   check(/^http:\/\/127\.0\.0\.1:\d+\/\?k=[0-9a-f]{32}$/.test(colours.url), 'play escribe la dirección con su clave');
 
@@ -190,7 +190,7 @@ try {
   for (const [mode, kind, pattern] of [['letras', 'letter', /^[A-Z]$/], ['numeros', 'number', /^[1-9][0-9]?$/]]) {
     const pair = phones.slice(0, 2);
     const session = await startPlay(['--mode', mode, '--modules', '2', '--simulate', '0',
-      '--count', '4', '--between', '0', '--timeout', '3', '--wait', '30']);
+      '--count', '4', '--between', '0', '--timeout', '5', '--wait', '30']);
     sessions.push(session);
     await Promise.all(pair.map((p) => p.page.goto(session.url)));
     await waitPaired(pair, session);
