@@ -160,12 +160,12 @@ try {
   check(colours.exited.code === 0, 'play termina bien\n' + colours.stderr);
   // The hub has gone: every page shows it with its dot and keeps trying again by itself.
   let gone = [];
-  for (let i = 0; i < 100; ++i) {
+  for (let i = 0; i < 500; ++i) {
     gone = await Promise.all(phones.map((p) => p.page.evaluate(() => ({
       connected: document.body.dataset.connected,
       status: document.getElementById('status').textContent,
     }))));
-    if (gone.every((g) => g.connected === '0')) break;
+    if (gone.every((g) => g.connected === '0' && /reintentando/.test(g.status))) break;
     await sleep(20);
   }
   check(gone.every((g) => g.connected === '0' && /reintentando/.test(g.status)),
