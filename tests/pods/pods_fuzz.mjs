@@ -41,8 +41,9 @@ async function upgrade(port, token, protocol = 'brellix-pod', origin = '') {
                `Connection: Upgrade\r\nSec-WebSocket-Key: ${random(16).toString('base64')}\r\n` +
                `Sec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: ${protocol}\r\n` +
                (origin ? `Origin: ${origin}\r\n` : '') + '\r\n');
-  await sleep(30);
   const text = () => Buffer.concat(received).toString('latin1');
+  // The answer's head, however long a loaded machine takes (a refused socket may just close).
+  for (let i = 0; i < 400 && !text().includes('\r\n\r\n') && !socket.destroyed; ++i) await sleep(5);
   return { socket, text, upgraded: () => text().startsWith('HTTP/1.1 101') };
 }
 
