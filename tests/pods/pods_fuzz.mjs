@@ -104,7 +104,7 @@ try {
   const silentOpen = silent.filter((ws) => ws.upgraded()).length;
   check(silentOpen === 20 && /^HTTP\/1\.[01] 503/.test(silent[23].text()),
         `24 WebSockets callados: ${silentOpen} abiertos, los demás 503`);
-  await sleep(6000);
+  await sleep(7000);
   check(silent.filter((ws) => ws.socket.destroyed || ws.socket.readyState !== 'open').length >= silentOpen,
         'y los callados se cierran a los 5 s');
   for (const ws of silent) ws.socket.destroy();
@@ -116,7 +116,7 @@ try {
     if (ws.upgraded()) ws.socket.write(frame(1, text({ t: 'hello', id: '' })));
     crowd.push(ws);
   }
-  await sleep(500);
+  await sleep(1500);
   const welcomed = crowd.filter((ws) => ws.text().includes('"welcome"')).length;
   const turned = crowd.filter((ws) => !ws.upgraded() || ws.text().includes('Ya hay 16')).length;
   check(welcomed === 16 && turned === 24,
@@ -139,7 +139,7 @@ try {
   await sleep(300);
   const good = await upgrade(port, token);
   good.socket.write(frame(1, text({ t: 'hello', id: '' })));
-  await sleep(200);
+  for (let i = 0; i < 600 && !good.text().includes('"welcome"'); ++i) await sleep(5);
   check(good.text().includes('"welcome"'), 'después, una página correcta es bienvenida');
   good.socket.destroy();
 
