@@ -1,8 +1,7 @@
 #include "pods/PodLink.h"
 
-#include <algorithm>
-
 #include "link/LinkMessage.h"
+#include "link/TouchReport.h"
 
 namespace Brellix {
 
@@ -98,15 +97,11 @@ void PodLink::OnNetworkReceive(LinkPeer&, LinkReader& reader, DeliveryMethod, do
     _onMessage(code, payload);
 }
 
-std::uint64_t PodLink::TouchPayload(std::uint32_t reactionMicros, std::uint32_t resolutionMicros) {
-    std::uint64_t resolution = std::clamp<std::uint32_t>(resolutionMicros, 1, 4095);
-    return (std::uint64_t{reactionMicros} << 13) | (resolution << 1) | 1 | PhoneFlag;
-}
-
 bool PodLink::Touch(std::uint32_t reactionMicros, std::uint32_t resolutionMicros) {
     if (_armed == NetCode::None || !Connected())
         return false;
-    Send(_armed, TouchPayload(reactionMicros, resolutionMicros));
+    // The module-clock touch report, marked as a phone's (docs/link-protocol.md).
+    Send(_armed, TouchReport::Encode(reactionMicros / 1e6, resolutionMicros, /*phone=*/true));
     _armed = NetCode::None;  // one touch per arming
     return true;
 }

@@ -18,8 +18,6 @@ namespace Brellix {
 // last showed, and reports one touch per arming carrying the phone's own reaction time.
 class PodLink final : public LinkListener {
   public:
-    // Marks a module-clock touch report as measured by a browser page (docs/link-protocol.md).
-    static constexpr std::uint64_t PhoneFlag = std::uint64_t{1} << 45;
     static constexpr double PairingReplyDelay = 0.5;
     static constexpr double ReconnectDelay = 1.0;
 

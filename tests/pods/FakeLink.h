@@ -69,6 +69,7 @@ class FakeLink final : public LinkEndpointFactory {
             return peer.get();
         }
         int ConnectedPeersCount() const override { return peer && peer->connected ? 1 : 0; }
+        double StampResolution() const override { return 0; }
         void Poll(double now) override {
             if (_connecting) {
                 _connecting = false;

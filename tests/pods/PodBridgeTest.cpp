@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "link/TouchReport.h"
 #include "pods/FakeLink.h"
 #include "pods/PodBridge.h"
 #include "pods/PodMessage.h"
@@ -99,11 +100,11 @@ TEST_F(PodBridgeTest, ATouchReportsTheArmingsCodeWithThePhonesClockOncePerArming
         ASSERT_EQ(Sent(0).size(), 1u);
         std::uint64_t word = Sent(0)[0];
         EXPECT_EQ(LinkMessage::CodeOf(word), static_cast<std::uint8_t>(c.arming));
-        std::uint64_t payload = LinkMessage::PayloadOf(word);
-        EXPECT_EQ(payload & 1, 1u) << "timed by the module";
-        EXPECT_EQ(payload >> 1 & 0xFFF, 100u) << "resolution";
-        EXPECT_EQ(payload >> 13 & 0xFFFFFFFF, 312'345u) << "reaction";
-        EXPECT_EQ(payload >> 45 & 1, 1u) << "measured by a phone";
+        auto timing = TouchReport::Decode(LinkMessage::PayloadOf(word));
+        ASSERT_TRUE(timing) << "timed by the module";
+        EXPECT_EQ(timing->resolutionMicros, 100u);
+        EXPECT_EQ(timing->reactionMicros, 312'345u);
+        EXPECT_TRUE(timing->phone);
     }
     Sent(0).clear();
     Touch(page, 1000);  // nothing armed

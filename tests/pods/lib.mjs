@@ -104,12 +104,17 @@ export function stopPlay(session) {
   if (!session.exited) session.child.kill('SIGTERM');
 }
 
-// The recorded sequences of a session: module number, outcome and time text.
+// The recorded sequences of a session: module number, outcome, time (text and milliseconds)
+// and the mark of the clock that timed it.
 export function sequences(session) {
   const records = [];
   for (const line of session.lines) {
-    const m = /^secuencia (\d+): módulo (\d+), ([^,]+), (.+)$/.exec(line);
-    if (m) records.push({ index: +m[1], module: +m[2], outcome: m[3], time: m[4] });
+    const m = /^secuencia (\d+): módulo (\d+), ([^,]+), ([^ ]+)(?: \(([A-Z])\))?$/.exec(line);
+    if (!m) continue;
+    // "00:00.467": minutes, seconds and milliseconds.
+    const t = /^(\d+):(\d+)\.(\d+)$/.exec(m[4]);
+    records.push({ index: +m[1], module: +m[2], outcome: m[3], time: m[4], clock: m[5] || '',
+                   ms: t ? (+t[1] * 60 + +t[2]) * 1000 + +t[3] : null });
   }
   return records;
 }

@@ -47,7 +47,11 @@ async function playAlong(session, list, { until, onTap = async () => {} }) {
         seen.set(key, [target.f.serial, now(), 120 + Math.random() * 250]);
       } else if (now() - known[1] >= known[2]) {
         const replaced = await onTap(target);
-        if (replaced) known[1] = now();
+        if (replaced) {
+          // A person sees the face light again and reacts to it.
+          known[1] = now();
+          await sleep(known[2]);
+        }
         const verdictsBefore = (await face(target.p.page)).verdicts;
         const tapAt = now();
         await target.p.page.touchscreen.tap(195, 422);
@@ -175,10 +179,17 @@ try {
   const records = sequences(colours);
   check(records.length === count, `los ${count} encendidos quedan registrados`);
   for (const m of modules) {
-    const right = records.filter((r) => r.module === m && r.outcome === 'Correcto').length;
-    const tapped = taps.filter((t) => t.module === m).length;
-    check(right === tapped && right > 0, `módulo ${m}: ${tapped} toques del teléfono, ${right} correctos en los registros`);
+    const right = records.filter((r) => r.module === m && r.outcome === 'Correcto');
+    const tapped = taps.filter((t) => t.module === m);
+    check(right.length === tapped.length && right.length > 0,
+          `módulo ${m}: ${tapped.length} toques del teléfono, ${right.length} correctos en los registros`);
+    // Each of them timed by the phone's clock, with the time the phone measured.
+    check(right.every((r) => r.clock === 'T'), `módulo ${m}: cada tiempo lleva la marca T del teléfono`);
+    check(right.every((r, i) => Math.abs(r.ms - tapped[i].reaction / 1000) <= 1),
+          `módulo ${m}: la central registra el tiempo que midió el teléfono (${right.map((r) => r.time).join(' ')})`);
   }
+  const virtual = records.filter((r) => !modules.includes(r.module) && r.outcome === 'Correcto');
+  check(virtual.length > 0 && virtual.every((r) => r.clock !== 'T'), 'los módulos virtuales no llevan la marca del teléfono');
   const errors = taps.filter((t) => t.reaction !== null && !t.reopened).map((t) => t.reaction / 1000 - t.truth);
   const magnitude = errors.map(Math.abs);
   console.log(`reloj del teléfono frente a la prueba que mira y toca: ${errors.length} toques, error mediano ${percentile(magnitude, 50).toFixed(1)} ms, p99 ${percentile(magnitude, 99).toFixed(1)} ms`);
