@@ -18,7 +18,8 @@ json ToJson(const SettingsFile::Values& v) {
     return json{{"port", v.link.appPort},      {"bindPort", v.link.bindPort},
                 {"key", v.link.keyConnection}, {"broadcast", v.link.broadcastAddress},
                 {"accountUrl", v.link.appUrl}, {"podsPort", v.link.podsPort},
-                {"podsBind", v.link.podsBind}, {"fps", v.fps}};
+                {"podsBind", v.link.podsBind}, {"fps", v.fps},
+                {"history", v.history}};
 }
 
 // Reads one member into `out` when present and of the right kind; false when it is present but
@@ -52,6 +53,9 @@ bool EmptyOrIpv4(const std::string& s) {
 bool NonEmpty(const std::string& s) {
     return !s.empty();
 }
+bool AnyText(const std::string&) {
+    return true;
+}
 bool ValidFps(const int& f) {
     return f >= 0 && f <= 1000;
 }
@@ -81,7 +85,8 @@ SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
               Read(document, "accountUrl", values.link.appUrl, NonEmpty) &&
               Read(document, "podsPort", values.link.podsPort, ValidBindPort) &&
               Read(document, "podsBind", values.link.podsBind, EmptyOrIpv4) &&
-              Read(document, "fps", values.fps, ValidFps);
+              Read(document, "fps", values.fps, ValidFps) &&
+              Read(document, "history", values.history, AnyText);
     if (!ok) {
         Log::Warning("Los ajustes de " + path.string() +
                      " no se pueden leer; se usan los valores por defecto");
