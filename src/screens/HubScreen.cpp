@@ -45,6 +45,8 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     // The game panel follows the settings, shown from the settings panel's start controls.
     HubGamePanel& game =
         HubGamePanel::Build(*canvas, {board.panel, board.board, settings.panel, settings.settings});
+    PodService& pods = canvas->AddComponent<PodService>();
+    HubPhonePanel::Parts phones = HubPhonePanel::Build(*canvas, pairing.pairing.GetObject(), pods);
 
     // Over everything, the question asked before something is lost.
     ConfirmPanel& confirm = ConfirmPanel::Build(*canvas);
@@ -73,6 +75,8 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     parts.endByTime = settings.byTime;
     parts.endByCount = settings.byCount;
     parts.game = game;
+    parts.pods = pods;
+    parts.phones = phones;
     scene.Add(std::move(canvas));
     return parts;
 }

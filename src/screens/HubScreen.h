@@ -7,6 +7,7 @@
 #include "platform/ui/Toggle.h"
 #include "screens/HubFlow.h"
 #include "screens/HubGamePanel.h"
+#include "screens/HubPhonePanel.h"
 #include "setup/PairingModules.h"
 #include "setup/SandboxModules.h"
 #include "setup/SettingModules.h"
@@ -37,6 +38,8 @@ class HubScreen {
         Ref<Toggle> endByTime;  // the end-mode toggles
         Ref<Toggle> endByCount;
         Ref<HubGamePanel> game;
+        Ref<PodService> pods;  // the phones' page while the screen is open
+        HubPhonePanel::Parts phones;
     };
 
     // The screen the application shows: the settings of the last game come back from the user's
