@@ -166,6 +166,23 @@ void PlaySession::Settings() {
         mode->SetIsOn(true);
     if (settings->indexModoFinalizacion() != (_plan.byCount ? 1 : 0))
         return Fail("No se pudo elegir el fin del juego");
+    if (_plan.mode == GameMode::IrNoIr) {
+        // Ir is the palette's first colour, no ir its second; the others are switched off (the
+        // last chosen one never can be, so the two are chosen first).
+        ColorPalette* on = settings->colorOnPalette.Get();
+        if (!on || on->items().size() < 2)
+            return Fail("Faltan colores de encendido");
+        for (std::size_t i = 0; i < on->items().size(); ++i) {
+            if (ColorItem* item = on->items()[i].Get(); item && i < 2)
+                item->SetIsOn(true);
+        }
+        for (std::size_t i = 2; i < on->items().size(); ++i) {
+            if (ColorItem* item = on->items()[i].Get())
+                item->SetIsOn(false);
+        }
+        if (InputField* share = settings->noIrField.Get(); share && _plan.noGoPercent)
+            share->text = std::to_string(*_plan.noGoPercent);
+    }
 
     Button* start = game->StartButton(_plan.mode);
     if (!start)
@@ -203,6 +220,12 @@ void PlaySession::Play(double now) {
         return Fail("El juego se perdió");
     std::size_t before = _printed;
     PrintNewSequences();
+    // The third lighting or later, so the trail has targets to show.
+    if (!_gameCaptured && !_plan.gameCapture.empty() && controller->running() &&
+        controller->indexPending() >= 1 && controller->secuencias().size() >= 2) {
+        _gameCaptured = true;
+        ScreenCapture::CaptureScreenshot(_plan.gameCapture.string());
+    }
     if (controller->lastListing() && !controller->running()) {
         const GameManager::Listing& listing = *controller->lastListing();
         int right = 0, late = 0, wrong = 0, early = 0;
@@ -212,6 +235,9 @@ void PlaySession::Play(double now) {
             wrong += s.failReason == Secuencia::FailReason::FailTouch;
             early += s.failReason == Secuencia::FailReason::Anticipation;
         }
+        if (ScoreboardUI* results = _hub.game->scoreboard.Get();
+            results && results->drillSummaryText && !results->drillSummaryText->text.empty())
+            _print("ejercicio: " + results->drillSummaryText->text);
         std::string average = "-";
         if (ScoreboardUI* results = _hub.game->scoreboard.Get())
             average = results->promedioTotalText ? results->promedioTotalText->text : average;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <span>
 
+#include "game/GoNoGoJudge.h"
 #include "game/SequenceTrail.h"
 #include "game/SymbolDraw.h"
 #include "link/ColorWord.h"
@@ -105,6 +106,12 @@ void GameManager::SendTint(int index, bool isOn) {
     SendTo(NetCode::Tint, WordOf(color), peer);
 }
 
+void GameManager::SendTintColor(int index, const Color& color) {
+    if (ModuleItem* tile = TileAt(index))
+        tile->SetIsOn(true);
+    SendTo(NetCode::Tint, WordOf(color), PeerOf(index));
+}
+
 void GameManager::SendAllTintFalse() {
     SendToAll(NetCode::Tint, WordOf(_offColor));
 }
@@ -179,6 +186,24 @@ void GameManager::RandomColorGame() {
     ArmTimeOut();
 }
 
+void GameManager::RandomGoNoGoGame() {
+    int n = TileCount();
+    if (!running() || n == 0)
+        return;
+    int t = _random(0, n);
+    const bool noGo = _random(0, 100) < _noGoPercent;
+    for (int k = 1; k <= n; ++k) {
+        if (k == t + 1)
+            SendTintColor(k, noGo ? _noGoColor : _goColor);
+        else
+            SendTint(k, false);
+    }
+    Ref<LinkPeer> target = PeerOf(t + 1);
+    ArmTarget(t + 1, target, SendToAll(NetCode::ColorGame, 0, target.Get()));
+    _pendingNoGo = noGo;
+    ArmTimeOut();
+}
+
 template <class Send>
 void GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
     int n = TileCount();
@@ -220,7 +245,7 @@ void GameManager::TimeOutReceiveData() {
 
 void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut) {
     if (timeOut)
-        Apply(_judge.OnTimeOut(), nullptr);
+        Apply(ByModeRule(_judge.OnTimeOut()), nullptr);
     else if (peer)
         ReceiveData(*peer, data);
 }
@@ -254,7 +279,13 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
         touch.armSentAt = target->SentAt(_armSend);
     if (const UDPServer* hub = server.Get(); hub && hub->Manager())
         touch.stampResolutionMs = hub->Manager()->StampResolution() * 1000;
-    Apply(_judge.OnTouch(touch), &peer);
+    Apply(ByModeRule(_judge.OnTouch(touch)), &peer);
+}
+
+TouchJudge::Verdict GameManager::ByModeRule(TouchJudge::Verdict verdict) const {
+    if (gameMode == GameMode::IrNoIr)
+        return GoNoGoJudge::Apply(std::move(verdict), _pendingNoGo);
+    return verdict;
 }
 
 void GameManager::Apply(const TouchJudge::Verdict& verdict, LinkPeer* peer) {
@@ -282,6 +313,7 @@ void GameManager::Record(Secuencia secuencia) {
 
 void GameManager::ClearPending() {
     _judge.Clear();
+    _pendingNoGo = false;
     _peerPending = nullptr;
     _armSend = 0;
 }
@@ -292,6 +324,7 @@ void GameManager::StopSequences() {
     Timer::StopIn(Callback::Of<&GameManager::RandomColorGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::RandomLettersGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::RandomNumbersGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::RandomGoNoGoGame>(this));
 }
 
 void GameManager::PostReceiveData() {
@@ -304,6 +337,9 @@ void GameManager::PostReceiveData() {
             break;
         case GameMode::Numeros:
             Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomNumbersGame>(this));
+            break;
+        case GameMode::IrNoIr:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomGoNoGoGame>(this));
             break;
         case GameMode::Manual:
         case GameMode::None:
@@ -364,6 +400,12 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
         if (gameMode == GameMode::Colores) {
             SetModulesColors(settings.onColors, settings.offColor, false);
             RandomColorGame();  // the first target lights at once
+        } else if (gameMode == GameMode::IrNoIr) {
+            _goColor = settings.goColor;
+            _noGoColor = settings.noGoColor;
+            _noGoPercent = settings.noGoPercent;
+            SetModulesColors({settings.goColor}, settings.offColor, false);
+            RandomGoNoGoGame();
         } else {
             _offColor = Color::Clear();
             if (gameMode == GameMode::Numeros) {

@@ -65,6 +65,8 @@ class GameManager : public Component {
     void RandomColorGame();
     void RandomLettersGame();
     void RandomNumbersGame();
+    // Go/no-go: one module lit in the go or, by the no-go share, the no-go colour.
+    void RandomGoNoGoGame();
     // A touch report from a module (any of the three game codes), received now.
     void ReceiveData(LinkPeer& peer, std::uint64_t data);
     // The same, with the link adapter's receipt stamp: what the hub times it by.
@@ -119,6 +121,10 @@ class GameManager : public Component {
     // Both return the send number of the message to `tracked` (0 when none went to it).
     std::uint64_t SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer);
     std::uint64_t SendToAll(NetCode code, std::uint64_t payload, const LinkPeer* tracked = nullptr);
+    // Tints module `index` with `color` and shows its tile lit.
+    void SendTintColor(int index, const Color& color);
+    // The touch judge's verdict under the rule of the game's mode.
+    TouchJudge::Verdict ByModeRule(TouchJudge::Verdict verdict) const;
     // Module `index` is the pending target, lit in this frame and armed by the message with send
     // number `armSend` to `peer`.
     void ArmTarget(int index, Ref<LinkPeer> peer, std::uint64_t armSend);
@@ -148,6 +154,11 @@ class GameManager : public Component {
     Ref<LinkPeer> _peerPending;
     std::uint64_t _armSend = 0;
     TouchJudge _judge;
+    // Go/no-go: the two colours, the share of no-go lightings and whether the pending one is.
+    Color _goColor = Color::Clear();
+    Color _noGoColor = Color::Clear();
+    int _noGoPercent = 0;
+    bool _pendingNoGo = false;
     RateLimitedLog _strangerLog;
     std::vector<Secuencia> _secuencias;
     std::optional<Routine> myUpdate;

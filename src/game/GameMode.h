@@ -11,6 +11,7 @@ enum class GameMode : std::int32_t {
     Colores = 2,
     Letras = 3,
     Numeros = 4,
+    IrNoIr = 5,  // go/no-go: touch the go colour, let the no-go colour pass
 };
 
 }  // namespace Brellix

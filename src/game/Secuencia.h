@@ -14,6 +14,10 @@ struct Secuencia {
         Anticipation = 3,  // touched faster than a person can react: a false start
         Disconnected = 4,  // the target's module dropped while it was lit
         Replaced = 5,      // manual mode: another tile was lit while this one waited
+        // Go/no-go: a no-go lighting left alone until it passed (a correct rejection), or
+        // touched (a commission error, its time kept).
+        Withheld = 6,
+        Commission = 7,
     };
     // Which clock measured `time`.
     enum class Clock : std::int32_t {

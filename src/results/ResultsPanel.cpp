@@ -88,7 +88,11 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
                      FontSize, Text::Anchor::MiddleLeft);
     ui.anticipacionesText = UiFactory::Label(panel, "Anticipaciones", {margin + half, y, half, 50},
                                              "", FontSize, Text::Anchor::MiddleRight);
-    y += 64;
+    y += 54;
+    // Empty unless the game was a drill with a reading of its own.
+    ui.drillSummaryText = UiFactory::Label(panel, "Resumen del ejercicio", {margin, y, inner, 36},
+                                           "", RowFontSize, Text::Anchor::MiddleLeft);
+    y += 46;
 
     ui.nameInput = UiFactory::MakeInputField(panel, "Nombre", {margin, y, inner, 70}, "",
                                              InputField::ContentType::Standard, "Nombre");

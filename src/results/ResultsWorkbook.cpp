@@ -5,6 +5,7 @@
 
 #include "platform/text/ValueReading.h"
 #include "results/AverageTime.h"
+#include "results/GoNoGoSummary.h"
 
 namespace Brellix {
 
@@ -163,6 +164,39 @@ Status ResultsWorkbook::CreateSheetTiempos(Workbook& workbook, CellStyle::Id tit
                      {4, body, std::to_string(AverageTime::Anticipations(rows))}});
 }
 
+Status ResultsWorkbook::CreateSheetIrNoIr(Workbook& workbook, CellStyle::Id title,
+                                          CellStyle::Id body) const {
+    Result<Ref<Sheet>> made = workbook.CreateSheet(SheetIrNoIr);
+    if (!made.IsOk())
+        return made.GetStatus();
+    Sheet& sheet = *made.Value();
+    if (Status s = SetWidths(sheet, DatosWidths); !s.IsOk())
+        return s;
+    const GoNoGoSummary g = GoNoGoSummary::Of(_rows);
+    char dprime[32], hitRate[32], falseAlarms[32];
+    std::snprintf(dprime, sizeof dprime, "%.3f", g.DPrime());
+    std::snprintf(hitRate, sizeof hitRate, "%.4f", g.HitRate());
+    std::snprintf(falseAlarms, sizeof falseAlarms, "%.4f", g.FalseAlarmRate());
+    const std::string meanHit =
+        g.meanHitSeconds >= 0 ? Millis(g.meanHitSeconds * 1000) : std::string("-");
+    const std::pair<std::string_view, std::string> lines[] = {
+        {"Aciertos", std::to_string(g.hits)},
+        {"Omisiones", std::to_string(g.misses)},
+        {"Errores de comisión", std::to_string(g.commissions)},
+        {"Rechazos correctos", std::to_string(g.correctRejections)},
+        {"Tiempo medio de los aciertos (ms)", meanHit},
+        {"Tasa de aciertos (corregida)", hitRate},
+        {"Tasa de falsas alarmas (corregida)", falseAlarms},
+        {"d′ (log-lineal: +0,5 a cada cuenta, +1 a cada total)", dprime},
+    };
+    int r = 0;
+    for (const auto& [name, value] : lines) {
+        if (Status s = WriteRow(sheet, r++, {{0, title, name}, {1, body, value}}); !s.IsOk())
+            return s;
+    }
+    return Status::Ok();
+}
+
 Result<Workbook> ResultsWorkbook::Build() const {
     Workbook workbook;
     Result<CellStyle::Id> title = GetTitleCellStyle(workbook);
@@ -176,6 +210,11 @@ Result<Workbook> ResultsWorkbook::Build() const {
     if (Status s = CreateSheetTiempos(workbook, title.Value(), body.Value(), SheetTiempos, _rows);
         !s.IsOk())
         return s;
+
+    if (GoNoGoSummary::IsGoNoGo(_rows)) {
+        if (Status s = CreateSheetIrNoIr(workbook, title.Value(), body.Value()); !s.IsOk())
+            return s;
+    }
 
     const int modules = ValueReading::Int32(_cantModulos).value_or(0);
     std::vector<ResultRow> ofModule;

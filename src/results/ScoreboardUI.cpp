@@ -10,6 +10,7 @@
 #include "platform/share/ShareSheet.h"
 #include "results/AverageTime.h"
 #include "results/ClockText.h"
+#include "results/GoNoGoSummary.h"
 #include "results/ResultsFile.h"
 #include "services/Timer.h"
 
@@ -58,6 +59,7 @@ void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, double tie
     const std::vector<ResultRow> rows = Rows();
     Write(promedioTotalText, AverageTime::GetAverageTime(rows));
     Write(anticipacionesText, std::to_string(AverageTime::Anticipations(rows)));
+    Write(drillSummaryText, GoNoGoSummary::IsGoNoGo(rows) ? GoNoGoSummary::Of(rows).Text() : "");
     if (ReactionTimePlot* plot = reactionPlot.Get())
         plot->SetData(rows);
 }

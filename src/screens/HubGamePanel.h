@@ -33,9 +33,11 @@ class HubGamePanel : public Component {
         SettingModules& settings;
     };
 
-    static constexpr std::array<GameMode, 4> Modes{GameMode::Manual, GameMode::Colores,
-                                                   GameMode::Letras, GameMode::Numeros};
+    static constexpr std::array<GameMode, 5> Modes{
+        GameMode::Manual, GameMode::Colores, GameMode::Letras, GameMode::Numeros, GameMode::IrNoIr};
     static std::string_view ModeName(GameMode mode);
+    // The mode's rule in one line, shown over the board as its game starts.
+    static std::string_view ModeRule(GameMode mode);
 
     Ref<Object> boardPanel;
     Ref<SandboxModules> board;
@@ -44,6 +46,7 @@ class HubGamePanel : public Component {
     Ref<Object> gameView;
     Ref<Object> resultsView;
     Ref<Text> modeText;
+    Ref<Text> ruleText;
     Ref<Text> timeText;
     Ref<Text> sequenceText;
     Ref<Text> errorText;  // on the settings panel, beside the start buttons

@@ -90,6 +90,9 @@ void VirtualPlayer::Pump(double now, const Modules& modules) {
                         : roll < _settings.missProbability + _settings.wrongProbability
                             ? Intent::Wrong
                             : Intent::Right;
+        if (_settings.noGoColor && t.Color() == *_settings.noGoColor)
+            intent = chance(_random) < _settings.commissionProbability ? Intent::Right
+                                                                       : Intent::Withhold;
         // The reaction runs from the moment this module stood out, not from when it lit: one
         // that was lit all along becomes the target only once another has been touched.
         _plan = Plan{*target, t.ArmSerial(), std::max(t.ArmedAt(), now) + rt, intent};
@@ -104,6 +107,8 @@ void VirtualPlayer::Pump(double now, const Modules& modules) {
 
 void VirtualPlayer::Execute(const Plan& plan, double now, const Modules& modules) {
     VirtualModule& target = *modules[static_cast<std::size_t>(plan.target)];
+    if (plan.intent == Intent::Withhold)
+        return;
     if (plan.intent == Intent::Miss) {
         ++_misses;
         return;

@@ -12,7 +12,8 @@ namespace Brellix {
 
 // A person in front of the modules: finds the target as a person would (the one lit in a colour
 // the others do not show, the latest letter, the greatest number; with one lit module, that one)
-// and touches it after a reaction time, sometimes touching a wrong module or none at all.
+// and touches it after a reaction time, sometimes touching a wrong module or none at all. Told a
+// no-go colour, it lets a module lit in it pass, touching it now and then by mistake.
 class VirtualPlayer {
   public:
     struct Settings {
@@ -21,6 +22,10 @@ class VirtualPlayer {
         double reactionMin = 0.150;
         double wrongProbability = 0.0;
         double missProbability = 0.0;
+        // Go/no-go: a module lit in this colour is let pass, but for a commission error now and
+        // then. None: every target is touched.
+        std::optional<std::uint32_t> noGoColor;
+        double commissionProbability = 0.0;
     };
 
     VirtualPlayer(Settings settings, std::uint32_t seed);
@@ -34,7 +39,7 @@ class VirtualPlayer {
     int Misses() const { return _misses; }
 
   private:
-    enum class Intent { Right, Wrong, Miss };
+    enum class Intent { Right, Wrong, Miss, Withhold };
     struct Plan {
         int target;
         std::uint64_t serial;

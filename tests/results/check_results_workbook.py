@@ -10,12 +10,14 @@ import shutil
 import struct
 import subprocess
 import sys
+from statistics import NormalDist
 
 import olefile
 import xlrd
 
-STATUS = ["Correcto", "Tiempo fuera", "Toque equivocado", "Anticipación"]
-CORRECT, ANTICIPATION = 0, 3
+STATUS = ["Correcto", "Tiempo fuera", "Toque equivocado", "Anticipación", "Desconectado",
+          "Reemplazado", "No ir respetado", "Toque en no ir"]
+CORRECT, TIMEOUT, ANTICIPATION, WITHHELD, COMMISSION = 0, 1, 3, 6, 7
 CLOCK_MARKS = ["F", "C", "M", "T"]  # by Secuencia::Clock
 CLOCK_TITLE = "Reloj (M módulo · C central · F fotograma)"
 TITLE, BODY = "title", "body"
@@ -87,6 +89,30 @@ def times_sheet(rows):
     return grid, widths
 
 
+def go_no_go_sheet(rows):
+    """Counts, log-linear corrected rates ((count + 0.5) / (total + 1)) and d' of a go/no-go game."""
+    count = lambda reason: sum(1 for r in rows if r[2] == reason)
+    hits, misses = count(CORRECT), count(TIMEOUT)
+    commissions, rejections = count(COMMISSION), count(WITHHELD)
+    hit_rate = (hits + 0.5) / (hits + misses + 1)
+    fa_rate = (commissions + 0.5) / (commissions + rejections + 1)
+    z = NormalDist().inv_cdf
+    hit_times = [r[1] for r in rows if r[2] == CORRECT]
+    lines = [("Aciertos", str(hits)), ("Omisiones", str(misses)),
+             ("Errores de comisión", str(commissions)), ("Rechazos correctos", str(rejections)),
+             ("Tiempo medio de los aciertos (ms)",
+              "%.3f" % (sum(hit_times) / len(hit_times) * 1000) if hit_times else "-"),
+             ("Tasa de aciertos (corregida)", "%.4f" % hit_rate),
+             ("Tasa de falsas alarmas (corregida)", "%.4f" % fa_rate),
+             ("d′ (log-lineal: +0,5 a cada cuenta, +1 a cada total)",
+              "%.3f" % (z(hit_rate) - z(fa_rate)))]
+    grid = {}
+    for r, (name, value) in enumerate(lines):
+        grid[(r, 0)] = (name, TITLE)
+        grid[(r, 1)] = (value, BODY)
+    return grid, {0: 6000, 1: 12000}
+
+
 def expected_sheets(case):
     sheets = [("Datos",
                {(0, 0): ("Nombre", TITLE), (0, 1): ("Descripción", TITLE),
@@ -94,6 +120,8 @@ def expected_sheets(case):
                {0: 6000, 1: 12000})]
     rows = case["secuencias"]
     sheets.append(("Tiempo de ejecución",) + times_sheet(rows))
+    if any(r[2] in (WITHHELD, COMMISSION) for r in rows):
+        sheets.append(("Ir - No ir",) + go_no_go_sheet(rows))
     for k in range(1, whole_number(case["cantModulos"]) + 1):
         sheets.append(("Secuencia ordenada %d" % k,) + times_sheet([r for r in rows if r[0] == k]))
     return sheets
@@ -202,6 +230,11 @@ def cases():
                        [1, 0.5, 0, 0, -1.0, -1.0, 0.5],
                        [2, 0.064, 3, 2, 0.001, 0.3, 0.0666],
                        [1, -1.0, 1, 0, -1.0, -1.0, -1.0]]}
+    yield "go_no_go", {
+        "nombre": "Ir", "descripcion": "Ir / No ir", "cantModulos": "2",
+        # 3 hits, 1 miss, 1 commission (its time kept but not shown), 2 correct rejections
+        "secuencias": [[1, 0.4, 0], [2, 0.5, 0], [1, -1.0, 1], [2, 0.3, 7], [1, -1.0, 6],
+                       [2, -1.0, 6], [1, 0.6, 0], [2, 0.05, 3]]}
     yield "module_count_not_a_number", {
         "nombre": "", "descripcion": "Descripción: «ñandú»", "cantModulos": "tres",
         "secuencias": [[1, 2.5, 0], [2, 3725.5, 0]]}
