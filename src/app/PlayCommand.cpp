@@ -31,11 +31,9 @@ namespace Brellix {
 namespace {
 
 // In the order the help lists them.
-const std::vector<std::pair<std::string, GameMode>> ModeNames = {{"manual", GameMode::Manual},
-                                                                 {"colores", GameMode::Colores},
-                                                                 {"letras", GameMode::Letras},
-                                                                 {"numeros", GameMode::Numeros},
-                                                                 {"ir-no-ir", GameMode::IrNoIr}};
+const std::vector<std::pair<std::string, GameMode>> ModeNames = {
+    {"manual", GameMode::Manual},   {"colores", GameMode::Colores}, {"letras", GameMode::Letras},
+    {"numeros", GameMode::Numeros}, {"ir-no-ir", GameMode::IrNoIr}, {"todos", GameMode::Todos}};
 
 // The mode of a name the command line has already checked.
 GameMode ModeNamed(const std::string& name) {
@@ -105,7 +103,7 @@ bool ExportResults(const std::string& dir, HubGamePanel& game, const std::string
 
 CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     CLI::App& cmd = *app.add_subcommand("play", "run a whole hub session headless");
-    cmd.add_option("--mode", o.mode, "manual, colores, letras, numeros or ir-no-ir")
+    cmd.add_option("--mode", o.mode, "manual, colores, letras, numeros, ir-no-ir or todos")
         ->check(CLI::IsMember(ModeNames));
     cmd.add_option("--modules", o.modules, "how many modules")
         ->check(CLI::Range(1, Config::MaxConnections));
@@ -204,6 +202,7 @@ int RunPlayCommand(const PlayOptions& options) {
         virtuals.key = Config::KeyConnection();
         virtuals.seed = options.seed;
         virtuals.player = options.player;
+        virtuals.player.allOut = plan.mode == GameMode::Todos;
         if (plan.mode == GameMode::IrNoIr) {
             // The session chooses the palette's second lighting colour as no ir.
             const Color& noGo = HubLook::LightingColors[1];

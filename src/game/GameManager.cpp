@@ -204,6 +204,56 @@ void GameManager::RandomGoNoGoGame() {
     ArmTimeOut();
 }
 
+void GameManager::AllOutGame() {
+    int n = TileCount();
+    if (!running() || n == 0)
+        return;
+    std::vector<TouchJudge::Target> targets;
+    _allOutSends.assign(static_cast<std::size_t>(n), 0);
+    for (int k = 1; k <= n; ++k) {
+        SendTintColor(k, _goColor);
+        Ref<LinkPeer> peer = PeerOf(k);
+        _allOutSends[static_cast<std::size_t>(k - 1)] = SendTo(NetCode::ColorGame, 0, peer);
+        const LinkPeer* p = peer.Get();
+        targets.push_back({k, p ? p->Id() : -1, FrameTime()});
+    }
+    _allOut.SetRules(_judge.GetRules());
+    _allOut.Arm(targets, _allOutSets + 1);
+    ArmTimeOut();
+}
+
+void GameManager::AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch) {
+    for (int k = 1; k <= TileCount() && static_cast<std::size_t>(k) <= _allOutSends.size(); ++k) {
+        if (Ref<LinkPeer> at = PeerOf(k); at && at->Id() == peer.Id()) {
+            touch.armSentAt = peer.SentAt(_allOutSends[static_cast<std::size_t>(k - 1)]);
+            break;
+        }
+    }
+    AllOutJudge::Verdict v = _allOut.OnTouch(touch);
+    if (!v.record)
+        return;  // a module already dark
+    Record(*v.record);
+    if (v.feedback)
+        SendCorrectTouch(peer, *v.feedback);
+    SendTint(v.record->nro, false);  // a touched module goes dark
+    ShowSequences();
+    if (v.setEnded)
+        EndAllOutSet();
+}
+
+void GameManager::EndAllOutSet() {
+    ++_allOutSets;
+    _allOut.Clear();
+    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
+    SendAllTintFalse();
+    ShowSequences();
+    PostReceiveData();
+}
+
+int GameManager::SequencesDone() const {
+    return gameMode == GameMode::Todos ? _allOutSets : static_cast<int>(_secuencias.size());
+}
+
 template <class Send>
 void GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
     int n = TileCount();
@@ -244,9 +294,15 @@ void GameManager::TimeOutReceiveData() {
 }
 
 void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut) {
-    if (timeOut)
+    if (timeOut && gameMode == GameMode::Todos) {
+        if (!_allOut.Pending())
+            return;
+        for (const Secuencia& s : _allOut.OnTimeOut())
+            Record(s);
+        EndAllOutSet();
+    } else if (timeOut) {
         Apply(ByModeRule(_judge.OnTimeOut()), nullptr);
-    else if (peer)
+    } else if (peer)
         ReceiveData(*peer, data);
 }
 
@@ -275,6 +331,8 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
     touch.receivedAt = receivedAt;
     touch.frameTime = FrameTime();
     touch.rttMs = peer.RoundTripTime();
+    if (gameMode == GameMode::Todos)
+        return AllOutTouch(peer, touch);
     if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
         touch.armSentAt = target->SentAt(_armSend);
     if (const UDPServer* hub = server.Get(); hub && hub->Manager())
@@ -313,6 +371,7 @@ void GameManager::Record(Secuencia secuencia) {
 
 void GameManager::ClearPending() {
     _judge.Clear();
+    _allOut.Clear();
     _pendingNoGo = false;
     _peerPending = nullptr;
     _armSend = 0;
@@ -325,6 +384,7 @@ void GameManager::StopSequences() {
     Timer::StopIn(Callback::Of<&GameManager::RandomLettersGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::RandomNumbersGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::RandomGoNoGoGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::AllOutGame>(this));
 }
 
 void GameManager::PostReceiveData() {
@@ -340,6 +400,9 @@ void GameManager::PostReceiveData() {
             break;
         case GameMode::IrNoIr:
             Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomGoNoGoGame>(this));
+            break;
+        case GameMode::Todos:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::AllOutGame>(this));
             break;
         case GameMode::Manual:
         case GameMode::None:
@@ -406,6 +469,11 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
             _noGoPercent = settings.noGoPercent;
             SetModulesColors({settings.goColor}, settings.offColor, false);
             RandomGoNoGoGame();
+        } else if (gameMode == GameMode::Todos) {
+            _goColor = settings.onColors.front();
+            _allOutSets = 0;
+            SetModulesColors({_goColor}, settings.offColor, false);
+            AllOutGame();
         } else {
             _offColor = Color::Clear();
             if (gameMode == GameMode::Numeros) {
@@ -428,6 +496,7 @@ void GameManager::ReiniciarJuego() {
         return;  // no game was ever started: there is nothing to play again
     StopSequences();
     _secuencias.clear();
+    _allOutSets = 0;
     if (Text* text = sequenceText.Get())
         text->text.clear();
     if (Text* text = timeText.Get())
@@ -442,6 +511,10 @@ void GameManager::ReiniciarJuego() {
 void GameManager::FinalizarJuego() {
     SetEnabled(false);
     // A target still lit when the game ends is not a sequence of it: no time-out, no verdict.
+    // Nor is an all-out set still under way, with the touches it had.
+    if (gameMode == GameMode::Todos && _allOut.Pending())
+        std::erase_if(_secuencias,
+                      [set = _allOutSets + 1](const Secuencia& s) { return s.round == set; });
     StopSequences();
     SendAllTintFalse();
     const double total = std::max(0.0, std::min(FrameTime() - _startTime, _durationTime));
@@ -486,7 +559,7 @@ Routine GameManager::UpdateByTime(double duration) {
 Routine GameManager::UpdateByCantModules(int cant) {
     _durationTime = std::numeric_limits<double>::max();
     _startTime = FrameTime();
-    while (static_cast<int>(_secuencias.size()) < cant && running()) {
+    while (SequencesDone() < cant && running()) {
         if (Text* text = timeText.Get())
             text->text = ClockText::FromSeconds(FrameTime() - _startTime);
         co_await WaitForEndOfFrame{};

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/AllOutJudge.h"
 #include "game/GameMode.h"
 #include "game/GameSettings.h"
 #include "game/Secuencia.h"
@@ -67,6 +68,8 @@ class GameManager : public Component {
     void RandomNumbersGame();
     // Go/no-go: one module lit in the go or, by the no-go share, the no-go colour.
     void RandomGoNoGoGame();
+    // All-out: every module lit at once, each to be touched once.
+    void AllOutGame();
     // A touch report from a module (any of the three game codes), received now.
     void ReceiveData(LinkPeer& peer, std::uint64_t data);
     // The same, with the link adapter's receipt stamp: what the hub times it by.
@@ -123,6 +126,11 @@ class GameManager : public Component {
     std::uint64_t SendToAll(NetCode code, std::uint64_t payload, const LinkPeer* tracked = nullptr);
     // Tints module `index` with `color` and shows its tile lit.
     void SendTintColor(int index, const Color& color);
+    // All-out: a touch on one of the set's modules, and the set's end.
+    void AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch);
+    void EndAllOutSet();
+    // What the game's count ends on: sequences, or sets for an all-out game.
+    int SequencesDone() const;
     // The touch judge's verdict under the rule of the game's mode.
     TouchJudge::Verdict ByModeRule(TouchJudge::Verdict verdict) const;
     // Module `index` is the pending target, lit in this frame and armed by the message with send
@@ -159,6 +167,11 @@ class GameManager : public Component {
     Color _noGoColor = Color::Clear();
     int _noGoPercent = 0;
     bool _pendingNoGo = false;
+    // All-out: the set's judge, the arming send number of each module (by module number - 1),
+    // and how many sets have ended.
+    AllOutJudge _allOut;
+    std::vector<std::uint64_t> _allOutSends;
+    int _allOutSets = 0;
     RateLimitedLog _strangerLog;
     std::vector<Secuencia> _secuencias;
     std::optional<Routine> myUpdate;

@@ -76,7 +76,8 @@ GameSettingsReading GameSettings::Read(const SettingModules& setting, GameMode m
         s.noGoColor = on[1];
     }
 
-    if (mode == GameMode::Manual || mode == GameMode::Colores || mode == GameMode::IrNoIr) {
+    if (mode == GameMode::Manual || mode == GameMode::Colores || mode == GameMode::IrNoIr ||
+        mode == GameMode::Todos) {
         if (setting.colorOnPalette)
             s.onColors = setting.colorOnPalette->selectColor();
         if (s.onColors.empty())

@@ -36,6 +36,9 @@ struct Secuencia {
     // count); -1 when the sequence failed otherwise.
     double time;
     FailReason failReason = FailReason::None;
+    // The set a record belongs to, in a drill that judges several targets at a time (all-out:
+    // one record per module of the set, in touch order); -1 elsewhere.
+    std::int32_t round = -1;
 
     // Provenance of the time; negative where unknown.
     Clock clock = Clock::Frame;

@@ -27,6 +27,8 @@ class ResultRow {
     ResultRow(int secuenciaNro, Secuencia::FailReason failReason, double time);
 
     int sequence() const { return _sequence; }
+    // The set of a multi-target drill the row belongs to; -1 elsewhere.
+    int round() const { return _round; }
     Secuencia::FailReason status() const { return _status; }
     // Whether the row has a time to show: a correct touch or an anticipation.
     bool Timed() const;
@@ -49,6 +51,7 @@ class ResultRow {
 
   private:
     int _sequence;
+    int _round = -1;
     Secuencia::FailReason _status;
     std::int64_t _timeSpan = 0;
     double _seconds = -1;

@@ -8,6 +8,7 @@
 #include "platform/log/Log.h"
 #include "platform/media/ScreenCapture.h"
 #include "platform/share/ShareSheet.h"
+#include "results/AllOutSummary.h"
 #include "results/AverageTime.h"
 #include "results/ClockText.h"
 #include "results/GoNoGoSummary.h"
@@ -26,6 +27,15 @@ std::string TextOf(const Ref<InputField>& field) {
 void Write(const Ref<Text>& label, std::string value) {
     if (Text* text = label.Get())
         text->text = std::move(value);
+}
+
+// A drill's own reading of its rows; empty for the other games.
+std::string DrillSummary(std::span<const ResultRow> rows) {
+    if (AllOutSummary::IsAllOut(rows))
+        return AllOutSummary::Of(rows).Text();
+    if (GoNoGoSummary::IsGoNoGo(rows))
+        return GoNoGoSummary::Of(rows).Text();
+    return "";
 }
 
 }  // namespace
@@ -59,7 +69,7 @@ void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, double tie
     const std::vector<ResultRow> rows = Rows();
     Write(promedioTotalText, AverageTime::GetAverageTime(rows));
     Write(anticipacionesText, std::to_string(AverageTime::Anticipations(rows)));
-    Write(drillSummaryText, GoNoGoSummary::IsGoNoGo(rows) ? GoNoGoSummary::Of(rows).Text() : "");
+    Write(drillSummaryText, DrillSummary(rows));
     if (ReactionTimePlot* plot = reactionPlot.Get())
         plot->SetData(rows);
 }

@@ -29,6 +29,8 @@ std::string_view HubGamePanel::ModeName(GameMode mode) {
             return "Números";
         case GameMode::IrNoIr:
             return "Ir / No ir";
+        case GameMode::Todos:
+            return "Todos";
         case GameMode::None:
             break;
     }
@@ -47,6 +49,8 @@ std::string_view HubGamePanel::ModeRule(GameMode mode) {
             return "Toque el módulo con el número más alto";
         case GameMode::IrNoIr:
             return "Toque el color de ir; deje pasar el color de no ir";
+        case GameMode::Todos:
+            return "Toque cada módulo encendido una vez, lo antes posible";
         case GameMode::None:
             break;
     }

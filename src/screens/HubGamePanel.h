@@ -33,8 +33,9 @@ class HubGamePanel : public Component {
         SettingModules& settings;
     };
 
-    static constexpr std::array<GameMode, 5> Modes{
-        GameMode::Manual, GameMode::Colores, GameMode::Letras, GameMode::Numeros, GameMode::IrNoIr};
+    static constexpr std::array<GameMode, 6> Modes{GameMode::Manual, GameMode::Colores,
+                                                   GameMode::Letras, GameMode::Numeros,
+                                                   GameMode::IrNoIr, GameMode::Todos};
     static std::string_view ModeName(GameMode mode);
     // The mode's rule in one line, shown over the board as its game starts.
     static std::string_view ModeRule(GameMode mode);

@@ -71,9 +71,25 @@ std::optional<int> VirtualPlayer::FindTarget(const Modules& modules) {
     });
 }
 
+std::optional<int> VirtualPlayer::NextLit(const Modules& modules) {
+    std::vector<int> lit;
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        const VirtualModule& m = *modules[i];
+        if (m.Connected() && m.Lit() && _handled[i] != m.ArmSerial())
+            lit.push_back(m.Index());
+    }
+    if (lit.empty())
+        return std::nullopt;
+    // The one planned stays the next until it is touched.
+    if (_plan && std::find(lit.begin(), lit.end(), _plan->target) != lit.end())
+        return _plan->target;
+    std::uniform_int_distribution<std::size_t> pick(0, lit.size() - 1);
+    return lit[pick(_random)];
+}
+
 void VirtualPlayer::Pump(double now, const Modules& modules) {
     _handled.resize(modules.size(), 0);
-    std::optional<int> target = FindTarget(modules);
+    std::optional<int> target = _settings.allOut ? NextLit(modules) : FindTarget(modules);
     if (!target) {
         _plan.reset();  // the target went dark before the finger got there
         return;

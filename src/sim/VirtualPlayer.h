@@ -26,12 +26,17 @@ class VirtualPlayer {
         // then. None: every target is touched.
         std::optional<std::uint32_t> noGoColor;
         double commissionProbability = 0.0;
+        // All-out: every lit module is a target; they are touched one after the other, each a
+        // reaction time after the touch before.
+        bool allOut = false;
     };
 
     VirtualPlayer(Settings settings, std::uint32_t seed);
 
     void Pump(double now, const std::vector<std::unique_ptr<VirtualModule>>& modules);
 
+    // All-out: the next lit module not touched yet (one at random), or none.
+    std::optional<int> NextLit(const std::vector<std::unique_ptr<VirtualModule>>& modules);
     // The target a person would pick now, or none.
     static std::optional<int> FindTarget(
         const std::vector<std::unique_ptr<VirtualModule>>& modules);

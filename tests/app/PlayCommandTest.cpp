@@ -155,6 +155,33 @@ INSTANTIATE_TEST_SUITE_P(Modes, PlayCommandTest,
 
 using PlayCommandRunTest = PlayCommandTest;
 
+// All-out against the modules' truth: each set is one record per module, in the order they were
+// touched, each split the module's own time from its lighting to its touch.
+TEST_F(PlayCommandRunTest, AllOutSplitsMatchTheModulesOwnTruth) {
+    const fs::path truth = home / "truth.txt";
+    PlayRun run = RunPlay(home, {"--mode", "todos", "--modules", "3", "--count", "4", "--between",
+                                 "0", "--timeout", "3", "--reaction-mean", "0.3", "--seed", "7",
+                                 "--port", port, "--truth", truth.string()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<Record> records = Records(run.out);
+    ASSERT_EQ(records.size(), 12u) << run.out;
+    std::vector<Touch> touches = Truth(truth);
+    ASSERT_EQ(touches.size(), 12u) << "one touch per module per set";
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i + 1));
+        const Touch& t = touches[i];
+        EXPECT_EQ(records[i].status, "Correcto");
+        EXPECT_EQ(records[i].nro, t.module) << "records follow the order of the touches";
+        EXPECT_EQ(t.verdict, 1);
+        EXPECT_EQ(records[i].clock, "M");
+        EXPECT_NEAR(records[i].time - (t.touchedAt - t.litAt), 0, 0.0006);
+        if (i % 3 != 0) {
+            EXPECT_EQ(t.litAt, touches[i - 1].litAt) << "a set lights all its modules at once";
+        }
+    }
+    EXPECT_NE(run.out.find("ejercicio: Series 4, completas 4"), std::string::npos) << run.out;
+}
+
 // Go/no-go against the modules' truth: a hit is the player's touch on a go lighting, timed by the
 // module; a commission error its touch on a no-go one; a correct rejection and a miss have no
 // touch behind them. The summary line counts them all.

@@ -77,7 +77,7 @@ def times_sheet(rows):
                                "RTT (ms)", "Tiempo por fotograma (ms)"], start=3):
         grid[(0, c)] = (title, TITLE)
     for r, (nro, t, reason, *provenance) in enumerate(rows, start=1):
-        clock, uncertainty, rtt, frame = provenance or [0, -1.0, -1.0, -1.0]
+        clock, uncertainty, rtt, frame = provenance[:4] or [0, -1.0, -1.0, -1.0]
         timed = reason in (CORRECT, ANTICIPATION)
         cells = [CLOCK_MARKS[clock], millis(t * 1000), millis(uncertainty), millis(rtt),
                  millis(frame * 1000)] if timed else ["-"] * 5
@@ -113,6 +113,40 @@ def go_no_go_sheet(rows):
     return grid, {0: 6000, 1: 12000}
 
 
+def all_out_sheet(rows):
+    """Every set's touches in order with split and interval, its misses, and its clear time."""
+    grid = {}
+    for c, title in enumerate(["Serie", "Orden", "Módulo", "Parcial (ms)",
+                               "Desde el anterior (ms)", "Tiempo de la serie (ms)"]):
+        grid[(0, c)] = (title, TITLE)
+    r = 1
+    rounds = []
+    for row in rows:
+        if len(row) > 7 and row[7] >= 0 and (not rounds or rounds[-1] != row[7]):
+            rounds.append(row[7])
+    for k in rounds:
+        of_set = [row for row in rows if len(row) > 7 and row[7] == k]
+        touched = [row for row in of_set if row[2] in (CORRECT, ANTICIPATION)]
+        missed = [row for row in of_set if row[2] not in (CORRECT, ANTICIPATION)]
+        before = 0.0
+        for order, row in enumerate(touched, start=1):
+            for c, text in enumerate([str(k), str(order), str(row[0]), millis(row[1] * 1000),
+                                      millis((row[1] - before) * 1000), "-"]):
+                grid[(r, c)] = (text, BODY)
+            before = row[1]
+            r += 1
+        for row in missed:
+            for c, text in enumerate([str(k), "-", str(row[0]), "-", "-", "-"]):
+                grid[(r, c)] = (text, BODY)
+            r += 1
+        clear = max(row[1] for row in touched) if touched and not missed else None
+        grid[(r, 0)] = (str(k), TITLE)
+        grid[(r, 1)] = ("Total", TITLE)
+        grid[(r, 5)] = (millis(clear * 1000) if clear is not None else "-", BODY)
+        r += 1
+    return grid, {0: 3000, 1: 3000, 2: 3000, 3: 5000, 4: 7000, 5: 7000}
+
+
 def expected_sheets(case):
     sheets = [("Datos",
                {(0, 0): ("Nombre", TITLE), (0, 1): ("Descripción", TITLE),
@@ -120,6 +154,8 @@ def expected_sheets(case):
                {0: 6000, 1: 12000})]
     rows = case["secuencias"]
     sheets.append(("Tiempo de ejecución",) + times_sheet(rows))
+    if any(len(r) > 7 and r[7] >= 0 for r in rows):
+        sheets.append(("Todos",) + all_out_sheet(rows))
     if any(r[2] in (WITHHELD, COMMISSION) for r in rows):
         sheets.append(("Ir - No ir",) + go_no_go_sheet(rows))
     for k in range(1, whole_number(case["cantModulos"]) + 1):
@@ -235,6 +271,12 @@ def cases():
         # 3 hits, 1 miss, 1 commission (its time kept but not shown), 2 correct rejections
         "secuencias": [[1, 0.4, 0], [2, 0.5, 0], [1, -1.0, 1], [2, 0.3, 7], [1, -1.0, 6],
                        [2, -1.0, 6], [1, 0.6, 0], [2, 0.05, 3]]}
+    yield "all_out", {
+        "nombre": "Todos", "descripcion": "Dos series", "cantModulos": "3",
+        # nro, time, reason, clock, uncertainty, RTT, frame time, set
+        "secuencias": [[3, 0.412, 0, 2, 0.001, 0.4, 0.42, 1], [1, 0.655, 0, 2, 0.001, 0.4, 0.66, 1],
+                       [2, 1.02, 0, 2, 0.001, 0.4, 1.03, 1], [2, 0.38, 0, 2, 0.001, 0.4, 0.39, 2],
+                       [1, -1.0, 1, 0, -1.0, -1.0, -1.0, 2], [3, 0.7, 0, 1, 0.3, 0.5, 0.71, 2]]}
     yield "module_count_not_a_number", {
         "nombre": "", "descripcion": "Descripción: «ñandú»", "cantModulos": "tres",
         "secuencias": [[1, 2.5, 0], [2, 3725.5, 0]]}
