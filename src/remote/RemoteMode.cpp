@@ -1,10 +1,9 @@
 #include "remote/RemoteMode.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "link/ColorWord.h"
+#include "link/TouchReport.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Presentation.h"
@@ -76,14 +75,6 @@ std::optional<double> RemoteMode::LitShownAt() {
     if (!_litShownAt && Presentation::Count() > _armedAtPresentation)
         _litShownAt = Presentation::LastAt();
     return _litShownAt;
-}
-
-std::uint64_t RemoteMode::ModuleClockPayload(double reactionSeconds, int resolutionMicros) {
-    // A press before the face was on screen counts as an instant one: the hub calls it early.
-    double micros = std::max(0.0, std::round(reactionSeconds * 1e6));
-    auto reaction = static_cast<std::uint64_t>(std::min(micros, 4294967295.0));
-    auto resolution = static_cast<std::uint64_t>(std::clamp(resolutionMicros, 1, 4095));
-    return (reaction << 13) | (resolution << 1) | 1;
 }
 
 void RemoteMode::MuteAudioSource(bool b) {
@@ -176,7 +167,8 @@ void RemoteMode::SendTouch(NetCode code) {
     std::optional<double> pressed = Input::LastPressAt();
     // Only a press of this arming is timed here; anything else is left to the hub.
     if (lit && pressed && *pressed >= _armedAt)
-        payload = ModuleClockPayload(*pressed - *lit, PressStampResolutionMicros);
+        // A press before the face was on screen counts as an instant one: the hub calls it early.
+        payload = TouchReport::Encode(*pressed - *lit, PressStampResolutionMicros);
     link->SendData(code, payload);
 }
 

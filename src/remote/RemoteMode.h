@@ -33,10 +33,7 @@ class RemoteMode : public Component {
     static constexpr Color Green{0, 1, 0, 1};
     static constexpr Color White{1, 1, 1, 1};
     static constexpr Color Red{1, 0, 0, 1};
-    static constexpr int PressStampResolutionMicros = 1000;
-
-    // The touch report's payload for a reaction measured here (docs/link-protocol.md).
-    static std::uint64_t ModuleClockPayload(double reactionSeconds, int resolutionMicros);
+    static constexpr std::uint32_t PressStampResolutionMicros = 1000;
 
     Ref<UDPClient> client;
     Ref<RemoteButton> remoteButton;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "link/ColorWord.h"
+#include "link/TouchReport.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Presentation.h"
@@ -314,8 +315,7 @@ TEST_F(RemoteTest, ATouchCarriesTheReactionFromTheFirstLitFrameOnScreenToThePres
         Input::PointerPressed(face, shown - 0.004);  // while the lit frame was being drawn
         Presentation::Presented(shown);
     });
-    EXPECT_EQ(early, RemoteMode::ModuleClockPayload(0, 1000))
-        << "an instant touch, not a negative one";
+    EXPECT_EQ(early, TouchReport::Encode(0, 1000)) << "an instant touch, not a negative one";
     Input::Reset();
 }
 
