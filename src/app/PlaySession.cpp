@@ -222,7 +222,7 @@ void PlaySession::Play(double now) {
     PrintNewSequences();
     // The third lighting or later, so the trail has targets to show.
     if (!_gameCaptured && !_plan.gameCapture.empty() && controller->running() &&
-        controller->indexPending() >= 1 && controller->secuencias().size() >= 2) {
+        controller->SequenceLit() && controller->secuencias().size() >= 2) {
         _gameCaptured = true;
         ScreenCapture::CaptureScreenshot(_plan.gameCapture.string());
     }

@@ -99,6 +99,8 @@ class GameManager : public Component {
     // too, so a driver without a results screen can read it.
     const std::optional<Listing>& lastListing() const { return _lastListing; }
     int indexPending() const { return _judge.Pending() ? _judge.Pending()->index : -1; }
+    // Whether a sequence is lit and waits for its touches.
+    bool SequenceLit() const { return _judge.Pending() || _allOut.Pending(); }
     double pendingTime() const { return _judge.Pending() ? _judge.Pending()->litAt : -1; }
     const TouchJudge::Rules& judgeRules() const { return _judge.GetRules(); }
     // What the target shows: its letter, its number or its colour (#RRGGBB).

@@ -51,7 +51,7 @@ std::string_view HubGamePanel::ModeRule(GameMode mode) {
         case GameMode::IrNoIr:
             return "Toque el color de ir; deje pasar el color de no ir";
         case GameMode::Todos:
-            return "Toque cada módulo encendido una vez, lo antes posible";
+            return "Toque cada módulo encendido lo antes posible";
         case GameMode::None:
             break;
     }
