@@ -525,10 +525,8 @@ void GameManager::ReiniciarJuego() {
 void GameManager::FinalizarJuego() {
     SetEnabled(false);
     // A target still lit when the game ends is not a sequence of it: no time-out, no verdict.
-    // Nor is an all-out set still under way, with the touches it had.
-    if (gameMode == GameMode::Todos && _allOut.Pending())
-        std::erase_if(_secuencias,
-                      [set = _allOutSets + 1](const Secuencia& s) { return s.round == set; });
+    // An all-out set cut short keeps the touches it had (stored as they happened); its modules
+    // still lit are no sequences of it.
     StopSequences();
     SendAllTintFalse();
     const double total = std::max(0.0, std::min(FrameTime() - _startTime, _durationTime));

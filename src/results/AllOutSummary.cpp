@@ -21,10 +21,14 @@ AllOutSummary AllOutSummary::Of(std::span<const ResultRow> rows) {
         const double before = set.touches.empty() ? 0.0 : set.touches.back().split;
         set.touches.push_back({row.sequence(), row.seconds(), row.seconds() - before});
     }
+    // A set the game's end cut short has fewer rows than a whole one: it is not cleared.
+    std::size_t whole = 0;
+    for (const Set& set : summary.sets)
+        whole = std::max(whole, set.touches.size() + set.missed.size());
     for (Set& set : summary.sets) {
         // Each module reports its own split, so a later touch may carry the smaller one by a
         // measurement's error: the set's time is the greatest of them.
-        if (set.missed.empty() && !set.touches.empty()) {
+        if (set.missed.empty() && set.touches.size() == whole) {
             set.clearTime =
                 std::max_element(set.touches.begin(), set.touches.end(),
                                  [](const Split& a, const Split& b) { return a.split < b.split; })

@@ -10,8 +10,9 @@ namespace Brellix {
 
 // The reading of an all-out game, set by set: the order the modules were touched in, each one's
 // split (seconds from the set's lighting to its touch, by the module's own clock where it has
-// one), the time from the touch before, and the time to clear the set: its last split, when every
-// module of it was touched before the time-out.
+// one), the time from the touch before, and the time to clear the set: its greatest split, when
+// every module of it was touched before the time-out (a set with fewer rows than the largest, cut
+// short by the game's end, is not cleared).
 struct AllOutSummary {
     struct Split {
         int module = 0;

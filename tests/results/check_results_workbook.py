@@ -124,8 +124,10 @@ def all_out_sheet(rows):
     for row in rows:
         if len(row) > 7 and row[7] >= 0 and (not rounds or rounds[-1] != row[7]):
             rounds.append(row[7])
+    of_round = lambda k: [row for row in rows if len(row) > 7 and row[7] == k]
+    whole = max((len(of_round(k)) for k in rounds), default=0)  # a shorter set was cut short
     for k in rounds:
-        of_set = [row for row in rows if len(row) > 7 and row[7] == k]
+        of_set = of_round(k)
         touched = [row for row in of_set if row[2] in (CORRECT, ANTICIPATION)]
         missed = [row for row in of_set if row[2] not in (CORRECT, ANTICIPATION)]
         before = 0.0
@@ -139,7 +141,7 @@ def all_out_sheet(rows):
             for c, text in enumerate([str(k), "-", str(row[0]), "-", "-", "-"]):
                 grid[(r, c)] = (text, BODY)
             r += 1
-        clear = max(row[1] for row in touched) if touched and not missed else None
+        clear = max(row[1] for row in touched) if len(touched) == whole and not missed else None
         grid[(r, 0)] = (str(k), TITLE)
         grid[(r, 1)] = ("Total", TITLE)
         grid[(r, 5)] = (millis(clear * 1000) if clear is not None else "-", BODY)
@@ -272,11 +274,13 @@ def cases():
         "secuencias": [[1, 0.4, 0], [2, 0.5, 0], [1, -1.0, 1], [2, 0.3, 7], [1, -1.0, 6],
                        [2, -1.0, 6], [1, 0.6, 0], [2, 0.05, 3]]}
     yield "all_out", {
-        "nombre": "Todos", "descripcion": "Dos series", "cantModulos": "3",
+        "nombre": "Todos", "descripcion": "Tres series", "cantModulos": "3",
         # nro, time, reason, clock, uncertainty, RTT, frame time, set
         "secuencias": [[3, 0.412, 0, 2, 0.001, 0.4, 0.42, 1], [1, 0.655, 0, 2, 0.001, 0.4, 0.66, 1],
                        [2, 1.02, 0, 2, 0.001, 0.4, 1.03, 1], [2, 0.38, 0, 2, 0.001, 0.4, 0.39, 2],
-                       [1, -1.0, 1, 0, -1.0, -1.0, -1.0, 2], [3, 0.7, 0, 1, 0.3, 0.5, 0.71, 2]]}
+                       [1, -1.0, 1, 0, -1.0, -1.0, -1.0, 2], [3, 0.7, 0, 1, 0.3, 0.5, 0.71, 2],
+                       # a third set cut short by the game's end: not cleared
+                       [1, 0.3, 0, 2, 0.001, 0.4, 0.31, 3]]}
     yield "module_count_not_a_number", {
         "nombre": "", "descripcion": "Descripción: «ñandú»", "cantModulos": "tres",
         "secuencias": [[1, 2.5, 0], [2, 3725.5, 0]]}
