@@ -33,7 +33,8 @@ namespace {
 // In the order the help lists them.
 const std::vector<std::pair<std::string, GameMode>> ModeNames = {
     {"manual", GameMode::Manual},   {"colores", GameMode::Colores}, {"letras", GameMode::Letras},
-    {"numeros", GameMode::Numeros}, {"ir-no-ir", GameMode::IrNoIr}, {"todos", GameMode::Todos}};
+    {"numeros", GameMode::Numeros}, {"ir-no-ir", GameMode::IrNoIr}, {"todos", GameMode::Todos},
+    {"foco", GameMode::Foco}};
 
 // The mode of a name the command line has already checked.
 GameMode ModeNamed(const std::string& name) {
@@ -114,7 +115,7 @@ bool ExportResults(const std::string& dir, HubGamePanel& game, const std::string
 
 CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     CLI::App& cmd = *app.add_subcommand("play", "run a whole hub session headless");
-    cmd.add_option("--mode", o.mode, "manual, colores, letras, numeros, ir-no-ir or todos")
+    cmd.add_option("--mode", o.mode, "manual, colores, letras, numeros, ir-no-ir, todos or foco")
         ->check(CLI::IsMember(ModeNames));
     cmd.add_option("--modules", o.modules, "how many modules")
         ->check(CLI::Range(1, Config::MaxConnections));
@@ -136,6 +137,8 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
         ->check(CLI::IsMember({0}) | CLI::Range(50, 200));
     cmd.add_option("--no-go-percent", o.noGoPercent, "ir-no-ir: share of no-go lightings (%)")
         ->check(CLI::Range(GameSettings::MinNoGoPercent, GameSettings::MaxNoGoPercent));
+    cmd.add_option("--distractors", o.distractors, "foco: distractor modules lit with the target")
+        ->check(CLI::Range(1, Config::MaxConnections - 1));
     cmd.add_option("--clock-offset-hours", o.clockOffsetHours,
                    "start the hub's clock this many hours from zero")
         ->check(CLI::Range(0.0, 24.0 * 365));
@@ -186,6 +189,7 @@ int RunPlayCommand(const PlayOptions& options) {
     plan.seed = options.seed;
     plan.anticipationMs = options.anticipationMs;
     plan.noGoPercent = options.noGoPercent;
+    plan.distractors = options.distractors;
 
     MonotonicClock clock(options.clockOffsetHours * 3600);
     Engine engine(clock);
@@ -219,6 +223,11 @@ int RunPlayCommand(const PlayOptions& options) {
         virtuals.seed = options.seed;
         virtuals.player = options.player;
         virtuals.player.allOut = plan.mode == GameMode::Todos;
+        if (plan.mode == GameMode::Foco) {
+            // The session chooses the palette's first lighting colour as the athlete's.
+            const Color& own = HubLook::LightingColors[0];
+            virtuals.player.targetColor = ColorWord::Encode(own.r, own.g, own.b, own.a);
+        }
         if (plan.mode == GameMode::IrNoIr) {
             // The session chooses the palette's second lighting colour as no ir.
             const Color& noGo = HubLook::LightingColors[1];

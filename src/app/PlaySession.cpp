@@ -166,22 +166,27 @@ void PlaySession::Settings() {
         mode->SetIsOn(true);
     if (settings->indexModoFinalizacion() != (_plan.byCount ? 1 : 0))
         return Fail("No se pudo elegir el fin del juego");
-    if (_plan.mode == GameMode::IrNoIr) {
-        // Ir is the palette's first colour, no ir its second; the others are switched off (the
-        // last chosen one never can be, so the two are chosen first).
+    if (_plan.mode == GameMode::IrNoIr || _plan.mode == GameMode::Foco) {
+        // Ir (or the athlete's colour) is the palette's first colour, no ir (or the distractors)
+        // the next; the others are switched off (the last chosen one never can be, so those
+        // are chosen first).
         ColorPalette* on = settings->colorOnPalette.Get();
         if (!on || on->items().size() < 2)
             return Fail("Faltan colores de encendido");
+        // Focus takes three: the athlete's and two distractor colours.
+        const std::size_t chosen = _plan.mode == GameMode::Foco ? 3 : 2;
         for (std::size_t i = 0; i < on->items().size(); ++i) {
-            if (ColorItem* item = on->items()[i].Get(); item && i < 2)
+            if (ColorItem* item = on->items()[i].Get(); item && i < chosen)
                 item->SetIsOn(true);
         }
-        for (std::size_t i = 2; i < on->items().size(); ++i) {
+        for (std::size_t i = chosen; i < on->items().size(); ++i) {
             if (ColorItem* item = on->items()[i].Get())
                 item->SetIsOn(false);
         }
         if (InputField* share = settings->noIrField.Get(); share && _plan.noGoPercent)
             share->text = std::to_string(*_plan.noGoPercent);
+        if (InputField* count = settings->focoField.Get(); count && _plan.distractors)
+            count->text = std::to_string(*_plan.distractors);
     }
 
     Button* start = game->StartButton(_plan.mode);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <span>
 
+#include "game/FocusDraw.h"
 #include "game/GoNoGoJudge.h"
 #include "game/SequenceTrail.h"
 #include "game/SymbolDraw.h"
@@ -228,6 +229,29 @@ void GameManager::AllOutGame() {
     ArmTimeOut();
 }
 
+void GameManager::RandomFocoGame() {
+    int n = TileCount();
+    if (!running() || n == 0)
+        return;
+    const FocusDraw draw =
+        FocusDraw::Draw(n, _distractors, static_cast<int>(_distractorColors.size()), _random);
+    std::vector<const Color*> colorOf(static_cast<std::size_t>(n), nullptr);
+    colorOf[static_cast<std::size_t>(draw.target - 1)] = &_goColor;
+    for (const FocusDraw::Distractor& d : draw.distractors)
+        colorOf[static_cast<std::size_t>(d.module - 1)] =
+            &_distractorColors[static_cast<std::size_t>(d.color)];
+    for (int k = 1; k <= n; ++k) {
+        if (const Color* color = colorOf[static_cast<std::size_t>(k - 1)])
+            SendTintColor(k, *color);
+        else
+            SendTint(k, false);
+    }
+    // Every module is armed: a touch on a distractor, or on a dark one, is an error.
+    Ref<LinkPeer> target = PeerOf(draw.target);
+    ArmTarget(draw.target, target, SendToAll(NetCode::ColorGame, 0, target.Get()));
+    ArmTimeOut();
+}
+
 void GameManager::AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch) {
     for (int k = 1; k <= TileCount() && static_cast<std::size_t>(k) <= _allOutSends.size(); ++k) {
         if (Ref<LinkPeer> at = PeerOf(k); at && at->Id() == peer.Id()) {
@@ -397,6 +421,7 @@ void GameManager::StopSequences() {
     Timer::StopIn(Callback::Of<&GameManager::RandomNumbersGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::RandomGoNoGoGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::AllOutGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::RandomFocoGame>(this));
 }
 
 void GameManager::PostReceiveData() {
@@ -415,6 +440,9 @@ void GameManager::PostReceiveData() {
             break;
         case GameMode::Todos:
             Timer::In(_beetwenTime, Callback::Of<&GameManager::AllOutGame>(this));
+            break;
+        case GameMode::Foco:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomFocoGame>(this));
             break;
         case GameMode::Manual:
         case GameMode::None:
@@ -481,6 +509,12 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
             _noGoPercent = settings.noGoPercent;
             SetModulesColors({settings.goColor}, settings.offColor, false);
             RandomGoNoGoGame();
+        } else if (gameMode == GameMode::Foco) {
+            _goColor = settings.onColors.front();
+            _distractorColors = settings.distractorColors;
+            _distractors = settings.distractors;
+            SetModulesColors({_goColor}, settings.offColor, false);
+            RandomFocoGame();
         } else if (gameMode == GameMode::Todos) {
             _goColor = settings.onColors.front();
             _allOutSets = 0;

@@ -72,6 +72,8 @@ class GameManager : public Component {
     void RandomGoNoGoGame();
     // All-out: every module lit at once, each to be touched once.
     void AllOutGame();
+    // Focus: the target in the athlete's colour and distractors in the others, lit together.
+    void RandomFocoGame();
     // A touch report from a module (any of the three game codes), received now.
     void ReceiveData(LinkPeer& peer, std::uint64_t data);
     // The same, with the link adapter's receipt stamp: what the hub times it by.
@@ -179,6 +181,8 @@ class GameManager : public Component {
     AllOutJudge _allOut;
     std::vector<std::uint64_t> _allOutSends;
     int _allOutSets = 0;
+    std::vector<Color> _distractorColors;
+    int _distractors = 0;
     RateLimitedLog _strangerLog;
     std::vector<Secuencia> _secuencias;
     std::string _targetSymbol;

@@ -76,8 +76,24 @@ GameSettingsReading GameSettings::Read(const SettingModules& setting, GameMode m
         s.noGoColor = on[1];
     }
 
+    if (mode == GameMode::Foco) {
+        if (const InputField* field = setting.focoField.Get();
+            field && field->text.find_first_not_of(" \t") != std::string::npos) {
+            std::optional<std::int32_t> count = ValueReading::Int32(field->text);
+            if (!count || *count < 1)
+                return {std::nullopt, DistractorsNotWhole};
+            s.distractors = *count;
+        }
+        std::vector<Color> on;
+        if (setting.colorOnPalette)
+            on = setting.colorOnPalette->selectColor();
+        if (on.size() < 2)
+            return {std::nullopt, FocusColors};
+        s.distractorColors.assign(on.begin() + 1, on.end());
+    }
+
     if (mode == GameMode::Manual || mode == GameMode::Colores || mode == GameMode::IrNoIr ||
-        mode == GameMode::Todos) {
+        mode == GameMode::Foco || mode == GameMode::Todos) {
         if (setting.colorOnPalette)
             s.onColors = setting.colorOnPalette->selectColor();
         if (s.onColors.empty())

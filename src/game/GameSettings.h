@@ -30,6 +30,10 @@ struct GameSettings {
     Color noGoColor = Color::Clear();
     int noGoPercent = DefaultNoGoPercent;
     static constexpr int DefaultNoGoPercent = 30, MinNoGoPercent = 10, MaxNoGoPercent = 50;
+    // Focus: the athlete's colour is the first chosen lighting colour, the distractors' the others;
+    // how many modules light as distractors (at most the modules but one).
+    std::vector<Color> distractorColors;
+    int distractors = 1;
 
     // Reads the screen's current values for a game of `mode`. A game whose settings are
     // incomplete (no lighting or rest colour where the mode needs one, a count that is not a
@@ -44,6 +48,10 @@ struct GameSettings {
         "La anticipación debe estar entre 50 y 200 ms (0: sin control)";
     static constexpr const char* NoGoColors =
         "Ir / No ir: elija dos colores de encendido (el primero es ir, el segundo no ir)";
+    static constexpr const char* FocusColors =
+        "Foco: elija dos o más colores de encendido (el primero es el del deportista)";
+    static constexpr const char* DistractorsNotWhole =
+        "Foco: los distractores deben ser un número entero desde 1";
     static constexpr const char* NoGoShareOutOfRange =
         "La parte de no ir debe estar entre 10 y 50 %";
     // The no-go share of a settings text in percent: empty is the default; 10 to 50 are kept.

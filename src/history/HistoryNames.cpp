@@ -27,21 +27,23 @@ std::string_view NameOf(const std::array<std::pair<T, std::string_view>, N>& tab
 using FR = Secuencia::FailReason;
 using Clk = Secuencia::Clock;
 
-constexpr std::array<std::pair<GameMode, std::string_view>, 6> Modes{{
+constexpr std::array<std::pair<GameMode, std::string_view>, 7> Modes{{
     {GameMode::Manual, "manual"},
     {GameMode::Colores, "colores"},
     {GameMode::Letras, "letras"},
     {GameMode::Numeros, "numeros"},
     {GameMode::IrNoIr, "ir-no-ir"},
     {GameMode::Todos, "todos"},
+    {GameMode::Foco, "foco"},
 }};
-constexpr std::array<std::pair<GameMode, std::string_view>, 6> ModeTitles{{
+constexpr std::array<std::pair<GameMode, std::string_view>, 7> ModeTitles{{
     {GameMode::Manual, "Manual"},
     {GameMode::Colores, "Colores"},
     {GameMode::Letras, "Letras"},
     {GameMode::Numeros, "Números"},
     {GameMode::IrNoIr, "Ir / No ir"},
     {GameMode::Todos, "Todos"},
+    {GameMode::Foco, "Foco"},
 }};
 constexpr std::array<std::pair<FR, std::string_view>, 8> Statuses{{
     {FR::None, "correcto"},

@@ -32,6 +32,8 @@ std::string_view HubGamePanel::ModeName(GameMode mode) {
             return "Ir / No ir";
         case GameMode::Todos:
             return "Todos";
+        case GameMode::Foco:
+            return "Foco";
         case GameMode::None:
             break;
     }
@@ -52,6 +54,8 @@ std::string_view HubGamePanel::ModeRule(GameMode mode) {
             return "Toque el color de ir; deje pasar el color de no ir";
         case GameMode::Todos:
             return "Toque cada módulo encendido lo antes posible";
+        case GameMode::Foco:
+            return "Toque solo el módulo de su color; ignore los demás";
         case GameMode::None:
             break;
     }

@@ -86,9 +86,12 @@ HubSettingsPanel::Parts HubSettingsPanel::Build(Object& canvas) {
 
     Object& noGo = panel.AddChild("No ir");
     noGo.AddComponent<RectTransform>(Vector2{40, 957}, Vector2{640, 70});
-    UiFactory::Label(noGo, "Etiqueta", {0, 0, 480, 70}, "Ir / No ir: parte de no ir (%)", 34,
+    // Two drills' own settings share the row: the no-go share and the focus distractors.
+    UiFactory::Label(noGo, "Etiqueta", {0, 0, 190, 70}, "No ir (%)", 32, Text::Anchor::MiddleLeft);
+    settings.noIrField = NumberField(noGo, "Porcentaje", {190, 0, 110, 70}, "30", 2);
+    UiFactory::Label(noGo, "Etiqueta distractores", {330, 0, 200, 70}, "Distractores", 32,
                      Text::Anchor::MiddleLeft);
-    settings.noIrField = NumberField(noGo, "Porcentaje", {500, 0, 140, 70}, "30", 2);
+    settings.focoField = NumberField(noGo, "Distractores", {530, 0, 110, 70}, "1", 2);
 
     SectionLabel(panel, "Fin", {40, 752, 640, 45}, "Fin del juego");
     // The mode toggles are the only children here: a toggle's place among them is its mode.

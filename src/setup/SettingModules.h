@@ -28,6 +28,8 @@ class SettingModules : public Component {
     Ref<InputField> anticipacionField;
     // Go/no-go: the percentage of no-go lightings (10 to 50). Optional.
     Ref<InputField> noIrField;
+    // Focus: how many distractor modules light with the target. Optional.
+    Ref<InputField> focoField;
 
     // 0 ends a game by time, any other value by count.
     int indexModoFinalizacion() const { return _indexModoFinalizacion; }

@@ -71,6 +71,14 @@ std::optional<int> VirtualPlayer::FindTarget(const Modules& modules) {
     });
 }
 
+std::optional<int> VirtualPlayer::LitIn(const Modules& modules, std::uint32_t color) {
+    for (const auto& m : modules) {
+        if (m->Connected() && m->Lit() && m->Color() == color)
+            return m->Index();
+    }
+    return std::nullopt;
+}
+
 std::optional<int> VirtualPlayer::NextLit(const Modules& modules) {
     std::vector<int> lit;
     for (std::size_t i = 0; i < modules.size(); ++i) {
@@ -89,7 +97,9 @@ std::optional<int> VirtualPlayer::NextLit(const Modules& modules) {
 
 void VirtualPlayer::Pump(double now, const Modules& modules) {
     _handled.resize(modules.size(), 0);
-    std::optional<int> target = _settings.allOut ? NextLit(modules) : FindTarget(modules);
+    std::optional<int> target = _settings.allOut        ? NextLit(modules)
+                                : _settings.targetColor ? LitIn(modules, *_settings.targetColor)
+                                                        : FindTarget(modules);
     if (!target) {
         _plan.reset();  // the target went dark before the finger got there
         return;

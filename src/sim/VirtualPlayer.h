@@ -29,6 +29,8 @@ class VirtualPlayer {
         // All-out: every lit module is a target; they are touched one after the other, each a
         // reaction time after the touch before.
         bool allOut = false;
+        // Focus: the athlete's colour; the module lit in it is the target, whatever else is lit.
+        std::optional<std::uint32_t> targetColor;
     };
 
     VirtualPlayer(Settings settings, std::uint32_t seed);
@@ -37,6 +39,9 @@ class VirtualPlayer {
 
     // All-out: the next lit module not touched yet (one at random), or none.
     std::optional<int> NextLit(const std::vector<std::unique_ptr<VirtualModule>>& modules);
+    // Focus: the module lit in `color`, or none.
+    static std::optional<int> LitIn(const std::vector<std::unique_ptr<VirtualModule>>& modules,
+                                    std::uint32_t color);
     // The target a person would pick now, or none.
     static std::optional<int> FindTarget(
         const std::vector<std::unique_ptr<VirtualModule>>& modules);

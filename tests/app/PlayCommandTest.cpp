@@ -150,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, PlayCommandTest,
                          ::testing::Values(ModeCase{"manual", "--duration", "4"},
                                            ModeCase{"colores", "--count", "8"},
                                            ModeCase{"letras", "--count", "8"},
-                                           ModeCase{"numeros", "--count", "8"}),
+                                           ModeCase{"numeros", "--count", "8"},
+                                           ModeCase{"foco", "--count", "8"}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
 using PlayCommandRunTest = PlayCommandTest;
