@@ -20,6 +20,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FramePacer.h"
+#include "pods/PodOptions.h"
 #include "results/ResultsFile.h"
 #include "screens/HubLook.h"
 #include "screens/HubScreen.h"
@@ -151,6 +152,7 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     cmd.add_option("--athlete", o.athlete, "who plays, as the history names them");
     AddPlayerOptions(cmd, o.seed, o.player);
     AddLinkOptions(cmd, o.link);
+    AddPodOptions(cmd, o.link);
     return cmd;
 }
 
@@ -211,6 +213,9 @@ int RunPlayCommand(const PlayOptions& options) {
     }
 
     HubScreen::Parts hub = HubScreen::Make(engine.GetScene());
+    // The phones' address, token included, for whoever runs the session to open.
+    if (PodService* pods = hub.pods.Get(); pods && !pods->Url().empty())
+        Say("teléfonos: " + pods->Url());
     if (HubGamePanel* game = hub.game.Get())
         KeepHistory(*game, options);
     // The simulated modules keep their own clock on a thread of their own, like hardware.
