@@ -15,12 +15,14 @@
 #include "app/PlaySession.h"
 #include "app/PlayTiming.h"
 #include "game/GameSettings.h"
+#include "link/ColorWord.h"
 #include "link/LinkOptions.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FramePacer.h"
 #include "pods/PodOptions.h"
 #include "results/ResultsFile.h"
+#include "screens/HubLook.h"
 #include "screens/HubScreen.h"
 #include "sim/PlayerOptions.h"
 #include "sim/VirtualModulesThread.h"
@@ -30,10 +32,10 @@ namespace Brellix {
 namespace {
 
 // In the order the help lists them.
-const std::vector<std::pair<std::string, GameMode>> ModeNames = {{"manual", GameMode::Manual},
-                                                                 {"colores", GameMode::Colores},
-                                                                 {"letras", GameMode::Letras},
-                                                                 {"numeros", GameMode::Numeros}};
+const std::vector<std::pair<std::string, GameMode>> ModeNames = {
+    {"manual", GameMode::Manual},   {"colores", GameMode::Colores}, {"letras", GameMode::Letras},
+    {"numeros", GameMode::Numeros}, {"ir-no-ir", GameMode::IrNoIr}, {"todos", GameMode::Todos},
+    {"foco", GameMode::Foco}};
 
 // The mode of a name the command line has already checked.
 GameMode ModeNamed(const std::string& name) {
@@ -114,7 +116,7 @@ bool ExportResults(const std::string& dir, HubGamePanel& game, const std::string
 
 CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     CLI::App& cmd = *app.add_subcommand("play", "run a whole hub session headless");
-    cmd.add_option("--mode", o.mode, "manual, colores, letras or numeros")
+    cmd.add_option("--mode", o.mode, "manual, colores, letras, numeros, ir-no-ir, todos or foco")
         ->check(CLI::IsMember(ModeNames));
     cmd.add_option("--modules", o.modules, "how many modules")
         ->check(CLI::Range(1, Config::MaxConnections));
@@ -124,12 +126,17 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     cmd.add_option("--timeout", o.timeout, "seconds a lit module waits for its touch");
     cmd.add_option("--between", o.between, "seconds between sequences");
     cmd.add_option("--export", o.exportDir, "folder for the results workbook and board picture");
+    cmd.add_option("--game-picture", o.gamePicture, "PNG of the game view during a sequence");
     cmd.add_option("--truth", o.truthPath, "file for the virtual modules' own touch record");
     cmd.add_flag("--timing", o.timing, "report the accuracy of the recorded times and the cost");
     cmd.add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
     cmd.add_option("--anticipation-ms", o.anticipationMs,
                    "a touch faster than this is a false start (50-200 ms; 0: no check)")
         ->check(CLI::IsMember({0}) | CLI::Range(50, 200));
+    cmd.add_option("--no-go-percent", o.noGoPercent, "ir-no-ir: share of no-go lightings (%)")
+        ->check(CLI::Range(GameSettings::MinNoGoPercent, GameSettings::MaxNoGoPercent));
+    cmd.add_option("--distractors", o.distractors, "foco: distractor modules lit with the target")
+        ->check(CLI::Range(1, Config::MaxConnections - 1));
     cmd.add_option("--clock-offset-hours", o.clockOffsetHours,
                    "start the hub's clock this many hours from zero")
         ->check(CLI::Range(0.0, 24.0 * 365));
@@ -191,20 +198,24 @@ int RunPlayCommand(const PlayOptions& options) {
     plan.wait = options.wait;
     plan.seed = options.seed;
     plan.anticipationMs = options.anticipationMs;
+    plan.noGoPercent = options.noGoPercent;
+    plan.distractors = options.distractors;
 
     MonotonicClock clock(options.clockOffsetHours * 3600);
     Engine engine(clock);
     // A renderer only when a picture is wanted, and drawing only for it: a software-drawn frame
     // costs more than the whole game.
     std::unique_ptr<Desktop> desktop;
-    if (!options.exportDir.empty()) {
+    if (!options.exportDir.empty() || !options.gamePicture.empty()) {
         Desktop::Options window;
         window.window.headless = true;
         window.silentAudio = true;
         window.drawOnlyForCaptures = true;
         desktop = Desktop::Open(engine, window);
-        if (desktop)
+        if (desktop && !options.exportDir.empty())
             plan.capture = std::filesystem::path(options.exportDir) / "arenero.png";
+        if (desktop)
+            plan.gameCapture = options.gamePicture;
         else
             Say("sin ventana: no se guardará la imagen del tablero");
     }
@@ -224,6 +235,17 @@ int RunPlayCommand(const PlayOptions& options) {
         virtuals.key = Config::KeyConnection();
         virtuals.seed = options.seed;
         virtuals.player = options.player;
+        virtuals.player.allOut = plan.mode == GameMode::Todos;
+        if (plan.mode == GameMode::Foco) {
+            // The session chooses the palette's first lighting colour as the athlete's.
+            const Color& own = HubLook::LightingColors[0];
+            virtuals.player.targetColor = ColorWord::Encode(own.r, own.g, own.b, own.a);
+        }
+        if (plan.mode == GameMode::IrNoIr) {
+            // The session chooses the palette's second lighting colour as no ir.
+            const Color& noGo = HubLook::LightingColors[1];
+            virtuals.player.noGoColor = ColorWord::Encode(noGo.r, noGo.g, noGo.b, noGo.a);
+        }
         runner = std::make_unique<VirtualModulesThread>(std::move(virtuals));
         if (!runner->Start())
             return Fail("no se pudieron abrir los sockets de los módulos virtuales");

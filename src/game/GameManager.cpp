@@ -5,6 +5,8 @@
 #include <limits>
 #include <span>
 
+#include "game/FocusDraw.h"
+#include "game/GoNoGoJudge.h"
 #include "game/SequenceTrail.h"
 #include "game/SymbolDraw.h"
 #include "link/ColorWord.h"
@@ -144,6 +146,12 @@ void GameManager::SendTint(int index, bool isOn) {
     SendTo(NetCode::Tint, WordOf(color), peer);
 }
 
+void GameManager::SendTintColor(int index, const Color& color) {
+    if (ModuleItem* tile = TileAt(index))
+        tile->SetIsOn(true);
+    SendTo(NetCode::Tint, WordOf(color), PeerOf(index));
+}
+
 void GameManager::SendAllTintFalse() {
     SendToAll(NetCode::Tint, WordOf(_offColor));
 }
@@ -227,6 +235,101 @@ void GameManager::RandomColorGame() {
     ArmTimeOut();
 }
 
+void GameManager::RandomGoNoGoGame() {
+    const std::vector<int> tiles = ConnectedTiles();
+    if (!running() || _paused || tiles.empty())
+        return;
+    const int t = tiles[static_cast<std::size_t>(_random(0, static_cast<int>(tiles.size())))];
+    const bool noGo = _random(0, 100) < _noGoPercent;
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (k == t)
+            SendTintColor(k, noGo ? _noGoColor : _goColor);
+        else
+            SendTint(k, false);
+    }
+    Ref<LinkPeer> target = PeerOf(t);
+    ArmTarget(t, target, SendToAll(NetCode::ColorGame, 0, target.Get()));
+    _pendingNoGo = noGo;
+    ArmTimeOut();
+}
+
+void GameManager::AllOutGame() {
+    const std::vector<int> tiles = ConnectedTiles();
+    if (!running() || _paused || tiles.empty())
+        return;
+    std::vector<TouchJudge::Target> targets;
+    _allOutSends.assign(static_cast<std::size_t>(TileCount()), 0);
+    for (int k : tiles) {
+        SendTintColor(k, _goColor);
+        Ref<LinkPeer> peer = PeerOf(k);
+        _allOutSends[static_cast<std::size_t>(k - 1)] = SendTo(NetCode::ColorGame, 0, peer);
+        const LinkPeer* p = peer.Get();
+        targets.push_back({k, p ? p->Id() : -1, FrameTime()});
+    }
+    _allOut.SetRules(_judge.GetRules());
+    _allOut.Arm(targets, _allOutSets + 1);
+    ArmTimeOut();
+}
+
+void GameManager::RandomFocoGame() {
+    // The draw picks among the tiles whose module is there: its k-th is tiles[k - 1].
+    const std::vector<int> tiles = ConnectedTiles();
+    if (!running() || _paused || tiles.empty())
+        return;
+    const int n = static_cast<int>(tiles.size());
+    const FocusDraw draw =
+        FocusDraw::Draw(n, _distractors, static_cast<int>(_distractorColors.size()), _random);
+    auto tileOf = [&](int drawn) { return tiles[static_cast<std::size_t>(drawn - 1)]; };
+    std::vector<const Color*> colorOf(static_cast<std::size_t>(TileCount()), nullptr);
+    colorOf[static_cast<std::size_t>(tileOf(draw.target) - 1)] = &_goColor;
+    for (const FocusDraw::Distractor& d : draw.distractors)
+        colorOf[static_cast<std::size_t>(tileOf(d.module) - 1)] =
+            &_distractorColors[static_cast<std::size_t>(d.color)];
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (const Color* color = colorOf[static_cast<std::size_t>(k - 1)])
+            SendTintColor(k, *color);
+        else
+            SendTint(k, false);
+    }
+    // Every module is armed: a touch on a distractor, or on a dark one, is an error.
+    const int t = tileOf(draw.target);
+    Ref<LinkPeer> target = PeerOf(t);
+    ArmTarget(t, target, SendToAll(NetCode::ColorGame, 0, target.Get()));
+    ArmTimeOut();
+}
+
+void GameManager::AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch) {
+    for (int k = 1; k <= TileCount() && static_cast<std::size_t>(k) <= _allOutSends.size(); ++k) {
+        if (Ref<LinkPeer> at = PeerOf(k); at && at->Id() == peer.Id()) {
+            touch.armSentAt = peer.SentAt(_allOutSends[static_cast<std::size_t>(k - 1)]);
+            break;
+        }
+    }
+    AllOutJudge::Verdict v = _allOut.OnTouch(touch);
+    if (!v.record)
+        return;  // a module already dark
+    Record(*v.record);
+    if (v.feedback)
+        SendCorrectTouch(peer, *v.feedback);
+    SendTint(v.record->nro, false);  // a touched module goes dark
+    ShowSequences();
+    if (v.setEnded)
+        EndAllOutSet();
+}
+
+void GameManager::EndAllOutSet() {
+    ++_allOutSets;
+    _allOut.Clear();
+    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
+    SendAllTintFalse();
+    ShowSequences();
+    PostReceiveData();
+}
+
+int GameManager::SequencesDone() const {
+    return gameMode == GameMode::Todos ? _allOutSets : static_cast<int>(_secuencias.size());
+}
+
 template <class Send>
 int GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
     const std::vector<int> tiles = ConnectedTiles();
@@ -274,9 +377,15 @@ void GameManager::TimeOutReceiveData() {
 }
 
 void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut) {
-    if (timeOut)
-        Apply(_judge.OnTimeOut(), nullptr);
-    else if (peer)
+    if (timeOut && gameMode == GameMode::Todos) {
+        if (!_allOut.Pending())
+            return;
+        for (const Secuencia& s : _allOut.OnTimeOut())
+            Record(s);
+        EndAllOutSet();
+    } else if (timeOut) {
+        Apply(ByModeRule(_judge.OnTimeOut()), nullptr);
+    } else if (peer)
         ReceiveData(*peer, data);
 }
 
@@ -305,11 +414,19 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
     touch.receivedAt = receivedAt;
     touch.frameTime = FrameTime();
     touch.rttMs = peer.RoundTripTime();
+    if (gameMode == GameMode::Todos)
+        return AllOutTouch(peer, touch);
     if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
         touch.armSentAt = target->SentAt(_armSend);
     if (const UDPServer* hub = server.Get(); hub && hub->Manager())
         touch.stampResolutionMs = hub->Manager()->StampResolution() * 1000;
-    Apply(_judge.OnTouch(touch), &peer);
+    Apply(ByModeRule(_judge.OnTouch(touch)), &peer);
+}
+
+TouchJudge::Verdict GameManager::ByModeRule(TouchJudge::Verdict verdict) const {
+    if (gameMode == GameMode::IrNoIr)
+        return GoNoGoJudge::Apply(std::move(verdict), _pendingNoGo);
+    return verdict;
 }
 
 void GameManager::Apply(const TouchJudge::Verdict& verdict, LinkPeer* peer) {
@@ -419,6 +536,8 @@ void GameManager::Record(Secuencia secuencia) {
 
 void GameManager::ClearPending() {
     _judge.Clear();
+    _allOut.Clear();
+    _pendingNoGo = false;
     _peerPending = nullptr;
     _armSend = 0;
 }
@@ -429,6 +548,9 @@ void GameManager::StopSequences() {
     Timer::StopIn(Callback::Of<&GameManager::RandomColorGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::RandomLettersGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::RandomNumbersGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::RandomGoNoGoGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::AllOutGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::RandomFocoGame>(this));
 }
 
 void GameManager::PostReceiveData() {
@@ -441,6 +563,15 @@ void GameManager::PostReceiveData() {
             break;
         case GameMode::Numeros:
             Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomNumbersGame>(this));
+            break;
+        case GameMode::IrNoIr:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomGoNoGoGame>(this));
+            break;
+        case GameMode::Todos:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::AllOutGame>(this));
+            break;
+        case GameMode::Foco:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomFocoGame>(this));
             break;
         case GameMode::Manual:
         case GameMode::None:
@@ -509,6 +640,23 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
         if (gameMode == GameMode::Colores) {
             SetModulesColors(settings.onColors, settings.offColor, false);
             RandomColorGame();  // the first target lights at once
+        } else if (gameMode == GameMode::IrNoIr) {
+            _goColor = settings.goColor;
+            _noGoColor = settings.noGoColor;
+            _noGoPercent = settings.noGoPercent;
+            SetModulesColors({settings.goColor}, settings.offColor, false);
+            RandomGoNoGoGame();
+        } else if (gameMode == GameMode::Foco) {
+            _goColor = settings.onColors.front();
+            _distractorColors = settings.distractorColors;
+            _distractors = settings.distractors;
+            SetModulesColors({_goColor}, settings.offColor, false);
+            RandomFocoGame();
+        } else if (gameMode == GameMode::Todos) {
+            _goColor = settings.onColors.front();
+            _allOutSets = 0;
+            SetModulesColors({_goColor}, settings.offColor, false);
+            AllOutGame();
         } else {
             _offColor = Color::Clear();
             if (gameMode == GameMode::Numeros) {
@@ -533,6 +681,7 @@ void GameManager::ReiniciarJuego() {
         return;  // no game was ever started: there is nothing to play again
     StopSequences();
     _secuencias.clear();
+    _allOutSets = 0;
     if (Text* text = sequenceText.Get())
         text->text.clear();
     if (Text* text = timeText.Get())
@@ -559,6 +708,8 @@ void GameManager::FinalizarJuego() {
     _paused = false;
     ShowLinkState();
     // A target still lit when the game ends is not a sequence of it: no time-out, no verdict.
+    // An all-out set cut short keeps the touches it had (stored as they happened); its modules
+    // still lit are no sequences of it.
     StopSequences();
     SendAllTintFalse();
     const double total = std::max(0.0, std::min(FrameTime() - _startTime, _durationTime));
@@ -609,7 +760,7 @@ Routine GameManager::UpdateByTime(double duration) {
 Routine GameManager::UpdateByCantModules(int cant) {
     _durationTime = std::numeric_limits<double>::max();
     _startTime = _clockLastFrame = FrameTime();
-    while (static_cast<int>(_secuencias.size()) < cant && running()) {
+    while (SequencesDone() < cant && running()) {
         if (_paused)
             _startTime += FrameTime() - _clockLastFrame;
         _clockLastFrame = FrameTime();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/AllOutJudge.h"
 #include "game/GameMode.h"
 #include "game/GameSettings.h"
 #include "game/Secuencia.h"
@@ -74,6 +75,12 @@ class GameManager : public Component {
     void RandomColorGame();
     void RandomLettersGame();
     void RandomNumbersGame();
+    // Go/no-go: one module lit in the go or, by the no-go share, the no-go colour.
+    void RandomGoNoGoGame();
+    // All-out: every module lit at once, each to be touched once.
+    void AllOutGame();
+    // Focus: the target in the athlete's colour and distractors in the others, lit together.
+    void RandomFocoGame();
     // A touch report from a module (any of the three game codes), received now.
     void ReceiveData(LinkPeer& peer, std::uint64_t data);
     // The same, with the link adapter's receipt stamp: what the hub times it by.
@@ -106,6 +113,8 @@ class GameManager : public Component {
     // too, so a driver without a results screen can read it.
     const std::optional<Listing>& lastListing() const { return _lastListing; }
     int indexPending() const { return _judge.Pending() ? _judge.Pending()->index : -1; }
+    // Whether a sequence is lit and waits for its touches.
+    bool SequenceLit() const { return _judge.Pending() || _allOut.Pending(); }
     double pendingTime() const { return _judge.Pending() ? _judge.Pending()->litAt : -1; }
     const TouchJudge::Rules& judgeRules() const { return _judge.GetRules(); }
     // What the target shows: its letter, its number or its colour (#RRGGBB).
@@ -149,6 +158,15 @@ class GameManager : public Component {
     // Both return the send number of the message to `tracked` (0 when none went to it).
     std::uint64_t SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer);
     std::uint64_t SendToAll(NetCode code, std::uint64_t payload, const LinkPeer* tracked = nullptr);
+    // Tints module `index` with `color` and shows its tile lit.
+    void SendTintColor(int index, const Color& color);
+    // All-out: a touch on one of the set's modules, and the set's end.
+    void AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch);
+    void EndAllOutSet();
+    // What the game's count ends on: sequences, or sets for an all-out game.
+    int SequencesDone() const;
+    // The touch judge's verdict under the rule of the game's mode.
+    TouchJudge::Verdict ByModeRule(TouchJudge::Verdict verdict) const;
     // Module `index` is the pending target, lit in this frame and armed by the message with send
     // number `armSend` to `peer`.
     void ArmTarget(int index, Ref<LinkPeer> peer, std::uint64_t armSend);
@@ -178,6 +196,18 @@ class GameManager : public Component {
     Ref<LinkPeer> _peerPending;
     std::uint64_t _armSend = 0;
     TouchJudge _judge;
+    // Go/no-go: the two colours, the share of no-go lightings and whether the pending one is.
+    Color _goColor = Color::Clear();
+    Color _noGoColor = Color::Clear();
+    int _noGoPercent = 0;
+    bool _pendingNoGo = false;
+    // All-out: the set's judge, the arming send number of each module (by module number - 1),
+    // and how many sets have ended.
+    AllOutJudge _allOut;
+    std::vector<std::uint64_t> _allOutSends;
+    int _allOutSets = 0;
+    std::vector<Color> _distractorColors;
+    int _distractors = 0;
     RateLimitedLog _strangerLog;
     std::vector<Secuencia> _secuencias;
     std::string _targetSymbol;

@@ -83,6 +83,15 @@ std::optional<double> GameSettings::AnticipationOf(std::string_view millis) {
     return seconds;
 }
 
+std::optional<int> GameSettings::NoGoPercentOf(std::string_view percent) {
+    if (percent.find_first_not_of(" \t") == std::string_view::npos)
+        return DefaultNoGoPercent;
+    const std::optional<std::int32_t> value = ValueReading::Int32(percent);
+    if (!value || *value < MinNoGoPercent || *value > MaxNoGoPercent)
+        return std::nullopt;
+    return *value;
+}
+
 GameSettingsReading GameSettings::Read(const SettingModules& setting, GameMode mode) {
     GameSettings s;
     std::vector<std::string> problems;
@@ -124,7 +133,40 @@ GameSettingsReading GameSettings::Read(const SettingModules& setting, GameMode m
             problems.push_back(AnticipationOutOfRange);
     }
 
-    if (mode == GameMode::Manual || mode == GameMode::Colores) {
+    if (mode == GameMode::IrNoIr) {
+        if (const InputField* field = setting.noIrField.Get()) {
+            std::optional<int> percent = NoGoPercentOf(field->text);
+            if (!percent)
+                return {std::nullopt, NoGoShareOutOfRange};
+            s.noGoPercent = *percent;
+        }
+        std::vector<Color> on;
+        if (setting.colorOnPalette)
+            on = setting.colorOnPalette->selectColor();
+        if (on.size() < 2)
+            return {std::nullopt, NoGoColors};
+        s.goColor = on[0];
+        s.noGoColor = on[1];
+    }
+
+    if (mode == GameMode::Foco) {
+        if (const InputField* field = setting.focoField.Get();
+            field && field->text.find_first_not_of(" \t") != std::string::npos) {
+            std::optional<std::int32_t> count = ValueReading::Int32(field->text);
+            if (!count || *count < 1)
+                return {std::nullopt, DistractorsNotWhole};
+            s.distractors = *count;
+        }
+        std::vector<Color> on;
+        if (setting.colorOnPalette)
+            on = setting.colorOnPalette->selectColor();
+        if (on.size() < 2)
+            return {std::nullopt, FocusColors};
+        s.distractorColors.assign(on.begin() + 1, on.end());
+    }
+
+    if (mode == GameMode::Manual || mode == GameMode::Colores || mode == GameMode::IrNoIr ||
+        mode == GameMode::Foco || mode == GameMode::Todos) {
         if (setting.colorOnPalette)
             s.onColors = setting.colorOnPalette->selectColor();
         if (s.onColors.empty())

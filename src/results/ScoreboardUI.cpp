@@ -11,8 +11,10 @@
 #include "platform/media/ScreenCapture.h"
 #include "platform/share/ShareSheet.h"
 #include "platform/text/ValueReading.h"
+#include "results/AllOutSummary.h"
 #include "results/AverageTime.h"
 #include "results/ClockText.h"
+#include "results/GoNoGoSummary.h"
 #include "results/ResultsFile.h"
 #include "services/Timer.h"
 
@@ -28,6 +30,15 @@ std::string TextOf(const Ref<InputField>& field) {
 void Write(const Ref<Text>& label, std::string value) {
     if (Text* text = label.Get())
         text->text = std::move(value);
+}
+
+// A drill's own reading of its rows; empty for the other games.
+std::string DrillSummary(std::span<const ResultRow> rows) {
+    if (AllOutSummary::IsAllOut(rows))
+        return AllOutSummary::Of(rows).Text();
+    if (GoNoGoSummary::IsGoNoGo(rows))
+        return GoNoGoSummary::Of(rows).Text();
+    return "";
 }
 
 }  // namespace
@@ -88,6 +99,7 @@ void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, double tie
     const std::vector<ResultRow> rows = Rows();
     Write(promedioTotalText, AverageTime::GetAverageTime(rows));
     Write(anticipacionesText, std::to_string(AverageTime::Anticipations(rows)));
+    Write(drillSummaryText, DrillSummary(rows));
     if (ReactionTimePlot* plot = reactionPlot.Get())
         plot->SetData(rows);
 }

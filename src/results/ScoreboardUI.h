@@ -40,6 +40,7 @@ class ScoreboardUI : public Component {
     Ref<Text> promedioTotalText;
     Ref<Text> anticipacionesText;  // how many touches were false starts; optional
     Ref<ReactionTimePlot> reactionPlot;
+    Ref<Text> drillSummaryText;  // a drill's own reading (go/no-go: counts and d'); optional
 
     Ref<InputField> nameInput;
     Ref<InputField> descriptionInput;

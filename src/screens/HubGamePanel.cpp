@@ -28,6 +28,34 @@ std::string_view HubGamePanel::ModeName(GameMode mode) {
             return "Letras";
         case GameMode::Numeros:
             return "Números";
+        case GameMode::IrNoIr:
+            return "Ir / No ir";
+        case GameMode::Todos:
+            return "Todos";
+        case GameMode::Foco:
+            return "Foco";
+        case GameMode::None:
+            break;
+    }
+    return "";
+}
+
+std::string_view HubGamePanel::ModeRule(GameMode mode) {
+    switch (mode) {
+        case GameMode::Manual:
+            return "Toque el módulo que el entrenador encienda";
+        case GameMode::Colores:
+            return "Toque el módulo encendido";
+        case GameMode::Letras:
+            return "Toque el módulo con la letra más cercana a la Z";
+        case GameMode::Numeros:
+            return "Toque el módulo con el número más alto";
+        case GameMode::IrNoIr:
+            return "Toque el color de ir; deje pasar el color de no ir";
+        case GameMode::Todos:
+            return "Toque cada módulo encendido lo antes posible";
+        case GameMode::Foco:
+            return "Toque solo el módulo de su color; ignore los demás";
         case GameMode::None:
             break;
     }
@@ -42,33 +70,31 @@ HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
     panel.settingsPanel = host.settingsPanel;
     panel.settings = host.settings;
 
-    // Start controls at the foot of the settings, under everything the game reads.
+    // Start controls at the foot of the settings, under everything the game reads: three a row.
     Object& settings = host.settingsPanel;
-    UiFactory::Label(settings, "Jugar", {40, 1010, 640, 50}, "Empezar un juego", 36,
-                     Text::Anchor::MiddleLeft)
-        .bold = true;
+    Text& error = UiFactory::Label(settings, "Error del juego", {40, 1027, 640, 44}, "", 26);
+    error.color = HubLook::ErrorColor;
+    panel.errorText = error;
     for (std::size_t i = 0; i < Modes.size(); ++i) {
         GameMode mode = Modes[i];
-        const float x = 40 + static_cast<float>(i) * 163;
+        const float x = 40 + static_cast<float>(i % 3) * 217;
+        const float y = 1073 + static_cast<float>(i / 3) * 68;
         Button& start = UiFactory::MakeButton(settings, std::string(ModeName(mode)),
-                                              {x, 1065, 151, 100}, std::string(ModeName(mode)));
-        // Four to a row: the longest name ("Números") fits its button whole at this size.
-        start.GetObject().Find("Text")->GetComponent<Text>()->fontSize = 32;
+                                              {x, y, 206, 62}, std::string(ModeName(mode)));
         start.onClick.AddListener(panel, [&panel, mode] { panel.StartGame(mode); });
         panel.startButtons[i] = start;
     }
-    Text& error = UiFactory::Label(settings, "Error del juego", {40, 1180, 640, 80}, "", 30);
-    error.color = HubLook::ErrorColor;
-    panel.errorText = error;
 
     // The game view leaves the board's own area uncovered: its tiles show the game and, in
     // manual mode, take the coach's taps.
     Object& view = canvas.AddChild("Partida");
     view.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{720, 1280});
     UiFactory::Panel(view, "Banda", {0, 0, 720, 250}, HubLook::Accent);
-    Text& mode = UiFactory::Label(view, "Modo", {30, 10, 660, 60}, "", 40);
+    Text& mode = UiFactory::Label(view, "Modo", {30, 5, 660, 50}, "", 38);
     mode.color = Color::White();
-    Text& clock = UiFactory::Label(view, "Reloj", {30, 70, 660, 100}, "", 80);
+    Text& rule = UiFactory::Label(view, "Regla", {30, 55, 660, 40}, "", 28);
+    rule.color = Color::White();
+    Text& clock = UiFactory::Label(view, "Reloj", {30, 95, 660, 80}, "", 72);
     clock.bold = true;
     clock.color = Color::White();
     Text& trail = UiFactory::Label(view, "Secuencia", {30, 175, 660, 60}, "", 38);
@@ -92,6 +118,7 @@ HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
     view.SetActive(false);
     panel.gameView = view;
     panel.modeText = mode;
+    panel.ruleText = rule;
     panel.timeText = clock;
     panel.sequenceText = trail;
     panel.endButton = end;
@@ -153,6 +180,8 @@ bool HubGamePanel::StartGame(GameMode mode) {
 
     if (Text* label = modeText.Get())
         label->text = std::string(ModeName(mode));
+    if (Text* label = ruleText.Get())
+        label->text = std::string(ModeRule(mode));
     if (Text* label = sequenceText.Get())
         label->text.clear();
     // Shown first: a game of no length ends inside its start and goes straight to the results.

@@ -34,9 +34,12 @@ class HubGamePanel : public Component {
         SettingModules& settings;
     };
 
-    static constexpr std::array<GameMode, 4> Modes{GameMode::Manual, GameMode::Colores,
-                                                   GameMode::Letras, GameMode::Numeros};
+    static constexpr std::array<GameMode, 7> Modes{
+        GameMode::Manual, GameMode::Colores, GameMode::Letras, GameMode::Numeros,
+        GameMode::IrNoIr, GameMode::Todos,   GameMode::Foco};
     static std::string_view ModeName(GameMode mode);
+    // The mode's rule in one line, shown over the board as its game starts.
+    static std::string_view ModeRule(GameMode mode);
 
     Ref<Object> boardPanel;
     Ref<SandboxModules> board;
@@ -45,6 +48,7 @@ class HubGamePanel : public Component {
     Ref<Object> gameView;
     Ref<Object> resultsView;
     Ref<Text> modeText;
+    Ref<Text> ruleText;
     Ref<Text> timeText;
     Ref<Text> sequenceText;
     Ref<Text> errorText;  // on the settings panel, beside the start buttons

@@ -30,6 +30,10 @@ class SettingModules : public Component {
     Ref<InputField> cantEncendidoField;
     // Milliseconds below which a touch is a false start; 0 turns the check off. Optional.
     Ref<InputField> anticipacionField;
+    // Go/no-go: the percentage of no-go lightings (10 to 50). Optional.
+    Ref<InputField> noIrField;
+    // Focus: how many distractor modules light with the target. Optional.
+    Ref<InputField> focoField;
     std::optional<PreferenceStore> preferences;  // where the last used settings are kept
 
     // 0 ends a game by time, any other value by count.

@@ -13,6 +13,9 @@ void AddPlayerOptions(CLI::App& app, std::uint32_t& seed, VirtualPlayer::Setting
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--miss", player.missProbability, "probability of no touch")
         ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--commission", player.commissionProbability,
+                   "probability of touching a no-go lighting")
+        ->check(CLI::Range(0.0, 1.0));
 }
 
 }  // namespace Brellix
