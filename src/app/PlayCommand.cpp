@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -14,9 +13,11 @@
 #include "app/PlaySession.h"
 #include "app/PlayTiming.h"
 #include "link/LinkOptions.h"
+#include "platform/cli/OptionCheck.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FramePacer.h"
+#include "platform/files/AtomicFile.h"
 #include "results/ResultsFile.h"
 #include "screens/HubScreen.h"
 #include "sim/PlayerOptions.h"
@@ -67,14 +68,19 @@ long PeakKilobytes() {
 
 // The virtual modules' record, one touch a line, with module numbers as the hub knows them.
 bool WriteTruth(const std::string& path, const VirtualModules& modules) {
-    std::ofstream out(path);
-    out << "# verdad de los modulos virtuales: modulo objetivo encendido toque veredicto\n";
-    for (const TouchRecord& t : modules.Touches()) {
-        out << modules.Module(t.module).PairingNumber() << ' '
-            << modules.Module(t.target).PairingNumber() << ' ' << t.litAt << ' ' << t.touchedAt
-            << ' ' << t.verdict << '\n';
-    }
-    return static_cast<bool>(out);
+    const AtomicFile::Failure failure = AtomicFile::Write(
+        path,
+        [&](std::ostream& out) -> AtomicFile::Failure {
+            out << "# verdad de los modulos virtuales: modulo objetivo encendido toque veredicto\n";
+            for (const TouchRecord& t : modules.Touches()) {
+                out << modules.Module(t.module).PairingNumber() << ' '
+                    << modules.Module(t.target).PairingNumber() << ' ' << t.litAt << ' '
+                    << t.touchedAt << ' ' << t.verdict << '\n';
+            }
+            return std::nullopt;
+        },
+        {.mode = 0644});
+    return !failure;
 }
 
 bool ExportResults(const std::string& dir, HubGamePanel& game, const std::string& mode) {
@@ -98,37 +104,37 @@ bool ExportResults(const std::string& dir, HubGamePanel& game, const std::string
 }  // namespace
 
 CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
-    CLI::App& cmd = *app.add_subcommand("play", "run a whole hub session headless");
-    cmd.add_option("--mode", o.mode, "manual, colores, letras or numeros")
-        ->check(CLI::IsMember(ModeNames));
-    cmd.add_option("--modules", o.modules, "how many modules")
-        ->check(CLI::Range(1, Config::MaxConnections));
-    auto* duration = cmd.add_option("--duration", o.duration, "seconds of a game ended by time")
-                         ->check(CLI::Range(0, 5999));
-    cmd.add_option("--count", o.count, "sequences of a game ended by count")
-        ->check(CLI::Range(0, 9999))
+    CLI::App& cmd = *app.add_subcommand("play", "Una sesión completa de la central, sin ventana");
+    std::vector<std::string> modes;
+    for (const auto& [name, mode] : ModeNames)
+        modes.push_back(name);
+    cmd.add_option("--mode", o.mode, "manual, colores, letras o numeros")
+        ->check(OptionCheck::OneOf(modes));
+    cmd.add_option("--modules", o.modules, "Cuántos módulos")
+        ->check(OptionCheck::Whole(1, Config::MaxConnections));
+    auto* duration =
+        cmd.add_option("--duration", o.duration, "Segundos de un juego que acaba por tiempo")
+            ->check(OptionCheck::Whole(0, 5999));
+    cmd.add_option("--count", o.count, "Secuencias de un juego que acaba por cantidad")
+        ->check(OptionCheck::Whole(0, 9999))
         ->excludes(duration);
-    cmd.add_option("--timeout", o.timeout, "seconds a lit module waits for its touch")
-        ->check(CLI::Range(0, 5999));
-    cmd.add_option("--between", o.between, "seconds between sequences")->check(CLI::Range(0, 5999));
-    cmd.add_option("--export", o.exportDir, "folder for the results workbook and board picture");
-    cmd.add_option("--truth", o.truthPath, "file for the virtual modules' own touch record");
-    cmd.add_flag("--timing", o.timing, "report the accuracy of the recorded times and the cost");
-    cmd.add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
-    cmd.add_option("--simulate", o.simulate, "how many modules are virtual (default: all)")
-        ->check(CLI::Range(0, Config::MaxConnections));
-    cmd.add_option("--wait", o.wait, "seconds to wait for the modules")
-        ->check(CLI::NonNegativeNumber);
+    cmd.add_option("--timeout", o.timeout, "Segundos que un módulo encendido espera su toque")
+        ->check(OptionCheck::Whole(0, 5999));
+    cmd.add_option("--between", o.between, "Segundos entre secuencias")
+        ->check(OptionCheck::Whole(0, 5999));
+    cmd.add_option("--export", o.exportDir,
+                   "Carpeta para el libro de resultados y la imagen del tablero");
+    cmd.add_option("--truth", o.truthPath,
+                   "Archivo para el registro propio de los toques de los módulos virtuales");
+    cmd.add_flag("--timing", o.timing, "Informa de la exactitud de los tiempos y del coste");
+    cmd.add_option("--fps", o.fps, "Cuadros por segundo")->check(OptionCheck::Whole(1, 1000));
+    cmd.add_option("--simulate", o.simulate, "Cuántos módulos son virtuales (todos)")
+        ->check(OptionCheck::Whole(0, Config::MaxConnections));
+    cmd.add_option("--wait", o.wait, "Segundos de espera a los módulos")
+        ->check(OptionCheck::NotNegative());
     AddPlayerOptions(cmd, o.seed, o.player);
     AddLinkOptions(cmd, o.link);
     return cmd;
-}
-
-void RegisterPlayCommand(CLI::App& app, int& exitCode) {
-    auto options = std::make_shared<PlayOptions>();
-    AddPlayCommand(app, *options).callback([options, &exitCode] {
-        exitCode = RunPlayCommand(*options);
-    });
 }
 
 int RunPlayCommand(const PlayOptions& options) {
@@ -238,10 +244,15 @@ int RunPlayCommand(const PlayOptions& options) {
     }
     HubGamePanel* game = hub.game.Get();
     if (status == 0 && !options.exportDir.empty() && game) {
-        if (!ExportResults(options.exportDir, *game, options.mode))
+        if (!ExportResults(options.exportDir, *game, options.mode)) {
             status = 1;
-        else if (desktop)
-            Say("imagen del tablero en " + plan.capture.string());
+        } else if (desktop) {
+            // Named only once it is on the disk whole.
+            if (desktop->capture().Written(plan.capture))
+                Say("imagen del tablero en " + plan.capture.string());
+            else
+                status = Fail("no se pudo guardar la imagen del tablero " + plan.capture.string());
+        }
     }
     if (runner && !options.truthPath.empty() && !WriteTruth(options.truthPath, runner->Modules()))
         status = Fail("no se pudo escribir " + options.truthPath);

@@ -2,11 +2,32 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/CommandLine.h"
+#include "app/PlayCommand.h"
+#include "app/SettingsFile.h"
+#include "sim/ModulesCommand.h"
+
 namespace Brellix {
 
-// The program's subcommands (`brellix modules`, `brellix play`, ...). Each adds itself to the
-// command line and, when chosen, stores its exit status in `exitCode`; main then runs it instead
-// of the window.
-void AddSubcommands(CLI::App& app, int& exitCode);
+// The program's subcommands (`brellix modules`, `brellix play`): each adds itself to the command
+// line; when one is given, main runs it instead of the window, after the log file is open and the
+// settings are read, like the window. Its link options override the settings file's.
+class Subcommands {
+  public:
+    Subcommands(CLI::App& app, CommandLine& commandLine);
+    Subcommands(const Subcommands&) = delete;
+    Subcommands& operator=(const Subcommands&) = delete;
+
+    // A subcommand was given.
+    bool Chosen() const;
+    // Runs it; its exit status.
+    int Run(const SettingsFile::Values& settings);
+
+  private:
+    CLI::App* _modules;
+    CLI::App* _play;
+    ModulesOptions _modulesOptions;
+    PlayOptions _playOptions;
+};
 
 }  // namespace Brellix

@@ -6,6 +6,7 @@
 #include "link/LinkMessage.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/log/RateLimitedLog.h"
 #include "platform/net/EnetEndpoint.h"
 
 namespace Brellix {
@@ -32,6 +33,7 @@ void UDPConnection::Awake() {
     _manager = std::make_unique<EnetEndpoint>(*this, Engine::Current().GetClock());
     _manager->SetBroadcastAddress(Config::BroadcastAddress());
     _manager->SetUpdateTime(15);
+    _requestLog = RateLimitedLog(Engine::Current().GetClock(), LogLevel::Info);
 }
 
 void UDPConnection::Start() {
@@ -107,7 +109,8 @@ void UDPConnection::OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint
         return;
     const std::array<std::uint8_t, 1> response{static_cast<std::uint8_t>(NetCode::Response)};
     _manager->SendDiscoveryResponse(response, remoteEndPoint);
-    Log::Info("Request de " + remoteEndPoint.ToString());
+    // Anyone on the network can send requests: at most a line a second.
+    _requestLog.Write([&] { return "Request de " + remoteEndPoint.ToString(); });
 }
 
 void UDPConnection::OnConnectionRequest(ConnectionRequest&) {}
