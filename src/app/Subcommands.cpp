@@ -1,6 +1,7 @@
 #include "app/Subcommands.h"
 
 #include "link/LinkOptions.h"
+#include "platform/log/Log.h"
 
 namespace Brellix {
 
@@ -21,12 +22,18 @@ int Subcommands::Run(const SettingsFile::Values& settings) {
         ApplyGivenLinkOptions(command, given, link);
         return link;
     };
+    const std::string name = _modules->parsed() ? "modules" : "play";
+    Log::Info("Orden " + name + ": comienza");
+    int status = 0;
     if (_modules->parsed()) {
         _modulesOptions.link = linkFor(*_modules, _modulesOptions.link);
-        return RunModulesCommand(_modulesOptions);
+        status = RunModulesCommand(_modulesOptions);
+    } else {
+        _playOptions.link = linkFor(*_play, _playOptions.link);
+        status = RunPlayCommand(_playOptions);
     }
-    _playOptions.link = linkFor(*_play, _playOptions.link);
-    return RunPlayCommand(_playOptions);
+    Log::Info("Orden " + name + ": termina con el estado " + std::to_string(status));
+    return status;
 }
 
 }  // namespace Brellix
