@@ -5,6 +5,7 @@
 #include "link/LinkOptions.h"
 #include "platform/cli/OptionCheck.h"
 #include "platform/log/Log.h"
+#include "screens/AppScreens.h"
 
 namespace Brellix {
 
@@ -44,7 +45,11 @@ CommandLine::CommandLine(CLI::App& app) : _app(&app) {
         ->check(OptionCheck::Whole(0, 1'000'000'000));
     app.add_option("--screenshot", _options.screenshot,
                    "Guarda el último cuadro como PNG (un nombre solo va a ~/.local/share/brellix)");
-    app.add_option("--screen", _options.screen, "Pantalla de inicio");
+    std::vector<std::string> screens;
+    for (const AppScreens::Screen& screen : AppScreens::All())
+        screens.push_back(screen.name);
+    app.add_option("--screen", _options.screen, "Pantalla de inicio")
+        ->check(OptionCheck::OneOf(screens));
     app.add_option("--fps", _fps, "Cuadros por segundo sin sincronía vertical (60; 0: sin pausa)")
         ->check(OptionCheck::Whole(0, 1000));
     app.add_option("--window", _window, "Tamaño de la ventana en píxeles, ANCHOxALTO (450x800)")

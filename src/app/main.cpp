@@ -3,9 +3,11 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/Subcommands.h"
+#include "platform/cli/OptionCheck.h"
 #include "platform/cli/SpanishCommandLine.h"
 #include "platform/files/AppFolders.h"
 #include "platform/log/LogFile.h"
+#include "screens/HubAddress.h"
 #include "screens/RemoteScreen.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +18,10 @@ int main(int argc, char** argv) {
     std::string hub;
     app.add_option("--hub", hub,
                    "Abre la pantalla remota conectada a esta central, HOST[:PUERTO] (sin ella, el "
-                   "remoto busca la central en la red)");
+                   "remoto busca la central en la red)")
+        ->check(OptionCheck::Form("una dirección HOST o HOST:PUERTO", [](const std::string& text) {
+            return HubAddress::Parse(text).has_value();
+        }));
     Subcommands subcommands(app, commandLine);
     if (auto ended = SpanishCommandLine::Parse(app, argc, argv))
         return *ended;

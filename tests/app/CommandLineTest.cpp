@@ -64,6 +64,8 @@ TEST_F(CommandLineTest, AnUnusableValueEndsWithStatus2AndOneSpanishLine) {
         {"--click", "10,10"},
         {"--capture", "foto.png"},
         {"--no-existe"},
+        {"--screen", "Ninguna"},
+        {"--hub", "a:b:c"},
         {"sobra"},
         {"play", "--mode", "rapido"},
         {"play", "--modules", "0"},
