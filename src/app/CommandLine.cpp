@@ -64,23 +64,23 @@ CommandLine::CommandLine(CLI::App& app) : _app(&app) {
         return ParseClick(text, SdlEvents::PointerAction::Click).has_value();
     });
     app.add_option("--click", _pointer[0].second,
-                   "Pruebas: un clic en X,Y (píxeles de la ventana) en el cuadro N, X,Y@N")
+                   "Un clic en X,Y (píxeles de la ventana) en el cuadro N, X,Y@N")
         ->check(pointer)
         ->group("Pruebas");
-    app.add_option("--press", _pointer[1].second, "Pruebas: pulsa el botón, X,Y@N")
+    app.add_option("--press", _pointer[1].second, "Pulsa el botón, X,Y@N")
         ->check(pointer)
         ->group("Pruebas");
-    app.add_option("--move", _pointer[2].second, "Pruebas: mueve el puntero, X,Y@N")
+    app.add_option("--move", _pointer[2].second, "Mueve el puntero, X,Y@N")
         ->check(pointer)
         ->group("Pruebas");
-    app.add_option("--release", _pointer[3].second, "Pruebas: suelta el botón, X,Y@N")
+    app.add_option("--release", _pointer[3].second, "Suelta el botón, X,Y@N")
         ->check(pointer)
         ->group("Pruebas");
     app.add_flag("--press-when-armed", _options.pressWhenArmed,
-                 "Pruebas: en la pantalla remota, un clic en el botón cada vez que se arma")
+                 "En la pantalla remota, un clic en el botón cada vez que se arma")
         ->group("Pruebas");
     app.add_option("--capture", _captures,
-                   "Pruebas: guarda el cuadro N como PNG, ARCHIVO@N (un nombre solo va a la "
+                   "Guarda el cuadro N como PNG, ARCHIVO@N (un nombre solo va a la "
                    "carpeta de datos)")
         ->check(OptionCheck::Form(
             "ARCHIVO@CUADRO",

@@ -1,5 +1,8 @@
 #include "app/SettingsFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/ErrorOr.h"
@@ -98,6 +101,12 @@ SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
                      "); se usan los valores por defecto y el archivo se deja como está");
         return defaults;
     }
+    // A file from an older version, or made by hand, may show the key to every user.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 0077) &&
+        ::chmod(path.c_str(), info.st_mode & 0700) == 0)
+        Log::Info("Los ajustes de " + path.string() +
+                  " eran legibles por otros usuarios; ahora solo por su dueño");
     return values;
 }
 

@@ -81,6 +81,15 @@ TEST_F(SettingsFileTest, TheCreatedFileIsPrivateAndHoldsTheKey) {
     EXPECT_NE(text.find(std::string(Config::DefaultKeyConnection)), std::string::npos);
 }
 
+TEST_F(SettingsFileTest, AnOlderFileReadableByOthersIsMadePrivate) {
+    WriteFile(R"({"key": "ClaveVieja"})");
+    ::chmod(path.c_str(), 0644);
+    EXPECT_EQ(SettingsFile::Load(path).link.keyConnection, "ClaveVieja");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST_F(SettingsFileTest, AKeyUpToTheBoundOfPrintableAsciiIsTaken) {
     const std::string longest(Config::MaxKeyLength, '~');
     WriteFile("{\"key\": \"" + longest + "\"}");

@@ -135,6 +135,8 @@ bool LogCapture::Contains(std::string_view fragment) const {
 }
 
 int LogCapture::Count(std::string_view fragment) const {
+    // Another thread's line may be arriving.
+    std::lock_guard hold(Lock());
     return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const Line& l) {
         return l.text.find(fragment) != std::string::npos;
     }));

@@ -50,7 +50,8 @@ class Log {
     static std::vector<Entry>& Sinks();
 };
 
-// Collects log lines while it lives; tests read them back.
+// Collects log lines while it lives; tests read them back (Contains and Count even while another
+// thread logs; Lines once the writers are done).
 class LogCapture {
   public:
     LogCapture();
