@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "platform/files/SmallDisk.h"
 #include "platform/files/TempFolder.h"
 #include "setup/FreePort.h"
 
@@ -64,6 +65,7 @@ TEST_F(CommandLineTest, AnUnusableValueEndsWithStatus2AndOneSpanishLine) {
         {"--click", "10,10"},
         {"--capture", "foto.png"},
         {"--no-existe"},
+        {"--headless=tal"},
         {"--screen", "Ninguna"},
         {"--hub", "a:b:c"},
         {"sobra"},
@@ -190,6 +192,39 @@ TEST_F(CommandLineTest, EveryFileWrittenHasTheModeItsContentCalls) {
     EXPECT_NE(run.out.find("imagen del tablero en " + (exported / "arenero.png").string()),
               std::string::npos)
         << run.out;
+}
+
+TEST_F(ProgramTest, AFullDiskKeepsTheGoodFilesAndNoSaveIsClaimed) {
+    Testing::SmallDisk disk;
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    const fs::path exported = disk.Path() / "export";
+    fs::create_directories(exported);
+    Testing::WriteText(exported / "arenero.png", "la imagen buena");
+    Testing::WriteText(disk.Path() / "relleno", std::string(Testing::SmallDisk::Size - 8192, 'x'));
+    Outcome run = Program({"play", "--modules", "1", "--count", "1", "--between", "0", "--port",
+                           port, "--export", exported.string()});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(run.out.find("resultados guardados"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("imagen del tablero en"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("Captura guardada"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("no queda espacio en el disco"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadText(exported / "arenero.png"), "la imagen buena");
+    EXPECT_EQ(Testing::Entries(exported), std::vector<std::string>{"arenero.png"})
+        << "no partial file is left";
+}
+
+TEST_F(ProgramTest, AReadOnlyHomeStillStartsTheProgram) {
+    Testing::SmallDisk disk;
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    ASSERT_TRUE(disk.MakeReadOnly());
+    const fs::path out = temp.path() / "stdout", err = temp.path() / "stderr";
+    const int status = Testing::WaitForExit(Testing::SpawnProgram(
+        BRELLIX_PROGRAM, {"--headless", "--frames", "2"}, disk.Path(), out, err));
+    const std::string said = ReadText(err);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_NE(said.find("No se pudo abrir el registro"), std::string::npos) << said;
+    EXPECT_NE(said.find("No se pudieron guardar los ajustes por defecto"), std::string::npos)
+        << said;
 }
 
 }  // namespace
