@@ -71,7 +71,7 @@ bool WriteTruth(const std::string& path, const VirtualModules& modules) {
     const AtomicFile::Failure failure = AtomicFile::Write(
         path,
         [&](std::ostream& out) -> AtomicFile::Failure {
-            out << "# verdad de los modulos virtuales: modulo objetivo encendido toque veredicto\n";
+            out << "# verdad de los módulos virtuales: módulo objetivo encendido toque veredicto\n";
             for (const TouchRecord& t : modules.Touches()) {
                 out << modules.Module(t.module).PairingNumber() << ' '
                     << modules.Module(t.target).PairingNumber() << ' ' << t.litAt << ' '
