@@ -24,8 +24,8 @@ struct Checked {
         app.add_option("--number", number)->check(OptionCheck::Number(0, 1));
         app.add_option("--ranged", ranged)->check(CLI::Range(1, 5));
         app.add_option("--mode", mode)->check(CLI::IsMember({"a", "b"}));
-        auto* name_ = app.add_option("--name", name);
-        app.add_flag("--flag", flag)->excludes(name_);
+        auto* nameOption = app.add_option("--name", name);
+        app.add_flag("--flag", flag)->excludes(nameOption);
         app.add_subcommand("sub", "una orden")->add_option("--need", name)->required();
     }
     std::string Reason(std::vector<std::string> args) {
