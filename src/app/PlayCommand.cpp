@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iomanip>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -72,6 +73,7 @@ bool WriteTruth(const std::string& path, const VirtualModules& modules) {
         path,
         [&](std::ostream& out) -> AtomicFile::Failure {
             out << "# verdad de los módulos virtuales: módulo objetivo encendido toque veredicto\n";
+            out << std::fixed << std::setprecision(6);  // microseconds, however long the run
             for (const TouchRecord& t : modules.Touches()) {
                 out << modules.Module(t.module).PairingNumber() << ' '
                     << modules.Module(t.target).PairingNumber() << ' ' << t.litAt << ' '
@@ -128,6 +130,14 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
                    "Archivo para el registro propio de los toques de los módulos virtuales");
     cmd.add_flag("--timing", o.timing, "Informa de la exactitud de los tiempos y del coste");
     cmd.add_option("--fps", o.fps, "Cuadros por segundo")->check(OptionCheck::Whole(1, 1000));
+    cmd.add_option("--anticipation-ms", o.anticipationMs,
+                   "Un toque más rápido que esto es una anticipación (50 a 200 ms; 0: sin control)")
+        ->check(OptionCheck::Form("0 o un número entero de 50 a 200", [](const std::string& text) {
+            return text == "0" || OptionCheck::Whole(50, 200)(text).empty();
+        }));
+    cmd.add_option("--clock-offset-hours", o.clockOffsetHours,
+                   "Empieza el reloj de la central estas horas después de cero")
+        ->check(OptionCheck::Number(0, 24.0 * 365));
     cmd.add_option("--simulate", o.simulate, "Cuántos módulos son virtuales (todos)")
         ->check(OptionCheck::Whole(0, Config::MaxConnections));
     cmd.add_option("--wait", o.wait, "Segundos de espera a los módulos")
@@ -163,8 +173,9 @@ int RunPlayCommand(const PlayOptions& options) {
     plan.between = options.between;
     plan.wait = options.wait;
     plan.seed = options.seed;
+    plan.anticipationMs = options.anticipationMs;
 
-    MonotonicClock clock;
+    MonotonicClock clock(options.clockOffsetHours * 3600);
     Engine engine(clock);
     // A renderer only when a picture is wanted, and drawing only for it: a software-drawn frame
     // costs more than the whole game.

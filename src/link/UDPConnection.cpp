@@ -59,8 +59,15 @@ int UDPConnection::LocalPort() const {
     return Config::AppPort();
 }
 
-void UDPConnection::AddListener(NetCode code, const Trackable& owner,
-                                DataReceiveEvent::Listener listener) {
+void UDPConnection::AddListener(NetCode code, const Trackable& owner, PayloadListener listener) {
+    _dataEvents[code].AddListener(
+        owner, [listener = std::move(listener)](LinkPeer& peer, std::uint64_t payload, double) {
+            listener(peer, payload);
+        });
+}
+
+void UDPConnection::AddTimedListener(NetCode code, const Trackable& owner,
+                                     DataReceiveEvent::Listener listener) {
     _dataEvents[code].AddListener(owner, std::move(listener));
 }
 
@@ -89,14 +96,19 @@ void UDPConnection::SendData(NetCode code, std::uint64_t data,
     }
 }
 
-void UDPConnection::OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod, double) {
+std::uint64_t UDPConnection::SendData(NetCode code, std::uint64_t data, LinkPeer& peer) {
+    return peer.Send(LinkMessage::Encode(code, data));
+}
+
+void UDPConnection::OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod,
+                                     double receivedAt) {
     std::uint64_t word = 0;
     if (!reader.TryGetULong(word))
         return;
     auto it = _dataEvents.find(static_cast<NetCode>(LinkMessage::CodeOf(word)));
     if (it == _dataEvents.end())
         return;
-    it->second.Invoke(peer, LinkMessage::PayloadOf(word));
+    it->second.Invoke(peer, LinkMessage::PayloadOf(word), receivedAt);
 }
 
 void UDPConnection::OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint,

@@ -132,7 +132,8 @@ class RemoteEndToEndTest : public ::testing::Test {
         std::vector<Record> records = Records(out);
         ASSERT_EQ(records.size(), 20u) << out;
         // The remote touches every arming within a few frames, so each sequence whose target it
-        // is ends with its correct touch. Twenty fair draws miss it about once in a million runs.
+        // is ends with its correct touch (faster than a person: the hub's false-start check is
+        // off for it). Twenty fair draws miss it about once in a million runs.
         int correct = 0;
         for (const Record& r : records) {
             if (r.nro != number)
@@ -155,7 +156,8 @@ TEST_F(RemoteEndToEndTest, ARemoteOnLoopbackPlaysAColourGameAgainstPlay) {
 
     Child hub(BRELLIX_PROGRAM,
               {"play", "--mode", "colores", "--modules", "2", "--simulate", "1", "--count", "20",
-               "--between", "0", "--wait", "20", "--port", port, "--broadcast", "127.255.255.255"},
+               "--between", "0", "--wait", "20", "--port", port, "--broadcast", "127.255.255.255",
+               "--anticipation-ms", "0"},
               hubHome());
     ASSERT_TRUE(WaitForText(hubHome() / "stdout", "esperando", 10)) << hub.Out() << hub.Err();
     Child remote(BRELLIX_PROGRAM,
@@ -174,11 +176,13 @@ TEST_F(RemoteEndToEndTest, ARemoteInItsOwnNetworkFindsPlayByDiscovery) {
     ASSERT_TRUE(pair.ok) << "could not set up the namespaces";
     const std::string ip = "/bin/ip";
 
-    Child hub(
-        ip,
-        {"netns", "exec", pair.hub, BRELLIX_PROGRAM, "play", "--mode", "colores", "--modules", "2",
-         "--simulate", "1", "--count", "20", "--between", "0", "--wait", "20", "--port", "7002"},
-        hubHome());
+    Child hub(ip, {"netns", "exec",       pair.hub,  BRELLIX_PROGRAM,
+                   "play",  "--mode",     "colores", "--modules",
+                   "2",     "--simulate", "1",       "--count",
+                   "20",    "--between",  "0",       "--wait",
+                   "20",    "--port",     "7002",    "--anticipation-ms",
+                   "0"},
+              hubHome());
     ASSERT_TRUE(WaitForText(hubHome() / "stdout", "esperando", 10)) << hub.Out() << hub.Err();
     Child remote(ip,
                  {"netns", "exec", pair.remote, BRELLIX_PROGRAM, "--headless", "--screen",
