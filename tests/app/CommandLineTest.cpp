@@ -77,6 +77,8 @@ TEST_F(CommandLineTest, AnUnusableValueEndsWithStatus2AndOneSpanishLine) {
         {"play", "--seed", "semilla"},
         {"play", "--key", ""},
         {"play", "--bind-port", "0"},
+        {"play", "--anticipation-ms", "30"},
+        {"play", "--clock-offset-hours", "-1"},
         {"modules"},
         {"modules", "--hub", "127.0.0.1", "--count", "65"},
         {"modules", "--hub", "127.0.0.1", "--duration", "pronto"},
