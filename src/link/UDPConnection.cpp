@@ -1,6 +1,7 @@
 #include "link/UDPConnection.h"
 
 #include <array>
+#include <vector>
 
 #include "link/Config.h"
 #include "link/LinkMessage.h"
@@ -119,7 +120,12 @@ void UDPConnection::OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint
     std::uint8_t request = 0;
     if (!reader.TryGetByte(request) || request != static_cast<std::uint8_t>(NetCode::Request))
         return;
-    const std::array<std::uint8_t, 1> response{static_cast<std::uint8_t>(NetCode::Response)};
+    // The request's token (the bytes after its first) goes back, so the remote knows this
+    // answers its own request and not anyone's.
+    std::vector<std::uint8_t> response{static_cast<std::uint8_t>(NetCode::Response)};
+    std::uint8_t byte = 0;
+    while (response.size() <= MaxDiscoveryToken && reader.TryGetByte(byte))
+        response.push_back(byte);
     _manager->SendDiscoveryResponse(response, remoteEndPoint);
     // Anyone on the network can send requests: at most a line a second.
     _requestLog.Write([&] { return "Request de " + remoteEndPoint.ToString(); });

@@ -25,6 +25,9 @@ class UDPConnection : public Component, public LinkListener {
     class DataReceiveEvent : public Event<LinkPeer&, std::uint64_t, double> {};
     using PayloadListener = std::function<void(LinkPeer&, std::uint64_t)>;
 
+    // A discovery answer echoes at most this many bytes of the request's token.
+    static constexpr std::size_t MaxDiscoveryToken = 16;
+
     ~UDPConnection() override;
 
     // The live instance; a plain connection on "-- UDP CONNECTION --" when there is none.
