@@ -85,11 +85,22 @@ bool WriteTruth(const std::string& path, const VirtualModules& modules) {
     return !failure;
 }
 
+// A scripted session keeps its game only where it is told to.
+void KeepHistory(HubGamePanel& game, const PlayOptions& options) {
+    HistoryRecorder* recorder = game.history.Get();
+    if (!recorder)
+        return;
+    recorder->location = options.history;  // none: nothing is kept
+    if (ScoreboardUI* results = game.scoreboard.Get())
+        if (InputField* name = results->nameInput.Get())
+            name->text = options.athlete;
+}
+
 bool ExportResults(const std::string& dir, HubGamePanel& game, const std::string& mode) {
     ScoreboardUI* results = game.scoreboard.Get();
     if (!results)
         return false;
-    if (InputField* name = results->nameInput.Get())
+    if (InputField* name = results->nameInput.Get(); name && name->text.empty())
         name->text = "brellix play";
     if (InputField* description = results->descriptionInput.Get())
         description->text = "Juego " + mode;
@@ -142,6 +153,10 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
         ->check(OptionCheck::Whole(0, Config::MaxConnections));
     cmd.add_option("--wait", o.wait, "Segundos de espera a los módulos")
         ->check(OptionCheck::NotNegative());
+    cmd.add_option("--history", o.history,
+                   "Guarda el juego en este historial: un archivo SQLite o una dirección "
+                   "postgresql://");
+    cmd.add_option("--athlete", o.athlete, "Quién juega, con el nombre del historial");
     AddPlayerOptions(cmd, o.seed, o.player);
     AddLinkOptions(cmd, o.link);
     return cmd;
@@ -193,6 +208,8 @@ int RunPlayCommand(const PlayOptions& options) {
     }
 
     HubScreen::Parts hub = HubScreen::Make(engine.GetScene());
+    if (HubGamePanel* game = hub.game.Get())
+        KeepHistory(*game, options);
     // The simulated modules keep their own clock on a thread of their own, like hardware.
     std::unique_ptr<VirtualModulesThread> runner;
     if (simulated > 0) {

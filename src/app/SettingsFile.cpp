@@ -20,7 +20,8 @@ using nlohmann::json;
 json ToJson(const SettingsFile::Values& v) {
     return json{{"port", v.link.appPort},      {"bindPort", v.link.bindPort},
                 {"key", v.link.keyConnection}, {"broadcast", v.link.broadcastAddress},
-                {"accountUrl", v.link.appUrl}, {"fps", v.fps}};
+                {"accountUrl", v.link.appUrl}, {"fps", v.fps},
+                {"history", v.history}};
 }
 
 // Reads one member into `out` when present and of the right kind; false when it is present but
@@ -52,6 +53,9 @@ bool NonEmpty(const std::string& s) {
 }
 bool ValidKey(const std::string& s) {
     return !Config::CheckKey(s).IsError();
+}
+bool AnyText(const std::string&) {
+    return true;
 }
 bool ValidFps(const int& f) {
     return f >= 0 && f <= 1000;
@@ -96,6 +100,8 @@ SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
         wrong = "\"accountUrl\" no puede estar vacío";
     else if (!Read(document, "fps", values.fps, ValidFps))
         wrong = "\"fps\" debe ser un número de 0 a 1000";
+    else if (!Read(document, "history", values.history, AnyText))
+        wrong = "\"history\" debe ser un texto";
     if (wrong) {
         Log::Warning("Los ajustes de " + path.string() + " no se pueden usar (" + wrong +
                      "); se usan los valores por defecto y el archivo se deja como está");

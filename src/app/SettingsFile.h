@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 #include "link/Config.h"
 #include "platform/engine/ErrorOrFwd.h"
@@ -20,6 +21,9 @@ class SettingsFile {
     struct Values {
         Config::Settings link;
         int fps = 60;
+        // The athlete history: a SQLite file or a postgresql:// address; empty for the default
+        // file. `--history` overrides it.
+        std::string history;
     };
 
     static std::filesystem::path DefaultPath();  // ~/.config/brellix/settings.json

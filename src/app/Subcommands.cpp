@@ -1,5 +1,6 @@
 #include "app/Subcommands.h"
 
+#include "app/HistoryCommand.h"
 #include "link/LinkOptions.h"
 #include "platform/log/Log.h"
 
@@ -7,13 +8,14 @@ namespace Brellix {
 
 Subcommands::Subcommands(CLI::App& app, CommandLine& commandLine)
     : _modules(&AddModulesCommand(app, _modulesOptions)),
-      _play(&AddPlayCommand(app, _playOptions)) {
+      _play(&AddPlayCommand(app, _playOptions)),
+      _history(&AddHistoryCommand(app, _historyAction, [this] { return _historySetting; })) {
     commandLine.AddSettingsOption(*_modules);
     commandLine.AddSettingsOption(*_play);
 }
 
 bool Subcommands::Chosen() const {
-    return _modules->parsed() || _play->parsed();
+    return _modules->parsed() || _play->parsed() || _history->parsed();
 }
 
 int Subcommands::Run(const SettingsFile::Values& settings) {
@@ -22,12 +24,15 @@ int Subcommands::Run(const SettingsFile::Values& settings) {
         ApplyGivenLinkOptions(command, given, link);
         return link;
     };
-    const std::string name = _modules->parsed() ? "modules" : "play";
+    const std::string name = _modules->parsed() ? "modules" : _play->parsed() ? "play" : "history";
     Log::Info("Orden " + name + ": comienza");
     int status = 0;
     if (_modules->parsed()) {
         _modulesOptions.link = linkFor(*_modules, _modulesOptions.link);
         status = RunModulesCommand(_modulesOptions);
+    } else if (_history->parsed()) {
+        _historySetting = settings.history;
+        status = _historyAction ? _historyAction() : 2;
     } else {
         _playOptions.link = linkFor(*_play, _playOptions.link);
         status = RunPlayCommand(_playOptions);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <functional>
 
 #include "app/CommandLine.h"
 #include "app/PlayCommand.h"
@@ -9,9 +10,9 @@
 
 namespace Brellix {
 
-// The program's subcommands (`brellix modules`, `brellix play`): each adds itself to the command
-// line; when one is given, main runs it instead of the window, after the log file is open and the
-// settings are read, like the window. Its link options override the settings file's.
+// The program's subcommands (`brellix modules`, `brellix play`, `brellix history`): each adds
+// itself to the command line; when one is given, main runs it instead of the window, after the log
+// file is open and the settings are read, like the window. Its options override the settings.
 class Subcommands {
   public:
     Subcommands(CLI::App& app, CommandLine& commandLine);
@@ -26,8 +27,11 @@ class Subcommands {
   private:
     CLI::App* _modules;
     CLI::App* _play;
+    CLI::App* _history;
     ModulesOptions _modulesOptions;
     PlayOptions _playOptions;
+    std::function<int()> _historyAction;  // set when the command line chose one
+    std::string _historySetting;          // the settings' store, for the history's action
 };
 
 }  // namespace Brellix

@@ -3,6 +3,8 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/Subcommands.h"
+#include "history/HistoryLocation.h"
+#include "history/HistoryStore.h"
 #include "platform/cli/OptionCheck.h"
 #include "platform/cli/SpanishCommandLine.h"
 #include "platform/files/AppFolders.h"
@@ -22,6 +24,9 @@ int main(int argc, char** argv) {
         ->check(OptionCheck::Form("una dirección HOST o HOST:PUERTO", [](const std::string& text) {
             return HubAddress::Parse(text).has_value();
         }));
+    app.add_option("--history", HistoryLocation::Current(),
+                   "El historial de los atletas: un archivo SQLite "
+                   "(~/.local/share/brellix/historial.sqlite3) o una dirección postgresql://");
     Subcommands subcommands(app, commandLine);
     if (auto ended = SpanishCommandLine::Parse(app, argc, argv))
         return *ended;
@@ -30,6 +35,10 @@ int main(int argc, char** argv) {
     LogFile log(AppFolders::State() / "brellix.log");
     auto settings = commandLine.Settings();
     Config::Current() = settings.link;
+    // The command line, else the settings file, else the default file.
+    if (HistoryLocation::Current().empty())
+        HistoryLocation::Current() =
+            settings.history.empty() ? HistoryStore::DefaultPath().string() : settings.history;
     if (subcommands.Chosen())
         return subcommands.Run(settings);
     auto options = commandLine.Options(settings);

@@ -79,6 +79,8 @@ TEST_F(CommandLineTest, AnUnusableValueEndsWithStatus2AndOneSpanishLine) {
         {"play", "--bind-port", "0"},
         {"play", "--anticipation-ms", "30"},
         {"play", "--clock-offset-hours", "-1"},
+        {"history"},
+        {"history", "show", "--session", "x"},
         {"modules"},
         {"modules", "--hub", "127.0.0.1", "--count", "65"},
         {"modules", "--hub", "127.0.0.1", "--duration", "pronto"},
@@ -97,9 +99,14 @@ TEST_F(CommandLineTest, AnUnusableValueEndsWithStatus2AndOneSpanishLine) {
         EXPECT_TRUE(run.out.empty()) << run.out;
         ASSERT_FALSE(run.err.empty());
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
-        const std::string program = args[0] == "play"      ? "brellix play: "
-                                    : args[0] == "modules" ? "brellix modules: "
-                                                           : "brellix: ";
+        std::string program = "brellix";
+        for (const auto& a : args) {
+            if (a.starts_with("-"))
+                break;
+            if (a == "play" || a == "modules" || a == "history" || a == "show")
+                program += " " + a;
+        }
+        program += ": ";
         EXPECT_EQ(run.err.rfind(program, 0), 0u) << run.err;
         EXPECT_FALSE(std::regex_search(run.err, english)) << run.err;
         EXPECT_FALSE(fs::exists(home / ".local/state/brellix/brellix.log"))

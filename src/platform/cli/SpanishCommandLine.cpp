@@ -89,8 +89,11 @@ std::optional<int> SpanishCommandLine::Parse(CLI::App& app, int argc, const char
         return app.exit(done, std::cout, std::cerr);
     } catch (const CLI::ParseError& error) {
         std::string program = app.get_name().empty() ? "brellix" : app.get_name();
-        for (const CLI::App* sub : app.get_subcommands())
-            program += " " + sub->get_name();
+        // The subcommands read so far, down to the one that refused: "brellix history show".
+        for (const CLI::App* level = &app; level && !level->get_subcommands().empty();) {
+            level = level->get_subcommands().front();
+            program += " " + level->get_name();
+        }
         std::cerr << program << ": " << Reason(error) << "\n";
         return 2;
     }
