@@ -5,6 +5,7 @@
 #include "link/LinkOptions.h"
 #include "platform/cli/OptionCheck.h"
 #include "platform/log/Log.h"
+#include "pods/PodOptions.h"
 #include "screens/AppScreens.h"
 
 namespace Brellix {
@@ -57,6 +58,7 @@ CommandLine::CommandLine(CLI::App& app) : _app(&app) {
     AddSettingsOption(app);
     AddLinkOptions(app, _link);
     app.add_option("--account-url", _accountUrl, "Dirección base del servicio de cuentas");
+    AddPodOptions(app, _link);
     app.add_option("--simulate", _options.simulate,
                    "Módulos virtuales para la central, en loopback (4; 0: ninguno)")
         ->check(OptionCheck::Whole(0, 16));

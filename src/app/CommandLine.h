@@ -32,7 +32,7 @@ class CommandLine {
         {SdlEvents::PointerAction::Release, {}}};
     std::vector<std::string> _captures;
     std::optional<int> _fps;
-    Config::Settings _link;  // the link options given; only those given are used
+    Config::Settings _link;  // the link and pod options given; only those given are used
     std::optional<std::string> _accountUrl;
 };
 

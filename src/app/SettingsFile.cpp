@@ -1,5 +1,6 @@
 #include "app/SettingsFile.h"
 
+#include <arpa/inet.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,7 +21,8 @@ using nlohmann::json;
 json ToJson(const SettingsFile::Values& v) {
     return json{{"port", v.link.appPort},      {"bindPort", v.link.bindPort},
                 {"key", v.link.keyConnection}, {"broadcast", v.link.broadcastAddress},
-                {"accountUrl", v.link.appUrl}, {"fps", v.fps},
+                {"accountUrl", v.link.appUrl}, {"podsPort", v.link.podsPort},
+                {"podsBind", v.link.podsBind}, {"fps", v.fps},
                 {"history", v.history}};
 }
 
@@ -47,6 +49,10 @@ bool ValidPort(const int& p) {
 }
 bool ValidBindPort(const int& p) {
     return p >= 0 && p <= 65535;
+}
+bool EmptyOrIpv4(const std::string& s) {
+    in_addr address{};
+    return s.empty() || inet_pton(AF_INET, s.c_str(), &address) == 1;
 }
 bool NonEmpty(const std::string& s) {
     return !s.empty();
@@ -98,6 +104,10 @@ SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
         wrong = "\"broadcast\" no puede estar vacío";
     else if (!Read(document, "accountUrl", values.link.appUrl, NonEmpty))
         wrong = "\"accountUrl\" no puede estar vacío";
+    else if (!Read(document, "podsPort", values.link.podsPort, ValidBindPort))
+        wrong = "\"podsPort\" debe ser un número de 0 a 65535";
+    else if (!Read(document, "podsBind", values.link.podsBind, EmptyOrIpv4))
+        wrong = "\"podsBind\" debe estar vacío o ser una dirección IPv4";
     else if (!Read(document, "fps", values.fps, ValidFps))
         wrong = "\"fps\" debe ser un número de 0 a 1000";
     else if (!Read(document, "history", values.history, AnyText))

@@ -31,7 +31,11 @@ void AddLinkOptions(CLI::App& app, Config::Settings& settings) {
 
 void ApplyGivenLinkOptions(const CLI::App& app, const Config::Settings& given,
                            Config::Settings& settings) {
-    const auto isGiven = [&](const char* name) { return app.count(name) > 0; };
+    // The pod options are only on the commands that serve the phones' page.
+    const auto isGiven = [&](const char* name) {
+        const CLI::Option* option = app.get_option_no_throw(name);
+        return option && option->count() > 0;
+    };
     if (isGiven("--port"))
         settings.appPort = given.appPort;
     if (isGiven("--key"))
@@ -40,6 +44,10 @@ void ApplyGivenLinkOptions(const CLI::App& app, const Config::Settings& given,
         settings.broadcastAddress = given.broadcastAddress;
     if (isGiven("--bind-port"))
         settings.bindPort = given.bindPort;
+    if (isGiven("--pods-port"))
+        settings.podsPort = given.podsPort;
+    if (isGiven("--pods-bind"))
+        settings.podsBind = given.podsBind;
 }
 
 }  // namespace Brellix

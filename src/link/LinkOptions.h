@@ -11,8 +11,9 @@ namespace Brellix {
 // checked as it is read (the key's length and characters included).
 void AddLinkOptions(CLI::App& app, Config::Settings& settings);
 
-// Puts the link options that were given on `app` (on its command line or in the environment)
-// from `given` into `settings`, leaving the others as they are (from the settings file).
+// Puts the link options (and the pod options, where `app` has them) that were given on `app` (on
+// its command line or in the environment) from `given` into `settings`, leaving the others as
+// they are (from the settings file).
 void ApplyGivenLinkOptions(const CLI::App& app, const Config::Settings& given,
                            Config::Settings& settings);
 
