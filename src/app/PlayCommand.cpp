@@ -13,6 +13,7 @@
 
 #include "app/PlaySession.h"
 #include "app/PlayTiming.h"
+#include "game/GameSettings.h"
 #include "link/LinkOptions.h"
 #include "platform/cli/OptionCheck.h"
 #include "platform/desktop/Desktop.h"
@@ -126,16 +127,13 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
         ->check(OptionCheck::OneOf(modes));
     cmd.add_option("--modules", o.modules, "Cuántos módulos")
         ->check(OptionCheck::Whole(1, Config::MaxConnections));
+    // The times and the count are checked as the settings screen checks them (RunPlayCommand).
     auto* duration =
-        cmd.add_option("--duration", o.duration, "Segundos de un juego que acaba por tiempo")
-            ->check(OptionCheck::Whole(0, 5999));
+        cmd.add_option("--duration", o.duration, "Segundos de un juego que acaba por tiempo");
     cmd.add_option("--count", o.count, "Secuencias de un juego que acaba por cantidad")
-        ->check(OptionCheck::Whole(0, 9999))
         ->excludes(duration);
-    cmd.add_option("--timeout", o.timeout, "Segundos que un módulo encendido espera su toque")
-        ->check(OptionCheck::Whole(0, 5999));
-    cmd.add_option("--between", o.between, "Segundos entre secuencias")
-        ->check(OptionCheck::Whole(0, 5999));
+    cmd.add_option("--timeout", o.timeout, "Segundos que un módulo encendido espera su toque");
+    cmd.add_option("--between", o.between, "Segundos entre secuencias");
     cmd.add_option("--export", o.exportDir,
                    "Carpeta para el libro de resultados y la imagen del tablero");
     cmd.add_option("--truth", o.truthPath,
@@ -178,6 +176,17 @@ int RunPlayCommand(const PlayOptions& options) {
         std::fprintf(stderr, "brellix play: --wrong y --miss suman más de 1\n");
         return 2;
     }
+    GameSettings asked;
+    asked.timeout = static_cast<float>(options.timeout);
+    asked.beetwenTime = static_cast<float>(options.between);
+    asked.byCount = options.count.has_value();
+    asked.count = options.count.value_or(0);
+    asked.duration = static_cast<float>(options.duration.value_or(30));
+    const std::vector<std::string> problems = asked.Problems(ModeNamed(options.mode));
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "brellix play: %s\n", problem.c_str());
+    if (!problems.empty())
+        return 2;
     Config::Current() = options.link;
 
     PlaySession::Plan plan;

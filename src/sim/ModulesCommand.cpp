@@ -34,6 +34,9 @@ CLI::App& AddModulesCommand(CLI::App& app, ModulesOptions& options) {
     cmd.add_option("--duration", options.duration,
                    "Segundos de funcionamiento (0: hasta que se interrumpa)")
         ->check(OptionCheck::NotNegative());
+    cmd.add_option("--local-port", options.localPort,
+                   "Puerto propio del primer módulo; los siguientes, tras él (cualquiera)")
+        ->check(OptionCheck::Whole(0, 65535));
     AddPlayerOptions(cmd, options.seed, options.player);
     AddLinkOptions(cmd, options.link);
     return cmd;
@@ -83,6 +86,7 @@ int RunModulesCommand(const ModulesOptions& options) {
     setup.key = options.link.keyConnection;
     setup.seed = options.seed;
     setup.player = options.player;
+    setup.localPort = options.localPort;
     setup.report = [](const std::string& line) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
