@@ -40,10 +40,6 @@ struct PlayOptions {
 // modules in the same process (and real ones, when fewer are simulated).
 CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& options);
 
-// Both of the above: `play` with options that live as long as its callback, which stores the
-// session's exit status in `exitCode`.
-void RegisterPlayCommand(CLI::App& app, int& exitCode);
-
 // The session; prints progress and one line per sequence on standard output. Returns 0, 1 when
 // the session failed (the reason in Spanish on standard error) and 2 for unusable options.
 int RunPlayCommand(const PlayOptions& options);

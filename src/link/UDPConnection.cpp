@@ -7,6 +7,7 @@
 #include "link/LinkMessage.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/log/RateLimitedLog.h"
 #include "platform/net/EnetEndpoint.h"
 
 namespace Brellix {
@@ -33,6 +34,7 @@ void UDPConnection::Awake() {
     _manager = std::make_unique<EnetEndpoint>(*this, Engine::Current().GetClock());
     _manager->SetBroadcastAddress(Config::BroadcastAddress());
     _manager->SetUpdateTime(15);
+    _requestLog = RateLimitedLog(Engine::Current().GetClock(), LogLevel::Info);
 }
 
 void UDPConnection::Start() {
@@ -125,7 +127,8 @@ void UDPConnection::OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint
     while (response.size() <= MaxDiscoveryToken && reader.TryGetByte(byte))
         response.push_back(byte);
     _manager->SendDiscoveryResponse(response, remoteEndPoint);
-    Log::Info("Request de " + remoteEndPoint.ToString());
+    // Anyone on the network can send requests: at most a line a second.
+    _requestLog.Write([&] { return "Request de " + remoteEndPoint.ToString(); });
 }
 
 void UDPConnection::OnConnectionRequest(ConnectionRequest&) {}

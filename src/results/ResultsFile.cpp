@@ -53,12 +53,15 @@ Result<std::filesystem::path> ResultsFile::Save(const ResultsWorkbook& content,
 
 Status ResultsFile::Write(const Workbook& workbook, const std::filesystem::path& path) {
     const AtomicFile::Failure failure =
-        AtomicFile::Write(path, [&](std::ostream& out) -> AtomicFile::Failure {
-            Status written = workbook.Write(out);
-            if (!written.IsOk())
-                return written.Message();
-            return std::nullopt;
-        });
+        AtomicFile::Write(path,
+                          [&](std::ostream& out) -> AtomicFile::Failure {
+                              Status written = workbook.Write(out);
+                              if (!written.IsOk())
+                                  return written.Message();
+                              return std::nullopt;
+                          },
+                          // Exported to be shared: readable by others.
+                          {.mode = 0644});
     return failure ? Status::Error(*failure) : Status::Ok();
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "link/LinkOptions.h"
+#include "platform/cli/OptionCheck.h"
 #include "sim/PlayerOptions.h"
 #include "sim/VirtualModulesThread.h"
 
@@ -26,14 +27,16 @@ void OnSignal(int) {
 }  // namespace
 
 CLI::App& AddModulesCommand(CLI::App& app, ModulesOptions& options) {
-    CLI::App& cmd = *app.add_subcommand("modules", "run virtual modules against a hub");
-    cmd.add_option("--count", options.count, "how many modules")->check(CLI::Range(1, 64));
-    cmd.add_option("--hub", options.hub, "the hub, HOST[:PORT]")->required();
-    cmd.add_option("--duration", options.duration, "seconds to run (0: until interrupted)")
-        ->check(CLI::NonNegativeNumber);
+    CLI::App& cmd = *app.add_subcommand("modules", "Módulos virtuales conectados a una central");
+    cmd.add_option("--count", options.count, "Cuántos módulos (1 a 64)")
+        ->check(OptionCheck::Whole(1, 64));
+    cmd.add_option("--hub", options.hub, "La central, HOST[:PUERTO]")->required();
+    cmd.add_option("--duration", options.duration,
+                   "Segundos de funcionamiento (0: hasta que se interrumpa)")
+        ->check(OptionCheck::NotNegative());
     cmd.add_option("--local-port", options.localPort,
-                   "the first module's own port, the next ones after it (default: any)")
-        ->check(CLI::Range(0, 65535));
+                   "Puerto propio del primer módulo; los siguientes, tras él (cualquiera)")
+        ->check(OptionCheck::Whole(0, 65535));
     AddPlayerOptions(cmd, options.seed, options.player);
     AddLinkOptions(cmd, options.link);
     return cmd;
@@ -73,7 +76,7 @@ std::optional<NetAddress> ResolveHub(const std::string& hub, int defaultPort) {
 int RunModulesCommand(const ModulesOptions& options) {
     auto hub = ResolveHub(options.hub, options.link.appPort);
     if (!hub) {
-        std::fprintf(stderr, "brellix modules: direccion de hub no valida: %s\n",
+        std::fprintf(stderr, "brellix modules: dirección de la central no válida: %s\n",
                      options.hub.c_str());
         return 2;
     }
@@ -93,7 +96,7 @@ int RunModulesCommand(const ModulesOptions& options) {
         std::fprintf(stderr, "brellix modules: no se pudieron abrir los sockets\n");
         return 1;
     }
-    std::printf("%d modulos virtuales hacia %s\n", options.count, hub->ToString().c_str());
+    std::printf("%d módulos virtuales hacia %s\n", options.count, hub->ToString().c_str());
     std::fflush(stdout);
 
     g_interrupted = false;

@@ -20,6 +20,8 @@ using Testing::Png;
 using Testing::ReadPng;
 using Testing::ReadText;
 using Testing::RunProgram;
+using Testing::SpawnProgram;
+using Testing::WaitForExit;
 
 // The start screen's quit button, where the layout puts it (reference pixels).
 Rect QuitButtonRect() {
@@ -121,10 +123,16 @@ TEST_F(RealWindowTest, TheFirstWindowFitsASmallDisplay) {
 }
 
 TEST_F(RealWindowTest, UnknownStartScreenIsRefusedWithTheNamesThatExist) {
-    EXPECT_EQ(RunProgram(home, {"--headless", "--frames", "2", "--screen", "Nada"}), 2);
-    EXPECT_NE(Log().find("No existe la pantalla \"Nada\"; las pantallas son: Brellix"),
+    std::filesystem::create_directories(home);
+    const auto err = home / "stderr";
+    EXPECT_EQ(
+        WaitForExit(SpawnProgram(
+            BRELLIX_PROGRAM, {"--headless", "--frames", "2", "--screen", "Nada"}, home, {}, err)),
+        2);
+    const std::string said = ReadText(err);
+    EXPECT_NE(said.find("brellix: --screen: «Nada» no es ninguno de estos: Brellix, Central"),
               std::string::npos)
-        << Log();
+        << said;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/files/SystemReason.h"
 #include "platform/log/Log.h"
 
 extern char** environ;
@@ -57,12 +58,19 @@ std::optional<std::string> DesktopShareSheet::Open(const std::filesystem::path& 
     std::string program = _opener;
     std::string argument = folder.string();
     char* argv[] = {program.data(), argument.data(), nullptr};
+    // The opener (a file manager that may stay open for hours) gets standard input, output and
+    // error only: an inherited link socket or log file would stay open in it, and the next hub
+    // could not bind the link port.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
-    const int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    const int error = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
-        Log::Warning("No se pudo ejecutar " + _opener + ": " + std::strerror(error));
+        Log::Warning("No se pudo ejecutar " + _opener + ": " + SystemReason(error));
         return "No se pudo abrir la carpeta " + argument + " (" + _opener + ": " +
-               std::strerror(error) + ")";
+               SystemReason(error) + ")";
     }
     _running.push_back(pid);
     return std::nullopt;

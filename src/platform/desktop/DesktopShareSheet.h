@@ -14,7 +14,8 @@ namespace Brellix {
 
 // The share sheet of a desktop: opens each folder that holds one of the files with the desktop's
 // file opener, so the user can take the files from there. The opener is started directly with an
-// argument vector (no shell), so no file name can be read as a command.
+// argument vector (no shell), so no file name can be read as a command, and with no descriptor
+// of ours beyond standard input, output and error.
 class DesktopShareSheet final : public ShareSheet {
   public:
     explicit DesktopShareSheet(std::string opener = "xdg-open") : _opener(std::move(opener)) {}
