@@ -16,6 +16,12 @@ class RateLimitedLog {
         if (Due())
             Write(makeLine());
     }
+    // The same for a line that was followed by `heldBack` more, gathered elsewhere: they count
+    // as held back after it.
+    void Warn(std::string_view line, int heldBack) {
+        Warn([&] { return line; });
+        _suppressed += heldBack;
+    }
 
     // True at most once a second; each false answer counts as a line held back. For a report
     // of another kind that must not repeat faster than the log.
