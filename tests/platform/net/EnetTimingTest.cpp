@@ -91,5 +91,24 @@ TEST_F(EnetEndpointTest, StampsAreTakenAtTheSocketNotAtThePoll) {
     EXPECT_FALSE(toFirmware->SentAt(number + 1).has_value()) << "not sent yet";
 }
 
+TEST_F(EnetEndpointTest, HealthIsWhatEnetMeasures) {
+    LinkPeer& toHub = ConnectModule();
+    Ref<LinkPeer> toModule = hub.connected.at(0);
+    // ENet starts from a guess of 500 ms and learns the loopback's real round trip from the
+    // acknowledgements of this traffic.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            toHub.Send(Touch);
+            const int rtt = toModule->Health().roundTripMs;
+            return rtt > 0 && rtt < 20;  // 0: not sampled yet
+        },
+        both()));
+    LinkHealth health = toModule->Health();
+    EXPECT_EQ(toModule->RoundTripTime(), health.roundTripMs);
+    EXPECT_LE(health.roundTripMs, health.roundTripP99Ms);
+    EXPECT_LE(health.roundTripP99Ms, health.roundTripMaxMs);
+    EXPECT_DOUBLE_EQ(health.packetLoss, 0.0) << "nothing is lost on loopback";
+}
+
 }  // namespace
 }  // namespace Brellix::Testing
