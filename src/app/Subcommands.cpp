@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/PlayCommand.h"
+#include "app/ProbeCommand.h"
 #include "sim/ModulesCommand.h"
 
 namespace Brellix {
@@ -14,6 +15,7 @@ void AddSubcommands(CLI::App& app, int& exitCode) {
         exitCode = RunModulesCommand(*modules);
     });
     RegisterPlayCommand(app, exitCode);
+    RegisterProbeCommand(app, exitCode);
 }
 
 }  // namespace Brellix

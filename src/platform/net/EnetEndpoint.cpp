@@ -83,6 +83,7 @@ bool EnetEndpoint::Start(int port) {
     _host = opened.ReleaseValue();
     _host->SetDiscoveryEnabled(_discoveryEnabled);
     _host->SetAdmissionLimits(_limits);
+    _host->SetPingInterval(_pingInterval);
     return true;
 }
 
@@ -111,6 +112,12 @@ void EnetEndpoint::SetAdmissionLimits(AdmissionLimits limits) {
     _limits = limits;
     if (_host)
         _host->SetAdmissionLimits(limits);
+}
+
+void EnetEndpoint::SetPingInterval(std::uint32_t milliseconds) {
+    _pingInterval = milliseconds;
+    if (_host)
+        _host->SetPingInterval(milliseconds);
 }
 
 int EnetEndpoint::LocalPort() const {

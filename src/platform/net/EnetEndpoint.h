@@ -62,6 +62,8 @@ class EnetEndpoint final : public LinkEndpoint {
     void SetConnectTimeout(std::uint32_t milliseconds) { _connectTimeout = milliseconds / 1000.0; }
     // How requests are kept from holding the slots (tests shorten the times).
     void SetAdmissionLimits(AdmissionLimits limits);
+    // How often ENet pings a quiet peer, refreshing its round-trip time (0: ENet's default).
+    void SetPingInterval(std::uint32_t milliseconds);
     // The socket's descriptor while running, -1 otherwise (for checks).
     int SocketDescriptor() const;
 
@@ -97,6 +99,7 @@ class EnetEndpoint final : public LinkEndpoint {
     RateLimitedLog _errorReports;  // only its once-a-second gate: the listener hears the errors
     std::string _broadcastAddress = "255.255.255.255";
     AdmissionLimits _limits;
+    std::uint32_t _pingInterval = 0;
     double _connectTimeout;
     int _polling = 0;
     bool _discoveryEnabled = false;

@@ -394,6 +394,7 @@ void EnetHostThread::OnEnetEvent(_ENetEvent& event) {
 
 void EnetHostThread::OnConnect(_ENetPeer* raw, std::uint32_t data) {
     const double now = _clock.Now();
+    enet_peer_ping_interval(raw, _appliedPingInterval);
     if (int id = ConnectionOf(raw); id != 0) {
         // Our own request got through ENet: present the key at once.
         auto it = _connections.find(id);
@@ -469,6 +470,11 @@ void EnetHostThread::CheckGate() {
 }
 
 void EnetHostThread::SampleHealth() {
+    if (const std::uint32_t interval = _pingInterval; interval != _appliedPingInterval) {
+        _appliedPingInterval = interval;
+        for (std::size_t i = 0; i < _host->peerCount; ++i)
+            enet_peer_ping_interval(&_host->peers[i], interval);
+    }
     const double now = _clock.Now();
     if (now < _nextHealthSample)
         return;

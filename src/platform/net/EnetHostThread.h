@@ -79,6 +79,9 @@ class EnetHostThread {
     void Close(std::uint32_t code);
 
     void SetAdmissionLimits(AdmissionLimits limits);
+    // How often ENet pings an otherwise quiet peer (each ping refreshes its round-trip time);
+    // 0: ENet's default.
+    void SetPingInterval(std::uint32_t milliseconds) { _pingInterval = milliseconds; }
 
   private:
     struct Command;
@@ -120,6 +123,7 @@ class EnetHostThread {
     int _wake = -1;  // an eventfd: commands are waiting, or it is time to close
     std::atomic<int> _lastConnection{0};
     std::atomic<bool> _discoveryEnabled{false};
+    std::atomic<std::uint32_t> _pingInterval{0};
 
     // Shared with the polling thread, under _mutex.
     std::mutex _mutex;
@@ -134,6 +138,7 @@ class EnetHostThread {
     // The thread's own.
     std::unordered_map<int, Connection> _connections;
     double _nextHealthSample = 0;
+    std::uint32_t _appliedPingInterval = 0;
     bool _closing = false;
     std::thread _thread;
 };
