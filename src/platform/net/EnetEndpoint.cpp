@@ -214,9 +214,12 @@ LinkPeer* EnetEndpoint::Connect(const NetAddress& address, std::string_view key)
 
 // --- the poll ---
 
-void EnetEndpoint::Poll(double now) {
+void EnetEndpoint::Poll(double) {
     if (!_host)
         return;
+    // Deadlines run on the endpoint's own clock, the one its stamps come from: a caller may poll
+    // with another (a frame time).
+    const double now = _clock.Now();
     ++_polling;
     DeliverFailures();
     if (_host) {
@@ -341,6 +344,8 @@ void EnetEndpoint::OnReceived(const HostEvent& event) {
 void EnetEndpoint::Apply(EnetPeer& peer, HandshakeEvent event,
                          std::span<const std::uint8_t> bytes) {
     using Action = PeerHandshake::Action;
+    if (!_host)
+        return;  // stopped from inside a listener call
     const PeerHandshake::Step step = PeerHandshake::Next(peer.GetSide(), peer.GetState(), event);
     peer.SetState(step.next);
     switch (step.action) {
@@ -364,6 +369,8 @@ void EnetEndpoint::Apply(EnetPeer& peer, HandshakeEvent event,
             return;
         case Action::GiveUp: {
             std::unique_ptr<EnetPeer> failed = Take(peer.Id());
+            if (!failed)
+                return;
             _host->Drop(failed->Id(), P::DisconnectFailed);
             DisconnectInfo info;
             info.reason = DisconnectReason::ConnectionFailed;

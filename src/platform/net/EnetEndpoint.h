@@ -56,6 +56,7 @@ class EnetEndpoint final : public LinkEndpoint {
 
     int ConnectedPeersCount() const override;
 
+    // Deadlines are read from the endpoint's own clock, whatever time the caller passes.
     void Poll(double now) override;
 
     // How long a requester waits for the hub's answer (tests shorten it).
