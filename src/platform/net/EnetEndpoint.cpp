@@ -223,6 +223,7 @@ void EnetEndpoint::Poll(double) {
     ++_polling;
     DeliverFailures();
     if (_host) {
+        _host->ServiceNow();
         auto events = _host->Take(MaxEventsPerPoll);
         for (HostEvent& event : events) {
             Dispatch(event, now);

@@ -17,10 +17,10 @@
 
 namespace Brellix {
 
-// The link on ENet. The host lives on a thread of its own (EnetHostThread), which stamps what
-// crosses the socket; Poll() hands what it gathered to the listener, on the polling thread, and
-// runs the handshake (PeerHandshake) there. The packets it adds to ENet's are described in
-// docs/link-protocol.md.
+// The link on ENet. The host is serviced on a thread of its own (EnetHostThread), which stamps
+// what crosses the socket; Poll() services it too when it can, hands what was gathered to the
+// listener on the polling thread, and runs the handshake (PeerHandshake) there. The packets it adds
+// to ENet's are described in docs/link-protocol.md.
 class EnetHostThread;
 
 class EnetEndpoint final : public LinkEndpoint {

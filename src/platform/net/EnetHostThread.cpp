@@ -32,7 +32,7 @@ constexpr int HousekeepingMs = 10;
 // How long closing waits for the peers to acknowledge their disconnect notice.
 constexpr std::uint32_t CloseDrainMs = 100;
 
-// The host whose thread this is: ENet's intercept hook has no user pointer.
+// The host being serviced on this thread: ENet's intercept hook has no user pointer.
 thread_local EnetHostThread* t_host = nullptr;
 
 NetAddress FromEnet(const ENetAddress& address) {
@@ -74,19 +74,6 @@ void SendReliable(ENetPeer* raw, std::uint8_t channel, std::span<const std::uint
 }
 
 }  // namespace
-
-struct EnetHostThread::Command {
-    enum class Type { Connect, Send, Disconnect, Drop };
-    Type type = Type::Send;
-    int connection = 0;
-    NetAddress address;
-    std::uint8_t channel = 0;
-    std::uint32_t code = 0;
-    std::uint64_t sendNumber = 0;
-    std::vector<std::uint8_t> bytes;
-    std::string key;
-    std::shared_ptr<PeerTelemetry> telemetry;
-};
 
 void EnetHostThread::HostDeleter::operator()(_ENetHost* host) const {
     enet_host_destroy(host);
@@ -140,40 +127,52 @@ int EnetHostThread::SocketDescriptor() const {
 
 void EnetHostThread::Connect(int connection, NetAddress address, std::string key,
                              std::shared_ptr<PeerTelemetry> telemetry) {
-    Command command;
-    command.type = Command::Type::Connect;
-    command.connection = connection;
-    command.address = address;
-    command.key = std::move(key);
-    command.telemetry = std::move(telemetry);
-    Queue(std::move(command));
+    std::lock_guard host(_hostLock);
+    ENetAddress target = ToEnet(address);
+    ENetPeer* raw = enet_host_connect(_host.get(), &target, P::ChannelCount, P::ConnectData);
+    if (!raw) {  // every slot taken
+        Push(MakeEvent(Event::Type::Disconnected, _clock.Now(), connection, false, address));
+        return;
+    }
+    raw->data = reinterpret_cast<void*>(static_cast<std::intptr_t>(connection));
+    Connection& made = _connections[connection];
+    made.raw = raw;
+    made.key = std::move(key);
+    made.telemetry = std::move(telemetry);
+    enet_host_flush(_host.get());
 }
 
 void EnetHostThread::Send(int connection, std::uint8_t channel, std::span<const std::uint8_t> bytes,
                           std::uint64_t sendNumber) {
-    Command command;
-    command.type = Command::Type::Send;
-    command.connection = connection;
-    command.channel = channel;
-    command.sendNumber = sendNumber;
-    command.bytes.assign(bytes.begin(), bytes.end());
-    Queue(std::move(command));
+    std::lock_guard host(_hostLock);
+    Connection* c = Find(connection);
+    if (!c || c->raw->state != ENET_PEER_STATE_CONNECTED)
+        return;  // never left: no stamp
+    SendReliable(c->raw, channel, bytes);
+    enet_host_flush(_host.get());
+    if (sendNumber != 0 && c->telemetry)
+        c->telemetry->RecordSend(sendNumber, _clock.Now());
 }
 
 void EnetHostThread::Disconnect(int connection, std::uint32_t code) {
-    Command command;
-    command.type = Command::Type::Disconnect;
-    command.connection = connection;
-    command.code = code;
-    Queue(std::move(command));
+    std::lock_guard host(_hostLock);
+    if (Connection* c = Find(connection)) {
+        enet_peer_disconnect(c->raw, code);
+        enet_host_flush(_host.get());
+    }
 }
 
 void EnetHostThread::Drop(int connection, std::uint32_t code) {
-    Command command;
-    command.type = Command::Type::Drop;
-    command.connection = connection;
-    command.code = code;
-    Queue(std::move(command));
+    std::lock_guard host(_hostLock);
+    if (Connection* c = Find(connection)) {
+        enet_peer_disconnect_now(c->raw, code);
+        Forget(connection);
+    }
+}
+
+EnetHostThread::Connection* EnetHostThread::Find(int connection) {
+    auto it = _connections.find(connection);
+    return it == _connections.end() ? nullptr : &it->second;
 }
 
 void EnetHostThread::SendDatagram(NetAddress to, std::span<const std::uint8_t> bytes) {
@@ -188,15 +187,10 @@ void EnetHostThread::SendDatagram(NetAddress to, std::span<const std::uint8_t> b
                        static_cast<std::uint32_t>(errno)));
 }
 
-void EnetHostThread::Queue(Command command) {
-    std::lock_guard lock(_mutex);
-    _commands.push_back(std::move(command));
-    WakeThread();
-}
-
-void EnetHostThread::WakeThread() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] auto written = ::write(_wake, &one, sizeof one);
+void EnetHostThread::ServiceNow() {
+    std::unique_lock host(_hostLock, std::try_to_lock);
+    if (host.owns_lock() && !_closing)
+        ServiceHost();
 }
 
 std::vector<EnetHostThread::Event> EnetHostThread::Take(std::size_t max) {
@@ -232,33 +226,35 @@ void EnetHostThread::Close(std::uint32_t code) {
     {
         std::lock_guard lock(_mutex);
         _closeCode = code;
-        WakeThread();
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto written = ::write(_wake, &one, sizeof one);
     }
     _thread.join();
     std::lock_guard lock(_mutex);
     _events.clear();
-    _commands.clear();
 }
 
 // --- the thread ---
 
 void EnetHostThread::Run() {
-    t_host = this;
+    t_host = this;  // for the closing drain, which services the host too
     for (;;) {
         std::optional<std::uint32_t> closeCode;
         {
             std::lock_guard lock(_mutex);
             closeCode = _closeCode;
         }
-        RunCommands();
-        if (closeCode) {
-            CloseHost(*closeCode);
-            return;
+        {
+            std::lock_guard host(_hostLock);
+            if (closeCode) {
+                CloseHost(*closeCode);
+                return;
+            }
+            ServiceHost();
+            CheckGate();
+            SampleHealth();
         }
-        ServiceHost();
-        CheckGate();
-        SampleHealth();
-        Wait(HousekeepingMs);
+        Wait(HousekeepingMs);  // without the lock: the polling thread may send meanwhile
     }
 }
 
@@ -272,73 +268,13 @@ void EnetHostThread::Wait(int milliseconds) {
         ::usleep(1000);  // a broken socket must not make the thread spin
 }
 
-void EnetHostThread::RunCommands() {
-    std::vector<Command> commands;
-    {
-        std::lock_guard lock(_mutex);
-        commands.swap(_commands);
-    }
-    if (commands.empty())
-        return;
-    bool sent = false;
-    for (Command& command : commands)
-        Execute(command, sent);
-    enet_host_flush(_host.get());
-    if (!sent)
-        return;
-    // Everything above left in that flush: one stamp for all of it.
-    const double now = _clock.Now();
-    for (const Command& command : commands) {
-        if (command.type != Command::Type::Send || command.sendNumber == 0)
-            continue;
-        auto it = _connections.find(command.connection);
-        if (it != _connections.end() && it->second.telemetry)
-            it->second.telemetry->RecordSend(command.sendNumber, now);
-    }
-}
-
-void EnetHostThread::Execute(Command& command, bool& sent) {
-    auto it = _connections.find(command.connection);
-    Connection* connection = it == _connections.end() ? nullptr : &it->second;
-    switch (command.type) {
-        case Command::Type::Connect: {
-            ENetAddress target = ToEnet(command.address);
-            ENetPeer* raw =
-                enet_host_connect(_host.get(), &target, P::ChannelCount, P::ConnectData);
-            if (!raw) {
-                Push(MakeEvent(Event::Type::Disconnected, _clock.Now(), command.connection, false,
-                               command.address));
-                return;
-            }
-            raw->data = reinterpret_cast<void*>(static_cast<std::intptr_t>(command.connection));
-            Connection& made = _connections[command.connection];
-            made.raw = raw;
-            made.key = std::move(command.key);
-            made.telemetry = std::move(command.telemetry);
-            return;
-        }
-        case Command::Type::Send:
-            if (!connection || connection->raw->state != ENET_PEER_STATE_CONNECTED) {
-                command.sendNumber = 0;  // never left: no stamp
-                return;
-            }
-            SendReliable(connection->raw, command.channel, command.bytes);
-            sent = true;
-            return;
-        case Command::Type::Disconnect:
-            if (connection)
-                enet_peer_disconnect(connection->raw, command.code);
-            return;
-        case Command::Type::Drop:
-            if (connection) {
-                enet_peer_disconnect_now(connection->raw, command.code);
-                Forget(command.connection);
-            }
-            return;
-    }
-}
-
 void EnetHostThread::ServiceHost() {
+    EnetHostThread* previous = std::exchange(t_host, this);
+    ServiceLoop();
+    t_host = previous;
+}
+
+void EnetHostThread::ServiceLoop() {
     ENetEvent event;
     for (;;) {
         int result = enet_host_service(_host.get(), &event, 0);

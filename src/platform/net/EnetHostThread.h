@@ -26,11 +26,13 @@ struct _ENetPeer;
 
 namespace Brellix {
 
-// One ENet host, serviced on a thread of its own: the only code that calls ENet on it. Whatever
+// One ENet host, serviced on a thread of its own, and the only code that calls ENet on it. Whatever
 // crosses the socket is stamped on the clock as it happens and queued as an event for the polling
-// thread; what the polling thread asks for (connect, send, disconnect, a datagram) is queued as a
-// command and carried out at once. So peers are kept alive (ENet's acknowledgements and pings)
-// however long the polling thread is busy, and stamps do not wait for a poll.
+// thread. What the polling thread asks for (connect, send, disconnect) is carried out in its own
+// call, and a send leaves (and is stamped) before the call returns. ENet is not thread-safe, so
+// every call into the host holds one lock; the thread holds it only while it services the host,
+// never while it waits. So peers are kept alive (ENet's acknowledgements and pings) however long
+// the polling thread is busy, and stamps do not wait for a poll.
 //
 // Before the polling thread hears of it, the host turns away connections that cannot be ours
 // (docs/link-protocol.md, "Slots under pressure"): too many from one address without a key, or
@@ -53,18 +55,19 @@ class EnetHostThread {
 
     // A number for a new connection, unique on this host.
     int NewConnection() { return ++_lastConnection; }
-    // Commands, carried out by the thread in the order given.
     void Connect(int connection, NetAddress address, std::string key,
                  std::shared_ptr<PeerTelemetry> telemetry);
-    // A reliable packet. `sendNumber` > 0: its flush is stamped into the peer's telemetry.
+    // A reliable packet, sent at once. `sendNumber` > 0: its flush is stamped into the peer's
+    // telemetry.
     void Send(int connection, std::uint8_t channel, std::span<const std::uint8_t> bytes,
               std::uint64_t sendNumber);
     void Disconnect(int connection, std::uint32_t code);
     // Forgets the connection at once (ENet tells it, unacknowledged, with `code`).
     void Drop(int connection, std::uint32_t code);
-    // Sent at once, from the calling thread.
     void SendDatagram(NetAddress to, std::span<const std::uint8_t> bytes);
 
+    // Services the host now, unless the thread is doing so (a poll need not wait for its wake-up).
+    void ServiceNow();
     // The events queued so far, oldest first, at most `max` of them.
     std::vector<Event> Take(std::size_t max);
     // A warning the thread wants written, and how many more it held back since the last one.
@@ -75,7 +78,7 @@ class EnetHostThread {
     std::optional<Warning> TakeWarning();
 
     // Sends every peer, connected or not, a disconnection with `code`, gives them a moment to
-    // acknowledge, and closes the socket. Queued commands are carried out first.
+    // acknowledge, and closes the socket.
     void Close(std::uint32_t code);
 
     void SetAdmissionLimits(AdmissionLimits limits);
@@ -84,7 +87,6 @@ class EnetHostThread {
     void SetPingInterval(std::uint32_t milliseconds) { _pingInterval = milliseconds; }
 
   private:
-    struct Command;
     struct Connection {
         _ENetPeer* raw = nullptr;
         bool incoming = false;
@@ -98,13 +100,12 @@ class EnetHostThread {
     };
 
     EnetHostThread(_ENetHost* host, const Clock& clock);
-    void Queue(Command command);
-    void WakeThread();
     void Run();
     void Wait(int milliseconds);
-    void RunCommands();
-    void Execute(Command& command, bool& sent);
+    // These need _hostLock held.
     void ServiceHost();
+    void ServiceLoop();
+    Connection* Find(int connection);
     void OnEnetEvent(_ENetEvent& event);
     void OnConnect(_ENetPeer* raw, std::uint32_t data);
     void Forget(int connection);
@@ -120,14 +121,20 @@ class EnetHostThread {
     const Clock& _clock;
     std::unique_ptr<_ENetHost, HostDeleter> _host;
     int _port = 0;
-    int _wake = -1;  // an eventfd: commands are waiting, or it is time to close
+    int _wake = -1;  // an eventfd: it is time to close
     std::atomic<int> _lastConnection{0};
     std::atomic<bool> _discoveryEnabled{false};
     std::atomic<std::uint32_t> _pingInterval{0};
 
-    // Shared with the polling thread, under _mutex.
+    // The ENet host and what goes with it: whoever holds this may call ENet.
+    std::mutex _hostLock;
+    std::unordered_map<int, Connection> _connections;
+    double _nextHealthSample = 0;
+    std::uint32_t _appliedPingInterval = 0;
+    bool _closing = false;
+
+    // The events and settings, under _mutex (taken after _hostLock, never before).
     std::mutex _mutex;
-    std::vector<Command> _commands;
     std::deque<Event> _events;
     std::size_t _queuedUnconnected = 0;
     std::size_t _queuedPackets = 0;
@@ -135,11 +142,6 @@ class EnetHostThread {
     AdmissionLimits _limits;
     std::optional<std::uint32_t> _closeCode;
 
-    // The thread's own.
-    std::unordered_map<int, Connection> _connections;
-    double _nextHealthSample = 0;
-    std::uint32_t _appliedPingInterval = 0;
-    bool _closing = false;
     std::thread _thread;
 };
 

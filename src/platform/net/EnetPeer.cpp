@@ -16,7 +16,7 @@ EnetPeer::EnetPeer(EnetHostThread* host, int connection, NetAddress address, Sid
 std::uint64_t EnetPeer::Send(std::span<const std::uint8_t> bytes) {
     if (_state != State::Connected || !_host)
         return 0;
-    // The host's thread sends it at once and stamps it as it leaves.
+    // It leaves now, and is stamped as it does.
     const std::uint64_t number = ++_lastSend;
     _host->Send(_connection, LinkProtocol::MessageChannel, bytes, number);
     return number;
