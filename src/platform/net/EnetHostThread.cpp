@@ -216,8 +216,8 @@ std::optional<EnetHostThread::Warning> EnetHostThread::TakeWarning() {
 }
 
 void EnetHostThread::SetAdmissionLimits(AdmissionLimits limits) {
-    std::lock_guard lock(_mutex);
-    _limits = limits;
+    std::lock_guard host(_hostLock);
+    _gate.SetLimits(limits);
 }
 
 void EnetHostThread::Close(std::uint32_t code) {
@@ -312,7 +312,7 @@ void EnetHostThread::OnEnetEvent(_ENetEvent& event) {
             auto it = _connections.find(id);
             if (it != _connections.end()) {
                 if (event.channelID == P::ControlChannel)
-                    it->second.keyed = true;
+                    _gate.KeyArrived(id);
                 Event out = MakeEvent(Event::Type::Received, now, id, it->second.incoming,
                                       FromEnet(event.peer->address));
                 out.channel = event.channelID;
@@ -343,35 +343,21 @@ void EnetHostThread::OnConnect(_ENetPeer* raw, std::uint32_t data) {
         Push(MakeEvent(Event::Type::Connected, now, id, false, FromEnet(raw->address), data));
         return;
     }
-    AdmissionLimits limits;
-    {
-        std::lock_guard lock(_mutex);
-        limits = _limits;
-    }
     const NetAddress from = FromEnet(raw->address);
-    const bool crowded = static_cast<int>(_connections.size()) >= P::PeerSlots / 2;
-    if (crowded && KeylessFrom(from.host) >= limits.pendingPerAddress) {
+    const int id = NewConnection();
+    if (!_gate.Admit(id, from.host, static_cast<int>(_connections.size()), now)) {
         enet_peer_disconnect_now(raw, P::DisconnectFailed);
         Warn([&] { return "Demasiadas conexiones pendientes desde " + from.Ip(); });
         return;
     }
-    int id = NewConnection();
     raw->data = reinterpret_cast<void*>(static_cast<std::intptr_t>(id));
     Connection& made = _connections[id];
     made.raw = raw;
     made.incoming = true;
-    made.connectedAt = now;
     made.telemetry = std::make_shared<PeerTelemetry>();
     Event out = MakeEvent(Event::Type::Connected, now, id, true, from, data);
     out.telemetry = made.telemetry;
     Push(std::move(out));
-}
-
-int EnetHostThread::KeylessFrom(std::uint32_t host) const {
-    return static_cast<int>(std::count_if(_connections.begin(), _connections.end(), [&](auto& e) {
-        const Connection& c = e.second;
-        return c.incoming && !c.keyed && c.raw->address.host == host;
-    }));
 }
 
 void EnetHostThread::Forget(int connection) {
@@ -380,24 +366,18 @@ void EnetHostThread::Forget(int connection) {
         return;
     it->second.raw->data = nullptr;
     _connections.erase(it);
+    _gate.Forget(connection);
 }
 
 void EnetHostThread::CheckGate() {
-    double keyTime;
-    {
-        std::lock_guard lock(_mutex);
-        keyTime = _limits.keyTime;
-    }
     const double now = _clock.Now();
-    std::vector<int> late;
-    for (auto& [id, c] : _connections) {
-        if (c.incoming && !c.keyed && now - c.connectedAt >= keyTime)
-            late.push_back(id);
-    }
+    const std::vector<int> late = _gate.Late(now);
     for (int id : late) {
-        Connection& c = _connections.at(id);
-        const NetAddress from = FromEnet(c.raw->address);
-        enet_peer_disconnect_now(c.raw, P::DisconnectFailed);
+        Connection* c = Find(id);
+        if (!c)
+            continue;
+        const NetAddress from = FromEnet(c->raw->address);
+        enet_peer_disconnect_now(c->raw, P::DisconnectFailed);
         Forget(id);
         Push(MakeEvent(Event::Type::Disconnected, now, id, true, from, P::DisconnectFailed));
     }

@@ -15,7 +15,7 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/ErrorOr.h"
-#include "platform/net/AdmissionLimits.h"
+#include "platform/net/AdmissionGate.h"
 #include "platform/net/HostEvent.h"
 #include "platform/net/NetAddress.h"
 #include "platform/net/PeerTelemetry.h"
@@ -90,8 +90,6 @@ class EnetHostThread {
     struct Connection {
         _ENetPeer* raw = nullptr;
         bool incoming = false;
-        bool keyed = false;  // incoming: a control packet arrived
-        double connectedAt = 0;
         std::string key;  // outgoing: presented as soon as ENet connects
         std::shared_ptr<PeerTelemetry> telemetry;
     };
@@ -116,7 +114,6 @@ class EnetHostThread {
     void Warn(const std::function<std::string()>& makeLine);
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     int OnDatagram();
-    int KeylessFrom(std::uint32_t host) const;
 
     const Clock& _clock;
     std::unique_ptr<_ENetHost, HostDeleter> _host;
@@ -129,6 +126,7 @@ class EnetHostThread {
     // The ENet host and what goes with it: whoever holds this may call ENet.
     std::mutex _hostLock;
     std::unordered_map<int, Connection> _connections;
+    AdmissionGate _gate;
     double _nextHealthSample = 0;
     std::uint32_t _appliedPingInterval = 0;
     bool _closing = false;
@@ -139,7 +137,6 @@ class EnetHostThread {
     std::size_t _queuedUnconnected = 0;
     std::size_t _queuedPackets = 0;
     std::optional<Warning> _warning;
-    AdmissionLimits _limits;
     std::optional<std::uint32_t> _closeCode;
 
     std::thread _thread;
