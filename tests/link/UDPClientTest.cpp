@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "link/LinkFixture.h"
 #include "link/LinkMessage.h"
 #include "link/UDPClient.h"
 #include "platform/log/Log.h"
+
+#include <random>
 
 namespace Brellix::Testing {
 namespace {
@@ -117,21 +121,142 @@ TEST_F(UDPClientTest, ARefusedTypedAddressFallsBackToDiscovery) {
     ASSERT_TRUE(RunUntil([&] { return hub->DiscoveryRequests() > 0; }, 2.0, 0.0));
 }
 
-TEST_F(UDPClientTest, ResponsesCountOnlyWithByteTwoAndNoHub) {
-    hub->endpoint.Stop();  // no real hub: a raw socket plays it
+// The datagram a discovery response is, with `token` after its response byte.
+std::vector<std::uint8_t> Response(const std::vector<std::uint8_t>& token) {
+    std::vector<std::uint8_t> bytes(6 + token.size());
+    const std::uint8_t head[] = {0xFF, 0xFF, 0x42, 0x58, 2, 2};
+    std::copy(std::begin(head), std::end(head), bytes.begin());
+    std::copy(token.begin(), token.end(), bytes.begin() + 6);
+    return bytes;
+}
+bool IsDiscoveryRequest(const std::vector<std::uint8_t>& d) {
+    return d.size() >= 6 && d[0] == 0xFF && d[1] == 0xFF && d[2] == 0x42 && d[3] == 0x58 &&
+           d[4] == 1 && d[5] == 1;
+}
+
+// A program on the LAN that answers discovery unasked, with a made-up token or with a token of a
+// request that is no longer recent, gets no connection attempt and so never sees the key. The
+// answer to a recent request of the remote's own is connected to, and only the first one.
+TEST_F(UDPClientTest, OnlyTheFirstAnswerToARecentRequestOfItsOwnIsConnectedTo) {
+    hub->endpoint.Stop();
+    RawSocket fake(port);  // on the hub's port, so it hears the remote's broadcasts
+    MakeRemote(true);
+    Step();
+    std::vector<std::uint8_t> latest;
+    std::vector<std::vector<std::uint8_t>> attempts;
+    // Reads what reached the fake hub: keeps the newest request; true if anything else came
+    // (an ENet connection attempt, which carries the key once accepted). ENet resends an
+    // unanswered attempt on its own, the same bytes but for its sent time: that is no new one.
+    auto heardMoreThanRequests = [&] {
+        bool other = false;
+        while (auto got = fake.Receive()) {
+            if (IsDiscoveryRequest(*got)) {
+                latest = *got;
+                continue;
+            }
+            std::vector<std::uint8_t> attempt = *got;
+            if (attempt.size() >= 4)
+                attempt[2] = attempt[3] = 0;  // ENet's sent time
+            if (std::find(attempts.begin(), attempts.end(), attempt) == attempts.end()) {
+                attempts.push_back(attempt);
+                other = true;
+            }
+        }
+        return other;
+    };
+    auto answer = [&](const std::vector<std::uint8_t>& data) {
+        fake.SendTo(remotePort, Response(data));
+        Settle();
+        return heardMoreThanRequests();
+    };
+    EXPECT_FALSE(heardMoreThanRequests());
+    ASSERT_EQ(latest.size(), 6u + UDPClient::TokenBytes) << "each request carries a token";
+    const std::vector<std::uint8_t> first(latest.begin() + 6, latest.end());
+
+    EXPECT_FALSE(answer({})) << "no token";
+    EXPECT_FALSE(answer({1, 2, 3, 4, 5, 6, 7, 8})) << "a made-up token";
+    RunFor(UDPClient::ReplyWindow + 1.0);
+    EXPECT_FALSE(heardMoreThanRequests());
+    EXPECT_FALSE(answer(first)) << "the token of a request of 4 s ago";
+    EXPECT_EQ(remote->GetState(), UDPClient::State::Searching);
+    EXPECT_FALSE(log.Contains("Recibido discovery response"));
+
+    const std::vector<std::uint8_t> fresh(latest.begin() + 6, latest.end());
+    ASSERT_NE(fresh, first);
+    EXPECT_TRUE(answer(fresh)) << "a real answer is connected to";
+    EXPECT_EQ(remote->GetState(), UDPClient::State::Connecting);
+    EXPECT_FALSE(answer(fresh)) << "only the first answer is taken";
+    EXPECT_EQ(
+        log.Count("Recibido discovery response. Conectando a: 127.0.0.1:" + std::to_string(port)),
+        1);
+}
+
+TEST_F(UDPClientTest, HundredSpoofedRepliesLeaveTheRemoteAtOneRequestASecond) {
+    hub->answerDiscovery = false;  // hears the requests and stays quiet
+    MakeRemote(true);
+    remote->StartConnection();  // a second start (as the screen's) changes nothing
+    RawSocket spoofer;
+    std::mt19937 random(3);
+    for (int frame = 0; frame < 100; ++frame) {  // 10 s of frames, one spoofed reply each
+        std::vector<std::uint8_t> token(UDPClient::TokenBytes);
+        for (auto& b : token)
+            b = static_cast<std::uint8_t>(random());
+        spoofer.SendTo(remotePort, Response(frame % 2 ? token : std::vector<std::uint8_t>{}));
+        RunFor(0.1, 0.1);
+    }
+    Settle();
+    int requests = hub->DiscoveryRequests();
+    EXPECT_GE(requests, 10);
+    EXPECT_LE(requests, 11) << "one chain, one request a second";
+    EXPECT_EQ(remote->GetState(), UDPClient::State::Searching);
+    EXPECT_LE(log.Count("Respuesta de descubrimiento no pedida"), 2) << "a bounded log";
+}
+
+TEST_F(UDPClientTest, ATypedAddressWhileConnectingOpensNoSecondLink) {
+    hub->policy = TestEndpoint::Policy::Ignore;  // holds the request pending
     MakeRemote(false);
     Step();
-    RawSocket raw;
-    auto respond = [&](std::uint8_t data) {
-        raw.SendTo(remotePort, {0xFF, 0xFF, 0x42, 0x58, 2, data});
-        Settle();
-        return raw.Receive();  // a connection attempt, if the remote acted on it
-    };
-    EXPECT_FALSE(respond(3).has_value());
-    EXPECT_FALSE(respond(1).has_value());
-    EXPECT_TRUE(respond(2).has_value());
-    EXPECT_TRUE(log.Contains("Recibido discovery response. Conectando a: 127.0.0.1:" +
-                             std::to_string(raw.Port())));
+    remote->ManualConnect("127.0.0.1");
+    EXPECT_EQ(remote->GetState(), UDPClient::State::Connecting);
+    remote->ManualConnect("127.0.0.1");
+    remote->ManualConnect("localhost");
+    EXPECT_EQ(log.Count("Ya hay una conexión en curso"), 2);
+    ASSERT_TRUE(RunUntil([&] { return !hub->requests.empty(); }, 3.0, 0.0));
+    Settle(0.3);
+    EXPECT_EQ(hub->requests.size(), 1u);
+}
+
+// Each reason the remote cannot work is told apart, so the screen can say it.
+TEST_F(UDPClientTest, TakenPortRefusedKeyAndUnknownNameAreEachNamed) {
+    {
+        RawSocket taken(remotePort);
+        MakeRemote(true);
+        Step();
+        EXPECT_EQ(remote->GetProblem(), UDPClient::Problem::PortTaken);
+        EXPECT_EQ(remote->ProblemText(), "El puerto " + std::to_string(remotePort) +
+                                             " está ocupado: otro programa lo está usando");
+        EXPECT_EQ(hub->DiscoveryRequests(), 0);
+        remote->GetObject().Destroy();
+        Step();
+    }
+    hub->key = "OtraClave12";
+    MakeRemote(true);
+    ASSERT_TRUE(RunUntil([&] { return !statuses.empty(); }));
+    EXPECT_EQ(remote->GetProblem(), UDPClient::Problem::Refused);
+    EXPECT_EQ(remote->ProblemText(),
+              "La central rechazó la conexión: la clave no coincide o ya tiene 16 módulos");
+    remote->GetObject().Destroy();
+    Step();
+
+    statuses.clear();
+    MakeRemote(false);
+    Step();
+    remote->ManualConnect("central.invalid");
+    Step();
+    EXPECT_EQ(remote->GetProblem(), UDPClient::Problem::Unresolvable);
+    EXPECT_EQ(remote->ProblemText(), "No se encuentra la dirección central.invalid");
+    EXPECT_EQ(statuses, std::vector<bool>{false});
+    EXPECT_EQ(remote->GetState(), UDPClient::State::Lost) << "searches again 3 s later";
 }
 
 TEST_F(UDPClientTest, AResponseWhileConnectedIsIgnored) {

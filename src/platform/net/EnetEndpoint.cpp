@@ -124,6 +124,10 @@ int EnetEndpoint::LocalPort() const {
     return _host ? _host->LocalPort() : 0;
 }
 
+double EnetEndpoint::StampResolution() const {
+    return _host ? _host->StampResolution() : 0;
+}
+
 int EnetEndpoint::SocketDescriptor() const {
     return _host ? _host->SocketDescriptor() : -1;
 }

@@ -58,6 +58,8 @@ class EnetEndpoint final : public LinkEndpoint {
 
     // Deadlines are read from the endpoint's own clock, whatever time the caller passes.
     void Poll(double now) override;
+    // The host's thread stamps packets as it wakes for them: how late its wake-ups have been.
+    double StampResolution() const override;
 
     // How long a requester waits for the hub's answer (tests shorten it).
     void SetConnectTimeout(std::uint32_t milliseconds) { _connectTimeout = milliseconds / 1000.0; }

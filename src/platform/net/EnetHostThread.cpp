@@ -29,6 +29,10 @@ constexpr std::size_t MaxQueuedUnconnected = 256;
 constexpr std::size_t MaxQueuedPackets = 65536;
 // How long the thread sleeps at most: ENet's own housekeeping (resends, pings) runs this often.
 constexpr int HousekeepingMs = 10;
+// The least a stamp may be off: the time one service of the host takes.
+constexpr double MinimumStampResolution = 50e-6;
+// How fast an old late wake-up stops counting: by this share per wait.
+constexpr double LatenessFade = 0.99;
 // How long closing waits for the peers to acknowledge their disconnect notice.
 constexpr std::uint32_t CloseDrainMs = 100;
 
@@ -215,6 +219,10 @@ std::optional<EnetHostThread::Warning> EnetHostThread::TakeWarning() {
     return std::exchange(_warning, std::nullopt);
 }
 
+double EnetHostThread::StampResolution() const {
+    return std::max(MinimumStampResolution, _wakeLateness.load());
+}
+
 void EnetHostThread::SetAdmissionLimits(AdmissionLimits limits) {
     std::lock_guard host(_hostLock);
     _gate.SetLimits(limits);
@@ -260,7 +268,15 @@ void EnetHostThread::Run() {
 
 void EnetHostThread::Wait(int milliseconds) {
     pollfd fds[2] = {{static_cast<int>(_host->socket), POLLIN, 0}, {_wake, POLLIN, 0}};
-    if (::poll(fds, 2, milliseconds) > 0 && (fds[1].revents & POLLIN) != 0) {
+    const double due = _clock.Now() + milliseconds / 1000.0;
+    const int ready = ::poll(fds, 2, milliseconds);
+    if (ready == 0) {
+        // A wait that ran its course tells how late this thread is woken, as it would be for a
+        // packet.
+        const double late = std::max(0.0, _clock.Now() - due);
+        _wakeLateness = std::max(late, _wakeLateness.load() * LatenessFade);
+    }
+    if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
         std::uint64_t count;
         [[maybe_unused]] auto read = ::read(_wake, &count, sizeof count);
     }

@@ -81,6 +81,11 @@ class EnetHostThread {
     // acknowledge, and closes the socket.
     void Close(std::uint32_t code);
 
+    // How far a stamp may be from the moment its packet crossed the socket, in seconds: the
+    // thread wakes for a packet as it arrives, so this is how late its wake-ups have recently
+    // been, and never less than the cost of one service.
+    double StampResolution() const;
+
     void SetAdmissionLimits(AdmissionLimits limits);
     // How often ENet pings an otherwise quiet peer (each ping refreshes its round-trip time);
     // 0: ENet's default.
@@ -122,6 +127,7 @@ class EnetHostThread {
     std::atomic<int> _lastConnection{0};
     std::atomic<bool> _discoveryEnabled{false};
     std::atomic<std::uint32_t> _pingInterval{0};
+    std::atomic<double> _wakeLateness{0};  // a maximum that fades: the thread's own
 
     // The ENet host and what goes with it: whoever holds this may call ENet.
     std::mutex _hostLock;
