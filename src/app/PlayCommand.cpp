@@ -79,11 +79,22 @@ bool WriteTruth(const std::string& path, const VirtualModules& modules) {
     return static_cast<bool>(out);
 }
 
+// A scripted session keeps its game only where it is told to.
+void KeepHistory(HubGamePanel& game, const PlayOptions& options) {
+    HistoryRecorder* recorder = game.history.Get();
+    if (!recorder)
+        return;
+    recorder->location = options.history;  // none: nothing is kept
+    if (ScoreboardUI* results = game.scoreboard.Get())
+        if (InputField* name = results->nameInput.Get())
+            name->text = options.athlete;
+}
+
 bool ExportResults(const std::string& dir, HubGamePanel& game, const std::string& mode) {
     ScoreboardUI* results = game.scoreboard.Get();
     if (!results)
         return false;
-    if (InputField* name = results->nameInput.Get())
+    if (InputField* name = results->nameInput.Get(); name && name->text.empty())
         name->text = "brellix play";
     if (InputField* description = results->descriptionInput.Get())
         description->text = "Juego " + mode;
@@ -127,6 +138,9 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
         ->check(CLI::Range(0, Config::MaxConnections));
     cmd.add_option("--wait", o.wait, "seconds to wait for the modules")
         ->check(CLI::NonNegativeNumber);
+    cmd.add_option("--history", o.history,
+                   "keep the game in this history: a SQLite file or a postgresql:// address");
+    cmd.add_option("--athlete", o.athlete, "who plays, as the history names them");
     AddPlayerOptions(cmd, o.seed, o.player);
     AddLinkOptions(cmd, o.link);
     return cmd;
@@ -185,6 +199,8 @@ int RunPlayCommand(const PlayOptions& options) {
     }
 
     HubScreen::Parts hub = HubScreen::Make(engine.GetScene());
+    if (HubGamePanel* game = hub.game.Get())
+        KeepHistory(*game, options);
     // The simulated modules keep their own clock on a thread of their own, like hardware.
     std::unique_ptr<VirtualModulesThread> runner;
     if (simulated > 0) {

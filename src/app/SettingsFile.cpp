@@ -15,7 +15,8 @@ using nlohmann::json;
 json ToJson(const SettingsFile::Values& v) {
     return json{{"port", v.link.appPort},      {"bindPort", v.link.bindPort},
                 {"key", v.link.keyConnection}, {"broadcast", v.link.broadcastAddress},
-                {"accountUrl", v.link.appUrl}, {"fps", v.fps}};
+                {"accountUrl", v.link.appUrl}, {"fps", v.fps},
+                {"history", v.history}};
 }
 
 // Reads one member into `out` when present and of the right kind; false when it is present but
@@ -45,6 +46,9 @@ bool ValidBindPort(const int& p) {
 bool NonEmpty(const std::string& s) {
     return !s.empty();
 }
+bool AnyText(const std::string&) {
+    return true;
+}
 bool ValidFps(const int& f) {
     return f >= 0 && f <= 1000;
 }
@@ -72,7 +76,8 @@ SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
               Read(document, "key", values.link.keyConnection, NonEmpty) &&
               Read(document, "broadcast", values.link.broadcastAddress, NonEmpty) &&
               Read(document, "accountUrl", values.link.appUrl, NonEmpty) &&
-              Read(document, "fps", values.fps, ValidFps);
+              Read(document, "fps", values.fps, ValidFps) &&
+              Read(document, "history", values.history, AnyText);
     if (!ok) {
         Log::Warning("Los ajustes de " + path.string() +
                      " no se pueden leer; se usan los valores por defecto");

@@ -2,13 +2,14 @@
 
 #include <memory>
 
+#include "app/HistoryCommand.h"
 #include "app/PlayCommand.h"
 #include "app/ProbeCommand.h"
 #include "sim/ModulesCommand.h"
 
 namespace Brellix {
 
-void AddSubcommands(CLI::App& app, int& exitCode) {
+void AddSubcommands(CLI::App& app, int& exitCode, const CommandLine& commandLine) {
     // One registration per subcommand; its options live as long as its callback.
     auto modules = std::make_shared<ModulesOptions>();
     AddModulesCommand(app, *modules).callback([modules, &exitCode] {
@@ -16,6 +17,8 @@ void AddSubcommands(CLI::App& app, int& exitCode) {
     });
     RegisterPlayCommand(app, exitCode);
     RegisterProbeCommand(app, exitCode);
+    RegisterHistoryCommand(app, exitCode,
+                           [&commandLine] { return commandLine.Settings().history; });
 }
 
 }  // namespace Brellix
