@@ -18,6 +18,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FramePacer.h"
+#include "pods/PodOptions.h"
 #include "results/ResultsFile.h"
 #include "screens/HubScreen.h"
 #include "sim/PlayerOptions.h"
@@ -143,6 +144,7 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     cmd.add_option("--athlete", o.athlete, "who plays, as the history names them");
     AddPlayerOptions(cmd, o.seed, o.player);
     AddLinkOptions(cmd, o.link);
+    AddPodOptions(cmd, o.link);
     return cmd;
 }
 
@@ -199,6 +201,9 @@ int RunPlayCommand(const PlayOptions& options) {
     }
 
     HubScreen::Parts hub = HubScreen::Make(engine.GetScene());
+    // The phones' address, token included, for whoever runs the session to open.
+    if (PodService* pods = hub.pods.Get(); pods && !pods->Url().empty())
+        Say("teléfonos: " + pods->Url());
     if (HubGamePanel* game = hub.game.Get())
         KeepHistory(*game, options);
     // The simulated modules keep their own clock on a thread of their own, like hardware.
