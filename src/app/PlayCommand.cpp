@@ -14,6 +14,7 @@
 
 #include "app/PlaySession.h"
 #include "app/PlayTiming.h"
+#include "game/GameSettings.h"
 #include "link/LinkOptions.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
@@ -117,14 +118,11 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
         ->check(CLI::IsMember(ModeNames));
     cmd.add_option("--modules", o.modules, "how many modules")
         ->check(CLI::Range(1, Config::MaxConnections));
-    auto* duration = cmd.add_option("--duration", o.duration, "seconds of a game ended by time")
-                         ->check(CLI::Range(0, 5999));
-    cmd.add_option("--count", o.count, "sequences of a game ended by count")
-        ->check(CLI::Range(0, 9999))
-        ->excludes(duration);
-    cmd.add_option("--timeout", o.timeout, "seconds a lit module waits for its touch")
-        ->check(CLI::Range(0, 5999));
-    cmd.add_option("--between", o.between, "seconds between sequences")->check(CLI::Range(0, 5999));
+    // The times and the count are checked as the settings screen checks them (RunPlayCommand).
+    auto* duration = cmd.add_option("--duration", o.duration, "seconds of a game ended by time");
+    cmd.add_option("--count", o.count, "sequences of a game ended by count")->excludes(duration);
+    cmd.add_option("--timeout", o.timeout, "seconds a lit module waits for its touch");
+    cmd.add_option("--between", o.between, "seconds between sequences");
     cmd.add_option("--export", o.exportDir, "folder for the results workbook and board picture");
     cmd.add_option("--truth", o.truthPath, "file for the virtual modules' own touch record");
     cmd.add_flag("--timing", o.timing, "report the accuracy of the recorded times and the cost");
@@ -169,6 +167,17 @@ int RunPlayCommand(const PlayOptions& options) {
         std::fprintf(stderr, "brellix play: --wrong y --miss suman más de 1\n");
         return 2;
     }
+    GameSettings asked;
+    asked.timeout = static_cast<float>(options.timeout);
+    asked.beetwenTime = static_cast<float>(options.between);
+    asked.byCount = options.count.has_value();
+    asked.count = options.count.value_or(0);
+    asked.duration = static_cast<float>(options.duration.value_or(30));
+    const std::vector<std::string> problems = asked.Problems(ModeNamed(options.mode));
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "brellix play: %s\n", problem.c_str());
+    if (!problems.empty())
+        return 2;
     Config::Current() = options.link;
 
     PlaySession::Plan plan;

@@ -75,6 +75,8 @@ void PlaySession::Connect(double now) {
     UDPServer* server = _hub.server.Get();
     if (!server)
         return Fail("La central no tiene enlace con los módulos");
+    if (!server->startFailure().empty())
+        return Fail(server->startFailure());  // no module can ever reach this hub
     int connected = server->clients().Count();
     int missing = _plan.modules - connected;
     if (missing <= 0) {
@@ -203,6 +205,12 @@ void PlaySession::Play(double now) {
         return Fail("El juego se perdió");
     std::size_t before = _printed;
     PrintNewSequences();
+    // What the game view says about its modules, as it changes.
+    if (const Text* link = _hub.game->linkText.Get(); link && link->text != _linkLine) {
+        _print("aviso: " +
+               (link->text.empty() ? std::string("todos los módulos conectados") : link->text));
+        _linkLine = link->text;
+    }
     if (controller->lastListing() && !controller->running()) {
         const GameManager::Listing& listing = *controller->lastListing();
         int right = 0, late = 0, wrong = 0, early = 0;

@@ -73,6 +73,7 @@ class PlaySession : public Component {
     double _gameStartedAt = -1;
     std::size_t _printed = 0;
     double _nextTapAt = 0;
+    std::string _linkLine;  // the game view's line about its modules, as last printed
 };
 
 }  // namespace Brellix

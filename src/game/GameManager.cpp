@@ -10,6 +10,7 @@
 #include "link/ColorWord.h"
 #include "platform/engine/Callback.h"
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "results/ClockText.h"
 #include "services/Timer.h"
 
@@ -52,6 +53,9 @@ void GameManager::ScreenStart() {
                                       ReceiveTouch(peer, data, receivedAt);
                                   });
         }
+        hub->onModuleLost.AddListener(*this,
+                                      [this](const NetAddress& address) { OnModuleLost(address); });
+        hub->onModuleConnected.AddListener(*this, [this](LinkPeer& peer) { OnModuleBack(peer); });
     }
 }
 
@@ -69,7 +73,36 @@ ModuleItem* GameManager::TileAt(int index) const {
 
 Ref<LinkPeer> GameManager::PeerOf(int index) const {
     const UDPServer* hub = server.Get();
-    return hub ? hub->clients().PeerAt(index - 1) : Ref<LinkPeer>();
+    const ModuleItem* tile = TileAt(index);
+    return hub && tile && tile->module ? hub->PeerOf(*tile->module) : Ref<LinkPeer>();
+}
+
+bool GameManager::ModuleConnected(int index) const {
+    return static_cast<bool>(PeerOf(index));
+}
+
+void GameManager::BindTiles() {
+    const UDPServer* hub = server.Get();
+    if (!hub)
+        return;
+    for (int k = 1; k <= TileCount(); ++k) {
+        ModuleItem* tile = TileAt(k);
+        const PeerTable::Entry* at = hub->clients().At(k - 1);
+        if (!tile || tile->module || !at || !at->peer)
+            continue;
+        const NetAddress address = at->peer->Address();
+        if (sandboxModules->NumberOf(address) == 0)
+            tile->module = address;
+    }
+}
+
+std::vector<int> GameManager::ConnectedTiles() const {
+    std::vector<int> tiles;
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (ModuleConnected(k))
+            tiles.push_back(k);
+    }
+    return tiles;
 }
 
 std::uint64_t GameManager::SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer) {
@@ -125,6 +158,15 @@ std::uint64_t GameManager::SendNumber(int index, int number) {
 }
 
 void GameManager::SendManualColor(int index) {
+    if (_paused || !ModuleConnected(index))
+        return;  // a tile without its module cannot light
+    if (const int waiting = indexPending(); waiting >= 1) {
+        // The waiting lighting is kept, as replaced by this tap, and its module goes out.
+        Secuencia replaced(waiting, -1, Secuencia::FailReason::Replaced);
+        Record(replaced);
+        SendTint(waiting, false);
+        ShowSequences();
+    }
     Ref<LinkPeer> peer = PeerOf(index);
     SendTint(index, true);
     ArmTarget(index, peer, SendTo(NetCode::ColorGame, 0, peer));
@@ -173,27 +215,29 @@ void GameManager::ArmTimeOut() {
 }
 
 void GameManager::RandomColorGame() {
-    int n = TileCount();
-    // With no tile there is no module to draw.
-    if (!running() || n == 0)
+    // Only tiles with their module are drawn; with none the game waits, paused.
+    const std::vector<int> tiles = ConnectedTiles();
+    if (!running() || _paused || tiles.empty())
         return;
-    int t = _random(0, n);
-    for (int k = 1; k <= n; ++k)
-        SendTint(k, k == t + 1);
-    Ref<LinkPeer> target = PeerOf(t + 1);
-    ArmTarget(t + 1, target, SendToAll(NetCode::ColorGame, 0, target.Get()));
+    const int t = tiles[static_cast<std::size_t>(_random(0, static_cast<int>(tiles.size())))];
+    for (int k = 1; k <= TileCount(); ++k)
+        SendTint(k, k == t);
+    Ref<LinkPeer> target = PeerOf(t);
+    ArmTarget(t, target, SendToAll(NetCode::ColorGame, 0, target.Get()));
     ArmTimeOut();
 }
 
 template <class Send>
 int GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
-    int n = TileCount();
-    if (!running() || n > maxTiles)
+    const std::vector<int> tiles = ConnectedTiles();
+    const int n = static_cast<int>(tiles.size());
+    if (!running() || _paused || n == 0 || TileCount() > maxTiles)
         return 0;
     std::vector<int> symbols = SymbolDraw::Distinct(n, first, last, _random);
     int greatest = 0;
-    for (int k = 1; k <= static_cast<int>(symbols.size()); ++k) {
-        int symbol = symbols[static_cast<std::size_t>(k - 1)];
+    for (std::size_t j = 0; j < symbols.size() && j < tiles.size(); ++j) {
+        const int k = tiles[j];
+        const int symbol = symbols[j];
         const std::uint64_t armSend = send(k, symbol);
         if (symbol > greatest) {
             greatest = symbol;
@@ -279,12 +323,93 @@ void GameManager::Apply(const TouchJudge::Verdict& verdict, LinkPeer* peer) {
     Record(*verdict.record);
     if (peer && verdict.feedback)
         SendCorrectTouch(*peer, *verdict.feedback);
+    EndSequence();
+}
+
+void GameManager::EndSequence() {
     // The next sequence is scheduled first; it never runs inside this call.
     PostReceiveData();
     ClearPending();
     Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
     SendAllTintFalse();
     ShowSequences();
+}
+
+// ---- Modules that come and go ------------------------------------------------------------------
+
+void GameManager::OnModuleLost(const NetAddress& address) {
+    const int number = sandboxModules ? sandboxModules->NumberOf(address) : 0;
+    if (number == 0)
+        return;  // no tile of this game stands for it
+    Log::Warning("Módulo " + std::to_string(number) + " desconectado");
+    if (!running())
+        return;
+    if (number == indexPending()) {
+        // Not the athlete's miss: the target's module went away while lit.
+        Secuencia dropped(number, -1, Secuencia::FailReason::Disconnected);
+        Record(dropped);
+        EndSequence();
+    }
+    if (ConnectedTiles().empty() && !_paused) {
+        _paused = true;
+        Log::Warning(AllLost);
+        StopSequences();
+    }
+    ShowLinkState();
+}
+
+void GameManager::OnModuleBack(LinkPeer& peer) {
+    const int number = sandboxModules ? sandboxModules->NumberOf(peer.Address()) : 0;
+    if (number == 0)
+        return;
+    Log::Info("Módulo " + std::to_string(number) + " conectado de nuevo");
+    if (running()) {
+        // Back at rest, in this game's colour; a symbol game shows it a symbol at the next draw.
+        if (gameMode == GameMode::Manual || gameMode == GameMode::Colores)
+            SendTint(number, false);
+        ShowLinkState();
+    }
+}
+
+void GameManager::Reanudar() {
+    if (!running() || !_paused || ConnectedTiles().empty())
+        return;
+    _paused = false;
+    Log::Info("Juego reanudado");
+    ShowLinkState();
+    // A draw asked for before the pause found no module; one fresh draw replaces it.
+    StopSequences();
+    PostReceiveData();
+}
+
+void GameManager::ShowLinkState() {
+    const bool waiting = running() && _paused;
+    const bool canResume = waiting && !ConnectedTiles().empty();
+    if (Object* button = resumeButton.Get())
+        button->SetActive(canResume);
+    Text* line = linkText.Get();
+    if (!line)
+        return;
+    if (waiting) {
+        line->text = canResume ? BackAgain : AllLost;
+        return;
+    }
+    std::vector<int> missing;
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (!ModuleConnected(k))
+            missing.push_back(k);
+    }
+    line->text.clear();
+    if (missing.empty())
+        return;
+    std::string numbers;
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (i > 0)
+            numbers += i + 1 == missing.size() ? " y " : ", ";
+        numbers += std::to_string(missing[i]);
+    }
+    line->text = missing.size() == 1 ? "Módulo " + numbers + " desconectado"
+                                     : "Módulos " + numbers + " desconectados";
 }
 
 void GameManager::Record(Secuencia secuencia) {
@@ -361,8 +486,16 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
         ShowError(NoConnection);
         return false;
     }
+    BindTiles();
+    if (sandboxModules)
+        sandboxModules->Watch(*server);
+    if (TileCount() > 0 && ConnectedTiles().empty()) {
+        ShowError(NoConnection);
+        return false;
+    }
     ShowError("");
 
+    _paused = false;
     SetEnabled(true);
     _timeoutTime = settings.timeout;
     _judge.SetRules({settings.timeout, settings.anticipation});
@@ -391,6 +524,7 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
     SetTextShown(true);
     onStartGame.Invoke();
     StartClock();
+    ShowLinkState();
     return true;
 }
 
@@ -403,16 +537,27 @@ void GameManager::ReiniciarJuego() {
         text->text.clear();
     if (Text* text = timeText.Get())
         text->text.clear();
+    // Every tile and module back at rest: nothing of the last game stays lit.
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (ModuleItem* tile = TileAt(k))
+            tile->SetIsOn(false);
+    }
+    SendAllTintFalse();
+    _paused = TileCount() > 0 && ConnectedTiles().empty();
     SetEnabled(true);
     if (!myUpdate)
         myUpdate = NewClock();  // asked while the last clock had not ended yet
     onStartGame.Invoke();
     StartClock();
-    PostReceiveData();
+    ShowLinkState();
+    if (!_paused)
+        PostReceiveData();
 }
 
 void GameManager::FinalizarJuego() {
     SetEnabled(false);
+    _paused = false;
+    ShowLinkState();
     // A target still lit when the game ends is not a sequence of it: no time-out, no verdict.
     StopSequences();
     SendAllTintFalse();
@@ -441,10 +586,16 @@ void GameManager::StartClock() {
 
 Routine GameManager::UpdateByTime(double duration) {
     _durationTime = duration;
-    _startTime = FrameTime();
-    const double end = _startTime + duration;
+    _startTime = _clockLastFrame = FrameTime();
+    double end = _startTime + duration;
     for (;;) {
         double now = FrameTime();
+        if (_paused) {
+            // The clock stands still: the time without modules is not game time.
+            end += now - _clockLastFrame;
+            _startTime += now - _clockLastFrame;
+        }
+        _clockLastFrame = now;
         if (!(now < end) || !running())
             break;
         if (Text* text = timeText.Get())
@@ -457,8 +608,11 @@ Routine GameManager::UpdateByTime(double duration) {
 
 Routine GameManager::UpdateByCantModules(int cant) {
     _durationTime = std::numeric_limits<double>::max();
-    _startTime = FrameTime();
+    _startTime = _clockLastFrame = FrameTime();
     while (static_cast<int>(_secuencias.size()) < cant && running()) {
+        if (_paused)
+            _startTime += FrameTime() - _clockLastFrame;
+        _clockLastFrame = FrameTime();
         if (Text* text = timeText.Get())
             text->text = ClockText::FromSeconds(FrameTime() - _startTime);
         co_await WaitForEndOfFrame{};

@@ -30,8 +30,13 @@ namespace Brellix {
 // over when the game ends. Only modules that hold a tile may touch, and only while the game runs.
 // The component's enabled flag is the game-running flag.
 //
-// Module number k (1..n, n tiles on the board) is the tile at position k-1 of the board and the
-// peer at position k-1 of the hub's peer table. A number with no peer there is sent nothing.
+// Module number k (1..n, n tiles on the board) is the tile at position k-1 of the board, and
+// that tile stands for one module by its address (paired, or bound at the start of the game to
+// the peer at its position). A tile whose module is not connected is sent nothing and is never
+// drawn as a target; a lit target whose module drops ends as FailReason::Disconnected. Losing
+// every module pauses the game (clock, draws) until Reanudar is pressed with a module back.
+// In manual mode a tap on another tile while a target waits ends the waiting one as
+// FailReason::Replaced at that moment and switches its module off.
 class GameManager : public Component {
   public:
     // What the results list is given when a game ends.
@@ -47,6 +52,8 @@ class GameManager : public Component {
     Ref<Text> timeText;                  // the game clock
     Ref<Text> sequenceText;              // the trail of recent targets
     Ref<Text> errorText;                 // why a game could not start
+    Ref<Text> linkText;                  // on the game view: which modules are missing
+    Ref<Object> resumeButton;            // "Reanudar", shown while paused with a module back
     int limitOfSequence = 7;
     Event<> onFinishGame;
     Event<> onStartGame;                         // a game starts, or starts again
@@ -84,6 +91,11 @@ class GameManager : public Component {
     bool ComenzarJuego(const GameSettings& settings);
     void ReiniciarJuego();
     void FinalizarJuego();
+    // Ends the pause of a game that lost all its modules, once one is connected again.
+    void Reanudar();
+    bool paused() const { return _paused; }
+    // Whether tile `index` has its module connected now.
+    bool ModuleConnected(int index) const;
     Routine UpdateByTime(double duration);
     Routine UpdateByCantModules(int cant);
 
@@ -102,6 +114,9 @@ class GameManager : public Component {
     void SetRandomRange(RandomRange random) { _random = std::move(random); }
 
     static constexpr const char* NoConnection = "No hay conexión con los módulos";
+    static constexpr const char* AllLost =
+        "Se perdió la conexión con todos los módulos: juego en pausa";
+    static constexpr const char* BackAgain = "Módulos conectados de nuevo: pulse Reanudar";
 
   protected:
     void Start() override;
@@ -113,6 +128,16 @@ class GameManager : public Component {
     // The tile at 1-based position `index`; none when it is gone or out of range.
     ModuleItem* TileAt(int index) const;
     Ref<LinkPeer> PeerOf(int index) const;
+    // Tiles with no module yet take the peer at their position, when no other tile has it.
+    void BindTiles();
+    // The numbers of the tiles whose modules are connected, ascending.
+    std::vector<int> ConnectedTiles() const;
+    void OnModuleLost(const NetAddress& address);
+    void OnModuleBack(LinkPeer& peer);
+    // Writes which modules are missing (or why the game waits) on the link line.
+    void ShowLinkState();
+    // What every judged sequence shares: the next one scheduled, the lit module put out.
+    void EndSequence();
     // Numbers every tile, gives it its click action (lighting it in manual mode, nothing
     // otherwise) and tints its module with the rest colour.
     void InitTiles(bool manualClicks);
@@ -167,6 +192,8 @@ class GameManager : public Component {
     std::optional<ClockPlan> _clockPlan;
     std::optional<RoutineId> _clockId;
     bool _screenStarted = false;
+    bool _paused = false;
+    double _clockLastFrame = 0;  // frame time the clock last looked at, to hold it while paused
     std::optional<Listing> _lastListing;
     RandomRange _random = UnseededRandomRange();
 };

@@ -27,14 +27,27 @@ struct GameSettings {
     double anticipation = TouchJudge::DefaultAnticipation;
 
     // Reads the screen's current values for a game of `mode`. A game whose settings are
-    // incomplete (no lighting or rest colour where the mode needs one, a count that is not a
-    // whole number) gets no settings and a Spanish message instead.
+    // incomplete or impossible (no lighting or rest colour where the mode needs one, minutes
+    // or seconds out of range, a time or count that is not above zero) gets no settings and
+    // one Spanish line per problem instead.
     static GameSettingsReading Read(const SettingModules& setting, GameMode mode);
+
+    // The problems of the times and the count of a game of `mode`, one Spanish line each; none
+    // when a game can run on them. The settings screen and `brellix play` share these.
+    std::vector<std::string> Problems(GameMode mode) const;
+
+    // The most a time field holds: 99 minutes 59 seconds; and the count field.
+    static constexpr int MaxSeconds = 99 * 60 + 59;
+    static constexpr int MaxCount = 9999;
 
     static constexpr const char* NoOnColor = "Elija al menos un color de encendido";
     static constexpr const char* NoOffColor = "Elija un color de apagado";
     static constexpr const char* CountNotWhole =
         "La cantidad de encendidos debe ser un número entero";
+    static constexpr const char* TimeoutNotPositive = "El tiempo de espera debe ser mayor que cero";
+    static constexpr const char* DurationNotPositive = "La duración debe ser mayor que cero";
+    static constexpr const char* CountNotPositive =
+        "La cantidad de encendidos debe ser mayor que cero";
     static constexpr const char* AnticipationOutOfRange =
         "La anticipación debe estar entre 50 y 200 ms (0: sin control)";
     // The threshold of a settings text in milliseconds: empty is the default, 0 turns the check

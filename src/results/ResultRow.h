@@ -15,8 +15,9 @@ namespace Brellix {
 class ResultRow {
   public:
     // Status texts, indexed by Secuencia::FailReason.
-    static constexpr std::array<std::string_view, 4> STATUS_STRING = {
-        "Correcto", "Tiempo fuera", "Toque equivocado", "Anticipación"};
+    static constexpr std::array<std::string_view, 6> STATUS_STRING = {
+        "Correcto",     "Tiempo fuera",        "Toque equivocado",
+        "Anticipación", "Módulo desconectado", "Reemplazado"};
     // The short clock marks and what they stand for, as the legends show them.
     static constexpr std::string_view ClockLegend = "M módulo · C central · F fotograma";
 

@@ -7,12 +7,22 @@
 
 namespace Brellix {
 
-std::string ResultsFile::FileName(const std::tm& local) {
+namespace {
+std::string Stamp(const std::tm& local) {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%02d_%02d_%04d_%02d_%02d_%02d", local.tm_mday,
                   local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min,
                   local.tm_sec);
-    return "Resultados " + std::string(stamp) + ".xls";
+    return stamp;
+}
+}  // namespace
+
+std::string ResultsFile::FileName(const std::tm& local) {
+    return "Resultados " + Stamp(local) + ".xls";
+}
+
+std::string ResultsFile::PictureName(const std::tm& local) {
+    return "Tablero " + Stamp(local) + ".png";
 }
 
 std::tm ResultsFile::LocalNow() {

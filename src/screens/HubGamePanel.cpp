@@ -52,6 +52,8 @@ HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
         const float x = 40 + static_cast<float>(i) * 163;
         Button& start = UiFactory::MakeButton(settings, std::string(ModeName(mode)),
                                               {x, 1065, 151, 100}, std::string(ModeName(mode)));
+        // Four to a row: the longest name ("Números") fits its button whole at this size.
+        start.GetObject().Find("Text")->GetComponent<Text>()->fontSize = 32;
         start.onClick.AddListener(panel, [&panel, mode] { panel.StartGame(mode); });
         panel.startButtons[i] = start;
     }
@@ -71,10 +73,22 @@ HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
     clock.color = Color::White();
     Text& trail = UiFactory::Label(view, "Secuencia", {30, 175, 660, 60}, "", 38);
     trail.color = Color::White();
-    UiFactory::Panel(view, "Pie", {0, 1130, 720, 150}, HubLook::Background);
-    Button& end = UiFactory::MakeButton(view, "Terminar", {160, 1150, 400, 100}, "Terminar",
+    UiFactory::Panel(view, "Pie", {0, 1120, 720, 160}, HubLook::Background);
+    Text& link = UiFactory::Label(view, "Enlace", {20, 1122, 680, 42}, "", 30);
+    link.color = HubLook::ErrorColor;
+    link.bold = true;
+    Button& end = UiFactory::MakeButton(view, "Terminar", {160, 1168, 400, 100}, "Terminar",
                                         HubLook::ErrorColor);
     end.onClick.AddListener(panel, [&panel] { panel.EndGame(); });
+    // Over the middle of the board: shown only while a game waits for its modules.
+    Button& resume = UiFactory::MakeButton(view, "Reanudar", {160, 640, 400, 110}, "Reanudar");
+    resume.onClick.AddListener(panel, [&panel] {
+        if (GameManager* controller = panel.game())
+            controller->Reanudar();
+    });
+    resume.GetObject().SetActive(false);
+    panel.linkText = link;
+    panel.resumeButton = resume;
     view.SetActive(false);
     panel.gameView = view;
     panel.modeText = mode;
@@ -130,6 +144,8 @@ bool HubGamePanel::StartGame(GameMode mode) {
     controller.timeText = timeText;
     controller.sequenceText = sequenceText;
     controller.errorText = errorText;
+    controller.linkText = linkText;
+    controller.resumeButton = resumeButton ? Ref<Object>(resumeButton->GetObject()) : nullptr;
     controller.onFinishGame.AddListener(*this, [this] { ShowResults(); });
     if (HistoryRecorder* recorder = history.Get(); recorder && board && scoreboard)
         HubHistory::Watch(controller, *recorder, *reading.settings, *board, *scoreboard);
@@ -146,9 +162,13 @@ bool HubGamePanel::StartGame(GameMode mode) {
         ShowSettings();
         return false;
     }
+    setting->Remember();
     if (ScoreboardUI* results = scoreboard.Get()) {
+        const int tiles = board ? static_cast<int>(board->modulesItems().size()) : 0;
+        results->maxModules = tiles;
         if (InputField* count = results->cantModulosInput.Get())
-            count->text = std::to_string(board ? board->modulesItems().size() : 0);
+            count->text = std::to_string(tiles);
+        results->ClearShareStatus();
     }
     return true;
 }
@@ -163,6 +183,8 @@ void HubGamePanel::PlayAgain() {
     if (!controller || controller->running())
         return;
     ShowGameView();
+    if (ScoreboardUI* results = scoreboard.Get())
+        results->ClearShareStatus();
     controller->ReiniciarJuego();
 }
 

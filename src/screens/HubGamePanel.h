@@ -50,7 +50,9 @@ class HubGamePanel : public Component {
     Ref<Text> errorText;  // on the settings panel, beside the start buttons
     Ref<ScoreboardUI> scoreboard;
     std::array<Ref<Button>, Modes.size()> startButtons;  // in the order of Modes
+    Ref<Text> linkText;  // on the game view: modules missing, or why the game waits
     Ref<Button> endButton;
+    Ref<Button> resumeButton;  // "Reanudar", while a game that lost its modules can go on
     Ref<Button> againButton;
     Ref<Button> settingsButton;
     Ref<HistoryRecorder> history;  // keeps every game in the athlete history

@@ -62,7 +62,7 @@ HubSettingsPanel::Parts HubSettingsPanel::Build(Object& canvas) {
     Object& panel =
         UiFactory::Panel(canvas, "Ajustes", {0, 0, 720, 1280}, HubLook::Background).GetObject();
     UiFactory::Panel(panel, "Banda", {0, 0, 720, 150}, HubLook::Accent);
-    Text& title = UiFactory::Label(panel, "Titulo", {0, 25, 720, 100}, "Ajustes del juego", 56);
+    Text& title = UiFactory::Label(panel, "Titulo", {0, 82, 720, 62}, "Ajustes del juego", 46);
     title.bold = true;
     title.color = Color::White();
     SettingModules& settings = panel.AddComponent<SettingModules>();

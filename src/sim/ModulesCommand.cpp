@@ -31,6 +31,9 @@ CLI::App& AddModulesCommand(CLI::App& app, ModulesOptions& options) {
     cmd.add_option("--hub", options.hub, "the hub, HOST[:PORT]")->required();
     cmd.add_option("--duration", options.duration, "seconds to run (0: until interrupted)")
         ->check(CLI::NonNegativeNumber);
+    cmd.add_option("--local-port", options.localPort,
+                   "the first module's own port, the next ones after it (default: any)")
+        ->check(CLI::Range(0, 65535));
     AddPlayerOptions(cmd, options.seed, options.player);
     AddLinkOptions(cmd, options.link);
     return cmd;
@@ -80,6 +83,7 @@ int RunModulesCommand(const ModulesOptions& options) {
     setup.key = options.link.keyConnection;
     setup.seed = options.seed;
     setup.player = options.player;
+    setup.localPort = options.localPort;
     setup.report = [](const std::string& line) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);

@@ -16,6 +16,13 @@ float Brightness(std::uint32_t color) {
     return (r + g + b) * a;
 }
 
+// A colour a person reads as a light that is on: some channel at 40 % or more.
+bool LooksLit(std::uint32_t color) {
+    const std::uint32_t brightest =
+        std::max({color >> 24 & 0xFF, color >> 16 & 0xFF, color >> 8 & 0xFF});
+    return (color & 0xFF) > 0 && brightest >= 102;
+}
+
 // Of the candidates, the one whose `key` is greatest.
 template <class Key>
 std::optional<int> Greatest(const std::vector<const VirtualModule*>& candidates, Key key) {
@@ -51,8 +58,12 @@ std::optional<int> VirtualPlayer::FindTarget(const Modules& modules) {
         return Greatest(withLetter, [](const VirtualModule& m) { return *m.Letter(); });
     if (!withNumber.empty())
         return Greatest(withNumber, [](const VirtualModule& m) { return *m.Number(); });
-    if (lit.size() == 1)
-        return lit.front()->Index();
+    if (lit.size() == 1) {
+        // Alone (the other modules in other hands or processes), a module stands out only by
+        // looking lit: the rest colours a hub uses are dark, the lighting colours bright.
+        const VirtualModule& only = *lit.front();
+        return LooksLit(only.Color()) ? std::optional<int>(only.Index()) : std::nullopt;
+    }
 
     // A colour nobody else shows stands out; among several, the one that changed last, then
     // the brightest.

@@ -1,4 +1,7 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 
 #include "PlayRecords.h"
 #include "ProgramRun.h"
+#include "game/GameSettings.h"
 #include "platform/desktop/Png.h"
 #include "screens/HubLook.h"
 #include "setup/FreePort.h"
@@ -190,6 +194,47 @@ TEST_F(PlayCommandRunTest, ModulesThatNeverComeFailWithProgressAndAClearMessage)
     EXPECT_NE(run.out.find("esperando 1 módulo…"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("No llegaron los módulos: 1 de 2 conectados"), std::string::npos)
         << run.err;
+}
+
+TEST_F(PlayCommandRunTest, ImpossibleTimesAndCountsAreRefusedWithTheScreensReasons) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--count", "0"}, GameSettings::CountNotPositive},
+        {{"--count", "-4"}, GameSettings::CountNotPositive},
+        {{"--duration", "0"}, GameSettings::DurationNotPositive},
+        {{"--timeout", "0", "--count", "3"}, GameSettings::TimeoutNotPositive},
+        {{"--duration", "6000"}, "La duración no puede pasar de 99:59"},
+        {{"--between", "-1", "--count", "3"}, "El tiempo entre secuencias no puede ser negativo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+        std::vector<std::string> args{"--mode", "colores", "--modules", "1", "--port", port};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        PlayRun run = RunPlay(home, args);
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("central en el puerto"), std::string::npos) << "nothing was started";
+    }
+}
+
+TEST_F(PlayCommandRunTest, APortHeldByAnotherProgramFailsAtOnceWithTheReason) {
+    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(port)));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    PlayRun run =
+        RunPlay(home, {"--mode", "colores", "--modules", "2", "--count", "3", "--port", port});
+    ::close(holder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("El puerto " + port + " lo usa otro programa"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("esperando"), std::string::npos) << "it did not wait for modules";
 }
 
 TEST_F(PlayCommandRunTest, AGameByTimeEndsAtItsDuration) {

@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "link/LinkFixture.h"
 #include "link/LinkMessage.h"
@@ -45,6 +49,44 @@ class UDPServerTest : public LinkTest {
         EXPECT_TRUE(RunUntil([&] { return clients().Count() == before - 1; }));
     }
 };
+
+TEST_F(UDPServerTest, APortHeldByAnotherProgramIsSaidUntilItIsFree) {
+    EXPECT_EQ(server->startFailure(), "");
+    server->StopConnection();
+    // Another program's socket on the port.
+    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    server->StartConnection();
+    EXPECT_FALSE(server->Manager()->IsRunning());
+    EXPECT_EQ(server->startFailure(),
+              "El puerto " + std::to_string(port) + " lo usa otro programa");
+    ::close(holder);
+    server->StartConnection();
+    EXPECT_TRUE(server->Manager()->IsRunning());
+    EXPECT_EQ(server->startFailure(), "") << "said only while it is so";
+}
+
+// A module is found by its address while connected; its leaving is said once, with its address.
+TEST_F(UDPServerTest, AModuleIsFoundByItsAddressAndItsLossIsSaid) {
+    std::vector<NetAddress> lost;
+    int connected = 0;
+    server->onModuleLost.AddListener(*server, [&](const NetAddress& a) { lost.push_back(a); });
+    server->onModuleConnected.AddListener(*server, [&](LinkPeer&) { ++connected; });
+    auto modules = ConnectInOrder(2);
+    ASSERT_EQ(connected, 2);
+    const NetAddress first = Loopback(PortOf(modules[0]));
+    ASSERT_TRUE(server->PeerOf(first));
+    EXPECT_EQ(server->PeerOf(first)->Address(), first);
+    EXPECT_FALSE(server->PeerOf(Loopback(port))) << "no module at the hub's own address";
+    Disconnect(modules[0]);
+    EXPECT_EQ(lost, (std::vector<NetAddress>{first}));
+    EXPECT_FALSE(server->PeerOf(first));
+}
 
 TEST_F(UDPServerTest, TheKeyDecides) {
     TestEndpoint& right = ConnectModule();

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "StoredHistory.h"
 #include "link/Config.h"
 #include "platform/engine/EngineFixture.h"
 #include "screens/HubScreen.h"
 #include "setup/FreePort.h"
+#include "setup/TestModule.h"
 
 namespace Brellix {
 namespace {
@@ -16,16 +21,29 @@ namespace {
 namespace fs = std::filesystem;
 
 // The hub screen's games kept in a history file, driven frame by frame with the manual clock.
-// No module answers, so every sequence ends by its time-out: 3 s, then 1 s until the next one.
+// Three modules are connected but none answers, so every sequence ends by its time-out: 3 s,
+// then 1 s until the next one.
 class HubHistoryTest : public Testing::EngineTest {
   protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("brellix-hub-history-" + std::to_string(::getpid()));
         fs::remove_all(folder);
-        Testing::UseFreeHubPort();
+        const int port = Testing::UseFreeHubPort();
         hub = HubScreen::Make(scene());
         hub.flow->ShowSettings();
         Step();
+        // A game needs its modules connected: one that lost them all waits instead of timing out.
+        for (int k = 0; k < 3; ++k) {
+            modules.push_back(std::make_unique<Testing::TestModule>());
+            ASSERT_TRUE(modules.back()->Start(port));
+        }
+        for (int i = 0; i < 3000 && hub.server->clients().Count() < 3; ++i) {
+            for (auto& m : modules)
+                m->Pump();
+            Step(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(hub.server->clients().Count(), 3);
         panel = hub.game.Get();
         ASSERT_NE(panel, nullptr);
         panel->history->location = (folder / "historial.sqlite3").string();
@@ -48,6 +66,7 @@ class HubHistoryTest : public Testing::EngineTest {
     }
 
     fs::path folder;
+    std::vector<std::unique_ptr<Testing::TestModule>> modules;
     HubScreen::Parts hub;
     HubGamePanel* panel = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/log/Log.h"
 
@@ -41,6 +42,17 @@ std::optional<std::string> DesktopShareSheet::Share(std::span<const std::filesys
     return std::nullopt;
 }
 
+std::optional<std::string> DesktopShareSheet::OpenFolder(const std::filesystem::path& folder) {
+    Reap();
+    return Open(folder);
+}
+
+std::optional<std::string> DesktopShareSheet::TakeLateFailure() {
+    if (!_running.empty())
+        Reap();
+    return std::exchange(_lateFailure, std::nullopt);
+}
+
 std::optional<std::string> DesktopShareSheet::Open(const std::filesystem::path& folder) {
     std::string program = _opener;
     std::string argument = folder.string();
@@ -60,9 +72,12 @@ std::size_t DesktopShareSheet::Reap() {
     std::erase_if(_running, [this](pid_t pid) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            Log::Warning(_opener + " no pudo abrir la carpeta (estado " + std::to_string(status) +
-                         ")");
+        if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : status;
+            _lateFailure =
+                _opener + " no pudo abrir la carpeta (código " + std::to_string(code) + ")";
+            Log::Warning(*_lateFailure);
+        }
         return done == pid || (done < 0 && errno == ECHILD);
     });
     return _running.size();

@@ -23,6 +23,8 @@ class DesktopShareSheet final : public ShareSheet {
     DesktopShareSheet& operator=(const DesktopShareSheet&) = delete;
 
     std::optional<std::string> Share(std::span<const std::filesystem::path> files) override;
+    std::optional<std::string> OpenFolder(const std::filesystem::path& folder) override;
+    std::optional<std::string> TakeLateFailure() override;
 
     // The folders to open for `files`: each parent folder once, in the order first met.
     static std::vector<std::filesystem::path> FoldersOf(
@@ -36,6 +38,7 @@ class DesktopShareSheet final : public ShareSheet {
 
     std::string _opener;
     std::vector<pid_t> _running;
+    std::optional<std::string> _lateFailure;
 };
 
 }  // namespace Brellix
