@@ -9,13 +9,15 @@ namespace Brellix {
 Subcommands::Subcommands(CLI::App& app, CommandLine& commandLine)
     : _modules(&AddModulesCommand(app, _modulesOptions)),
       _play(&AddPlayCommand(app, _playOptions)),
+      _probe(&AddProbeCommand(app, _probeOptions)),
       _history(&AddHistoryCommand(app, _historyAction, [this] { return _historySetting; })) {
     commandLine.AddSettingsOption(*_modules);
     commandLine.AddSettingsOption(*_play);
+    commandLine.AddSettingsOption(*_probe);
 }
 
 bool Subcommands::Chosen() const {
-    return _modules->parsed() || _play->parsed() || _history->parsed();
+    return _modules->parsed() || _play->parsed() || _probe->parsed() || _history->parsed();
 }
 
 int Subcommands::Run(const SettingsFile::Values& settings) {
@@ -24,12 +26,18 @@ int Subcommands::Run(const SettingsFile::Values& settings) {
         ApplyGivenLinkOptions(command, given, link);
         return link;
     };
-    const std::string name = _modules->parsed() ? "modules" : _play->parsed() ? "play" : "history";
+    const std::string name = _modules->parsed() ? "modules"
+                             : _play->parsed()  ? "play"
+                             : _probe->parsed() ? "probe"
+                                                : "history";
     Log::Info("Orden " + name + ": comienza");
     int status = 0;
     if (_modules->parsed()) {
         _modulesOptions.link = linkFor(*_modules, _modulesOptions.link);
         status = RunModulesCommand(_modulesOptions);
+    } else if (_probe->parsed()) {
+        _probeOptions.link = linkFor(*_probe, _probeOptions.link);
+        status = RunProbeCommand(_probeOptions);
     } else if (_history->parsed()) {
         _historySetting = settings.history;
         status = _historyAction ? _historyAction() : 2;

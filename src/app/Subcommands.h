@@ -5,12 +5,14 @@
 
 #include "app/CommandLine.h"
 #include "app/PlayCommand.h"
+#include "app/ProbeCommand.h"
 #include "app/SettingsFile.h"
 #include "sim/ModulesCommand.h"
 
 namespace Brellix {
 
-// The program's subcommands (`brellix modules`, `brellix play`, `brellix history`): each adds
+// The program's subcommands (`brellix modules`, `brellix play`, `brellix probe`,
+// `brellix history`): each adds
 // itself to the command line; when one is given, main runs it instead of the window, after the log
 // file is open and the settings are read, like the window. Its options override the settings.
 class Subcommands {
@@ -27,9 +29,11 @@ class Subcommands {
   private:
     CLI::App* _modules;
     CLI::App* _play;
+    CLI::App* _probe;
     CLI::App* _history;
     ModulesOptions _modulesOptions;
     PlayOptions _playOptions;
+    ProbeOptions _probeOptions;
     std::function<int()> _historyAction;  // set when the command line chose one
     std::string _historySetting;          // the settings' store, for the history's action
 };

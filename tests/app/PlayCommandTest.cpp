@@ -181,7 +181,9 @@ TEST_F(PlayCommandRunTest, AllOutSplitsMatchTheModulesOwnTruth) {
         EXPECT_EQ(records[i].clock, "M");
         EXPECT_NEAR(records[i].time - (t.touchedAt - t.litAt), 0, 0.0006);
         if (i % 3 != 0) {
-            EXPECT_EQ(t.litAt, touches[i - 1].litAt) << "a set lights all its modules at once";
+            // Sent in one frame; each module lights as its own message lands.
+            EXPECT_NEAR(t.litAt, touches[i - 1].litAt, 1.0 / 60)
+                << "a set lights all its modules at once";
         }
     }
     EXPECT_NE(run.out.find("ejercicio: Series 4, completas 4"), std::string::npos) << run.out;

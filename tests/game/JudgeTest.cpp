@@ -132,14 +132,16 @@ TEST_F(JudgeTest, ATouchWithNothingPendingOnlySwitchesEverythingOff) {
 }
 
 TEST_F(JudgeTest, ATouchInTheFrameOfItsTimeOutWins) {
+    // The report reaches the hub's socket at the time-out's own instant (the link stamps it as it
+    // lands), then the one frame runs in which the time-out also falls due: the poll comes before
+    // the delayed actions.
+    clock.Advance(3.0);
     Touch(2);
-    // Give the report time to reach the hub's socket without running a frame, then run the one
-    // frame in which the time-out also falls due: the poll comes before the delayed actions.
     for (int i = 0; i < 50; ++i) {
         at(2).Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    Step(3.0);
+    Step(0);
     ASSERT_EQ(game->secuencias().size(), 1u);
     EXPECT_EQ(game->secuencias()[0].failReason, Reason::None);
     EXPECT_DOUBLE_EQ(game->secuencias()[0].time, 3.0);
@@ -237,15 +239,17 @@ TEST_F(JudgeTest, ATouchTooFastIsAnAnticipation) {
 }
 
 TEST_F(JudgeTest, ATouchReceivedAfterItsTimeOutIsATimeOut) {
-    // The hub's loop stalls: the report waits on the socket while the time-out passes. It is
-    // judged in the frame that ends the stall, before the time-out runs, by when it arrived.
+    // The hub's loop stalls past the time-out, and the report lands (and is stamped) in the
+    // stall. It is judged in the frame that ends the stall, before the time-out runs, by when it
+    // arrived.
     Step(0.6);
+    clock.Advance(2.6);
     Touch(2);
     for (int i = 0; i < 50; ++i) {
         at(2).Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    Step(2.6);
+    Step(0);
     ASSERT_EQ(game->secuencias().size(), 1u);
     EXPECT_EQ(game->secuencias()[0].failReason, Reason::Timeout) << "not Correcto at 3.2 s";
     EXPECT_EQ(Verdicts(), (std::vector<std::vector<std::uint64_t>>{{}, {}, {}, {}}));

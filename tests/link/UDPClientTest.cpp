@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "link/LinkFixture.h"
 #include "link/LinkMessage.h"
 #include "link/UDPClient.h"
@@ -141,15 +143,24 @@ TEST_F(UDPClientTest, OnlyTheFirstAnswerToARecentRequestOfItsOwnIsConnectedTo) {
     MakeRemote(true);
     Step();
     std::vector<std::uint8_t> latest;
+    std::vector<std::vector<std::uint8_t>> attempts;
     // Reads what reached the fake hub: keeps the newest request; true if anything else came
-    // (an ENet connection attempt, which carries the key once accepted).
+    // (an ENet connection attempt, which carries the key once accepted). ENet resends an
+    // unanswered attempt on its own, the same bytes but for its sent time: that is no new one.
     auto heardMoreThanRequests = [&] {
         bool other = false;
         while (auto got = fake.Receive()) {
-            if (IsDiscoveryRequest(*got))
+            if (IsDiscoveryRequest(*got)) {
                 latest = *got;
-            else
+                continue;
+            }
+            std::vector<std::uint8_t> attempt = *got;
+            if (attempt.size() >= 4)
+                attempt[2] = attempt[3] = 0;  // ENet's sent time
+            if (std::find(attempts.begin(), attempts.end(), attempt) == attempts.end()) {
+                attempts.push_back(attempt);
                 other = true;
+            }
         }
         return other;
     };

@@ -36,8 +36,10 @@ class SimTest : public ::testing::Test {
         ASSERT_TRUE(modules->Start());
         ASSERT_TRUE(Run([&] { return static_cast<int>(hub.connected.size()) == count; }));
     }
-    // Pumps hub and modules, moving the modules' clock by `step` each turn, until `done`.
+    // Pumps hub and modules, moving the modules' clock by `step` each turn, until `done`. The
+    // modules' clock runs far faster than real time, so what the hub sent before lands first.
     bool Run(const std::function<bool()>& done, double step = 1.0 / 60, double seconds = 5) {
+        Land();
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
             now += step;
@@ -48,6 +50,15 @@ class SimTest : public ::testing::Test {
             std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
         return done();
+    }
+    // Pumps for a moment of real time with the modules' clock held, so what is in flight lands.
+    void Land() {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            hub.endpoint.Poll(WallClock().Now());
+            modules->Pump(now);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     }
     // Lets the modules' clock run `seconds` while pumping.
     void Advance(double seconds, double step = 1.0 / 60) {

@@ -184,8 +184,7 @@ TEST_F(SimTest, ALostHubIsAskedAgain) {
     EXPECT_EQ(modules->ConnectedCount(), 0);
     hub.connected.clear();
     ASSERT_TRUE(hub.endpoint.Start(hubPort));
-    ASSERT_TRUE(Run([&] { return hub.connected.size() == 2; }));
-    EXPECT_EQ(modules->ConnectedCount(), 2);
+    ASSERT_TRUE(Run([&] { return hub.connected.size() == 2 && modules->ConnectedCount() == 2; }));
 }
 
 }  // namespace

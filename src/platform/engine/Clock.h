@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 
 namespace Brellix {
@@ -27,15 +28,16 @@ class MonotonicClock final : public Clock {
     double _offset;
 };
 
-// A clock that moves only when told to: tests step frames with it.
+// A clock that moves only when told to: tests step frames with it. Readable from any thread (a
+// link endpoint stamps packets with it on its network thread); moved by one.
 class ManualClock final : public Clock {
   public:
-    double Now() const override { return _now; }
-    void Set(double seconds) { _now = seconds; }
-    void Advance(double seconds) { _now += seconds; }
+    double Now() const override { return _now.load(std::memory_order_relaxed); }
+    void Set(double seconds) { _now.store(seconds, std::memory_order_relaxed); }
+    void Advance(double seconds) { Set(Now() + seconds); }
 
   private:
-    double _now = 0;
+    std::atomic<double> _now{0};
 };
 
 }  // namespace Brellix

@@ -29,6 +29,12 @@ class RateLimitedLog {
     void Warn(F&& makeLine) {
         Write(std::forward<F>(makeLine));
     }
+    // A warning that was followed by `heldBack` more, gathered elsewhere (another thread): they
+    // count as held back after it.
+    void Warn(std::string_view line, int heldBack) {
+        Warn([&] { return line; });
+        _suppressed += heldBack;
+    }
 
     // True at most once per interval; each false answer counts as a line held back. For a report
     // of another kind that must not repeat faster than the log.

@@ -8,30 +8,30 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/log/RateLimitedLog.h"
-#include "platform/net/DisconnectInfo.h"
+#include "platform/net/AdmissionLimits.h"
 #include "platform/net/EnetPeer.h"
+#include "platform/net/HostEvent.h"
 #include "platform/net/LinkEndpoint.h"
 #include "platform/net/LinkEndpointFactory.h"
 #include "platform/net/LinkListener.h"
 
-struct _ENetHost;
-struct _ENetEvent;
-struct _ENetPeer;
-
 namespace Brellix {
 
-// The link on ENet: one host per endpoint, serviced on the calling thread inside Poll(), so no
-// lock is needed and every event reaches the listener on that thread. The packets it adds to
-// ENet's are described in docs/link-protocol.md.
+// The link on ENet. The host is serviced on a thread of its own (EnetHostThread), which stamps
+// what crosses the socket; Poll() services it too when it can, hands what was gathered to the
+// listener on the polling thread, and runs the handshake (PeerHandshake) there. The packets it adds
+// to ENet's are described in docs/link-protocol.md.
+class EnetHostThread;
+
 class EnetEndpoint final : public LinkEndpoint {
   public:
-    // Stamps and deadlines are read from `clock`.
+    // Stamps and deadlines are read from `clock`, which must be safe to read from any thread.
     EnetEndpoint(LinkListener& listener, const Clock& clock);
     ~EnetEndpoint() override;
     EnetEndpoint(const EnetEndpoint&) = delete;
     EnetEndpoint& operator=(const EnetEndpoint&) = delete;
 
-    // Not used: ENet does its housekeeping inside every Poll().
+    // Not used: the host's thread does ENet's housekeeping.
     void SetUpdateTime(int) override {}
 
     bool Start(int port) override;
@@ -39,7 +39,7 @@ class EnetEndpoint final : public LinkEndpoint {
     bool IsRunning() const override { return _host != nullptr; }
     int LocalPort() const override;
 
-    void SetDiscoveryEnabled(bool enabled) override { _discoveryEnabled = enabled; }
+    void SetDiscoveryEnabled(bool enabled) override;
     bool DiscoveryEnabled() const override { return _discoveryEnabled; }
     void SetBroadcastAddress(std::string address) override {
         _broadcastAddress = std::move(address);
@@ -56,73 +56,56 @@ class EnetEndpoint final : public LinkEndpoint {
 
     int ConnectedPeersCount() const override;
 
+    // Deadlines are read from the endpoint's own clock, whatever time the caller passes.
     void Poll(double now) override;
-    double StampResolution() const override { return _pollGap; }
+    // The host's thread stamps packets as it wakes for them: how late its wake-ups have been.
+    double StampResolution() const override;
 
     // How long a requester waits for the hub's answer (tests shorten it).
-    void SetConnectTimeout(std::uint32_t milliseconds) { _connectTimeout = milliseconds; }
+    void SetConnectTimeout(std::uint32_t milliseconds) { _connectTimeout = milliseconds / 1000.0; }
+    // How requests are kept from holding the slots (tests shorten the times).
+    void SetAdmissionLimits(AdmissionLimits limits);
+    // How often ENet pings a quiet peer, refreshing its round-trip time (0: ENet's default).
+    void SetPingInterval(std::uint32_t milliseconds);
+    // The socket's descriptor while running, -1 otherwise (for checks).
+    int SocketDescriptor() const;
 
   private:
     class Request;
-    struct HostDeleter {
-        void operator()(_ENetHost* host) const;
-    };
-    struct Unconnected {
-        NetAddress from;
-        std::uint8_t kind;
-        std::vector<std::uint8_t> data;
-    };
-    struct Failure {
-        std::unique_ptr<EnetPeer> peer;
-        DisconnectReason reason;
-    };
+    using HandshakeEvent = PeerHandshake::Event;
 
-    static int Intercept(_ENetHost* host, _ENetEvent* event);
-    int OnRawDatagram();
-
-    int ServiceOnce(_ENetEvent& event, std::uint32_t timeout);
-    void Dispatch(_ENetEvent& event);
-    void OnEnetConnect(_ENetPeer* raw, std::uint32_t data);
-    void OnEnetDisconnect(_ENetPeer* raw, std::uint32_t data);
-    void OnEnetReceive(_ENetPeer* raw, std::uint8_t channel, const std::uint8_t* bytes,
-                       std::size_t size, bool reliable);
-    void OnKey(EnetPeer& peer, std::span<const std::uint8_t> key);
-    void OnAccepted(EnetPeer& peer);
-    void Accept(EnetPeer& peer);
-    void Disconnect(EnetPeer& peer, std::uint32_t code);
-    // Expires handshakes past their deadline and reports latencies that are due.
-    void CheckTimers();
-    void Expire(EnetPeer& peer);
-    void ReportLatency(EnetPeer& peer, std::uint32_t now);
-    void DeliverUnconnected();
+    void Dispatch(HostEvent& event, double now);
+    void OnConnected(HostEvent& event, double now);
+    void OnDisconnected(const HostEvent& event);
+    void OnReceived(const HostEvent& event);
+    void Apply(EnetPeer& peer, HandshakeEvent event, std::span<const std::uint8_t> bytes = {});
+    void AskListener(EnetPeer& peer, std::span<const std::uint8_t> key);
+    void CheckTimers(double now);
     void DeliverFailures();
     void DeliverNetworkError();
-    void NoteSocketError(int error);
+    void WriteHostWarnings();
     void SendRaw(std::uint8_t kind, std::span<const std::uint8_t> data, const NetAddress& to);
-    std::unique_ptr<EnetPeer> Take(_ENetPeer* raw);
+    std::unique_ptr<EnetPeer> Take(int connection);
     void Bury(std::unique_ptr<EnetPeer> peer);
-    EnetPeer* Find(_ENetPeer* raw) const;
+    EnetPeer* Find(int connection) const;
 
     LinkListener& _listener;
     const Clock& _clock;
-    std::unique_ptr<_ENetHost, HostDeleter> _host;
-    std::unordered_map<_ENetPeer*, std::unique_ptr<EnetPeer>> _peers;
+    std::unique_ptr<EnetHostThread> _host;
+    std::unordered_map<int, std::unique_ptr<EnetPeer>> _peers;
     // Let go during a poll, freed when the poll is over: a listener may still hold a reference.
     std::vector<std::unique_ptr<EnetPeer>> _released;
-    std::vector<Unconnected> _unconnected;
-    std::vector<Failure> _failures;
+    // Attempts that never reached the host (an unknown name), reported at the next poll.
+    std::vector<std::unique_ptr<EnetPeer>> _failures;
     std::vector<SocketError> _socketErrors;
     RateLimitedLog _dropLog;
     RateLimitedLog _errorReports;  // only its once-a-second gate: the listener hears the errors
     std::string _broadcastAddress = "255.255.255.255";
-    std::uint32_t _connectTimeout;
-    int _nextPeerId = 0;
+    AdmissionLimits _limits;
+    std::uint32_t _pingInterval = 0;
+    double _connectTimeout;
     int _polling = 0;
-    // Receipts are stamped in the poll, so a packet may have waited since the last one.
-    double _lastPoll = -1;
-    double _pollGap = 0;
     bool _discoveryEnabled = false;
-    bool _stopping = false;
 };
 
 // The application's endpoints: ENet, on the engine's clock.

@@ -1,38 +1,31 @@
 #include "platform/net/EnetPeer.h"
 
-#include <enet/enet.h>
-
+#include "platform/net/EnetHostThread.h"
 #include "platform/net/LinkProtocol.h"
 
 namespace Brellix {
 
-EnetPeer::EnetPeer(_ENetPeer* raw, const Clock& clock, int id, NetAddress address, Side side)
-    : _raw(raw),
-      _clock(clock),
-      _id(id),
+EnetPeer::EnetPeer(EnetHostThread* host, int connection, NetAddress address, Side side,
+                   std::shared_ptr<PeerTelemetry> telemetry)
+    : _host(host),
+      _connection(connection),
       _address(address),
       _side(side),
-      _state(side == Side::Outgoing ? State::Connecting : State::AwaitingKey) {}
+      _telemetry(telemetry ? std::move(telemetry) : std::make_shared<PeerTelemetry>()) {}
 
 std::uint64_t EnetPeer::Send(std::span<const std::uint8_t> bytes) {
-    if (_state != State::Connected || !_raw)
+    if (_state != State::Connected || !_host)
         return 0;
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-    if (!packet)
-        return 0;
-    if (enet_peer_send(_raw, LinkProtocol::MessageChannel, packet) != 0) {
-        enet_packet_destroy(packet);
-        return 0;
-    }
-    // Out now rather than at the next poll: a touch verdict must not wait a frame.
-    enet_host_flush(_raw->host);
-    const std::uint64_t number = _sent.Next();
-    _sent.Record(number, _clock.Now());
+    // It leaves now, and is stamped as it does.
+    const std::uint64_t number = ++_lastSend;
+    _host->Send(_connection, LinkProtocol::MessageChannel, bytes, number);
     return number;
 }
 
-int EnetPeer::RoundTripTime() const {
-    return _raw ? static_cast<int>(_raw->roundTripTime) : 0;
+void EnetPeer::Retire() {
+    _host = nullptr;
+    _state = State::Closing;
+    RetireRefs();
 }
 
 }  // namespace Brellix

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/engine/Ref.h"
+#include "platform/net/LinkHealth.h"
 #include "platform/net/NetAddress.h"
 
 namespace Brellix {
@@ -26,6 +27,12 @@ class LinkPeer : public Trackable {
     virtual std::optional<double> SentAt(std::uint64_t sendNumber) const = 0;
     // Round-trip time as last measured, in milliseconds.
     virtual int RoundTripTime() const = 0;
+    // The link's health toward this peer (docs/link-protocol.md, "Link health"). Endpoints that
+    // measure no more than the round-trip time report just that.
+    virtual LinkHealth Health() const {
+        const int rtt = RoundTripTime();
+        return LinkHealth{rtt, rtt, rtt, 0, 0};
+    }
 };
 
 }  // namespace Brellix

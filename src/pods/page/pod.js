@@ -75,9 +75,11 @@
     body.dataset.symbol = symbol.textContent;
     body.dataset.kind = kind;
     render('armed');
-    // This callback runs for the frame that paints the change just made.
+    const armedAt = performance.now();
+    // This callback runs for the frame that paints the change just made. Its stamp is when that
+    // frame began, which can be before the arming arrived: the face cannot show before it did.
     requestAnimationFrame((frameTime) => {
-      if (serial === armSerial) litAt = frameTime;
+      if (serial === armSerial) litAt = Math.max(frameTime, armedAt);
     });
   }
 

@@ -1,37 +1,15 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/log/Log.h"
+#include "platform/net/EnetFixture.h"
 #include "platform/net/LinkProtocol.h"
-#include "platform/net/LinkTestEndpoint.h"
 
 namespace Brellix::Testing {
 namespace {
-
-constexpr std::string_view Key = "BrellixLink";
-
-class EnetEndpointTest : public ::testing::Test {
-  protected:
-    TestEndpoint hub;
-    TestEndpoint module;
-    int hubPort = 0;
-
-    void SetUp() override {
-        ASSERT_TRUE(hub.endpoint.Start(0));
-        ASSERT_TRUE(module.endpoint.Start(0));
-        hubPort = hub.endpoint.LocalPort();
-        hub.policy = TestEndpoint::Policy::AcceptKey;
-        hub.key = std::string(Key);
-    }
-    std::vector<LinkEndpoint*> both() { return {&hub.endpoint, &module.endpoint}; }
-
-    LinkPeer& ConnectModule() {
-        module.endpoint.Connect(Loopback(hubPort), Key);
-        EXPECT_TRUE(
-            PumpUntil([&] { return !module.connected.empty() && !hub.connected.empty(); }, both()));
-        return *module.connected.at(0);
-    }
-};
 
 TEST_F(EnetEndpointTest, AdmissionFollowsTheHubsAnswer) {
     struct Case {
@@ -109,7 +87,9 @@ TEST_F(EnetEndpointTest, NobodyThereIsAFailedConnection) {
 }
 
 TEST_F(EnetEndpointTest, APeerThatFallsSilentTimesOut) {
-    ConnectModule();
+    RawEnetHost firmware;
+    ENetPeer* toHub = nullptr;
+    ASSERT_TRUE(JoinByHand(firmware, toHub));
     // The module stops servicing its host: no more acknowledgements reach the hub.
     ASSERT_TRUE(PumpUntil([&] { return !hub.disconnects.empty(); }, {&hub.endpoint}, 40.0));
     EXPECT_EQ(hub.disconnects[0].info.reason, DisconnectReason::Timeout);
@@ -143,13 +123,12 @@ TEST_F(EnetEndpointTest, AForeignProtocolIsTurnedAway) {
     EXPECT_TRUE(hub.connected.empty());
 }
 
-TEST_F(EnetEndpointTest, OnlyEightByteMessagesReachTheListenerInOrder) {
+TEST_F(EnetEndpointTest, MessagesReachTheListenerInOrder) {
     LinkPeer& toHub = ConnectModule();
     const std::vector<std::vector<std::uint8_t>> sent = {
         {0x33, 0, 0, 0, 0, 0, 0, 0},
         {},
         {1, 2, 3, 4, 5, 6, 7},
-        {1, 2, 3, 4, 5, 6, 7, 8, 9},
         {0xF5, 0x0F, 0x00, 0xF0, 0x0F, 0x00, 0x00, 0x00},
     };
     for (int round = 0; round < 20; ++round) {
@@ -158,9 +137,48 @@ TEST_F(EnetEndpointTest, OnlyEightByteMessagesReachTheListenerInOrder) {
     }
     ASSERT_TRUE(PumpUntil([&] { return hub.messages.size() >= 40; }, both()));
     PumpFor(0.1, both());
-    ASSERT_EQ(hub.messages.size(), 40u) << "7, 9 and 0 bytes are dropped";
+    ASSERT_EQ(hub.messages.size(), 40u) << "7 and 0 bytes are dropped";
     for (std::size_t i = 0; i < hub.messages.size(); ++i)
-        EXPECT_EQ(hub.messages[i].bytes, sent[i % 2 == 0 ? 0 : 4]) << i;
+        EXPECT_EQ(hub.messages[i].bytes, sent[i % 2 == 0 ? 0 : 3]) << i;
+}
+
+TEST_F(EnetEndpointTest, AMessageIsItsFirstEightBytes) {
+    // Firmware that pads its packets, or sends them short, straight from ENet.
+    RawEnetHost firmware;
+    ENetPeer* toHub = nullptr;
+    ASSERT_TRUE(JoinByHand(firmware, toHub));
+    struct Case {
+        std::vector<std::uint8_t> packet;
+        bool reliable;
+        std::optional<std::vector<std::uint8_t>> heard;
+    };
+    const Case cases[] = {
+        {{0x36, 0, 0, 0, 0, 0, 0, 0}, true, std::vector<std::uint8_t>{0x36, 0, 0, 0, 0, 0, 0, 0}},
+        {{0x37, 0x04, 0, 0, 0, 0, 0, 0, 0xEE},
+         true,
+         std::vector<std::uint8_t>{0x37, 0x04, 0, 0, 0, 0, 0, 0}},
+        {std::vector<std::uint8_t>(64, 0x38), true, std::vector<std::uint8_t>(8, 0x38)},
+        {{0x36, 0, 0, 0, 0, 0, 0}, true, std::nullopt},
+        {{}, true, std::nullopt},
+        {{0x36, 0, 0, 0, 0, 0, 0, 0}, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.packet.size()) + " bytes");
+        hub.messages.clear();
+        RawEnetHost::Send(toHub, LinkProtocol::MessageChannel, c.packet, c.reliable);
+        // A marker after it: once the marker is heard, the packet has been dealt with.
+        RawEnetHost::Send(toHub, LinkProtocol::MessageChannel, {0x39, 0, 0, 0, 0, 0, 0, 0});
+        firmware.Flush();
+        ASSERT_TRUE(ServeBoth(firmware, [&] {
+            return !hub.messages.empty() && hub.messages.back().bytes[0] == 0x39;
+        }));
+        if (c.heard) {
+            ASSERT_EQ(hub.messages.size(), 2u);
+            EXPECT_EQ(hub.messages[0].bytes, *c.heard);
+        } else {
+            EXPECT_EQ(hub.messages.size(), 1u);
+        }
+    }
 }
 
 TEST_F(EnetEndpointTest, ConnectingTwiceToOneAddressGivesTheSamePeer) {
@@ -187,7 +205,12 @@ TEST_F(EnetEndpointTest, StoppingSendsEveryPeerItsNoticeAndDeliversNothingQueued
     module.endpoint.Connect(Loopback(hubPort), Key);
     second.endpoint.Connect(Loopback(hubPort), Key);
     std::vector<LinkEndpoint*> all{&hub.endpoint, &module.endpoint, &second.endpoint};
-    ASSERT_TRUE(PumpUntil([&] { return hub.connected.size() == 2; }, all));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return hub.connected.size() == 2 && !module.connected.empty() &&
+                   !second.connected.empty();
+        },
+        all));
     Ref<LinkPeer> kept = hub.connected[0];
 
     // Queued at the hub but never polled: it must not be reported after the stop.
@@ -207,6 +230,30 @@ TEST_F(EnetEndpointTest, StoppingSendsEveryPeerItsNoticeAndDeliversNothingQueued
         EXPECT_EQ(m->disconnects[0].info.reason, DisconnectReason::RemoteConnectionClose);
         EXPECT_EQ(m->disconnects[0].info.additionalData, LinkProtocol::DisconnectStopped);
     }
+}
+
+// Whether a child started now would hold descriptor `fd` open.
+bool AChildInherits(int fd) {
+    const std::string script = "test -e /proc/self/fd/" + std::to_string(fd);
+    const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
+        0)
+        return false;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(EnetEndpointTest, AChildTheProgramStartsDoesNotGetTheSocket) {
+    const int fd = hub.endpoint.SocketDescriptor();
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(AChildInherits(fd));
+    // The check itself: a copy without close-on-exec is inherited.
+    const int copy = ::dup(fd);
+    ASSERT_GE(copy, 0);
+    EXPECT_TRUE(AChildInherits(copy));
+    ::close(copy);
 }
 
 class UnconnectedTest : public EnetEndpointTest {

@@ -37,6 +37,7 @@ class TestEndpoint final : public LinkListener {
     struct Message {
         int peerId;
         std::vector<std::uint8_t> bytes;
+        double receivedAt;
     };
     struct Unconnected {
         NetAddress from;
@@ -78,12 +79,13 @@ class TestEndpoint final : public LinkListener {
     }
     void OnNetworkError(const NetAddress&, SocketError error) override { errors.push_back(error); }
     void OnNetworkLatencyUpdate(LinkPeer&, int) override {}
-    void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod, double) override {
+    void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod,
+                          double receivedAt) override {
         std::vector<std::uint8_t> bytes;
         std::uint8_t b;
         while (reader.TryGetByte(b))
             bytes.push_back(b);
-        messages.push_back({peer.Id(), std::move(bytes)});
+        messages.push_back({peer.Id(), std::move(bytes), receivedAt});
     }
     void OnNetworkReceiveUnconnected(const NetAddress& from, LinkReader& reader,
                                      UnconnectedMessageType type) override {

@@ -1,0 +1,51 @@
+#include "platform/net/PeerTelemetry.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Brellix {
+
+void PeerTelemetry::RecordSend(std::uint64_t sendNumber, double sentAt) {
+    std::lock_guard lock(_mutex);
+    _stamps.Record(sendNumber, sentAt);
+}
+
+std::optional<double> PeerTelemetry::SentAt(std::uint64_t sendNumber) const {
+    std::lock_guard lock(_mutex);
+    return _stamps.SentAt(sendNumber);
+}
+
+void PeerTelemetry::Sample(int roundTripMs, int varianceMs, double packetLoss) {
+    std::lock_guard lock(_mutex);
+    _window[_samples % WindowSamples] = roundTripMs;
+    ++_samples;
+    _latest.roundTripMs = roundTripMs;
+    _latest.roundTripVarianceMs = varianceMs;
+    _latest.packetLoss = packetLoss;
+}
+
+int PeerTelemetry::RoundTripMs() const {
+    std::lock_guard lock(_mutex);
+    return _latest.roundTripMs;
+}
+
+LinkHealth PeerTelemetry::Health() const {
+    std::vector<int> window;
+    LinkHealth health;
+    {
+        std::lock_guard lock(_mutex);
+        health = _latest;
+        window.assign(_window.begin(),
+                      _window.begin() + static_cast<long>(std::min(_samples, WindowSamples)));
+    }
+    if (window.empty())
+        return health;
+    std::sort(window.begin(), window.end());
+    // Nearest rank: the smallest sample that at least 99 % of the window do not exceed.
+    std::size_t rank = (window.size() * 99 + 99) / 100;
+    health.roundTripP99Ms = window[std::max<std::size_t>(rank, 1) - 1];
+    health.roundTripMaxMs = window.back();
+    return health;
+}
+
+}  // namespace Brellix
