@@ -21,6 +21,7 @@
 #include "platform/desktop/HeadlessWindow.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/net/EnetEndpoint.h"
 #include "platform/net/LinkTestEndpoint.h"
 #include "remote/HubProcess.h"
 #include "remote/RemoteButton.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
     }
     MonotonicClock clock;
     Engine engine(clock);
+    EnetEndpointFactory endpoints(engine.GetClock());
+    engine.Provide<LinkEndpointFactory>(endpoints);
     auto desktop = Testing::OpenHeadlessWindow(engine);
     if (!desktop)
         return 1;

@@ -17,6 +17,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FramePacer.h"
+#include "platform/net/EnetEndpoint.h"
 #include "results/ResultsFile.h"
 #include "screens/HubScreen.h"
 #include "sim/PlayerOptions.h"
@@ -175,8 +176,12 @@ int RunPlayCommand(const PlayOptions& options) {
             Say("sin ventana: no se guardará la imagen del tablero");
     }
 
+    EnetEndpointFactory endpoints(engine.GetClock());
+    engine.Provide<LinkEndpointFactory>(endpoints);
     HubScreen::Parts hub = HubScreen::Make(engine.GetScene());
     // The simulated modules keep their own clock on a thread of their own, like hardware.
+    MonotonicClock moduleClock;
+    EnetEndpointFactory moduleEndpoints(moduleClock);
     std::unique_ptr<VirtualModulesThread> runner;
     if (simulated > 0) {
         VirtualModules::Options virtuals;
@@ -185,7 +190,8 @@ int RunPlayCommand(const PlayOptions& options) {
         virtuals.key = Config::KeyConnection();
         virtuals.seed = options.seed;
         virtuals.player = options.player;
-        runner = std::make_unique<VirtualModulesThread>(std::move(virtuals));
+        runner = std::make_unique<VirtualModulesThread>(moduleEndpoints, moduleClock,
+                                                        std::move(virtuals));
         if (!runner->Start())
             return Fail("no se pudieron abrir los sockets de los módulos virtuales");
     }

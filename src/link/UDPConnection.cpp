@@ -6,7 +6,7 @@
 #include "link/LinkMessage.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/net/EnetEndpoint.h"
+#include "platform/net/LinkEndpointFactory.h"
 
 namespace Brellix {
 
@@ -29,7 +29,12 @@ void UDPConnection::Awake() {
     }
     _main = this;
     GetObject().DontDestroyOnLoad();
-    _manager = std::make_unique<EnetEndpoint>(*this, Engine::Current().GetClock());
+    LinkEndpointFactory* endpoints = Engine::Current().Service<LinkEndpointFactory>();
+    if (!endpoints) {
+        Log::Error("El enlace no tiene red: no se proporcionaron sus puntos de conexión");
+        return;
+    }
+    _manager = endpoints->Make(*this);
     _manager->SetBroadcastAddress(Config::BroadcastAddress());
     _manager->SetUpdateTime(15);
 }

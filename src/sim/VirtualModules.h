@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Clock.h"
-#include "platform/net/EnetEndpoint.h"
+#include "platform/net/LinkEndpointFactory.h"
 #include "sim/VirtualModule.h"
 #include "sim/VirtualPlayer.h"
 
@@ -23,11 +22,10 @@ class VirtualModules {
         std::uint32_t seed = 0;  // 0: a fresh seed each run
         VirtualPlayer::Settings player;
         VirtualModule::Report report;  // progress lines; none when empty
-        // Where the modules' endpoints come from; ENet on the modules' own clock when null.
-        LinkEndpointFactory* endpoints = nullptr;
     };
 
-    explicit VirtualModules(Options options);
+    // The modules' endpoints come from `endpoints`, whose clock is the one Pump is fed with.
+    VirtualModules(LinkEndpointFactory& endpoints, Options options);
 
     // Opens every module's socket; false if one could not.
     bool Start();
@@ -43,8 +41,6 @@ class VirtualModules {
   private:
     static std::uint32_t SeedOf(std::uint32_t seed);
 
-    MonotonicClock _clock;
-    EnetEndpointFactory _enet{_clock};
     std::uint32_t _seed;
     std::vector<std::unique_ptr<VirtualModule>> _modules;
     VirtualPlayer _player;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -137,12 +136,9 @@ TEST_F(JudgeTest, ATouchWithNothingPendingOnlySwitchesEverythingOff) {
 
 TEST_F(JudgeTest, ATouchInTheFrameOfItsTimeOutWins) {
     Touch(2);
-    // Give the report time to reach the hub's socket without running a frame, then run the one
-    // frame in which the time-out also falls due: the poll comes before the delayed actions.
-    for (int i = 0; i < 50; ++i) {
-        at(2).Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The report reaches the hub without a frame being run; then the one frame in which the
+    // time-out also falls due runs: the poll comes before the delayed actions.
+    ASSERT_EQ(network.InFlight(), 1u);
     Step(3.0);
     ASSERT_EQ(game->secuencias().size(), 1u);
     EXPECT_EQ(game->secuencias()[0].failReason, Reason::None);
@@ -164,7 +160,7 @@ TEST_F(JudgeTest, AModuleThatLeftIsNoLongerReachedAndNothingBreaks) {
     ASSERT_TRUE(TouchAndJudge(2));
     Settle();
     (void)Fresh(4);
-    TestModule* leaving = &at(2);
+    BareModule* leaving = &at(2);
     for (auto& m : modules) {
         if (m.get() == leaving)
             m.reset();

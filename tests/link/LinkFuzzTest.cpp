@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "link/LinkFixture.h"
 #include "link/LinkMessage.h"
+#include "link/LoopbackLinkFixture.h"
 #include "link/UDPServer.h"
 #include "platform/log/Log.h"
 
@@ -14,7 +14,7 @@ struct Listener : Component {};
 
 // Garbage of every kind at a hub with modules connected: nothing may crash, no module may lose
 // its connection or its position, and the log must stay readable.
-TEST_F(LinkTest, BadInputNeverStopsTheHub) {
+TEST_F(LoopbackLinkTest, BadInputNeverStopsTheHub) {
     auto& server = scene().CreateRoot("hub").AddComponent<UDPServer>();
     Step();
     std::vector<TestEndpoint*> modules;

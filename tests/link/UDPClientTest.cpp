@@ -10,7 +10,7 @@ namespace {
 
 class UDPClientTest : public LinkTest {
   protected:
-    TestEndpoint* hub = nullptr;
+    NetworkEnd* hub = nullptr;
     UDPClient* remote = nullptr;
     int remotePort = 0;
     std::vector<bool> statuses;
@@ -18,17 +18,17 @@ class UDPClientTest : public LinkTest {
 
     void SetUp() override {
         LinkTest::SetUp();
-        remotePort = FreeUdpPort();
+        remotePort = port + 1;  // a phone binds a port of its own
         Config::Current().bindPort = remotePort;
         hub = &MakeHub();
     }
-    TestEndpoint& MakeHub() {
-        ends.push_back(std::make_unique<TestEndpoint>());
-        TestEndpoint& h = *ends.back();
+    NetworkEnd& MakeHub() {
+        ends.push_back(std::make_unique<NetworkEnd>(network));
+        NetworkEnd& h = *ends.back();
         EXPECT_TRUE(h.endpoint.Start(port));
         h.endpoint.SetDiscoveryEnabled(true);
         h.answerDiscovery = true;
-        h.policy = TestEndpoint::Policy::AcceptKey;
+        h.policy = LinkRecorder::Policy::AcceptKey;
         h.key = std::string(TestKey);
         return h;
     }
@@ -45,7 +45,6 @@ class UDPClientTest : public LinkTest {
         while (clock.Now() + 1e-9 < end) {
             Step(frame);
             PollEnds();
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     }
     std::string HubText() const { return "127.0.0.1:" + std::to_string(port); }
@@ -105,7 +104,7 @@ TEST_F(UDPClientTest, ManualModeWaitsForAnAddress) {
 }
 
 TEST_F(UDPClientTest, ARefusedTypedAddressFallsBackToDiscovery) {
-    hub->policy = TestEndpoint::Policy::RejectAll;
+    hub->policy = LinkRecorder::Policy::RejectAll;
     MakeRemote(false);
     Step();
     remote->ManualConnect("127.0.0.1");
@@ -118,35 +117,37 @@ TEST_F(UDPClientTest, ARefusedTypedAddressFallsBackToDiscovery) {
 }
 
 TEST_F(UDPClientTest, ResponsesCountOnlyWithByteTwoAndNoHub) {
-    hub->endpoint.Stop();  // no real hub: a raw socket plays it
+    hub->endpoint.Stop();  // no hub: a bare end plays it, and notes any connection attempt
     MakeRemote(false);
     Step();
-    RawSocket raw;
+    NetworkEnd& responder = MakeEnd();
     auto respond = [&](std::uint8_t data) {
-        raw.SendTo(remotePort, {0xFF, 0xFF, 0x42, 0x58, 2, data});
+        const std::uint8_t response[] = {data};
+        responder.endpoint.SendDiscoveryResponse(response, Loopback(remotePort));
         Settle();
-        return raw.Receive();  // a connection attempt, if the remote acted on it
+        return !responder.requests.empty();  // a connection attempt, if the remote acted on it
     };
-    EXPECT_FALSE(respond(3).has_value());
-    EXPECT_FALSE(respond(1).has_value());
-    EXPECT_TRUE(respond(2).has_value());
+    EXPECT_FALSE(respond(3));
+    EXPECT_FALSE(respond(1));
+    EXPECT_TRUE(respond(2));
     EXPECT_TRUE(log.Contains("Recibido discovery response. Conectando a: 127.0.0.1:" +
-                             std::to_string(raw.Port())));
+                             std::to_string(responder.endpoint.LocalPort())));
 }
 
 TEST_F(UDPClientTest, AResponseWhileConnectedIsIgnored) {
     MakeRemote(true);
     ASSERT_TRUE(RunUntil([&] { return !statuses.empty(); }));
-    RawSocket raw;
-    raw.SendTo(remotePort, {0xFF, 0xFF, 0x42, 0x58, 2, 2});
+    NetworkEnd& responder = MakeEnd();
+    const std::uint8_t response[] = {2};
+    responder.endpoint.SendDiscoveryResponse(response, Loopback(remotePort));
     Settle();
-    EXPECT_FALSE(raw.Receive().has_value());
+    EXPECT_TRUE(responder.requests.empty());
 }
 
 TEST_F(UDPClientTest, AfterANetworkErrorNothingIsSentUntilReconnected) {
     MakeRemote(true);
     ASSERT_TRUE(RunUntil([&] { return !statuses.empty(); }));
-    // Port 0 is refused by the socket: a real error from the remote's own socket.
+    // Port 0 is refused by the socket: an error from the remote's own socket.
     const std::uint8_t data[] = {0};
     remote->Manager()->SendUnconnectedMessage(data, Loopback(0));
     Step();

@@ -7,7 +7,6 @@
 namespace Brellix::Testing {
 namespace {
 
-using Received = HubProcess::Received;
 constexpr Color Blue{0, 0, 1, 1};
 
 TEST_F(RemoteTest, AtStartTheButtonIsHiddenUnarmedAndTheStatusRed) {

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "link/Config.h"
@@ -15,21 +13,21 @@
 #include "platform/ui/UiTree.h"
 #include "screens/AppScreens.h"
 #include "screens/HubScreen.h"
-#include "setup/FreePort.h"
 #include "setup/SetupFixture.h"
-#include "setup/TestModule.h"
+#include "support/BareModule.h"
+#include "support/Pumping.h"
 
 namespace Brellix::Testing {
 namespace {
 
-// The hub screen on a free loopback port, with the application's screens registered so that
+// The hub screen on the in-memory network, with the application's screens registered so that
 // its back key has somewhere to go.
 class HubScreenTest : public SetupTest {
   protected:
     void SetUp() override {
         SetupTest::SetUp();
-        port = UseFreeHubPort();
-        ASSERT_NE(port, 0);
+        Config::Reset();
+        port = Config::AppPort();
         AppScreens::RegisterAll(engine.Screens());
         engine.Screens().Load(HubScreen::Name);
         Step();  // the screen is built at the end of the frame
@@ -80,25 +78,20 @@ class HubScreenTest : public SetupTest {
     bool NextUsable() { return ButtonAt("Emparejamiento/Siguiente").interactable; }
     ModuleItem& Tile(int p) const { return *hub.pairing->modulesItems().at(p); }
 
+    // Module polls and hub frames, the clock standing still, until `done`; at most `rounds`.
     bool PumpUntil(const std::function<bool()>& done, int rounds = 3000) {
-        for (int i = 0; i < rounds; ++i) {
-            for (auto& m : modules)
-                m->Pump();
-            Step(0);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return Testing::PumpUntil([this] { Step(0); }, done, rounds);
     }
+    // The modules are polled before every frame, as hardware runs whatever the test does.
+    void BeforeFrame() override { PumpAll(modules); }
     // n bare modules; modules[k] is the one the hub numbers k + 1.
     void Connect(int n) {
         for (int i = 0; i < n; ++i) {
-            modules.push_back(std::make_unique<TestModule>());
+            modules.push_back(std::make_unique<BareModule>(network, clock));
             ASSERT_TRUE(modules.back()->Start(port));
         }
         ASSERT_TRUE(PumpUntil([&] { return hub.server->clients().Count() == n; }));
-        std::vector<std::unique_ptr<TestModule>> ordered;
+        BareModules ordered;
         for (int k = 0; k < n; ++k) {
             int peerPort = hub.server->clients().At(k)->peer->Address().port;
             for (auto& m : modules)
@@ -113,7 +106,7 @@ class HubScreenTest : public SetupTest {
         PressOn(Tile(k));
         Step(0);
         ASSERT_TRUE(hub.pairing->IsPairing());
-        TestModule& module = *modules.at(k);
+        BareModule& module = *modules.at(k);
         ASSERT_TRUE(PumpUntil([&] { return !module.Received().empty(); }));
         module.Reply(NetCode::Pairing);
         ASSERT_TRUE(PumpUntil([&] { return !hub.pairing->IsPairing(); }));
@@ -121,7 +114,7 @@ class HubScreenTest : public SetupTest {
 
     int port = 0;
     HubScreen::Parts hub;
-    std::vector<std::unique_ptr<TestModule>> modules;
+    BareModules modules;
 };
 
 TEST_F(HubScreenTest, TheScreensOwnServerIsTheLinkAndPairingIsTheOnlyPanelShown) {
