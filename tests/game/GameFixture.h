@@ -24,6 +24,9 @@
 
 namespace Brellix::Testing {
 
+// The name the game tests give their modules.
+using TestModule = BareModule;
+
 // One link message as a module sees it.
 struct Word {
     NetCode code;

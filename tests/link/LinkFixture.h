@@ -16,6 +16,9 @@ namespace Brellix::Testing {
 
 inline constexpr std::string_view TestKey = "BrellixLink";
 
+// The name the link tests give their own ends.
+using TestEndpoint = NetworkEnd;
+
 // An engine on the manual clock with its link on the in-memory network, and the test's own ends
 // on the same network. Discovery goes to the loopback broadcast address.
 class LinkTest : public NetworkTest {
@@ -64,6 +67,8 @@ class LinkTest : public NetworkTest {
     void Settle() {
         PumpUntilQuiet([&] { Step(0); }, [&] { return network.InFlight() > 0; });
     }
+    // Over real sockets this waited `seconds`; on the in-memory network, quiet is all it takes.
+    void Settle(double /*seconds*/) { Settle(); }
 };
 
 }  // namespace Brellix::Testing

@@ -3,17 +3,19 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "link/Config.h"
-#include "link/LinkFixture.h"
 #include "platform/engine/EngineFixture.h"
 #include "platform/net/EnetEndpoint.h"
 #include "platform/net/LinkTestEndpoint.h"
 #include "setup/FreePort.h"
 
 namespace Brellix::Testing {
+
+inline constexpr std::string_view LoopbackKey = "BrellixLink";
 
 // An engine on the manual clock whose link runs on real ENet over loopback, for the tests of
 // what real sockets bring (stray datagrams, floods). Every test gets ports of its own (tests run
@@ -38,7 +40,7 @@ class LoopbackLinkTest : public EngineTest {
         EXPECT_TRUE(ends.back()->endpoint.Start(0));
         return *ends.back();
     }
-    TestEndpoint& ConnectModule(std::string_view key = TestKey) {
+    TestEndpoint& ConnectModule(std::string_view key = LoopbackKey) {
         TestEndpoint& m = MakeEnd();
         m.endpoint.Connect(Loopback(port), key);
         return m;

@@ -410,14 +410,16 @@ void MemoryEndpoint::CheckTimers(double now) {
                 Bury(std::move(failed));
             }
         } else if (peer->IsConnected()) {
-            // Silent: the other end has not been polled for the time-out, and did not answer
-            // the next poll either (a test's clock may jump further than the time-out at once).
+            // Silent: the other end has not been polled for the time-out, and was not polled
+            // between this end's last poll and this one either. A test's clock may jump further
+            // than the time-out at once; the other end's turn comes before or after this one's.
+            const std::uint64_t polls = _medium->PollCount(peer->remote);
             if (now - _medium->LastPolled(peer->remote) < PeerTimeout) {
-                peer->suspect = false;
-            } else if (!peer->suspect) {
-                peer->suspect = true;
-                peer->suspectPolls = _medium->PollCount(peer->remote);
-            } else if (_medium->PollCount(peer->remote) == peer->suspectPolls) {
+                peer->silent = false;
+            } else if (!peer->silent || polls != peer->silentSincePolls) {
+                peer->silent = true;
+                peer->silentSincePolls = polls;
+            } else {
                 // The other end hears it as a time-out too, should it wake up.
                 SendControl(Kind::Disconnect, *peer, 0);
                 std::unique_ptr<MemoryPeer> silent = Take(*peer);
@@ -425,8 +427,6 @@ void MemoryEndpoint::CheckTimers(double now) {
                 info.reason = DisconnectReason::Timeout;
                 Report(*silent, info);
                 Bury(std::move(silent));
-            } else {
-                peer->suspectPolls = _medium->PollCount(peer->remote);
             }
             if (ref && peer->IsConnected() && Due(now, peer->nextLatencyReport)) {
                 peer->nextLatencyReport = now + LatencyPeriod;

@@ -47,6 +47,7 @@ bool MemoryMedium::Bind(MemoryEndpoint& endpoint, std::uint32_t host, int port, 
         return false;
     bound = NetAddress{host, static_cast<std::uint16_t>(port)};
     _bound.push_back(&endpoint);
+    _liveness[endpoint.Serial()].lastPolled = _now;  // alive from the moment it holds its port
     return true;
 }
 
@@ -148,14 +149,14 @@ void MemoryMedium::Polled(std::uint64_t serial, double now) {
     ++l.polls;
 }
 
-std::uint64_t MemoryMedium::PollCount(std::uint64_t serial) const {
-    auto it = _liveness.find(serial);
-    return it == _liveness.end() ? 0 : it->second.polls;
-}
-
 double MemoryMedium::LastPolled(std::uint64_t serial) const {
     auto it = _liveness.find(serial);
     return it == _liveness.end() ? -1e300 : it->second.lastPolled;
+}
+
+std::uint64_t MemoryMedium::PollCount(std::uint64_t serial) const {
+    auto it = _liveness.find(serial);
+    return it == _liveness.end() ? 0 : it->second.polls;
 }
 
 std::size_t MemoryMedium::InFlight() const {

@@ -60,9 +60,9 @@ class MemoryMedium {
     // An endpoint was polled at `now`: the network's time moves on to it if it is later, and the
     // endpoint's peers hear it alive at the network's time.
     void Polled(std::uint64_t serial, double now);
+    double LastPolled(std::uint64_t serial) const;
     // How many times the endpoint was polled so far.
     std::uint64_t PollCount(std::uint64_t serial) const;
-    double LastPolled(std::uint64_t serial) const;
     // Packets sent and not yet taken in by a poll of their receiver.
     std::size_t InFlight() const;
     // One round trip as the endpoints measure it, in milliseconds.
@@ -77,10 +77,6 @@ class MemoryMedium {
         int transmissions;
         double giveUpAt;
     };
-    struct Liveness {
-        double lastPolled = 0;
-        std::uint64_t polls = 0;
-    };
     std::vector<MemoryEndpoint*> Receivers(const NetAddress& to) const;
     double Flight();
     double RetransmitTimeout() const;
@@ -90,7 +86,11 @@ class MemoryMedium {
     std::vector<MemoryEndpoint*> _bound;
     std::vector<Retry> _retries;  // reliable packets for an address nobody holds yet
     std::map<std::pair<std::uint64_t, std::uint64_t>, double> _lastArrival;  // (link, sender)
-    std::unordered_map<std::uint64_t, Liveness> _liveness;
+    struct Liveness {
+        double lastPolled = 0;
+        std::uint64_t polls = 0;
+    };
+    std::unordered_map<std::uint64_t, Liveness> _liveness;  // by endpoint serial
     std::mt19937 _random;
     double _now = 0;
     std::uint64_t _lastLink = 0;

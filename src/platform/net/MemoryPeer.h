@@ -41,12 +41,11 @@ class MemoryPeer final : public LinkPeer {
     }
     std::uint64_t Link() const { return _link; }
 
-    double deadline = 0;           // when the handshake must be over
-    double nextLatencyReport = 0;  // when the listener hears the round trip next
-    std::uint64_t remote = 0;      // the other endpoint's serial, once it was heard
-    std::uint64_t suspectPolls =
-        0;  // the other endpoint's poll count when it was last found silent
-    bool suspect = false;
+    double deadline = 0;                 // when the handshake must be over
+    double nextLatencyReport = 0;        // when the listener hears the round trip next
+    std::uint64_t remote = 0;            // the other endpoint's serial, once it was heard
+    bool silent = false;                 // found silent for the time-out at the last poll
+    std::uint64_t silentSincePolls = 0;  // how often the other end had been polled then
 
     // Makes every Ref to this peer read as empty (the endpoint lets it go).
     void Retire() {

@@ -174,7 +174,9 @@ TYPED_TEST(LinkEndpointContract, ConnectingTwiceToOneAddressGivesTheSamePeer) {
     End& hub = this->MakeHub();
     End& module = this->MakeEnd();
     LinkPeer* first = module.endpoint->Connect(this->At(hub), Key);
+    ASSERT_NE(first, nullptr);
     EXPECT_EQ(module.endpoint->Connect(this->At(hub), Key), first);
+    EXPECT_EQ(first->Send(std::vector<std::uint8_t>(8, 1)), 0u) << "not accepted yet: dropped";
     ASSERT_TRUE(this->Pump([&] { return hub.connected.size() == 1; }));
     EXPECT_EQ(module.endpoint->Connect(this->At(hub), Key), first);
     this->PumpFor(0.1);

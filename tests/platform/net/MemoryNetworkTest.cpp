@@ -152,9 +152,17 @@ TEST(MemoryNetworkTest, AClockJumpPastTheTimeOutLosesNoPeerThatIsStillPolled) {
     End& hub = lab.MakeEnd();
     End& module = lab.MakeEnd();
     lab.Connect(module, hub);
-    lab.now += 30;  // a test's clock may jump far at once; both ends are polled after it
-    lab.Tick();
-    lab.Tick();
+    // A test's clock may jump far at once, again and again; both ends are polled after each jump,
+    // in either order.
+    for (int jump = 0; jump < 3; ++jump) {
+        lab.now += 30;
+        module.endpoint->Poll(lab.now);
+        hub.endpoint->Poll(lab.now);
+    }
+    for (int jump = 0; jump < 3; ++jump) {
+        lab.now += 30;
+        lab.Tick();
+    }
     EXPECT_TRUE(hub.disconnects.empty());
     EXPECT_TRUE(module.disconnects.empty());
     EXPECT_EQ(hub.endpoint->ConnectedPeersCount(), 1);
