@@ -1,6 +1,9 @@
-// How close to schedule the letter drill changes its cards in a real-time run at 60 frames per
-// second: each change's frame time minus the time it was due (start + k × between-time).
-//   card_pacing [--seconds S] [--between B] [--fps F]
+// How close to schedule the letter drill changes its cards in a real-time run: each change's
+// frame time minus the time it was due (start + k × between-time). Every frame is drawn by the
+// real renderer (SDL's offscreen window, software-rendered), so drawing takes its share of the
+// frame, and a rate that is not a divisor of the between-time (59.94, 144) puts the due times
+// anywhere inside a frame, not on a frame's start.
+//   card_pacing [--seconds S] [--between B] [--fps F] [--clock-offset-hours H]
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -9,9 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FramePacer.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
 #include "singleplayer/FormSinglePlayerMode.h"
 #include "singleplayer/SinglePlayerModeLetters.h"
 
@@ -33,15 +40,27 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 300, between = 1, fps = 60;
+    int seconds = 300, between = 1;
+    double fps = 60, offsetHours = 0;
     CLI::App app{"Card pacing of the letter drill in real time"};
     app.add_option("--seconds", seconds, "length of the run")->check(CLI::Range(2, 3600));
     app.add_option("--between", between, "seconds between cards")->check(CLI::Range(1, 60));
-    app.add_option("--fps", fps, "frames per second")->check(CLI::Range(1, 1000));
+    app.add_option("--fps", fps, "frames per second")->check(CLI::Range(1.0, 1000.0));
+    app.add_option("--clock-offset-hours", offsetHours, "start the clock this far from zero")
+        ->check(CLI::Range(0.0, 24.0 * 365));
     CLI11_PARSE(app, argc, argv);
 
-    MonotonicClock clock;
+    MonotonicClock clock(offsetHours * 3600);
     Engine engine(clock);
+    Desktop::Options window;
+    window.window.headless = true;
+    window.window.vsync = false;  // the pacer holds the rate
+    window.silentAudio = true;
+    std::unique_ptr<Desktop> desktop = Desktop::Open(engine, window);
+    if (!desktop) {
+        std::puts("no renderer could be opened");
+        return 1;
+    }
     auto formScreen = Object::Make("settings");
     auto& form = formScreen->AddComponent<FormSinglePlayerMode>();
     form.duracion.inputMinutes = &Field(*formScreen, "minutes", std::to_string(seconds / 60));
@@ -49,9 +68,11 @@ int main(int argc, char** argv) {
     form.tiempoEntreEnvios = &Field(*formScreen, "between", std::to_string(between));
     engine.GetScene().Add(std::move(formScreen));
 
-    auto cardScreen = Object::Make("cards");
+    auto cardScreen = UiFactory::MakeCanvas("cards");
     cardScreen->SetActive(false);
-    Text& letter = cardScreen->AddChild("letter").AddComponent<Text>();
+    Object& card = cardScreen->AddChild("letter");
+    card.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{720, 1280});
+    Text& letter = card.AddComponent<Text>("", 600);
     auto& mode = cardScreen->AddComponent<SinglePlayerModeLetters>();
     mode.SetCards({{"A"}, {"B"}, {"C"}, {"D"}, {"E"}, {"F"}});
     mode.letterText = &letter;
@@ -59,11 +80,9 @@ int main(int argc, char** argv) {
     mode.onStopRandom.AddListener(mode, [&] { ended = true; });
     Object& cards = engine.GetScene().Add(std::move(cardScreen));
 
-    const auto period = std::chrono::nanoseconds(1'000'000'000 / fps);
-    auto next = std::chrono::steady_clock::now();
+    FramePacer pacer(fps);
     auto frame = [&] {
-        next += period;
-        std::this_thread::sleep_until(next);
+        pacer.WaitForNextFrame();
         engine.RunFrame();
     };
     frame();  // the form reads its fields
@@ -95,8 +114,8 @@ int main(int argc, char** argv) {
             sum += *it;
         return sum / static_cast<double>(last - first);
     };
-    std::printf("changes %zu over %d s at %d fps, between %d s\n", lateness.size(), seconds, fps,
-                between);
+    std::printf("changes %zu over %d s at %.2f fps, between %d s, clock from %.0f h\n",
+                lateness.size(), seconds, fps, between, offsetHours);
     std::printf("lateness ms: min %.2f p50 %.2f p99 %.2f max %.2f\n",
                 1e3 * *std::min_element(lateness.begin(), lateness.end()),
                 1e3 * Percentile(lateness, 0.5), 1e3 * Percentile(lateness, 0.99),

@@ -1,17 +1,25 @@
-// The time from a pointer press on the remote screen to the hub's receipt of the touch report,
-// both sides at the same frame rate, over real loopback sockets:
+// What the remote measures of a press, and how late the hub hears of it, over real loopback
+// sockets with both sides at the same frame rate:
 //
 //   remote_press_latency [presses=200] [fps=60]
 //
 // The remote is this process (the real remote screen in a headless window, paced like the
 // program); the hub is remote_test_hub in a child process, paced the same. Each round the hub
-// arms the button; the press is pushed into SDL's queue at a random moment within a frame, as a
-// finger lands whenever it likes; the hub stamps the report when its poll delivers it.
+// arms the button; once the armed face is on screen a second thread pushes the press into SDL's
+// queue at a moment drawn uniformly over the next frame period, so it lands as often while the
+// remote is drawing as while it waits, as a finger lands whenever it likes.
+//
+// Two figures: the module-clock error (the press moment the remote's report implies, i.e. the lit
+// frame's presentation plus the reported reaction, minus the moment the press was pushed), and
+// the hub-receipt latency (the hub's poll delivering the report, minus the push).
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -23,6 +31,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/EnetEndpoint.h"
 #include "platform/net/LinkTestEndpoint.h"
+#include "platform/ui/Presentation.h"
 #include "remote/HubProcess.h"
 #include "remote/RemoteButton.h"
 #include "screens/AppScreens.h"
@@ -30,6 +39,7 @@
 
 using namespace Brellix;
 using Steady = std::chrono::steady_clock;
+using Testing::HubProcess;
 
 namespace {
 
@@ -101,38 +111,68 @@ int main(int argc, char** argv) {
     std::mt19937 random(7);
     std::uniform_int_distribution<long long> phase(0, period.count() - 1);
     const Vector2 face = RemoteScreen::ButtonRect(false).center();
-    std::vector<double> ms;
+    std::vector<double> moduleErrorMs, hubLatencyMs;
+    int hubTimed = 0;
     for (int i = 0; i < presses; ++i) {
         hub.Send(NetCode::ColorGame, 0);
         if (!waitFor([&] { return button->IsArmed(); }, 5 * fps))
             break;
-        // This slot's frame runs first; the press lands at a random moment of the wait after it.
-        engine.RunFrame();
-        hub.Drain();
-        const auto slotStart = next;
-        next += period;
-        std::this_thread::sleep_until(slotStart + std::chrono::nanoseconds(phase(random)));
-        auto pressed = Steady::now();
-        SdlEvents::PushClick(face);
-        std::size_t before = static_cast<std::size_t>(hub.Count(NetCode::ColorGame));
-        std::this_thread::sleep_until(next);
-        if (!waitFor(
-                [&] { return static_cast<std::size_t>(hub.Count(NetCode::ColorGame)) > before; },
-                5 * fps))
+        // The frame that armed the button has drawn and presented the lit face.
+        const std::optional<double> lit = Presentation::LastAt();
+        const auto count = static_cast<std::size_t>(hub.Count(NetCode::ColorGame));
+        double pushedAt = 0;  // engine clock
+        Steady::time_point pushed;
+        std::thread finger([&, delay = std::chrono::nanoseconds(phase(random))] {
+            std::this_thread::sleep_until(Steady::now() + delay);
+            pushed = Steady::now();
+            pushedAt = clock.Now();
+            SdlEvents::PushClick(face);
+        });
+        bool heard =
+            waitFor([&] { return static_cast<std::size_t>(hub.Count(NetCode::ColorGame)) > count; },
+                    5 * fps);
+        finger.join();
+        if (!heard || !lit)
             break;
-        long long at = hub.received().back().at;
-        ms.push_back(static_cast<double>(at - std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                  pressed.time_since_epoch())
-                                                  .count()) /
-                     1e6);
+        const HubProcess::Received report = hub.received().back();
+        hubLatencyMs.push_back(
+            static_cast<double>(report.at - std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                pushed.time_since_epoch())
+                                                .count()) /
+            1e6);
+        if ((report.payload & 1) == 0) {
+            ++hubTimed;
+            continue;
+        }
+        double reaction = static_cast<double>(report.payload >> 13) / 1e6;
+        moduleErrorMs.push_back((*lit + reaction - pushedAt) * 1000);
     }
     engine.Shutdown();
-    if (ms.size() < static_cast<std::size_t>(presses)) {
-        std::fprintf(stderr, "only %zu of %d presses were measured\n", ms.size(), presses);
+    if (hubLatencyMs.size() < static_cast<std::size_t>(presses)) {
+        std::fprintf(stderr, "only %zu of %d presses were measured\n", hubLatencyMs.size(),
+                     presses);
         return 1;
     }
-    std::printf("presses %zu at %d fps (frame %.2f ms): p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                ms.size(), fps, 1000.0 / fps, Percentile(ms, 0.5), Percentile(ms, 0.99),
-                *std::max_element(ms.begin(), ms.end()));
+    std::vector<double> absError(moduleErrorMs.size());
+    std::transform(moduleErrorMs.begin(), moduleErrorMs.end(), absError.begin(),
+                   [](double e) { return std::abs(e); });
+    std::printf("presses %zu at %d fps (frame %.2f ms), pushed uniformly over the frame\n",
+                hubLatencyMs.size(), fps, 1000.0 / fps);
+    if (absError.empty()) {
+        std::printf("module clock: no report carried it (%d timed by the hub)\n", hubTimed);
+    } else {
+        std::printf(
+            "module-clock error |reported - pushed|: p50 %.3f ms, p99 %.3f ms, max %.3f ms"
+            " (mean %+.3f ms; %d reports timed by the hub); goal p99 <= 1 ms: %s\n",
+            Percentile(absError, 0.5), Percentile(absError, 0.99),
+            *std::max_element(absError.begin(), absError.end()),
+            std::accumulate(moduleErrorMs.begin(), moduleErrorMs.end(), 0.0) /
+                static_cast<double>(moduleErrorMs.size()),
+            hubTimed, Percentile(absError, 0.99) <= 1.0 ? "met" : "MISSED");
+    }
+    std::printf(
+        "hub-receipt latency (push to the hub's poll): p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+        Percentile(hubLatencyMs, 0.5), Percentile(hubLatencyMs, 0.99),
+        *std::max_element(hubLatencyMs.begin(), hubLatencyMs.end()));
     return 0;
 }

@@ -59,6 +59,15 @@ bool AccountApi::Succeeded(const WebRequest& request) {
 }
 
 std::optional<std::string> AccountApi::TokenFrom(std::string_view answer) {
+    if (answer.ends_with("\r\n"))
+        answer.remove_suffix(2);
+    else if (answer.ends_with('\n'))
+        answer.remove_suffix(1);
+    if (answer.size() > MaxTokenAnswer)
+        return std::nullopt;
+    for (char c : answer)
+        if (c <= ' ' || c > '~')  // signed char: bytes above 0x7F are negative
+            return std::nullopt;
     std::size_t first = answer.find('=');
     if (first == std::string_view::npos)
         return std::nullopt;
@@ -67,6 +76,52 @@ std::optional<std::string> AccountApi::TokenFrom(std::string_view answer) {
     if (token.empty())
         return std::nullopt;
     return std::string(token);
+}
+
+std::string AccountApi::Excerpt(std::string_view text, std::size_t characters) {
+    std::string out;
+    std::size_t count = 0;
+    bool space = false;
+    for (std::size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        // The length of a well-formed UTF-8 sequence starting here, 0 when there is none.
+        std::size_t length = byte < 0x80             ? 1
+                             : (byte & 0xE0) == 0xC0 ? 2
+                             : (byte & 0xF0) == 0xE0 ? 3
+                             : (byte & 0xF8) == 0xF0 ? 4
+                                                     : 0;
+        if (byte >= 0x80 && byte < 0xC2)
+            length = 0;  // a stray continuation byte or an overlong lead
+        for (std::size_t k = 1; k < length; ++k)
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                length = 0;
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        bool blank = length == 1 && (byte <= ' ' || byte == 0x7F);
+        bool control =
+            length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (blank || control) {
+            // Line breaks and tabs separate words; other control characters simply go.
+            space = space || byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t';
+            i += length;
+            continue;
+        }
+        if (space && !out.empty()) {
+            if (count == characters)
+                return out + "…";
+            out += ' ';
+            ++count;
+        }
+        space = false;
+        if (count == characters)
+            return out + "…";
+        out.append(text.substr(i, length));
+        ++count;
+        i += length;
+    }
+    return out;
 }
 
 std::string AccountApi::JsonObject(

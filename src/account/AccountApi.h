@@ -27,9 +27,17 @@ class AccountApi {
 
     // An answer counts as success when one came with a status below 400.
     static bool Succeeded(const WebRequest& request);
-    // The token of a sign-in answer: the text between its first and second "=" (or up to the end).
-    // None when there is no "=" or nothing after it.
+    // The token of a sign-in answer: the text between its first and second "=" (or up to the
+    // end). Only an answer shaped like one is read: printable ASCII without spaces, at most
+    // MaxTokenAnswer bytes, one trailing line break allowed, and a non-empty token. Anything else
+    // (a Wi-Fi portal's page, random bytes) gives none.
     static std::optional<std::string> TokenFrom(std::string_view answer);
+    static constexpr std::size_t MaxTokenAnswer = 8 * 1024;
+
+    // `text` as one short line for a screen or a log: control characters and bytes that are
+    // not UTF-8 dropped, runs of spaces and line breaks made one space, at most `characters`
+    // characters (cut ones end in "…").
+    static std::string Excerpt(std::string_view text, std::size_t characters);
     // One JSON object on one line, string members in order, spaced as the service expects:
     // { "a": "x", "b": "y" }
     static std::string JsonObject(

@@ -1,7 +1,6 @@
 #include "account/Login.h"
 
 #include "account/AccountApi.h"
-#include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "services/UIUtils.h"
 
@@ -49,7 +48,7 @@ void Login::AcceptAgreement() {
 
 void Login::DeclineAgreement() {
     _preferences.SetInt(AgreementKey, 0);
-    Engine::Current().Quit();
+    onDeclined.Invoke();
 }
 
 void Login::LoadScene(std::string_view name) {
@@ -65,12 +64,32 @@ void Login::LoginUser() {
         onSuccess.Invoke();
         return;
     }
-    ++_signInsRunning;
-    if (std::optional<std::string> token = _credentials.Get(TokenKey)) {
-        (void)StartRoutine(GetLogin(std::move(*token)));
-    } else {
-        (void)StartRoutine(PostLogin(TextOf(inputEmail), TextOf(inputPass)));
+    if (_signInRunning)
+        return;  // the first press is being answered
+    Credentials typed{TextOf(inputEmail), TextOf(inputPass)};
+    if (std::optional<std::string> token = StoredTokenFor(typed)) {
+        _signInRunning = true;
+        (void)StartRoutine(GetLogin(std::move(*token), std::move(typed)));
+        return;
     }
+    // Checked here, so nothing is sent that the service can only refuse.
+    if (typed.email.find_first_not_of(' ') == std::string::npos) {
+        onError.Invoke(std::string(EmptyEmailText));
+        return;
+    }
+    if (typed.password.empty()) {
+        onError.Invoke(std::string(EmptyPasswordText));
+        return;
+    }
+    _signInRunning = true;
+    (void)StartRoutine(PostLogin(std::move(typed)));
+}
+
+void Login::CancelSignIn() {
+    if (!_signInRunning)
+        return;
+    StopAllRoutines();  // the requests live in the routines: they end with them
+    _signInRunning = false;
 }
 
 void Login::RemoveToken() {
@@ -80,27 +99,42 @@ void Login::RemoveToken() {
     _preferences.Flush();
 }
 
-Routine Login::PostLogin(std::string email, std::string password) {
-    WebRequest request = AccountApi::ForThisDevice().PasswordSignIn(email, password);
+std::optional<std::string> Login::StoredTokenFor(const Credentials& typed) {
+    std::optional<std::string> token = _credentials.Get(TokenKey);
+    if (!token)
+        return std::nullopt;
+    if (_preferences.GetString(EmailKey) != typed.email ||
+        _credentials.Get(PasswordKey) != typed.password)
+        return std::nullopt;  // someone typed other credentials: they sign in with those
+    return token;
+}
+
+Routine Login::PostLogin(Credentials typed) {
+    WebRequest request = AccountApi::ForThisDevice().PasswordSignIn(typed.email, typed.password);
     request.SetLimits(requestLimits);
     co_await request.Send();
     if (!AccountApi::Succeeded(request)) {
-        Log::Info("Error en Login: " + request.Text());
-        Fail(request.Text());
+        std::string text = FailureText(request);
+        Log::Info("Error en Login: " + text);
+        Fail(text);
         co_return;
     }
-    std::optional<std::string> token = AccountApi::TokenFrom(request.Text());
+    // Only a plain 200 carries a token: a redirect or "204 No Content" is no sign-in.
+    std::optional<std::string> token =
+        request.ResponseCode() == 200 ? AccountApi::TokenFrom(request.Text()) : std::nullopt;
     if (!token) {
         // The answer itself is not logged: it may be a token in a form we cannot read.
-        Log::Info("Error en Login: la respuesta no contiene un token");
-        Fail(request.Text());
+        Log::Info("Error en Login: la respuesta no contiene un token (código " +
+                  std::to_string(request.ResponseCode()) + ", " +
+                  std::to_string(request.Text().size()) + " bytes)");
+        Fail(std::string(NoTokenText));
         co_return;
     }
-    StoreSignIn(*token, email, password);
-    (void)StartRoutine(GetLogin(std::move(*token)));
+    StoreSignIn(*token, typed.email, typed.password);
+    (void)StartRoutine(GetLogin(std::move(*token), std::nullopt));
 }
 
-Routine Login::GetLogin(std::string token) {
+Routine Login::GetLogin(std::string token, std::optional<Credentials> fallback) {
     WebRequest request = AccountApi::ForThisDevice().TokenCheck(token);
     request.SetLimits(requestLimits);
     co_await request.Send();
@@ -109,8 +143,18 @@ Routine Login::GetLogin(std::string token) {
     } else if (!request.IsNetworkError() && request.ResponseCode() == 403) {
         // The service knows the account but not this device: register it.
         (void)StartRoutine(PostDeviceRegister(std::move(token)));
+    } else if (TokenRefused(request)) {
+        // Kept, it would be refused on every later attempt: forget it and use the fields once.
+        Log::Info("Login: el servicio rechazó la sesión guardada (código " +
+                  std::to_string(request.ResponseCode()) + ")");
+        ForgetSignIn();
+        _preferences.Flush();
+        if (fallback && !fallback->email.empty() && !fallback->password.empty())
+            (void)StartRoutine(PostLogin(std::move(*fallback)));
+        else
+            Fail(std::string(TokenRefusedText));
     } else {
-        Fail(request.Text());  // the stored token stays; the next sign-in tries it again
+        Fail(FailureText(request));  // the service may be down: the stored token stays
     }
 }
 
@@ -121,13 +165,44 @@ Routine Login::PostDeviceRegister(std::string token) {
     if (AccountApi::Succeeded(request)) {
         Succeed();
     } else {
-        Fail(request.Text());
+        Fail(FailureText(request));
     }
+}
+
+bool Login::TokenRefused(const WebRequest& request) {
+    if (request.IsNetworkError())
+        return false;
+    long code = request.ResponseCode();
+    // 403 is an unknown device; 408 and 429 say "later", not "never".
+    return code >= 400 && code < 500 && code != 403 && code != 408 && code != 429;
+}
+
+std::string Login::FailureText(const WebRequest& request) {
+    switch (request.GetFailure()) {
+        case WebRequest::Failure::NotConfigured:
+            return std::string(NotConfiguredText);
+        case WebRequest::Failure::Insecure:
+            return std::string(InsecureText);
+        case WebRequest::Failure::Unreachable:
+            return std::string(UnreachableText);
+        case WebRequest::Failure::TimedOut:
+            return std::string(TimedOutText);
+        case WebRequest::Failure::TooLarge:
+            return std::string(TooLargeText);
+        case WebRequest::Failure::None:
+            break;
+    }
+    std::string words = AccountApi::Excerpt(request.Text(), ExcerptCharacters);
+    if (!words.empty())
+        return words;
+    return "El servicio de cuentas respondió con el código " +
+           std::to_string(request.ResponseCode());
 }
 
 void Login::StoreSignIn(const std::string& token, const std::string& email,
                         const std::string& password) {
-    // The three items go together: without protected storage none of them is kept.
+    // The three items go together: without protected storage none of them is kept. A store
+    // that fails (a locked keyring) counts as none from then on, and the screen says so.
     if (_credentials.Set(TokenKey, token) && _credentials.Set(PasswordKey, password)) {
         _preferences.SetString(EmailKey, email);
     } else {
@@ -143,12 +218,12 @@ void Login::ForgetSignIn() {
 }
 
 void Login::Succeed() {
-    --_signInsRunning;
+    _signInRunning = false;
     onSuccess.Invoke();  // last: a listener may leave the screen
 }
 
 void Login::Fail(const std::string& text) {
-    --_signInsRunning;
+    _signInRunning = false;
     onError.Invoke(text);
 }
 

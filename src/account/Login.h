@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,26 +21,55 @@ namespace Brellix {
 // `politicaPrivacidad`, its buttons to the public operations, and its outcome line to `onSuccess`
 // and `onError`. CanStoreCredentials() tells it whether to show CannotStoreCredentialsText.
 //
+// The stored token is used only while the fields still hold the stored email and password: what
+// is typed always wins. A token the service refuses is forgotten, and the sign-in falls back to
+// the fields once. One sign-in runs at a time.
+//
 // Stored: "privacidad" and "email" in the preference store; "jwt" and "password" in the
 // protected credential storage only, never anywhere else and never in the log.
 class Login : public Component {
   public:
-    using ErrorEvent = Event<std::string>;  // the answer's text, empty when none came
+    // Why the sign-in failed, as one short line: the service's own words (an excerpt) when it
+    // gave some, otherwise the reason in Spanish.
+    using ErrorEvent = Event<std::string>;
     using SuccessEvent = Event<>;
+    using DeclinedEvent = Event<>;
 
     static constexpr std::string_view CannotStoreCredentialsText =
         "No se pueden guardar las credenciales en este equipo";
+    static constexpr std::string_view EmptyEmailText = "Escribe tu correo electrónico";
+    static constexpr std::string_view EmptyPasswordText = "Escribe tu contraseña";
+    static constexpr std::string_view NotConfiguredText =
+        "No hay un servicio de cuentas configurado";
+    static constexpr std::string_view InsecureText =
+        "La dirección del servicio de cuentas debe empezar por https://";
+    static constexpr std::string_view UnreachableText =
+        "No se puede conectar con el servicio de cuentas";
+    static constexpr std::string_view TimedOutText = "El servicio de cuentas no respondió a tiempo";
+    static constexpr std::string_view TooLargeText =
+        "La respuesta del servicio de cuentas es demasiado grande";
+    static constexpr std::string_view NoTokenText =
+        "La respuesta del servicio de cuentas no es una sesión válida";
+    static constexpr std::string_view TokenRefusedText =
+        "La sesión guardada ya no es válida: vuelve a escribir tu contraseña";
+    // The service's words are shown and logged up to this many characters.
+    static constexpr std::size_t ExcerptCharacters = 120;
 
     Ref<InputField> inputEmail;
     Ref<InputField> inputPass;  // a Password field: its text is never shown
     Ref<Object> politicaPrivacidad;
     ErrorEvent onError;
     SuccessEvent onSuccess;
+    // Raised after the agreement was declined: the screen leaves (nothing else needs an account).
+    DeclinedEvent onDeclined;
     bool simulateLogin = false;
     // Time limits of each request to the service.
     WebRequest::Limits requestLimits;
 
+    // Does nothing while a sign-in is under way.
     void LoginUser();
+    // Stops the sign-in under way (its request is abandoned); nothing is reported.
+    void CancelSignIn();
     void RemoveToken();
     void AcceptAgreement();
     void DeclineAgreement();
@@ -48,16 +78,30 @@ class Login : public Component {
 
     bool AgreementAccepted() const;
     bool CanStoreCredentials() { return _credentials.Available(); }
-    // Sign-ins started and not yet ended by onSuccess or onError.
-    int SignInsRunning() const { return _signInsRunning; }
+    // A sign-in started and not yet ended by onSuccess, onError or CancelSignIn.
+    bool SignInRunning() const { return _signInRunning; }
 
   protected:
     void Start() override;
 
   private:
-    Routine PostLogin(std::string email, std::string password);
-    Routine GetLogin(std::string token);
+    // What the two fields held when the sign-in began.
+    struct Credentials {
+        std::string email;
+        std::string password;
+    };
+    Routine PostLogin(Credentials typed);
+    // `fallback`: the fields, when the token came from the store, so that a refused token leads
+    // to one password sign-in with them.
+    Routine GetLogin(std::string token, std::optional<Credentials> fallback);
     Routine PostDeviceRegister(std::string token);
+
+    // The stored token, when the fields hold the stored email and password untouched.
+    std::optional<std::string> StoredTokenFor(const Credentials& typed);
+    // Whether the token check's answer says the service no longer knows the token.
+    static bool TokenRefused(const WebRequest& request);
+    // The line onError carries for a failed request.
+    static std::string FailureText(const WebRequest& request);
 
     void StoreSignIn(const std::string& token, const std::string& email,
                      const std::string& password);
@@ -68,7 +112,7 @@ class Login : public Component {
 
     PreferenceStore _preferences;
     CredentialStore _credentials;
-    int _signInsRunning = 0;
+    bool _signInRunning = false;
 };
 
 }  // namespace Brellix

@@ -45,7 +45,9 @@ int Application::Run(const Options& options) {
     auto screenshot = options.screenshot.empty() ? std::filesystem::path{}
                                                  : AppFolders::ResolveDataFile(options.screenshot);
     bool captured = false;
-    FramePacer pacer(desktop->vsync() ? 0 : options.fps);  // with vsync, presenting waits
+    // With vsync, presenting waits for the display; a frame that presented nothing (its picture
+    // was already on the screen) waits for its slot instead.
+    FramePacer pacer(options.fps);
     while (!engine.QuitRequested() &&
            (options.frames == 0 || engine.FrameCount() < options.frames)) {
         if (!screenshot.empty() && options.frames != 0 &&
@@ -59,7 +61,8 @@ int Application::Run(const Options& options) {
         engine.RunFrame();
         simulation.AfterFrame(engine);
         presser.AfterFrame(engine);
-        pacer.WaitForNextFrame();
+        if (!desktop->vsync() || !desktop->presentedLastFrame())
+            pacer.WaitForNextFrame();
     }
     if (!screenshot.empty() && !captured)
         desktop->DrawAndCapture(screenshot);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iomanip>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -70,6 +71,7 @@ long PeakKilobytes() {
 bool WriteTruth(const std::string& path, const VirtualModules& modules) {
     std::ofstream out(path);
     out << "# verdad de los modulos virtuales: modulo objetivo encendido toque veredicto\n";
+    out << std::fixed << std::setprecision(6);  // microseconds, however long the run
     for (const TouchRecord& t : modules.Touches()) {
         out << modules.Module(t.module).PairingNumber() << ' '
             << modules.Module(t.target).PairingNumber() << ' ' << t.litAt << ' ' << t.touchedAt
@@ -116,6 +118,12 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     cmd.add_option("--truth", o.truthPath, "file for the virtual modules' own touch record");
     cmd.add_flag("--timing", o.timing, "report the accuracy of the recorded times and the cost");
     cmd.add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
+    cmd.add_option("--anticipation-ms", o.anticipationMs,
+                   "a touch faster than this is a false start (50-200 ms; 0: no check)")
+        ->check(CLI::IsMember({0}) | CLI::Range(50, 200));
+    cmd.add_option("--clock-offset-hours", o.clockOffsetHours,
+                   "start the hub's clock this many hours from zero")
+        ->check(CLI::Range(0.0, 24.0 * 365));
     cmd.add_option("--simulate", o.simulate, "how many modules are virtual (default: all)")
         ->check(CLI::Range(0, Config::MaxConnections));
     cmd.add_option("--wait", o.wait, "seconds to wait for the modules")
@@ -158,8 +166,9 @@ int RunPlayCommand(const PlayOptions& options) {
     plan.between = options.between;
     plan.wait = options.wait;
     plan.seed = options.seed;
+    plan.anticipationMs = options.anticipationMs;
 
-    MonotonicClock clock;
+    MonotonicClock clock(options.clockOffsetHours * 3600);
     Engine engine(clock);
     // A renderer only when a picture is wanted, and drawing only for it: a software-drawn frame
     // costs more than the whole game.

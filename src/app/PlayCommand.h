@@ -22,9 +22,11 @@ struct PlayOptions {
     std::string truthPath;        // the virtual modules' own record of every touch
     bool timing = false;          // report the accuracy of the recorded times and the cost
     int fps = 60;
-    std::optional<int> simulate;  // how many of the modules are virtual; default all
-    double wait = 60;             // seconds to wait for the modules to connect
-    std::uint32_t seed = 0;       // 0: a fresh one
+    std::optional<int> anticipationMs;  // false-start threshold; 0 turns the check off
+    double clockOffsetHours = 0;        // the hub's clock starts this far from zero
+    std::optional<int> simulate;        // how many of the modules are virtual; default all
+    double wait = 60;                   // seconds to wait for the modules to connect
+    std::uint32_t seed = 0;             // 0: a fresh one
     VirtualPlayer::Settings player;
     Config::Settings link;
 };

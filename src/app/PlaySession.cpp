@@ -17,12 +17,14 @@ constexpr int PairingTries = 3;
 // Frames the board is drawn laid out before it is left, so its picture shows it.
 constexpr int LayoutFrames = 3;
 
+// "secuencia k: módulo n, status, time (clock mark)", or "-" for a sequence without a time.
 std::string SequenceLine(std::size_t index, const Secuencia& s) {
+    const ResultRow row(s);
     std::string line = "secuencia " + std::to_string(index + 1) + ": módulo " +
-                       std::to_string(s.nro) + ", " +
-                       std::string(ResultRow::STATUS_STRING.at(static_cast<int>(s.failReason)));
-    line += ", ";
-    line += s.failReason == Secuencia::FailReason::None ? ClockText::FromSeconds(s.time) : "-";
+                       std::to_string(s.nro) + ", " + std::string(row.StatusText()) + ", " +
+                       row.TimeText();
+    if (row.Timed())
+        line += " (" + std::string(row.ClockMark()) + ")";
     return line;
 }
 
@@ -39,7 +41,7 @@ PlaySession::PlaySession(HubScreen::Parts hub, Plan plan, Print print)
 }
 
 void PlaySession::Update() {
-    float now = Engine::Current().FrameTime();
+    double now = Engine::Current().FrameTime();
     if (_stepStartedAt < 0)
         _stepStartedAt = now;
     switch (_step) {
@@ -69,7 +71,7 @@ void PlaySession::Fail(std::string why) {
     _step = Step::Failed;
 }
 
-void PlaySession::Connect(float now) {
+void PlaySession::Connect(double now) {
     UDPServer* server = _hub.server.Get();
     if (!server)
         return Fail("La central no tiene enlace con los módulos");
@@ -154,6 +156,8 @@ void PlaySession::Settings() {
     if (!settings || !game)
         return Fail("Falta el panel de ajustes");
     WriteTime(settings->timeoutField, _plan.timeout);
+    if (InputField* early = settings->anticipacionField.Get(); early && _plan.anticipationMs)
+        early->text = std::to_string(*_plan.anticipationMs);
     WriteTime(settings->beetwenTimeField, _plan.between);
     WriteTime(settings->durationField, _plan.duration);
     if (InputField* count = settings->cantEncendidoField.Get())
@@ -193,7 +197,7 @@ void PlaySession::PrintNewSequences() {
         _print(SequenceLine(_printed, records[_printed]));
 }
 
-void PlaySession::Play(float now) {
+void PlaySession::Play(double now) {
     GameManager* controller = _hub.game ? _hub.game->game() : nullptr;
     if (!controller)
         return Fail("El juego se perdió");
@@ -201,19 +205,21 @@ void PlaySession::Play(float now) {
     PrintNewSequences();
     if (controller->lastListing() && !controller->running()) {
         const GameManager::Listing& listing = *controller->lastListing();
-        int right = 0, late = 0, wrong = 0;
+        int right = 0, late = 0, wrong = 0, early = 0;
         for (const Secuencia& s : listing.secuencias) {
             right += s.failReason == Secuencia::FailReason::None;
             late += s.failReason == Secuencia::FailReason::Timeout;
             wrong += s.failReason == Secuencia::FailReason::FailTouch;
+            early += s.failReason == Secuencia::FailReason::Anticipation;
         }
         std::string average = "-";
         if (ScoreboardUI* results = _hub.game->scoreboard.Get())
             average = results->promedioTotalText ? results->promedioTotalText->text : average;
         _print("total: " + std::to_string(listing.secuencias.size()) + " secuencias, " +
                std::to_string(right) + " correctas, " + std::to_string(late) + " tiempo fuera, " +
-               std::to_string(wrong) + " toques equivocados; tiempo total " +
-               ClockText::FromSeconds(listing.tiempo) + "; promedio " + average);
+               std::to_string(wrong) + " toques equivocados, " + std::to_string(early) +
+               " anticipaciones; tiempo total " + ClockText::FromSeconds(listing.tiempo) +
+               "; promedio " + average);
         _step = Step::Done;
         return;
     }
@@ -221,7 +227,7 @@ void PlaySession::Play(float now) {
         return;
     // The coach taps the next tile a between-time after the last judging.
     if (_printed != before)
-        _nextTapAt = now + static_cast<float>(_plan.between);
+        _nextTapAt = now + static_cast<double>(_plan.between);
     if (controller->indexPending() >= 1 || now < _nextTapAt)
         return;
     SandboxModules* board = _hub.board.Get();
@@ -230,7 +236,7 @@ void PlaySession::Play(float now) {
     std::uniform_int_distribution<std::size_t> pick(0, board->modulesItems().size() - 1);
     if (ModuleItem* tile = board->modulesItems()[pick(_random)].Get())
         tile->OnClick();
-    _nextTapAt = now + static_cast<float>(_plan.timeout) + 1;  // until its judging says otherwise
+    _nextTapAt = now + static_cast<double>(_plan.timeout) + 1;  // until its judging says otherwise
 }
 
 }  // namespace Brellix

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -29,6 +30,7 @@ class PlaySession : public Component {
         double wait = 60;               // seconds to wait for the modules to connect
         std::filesystem::path capture;  // the layout picture, when set
         std::uint32_t seed = 0;
+        std::optional<int> anticipationMs;  // the settings panel's value when unset
     };
     using Print = std::function<void(const std::string&)>;
 
@@ -38,7 +40,7 @@ class PlaySession : public Component {
     bool Failed() const { return _step == Step::Failed; }
     const std::string& Failure() const { return _failure; }
     // Frame time at which the game started; -1 before.
-    float GameStartedAt() const { return _gameStartedAt; }
+    double GameStartedAt() const { return _gameStartedAt; }
 
     static std::string Modules(int n);  // "1 módulo", "3 módulos"
 
@@ -48,11 +50,11 @@ class PlaySession : public Component {
   private:
     enum class Step { Connect, Pair, Layout, Settings, Play, Done, Failed };
 
-    void Connect(float now);
+    void Connect(double now);
     void Pair();
     void Layout();
     void Settings();
-    void Play(float now);
+    void Play(double now);
     void Fail(std::string why);
     void PrintNewSequences();
     void WriteTime(const Ref<InputFieldTime>& field, int seconds);
@@ -63,14 +65,14 @@ class PlaySession : public Component {
     std::mt19937 _random;
     Step _step = Step::Connect;
     std::string _failure;
-    float _stepStartedAt = -1;
-    float _nextWaitLine = 0;
+    double _stepStartedAt = -1;
+    double _nextWaitLine = 0;
     int _pairing = -1;  // tile being paired
     int _pairingTries = 0;
     int _layoutFrames = 0;
-    float _gameStartedAt = -1;
+    double _gameStartedAt = -1;
     std::size_t _printed = 0;
-    float _nextTapAt = 0;
+    double _nextTapAt = 0;
 };
 
 }  // namespace Brellix

@@ -6,6 +6,34 @@
 
 namespace Brellix {
 
+void PlayTiming::Errors::Sort() {
+    std::sort(_errors.begin(), _errors.end());
+}
+
+double PlayTiming::Errors::Quantile(double share) const {
+    if (_errors.empty())
+        return 0;
+    // Nearest rank: the smallest error with at least `share` of them at or below it.
+    auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(_errors.size())));
+    return _errors[std::clamp<std::size_t>(rank, 1, _errors.size()) - 1];
+}
+
+double PlayTiming::Errors::ShareWithin(double limit) const {
+    if (_errors.empty())
+        return 0;
+    auto within = std::count_if(_errors.begin(), _errors.end(),
+                                [limit](double e) { return std::fabs(e) <= limit; });
+    return static_cast<double>(within) / static_cast<double>(_errors.size());
+}
+
+PlayTiming::Errors PlayTiming::Errors::Magnitudes() const {
+    Errors magnitudes;
+    for (double e : _errors)
+        magnitudes.Add(std::fabs(e));
+    magnitudes.Sort();
+    return magnitudes;
+}
+
 PlayTiming::PlayTiming(std::span<const Secuencia> records, std::span<const TouchRecord> touches) {
     auto touch = touches.begin();
     for (const Secuencia& s : records) {
@@ -15,38 +43,40 @@ PlayTiming::PlayTiming(std::span<const Secuencia> records, std::span<const Touch
             std::find_if(touch, touches.end(), [](const TouchRecord& t) { return t.verdict == 1; });
         if (touch == touches.end())
             break;
-        _errors.push_back(static_cast<double>(s.time) - touch->ReactionTime());
+        const double truth = touch->ReactionTime();
+        if (s.clock == Secuencia::Clock::Module)
+            _module.Add(s.time - truth);
+        if (s.hubTime >= 0)
+            _hub.Add(s.hubTime - truth);
+        if (s.frameTime >= 0)
+            _frame.Add(s.frameTime - truth);
         ++touch;
     }
-    std::sort(_errors.begin(), _errors.end());
-}
-
-double PlayTiming::Quantile(double share) const {
-    if (_errors.empty())
-        return 0;
-    // Nearest rank: the smallest error with at least `share` of them at or below it.
-    auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(_errors.size())));
-    return _errors[std::clamp<std::size_t>(rank, 1, _errors.size()) - 1];
-}
-
-double PlayTiming::ShareWithin(double limit) const {
-    if (_errors.empty())
-        return 0;
-    auto within = std::count_if(_errors.begin(), _errors.end(),
-                                [limit](double e) { return std::fabs(e) <= limit; });
-    return static_cast<double>(within) / static_cast<double>(_errors.size());
+    for (Errors* errors : {&_module, &_hub, &_frame})
+        errors->Sort();
 }
 
 std::string PlayTiming::Summary(double framePeriod) const {
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "temporización: %zu correctas; error (registrado - real) min %.2f ms, p50 %.2f "
-                  "ms, p99 %.2f ms, max %.2f ms; %.1f %% dentro de %.2f ms",
-                  _errors.size(), _errors.empty() ? 0.0 : _errors.front() * 1000,
-                  Quantile(0.50) * 1000, Quantile(0.99) * 1000,
-                  _errors.empty() ? 0.0 : _errors.back() * 1000,
-                  ShareWithin(framePeriod + 0.001) * 100, (framePeriod + 0.001) * 1000);
-    return line;
+    std::string summary;
+    const struct {
+        const char* name;
+        const Errors& errors;
+    } clocks[] = {{"módulo", _module}, {"recepción en la central", _hub}, {"fotograma", _frame}};
+    for (const auto& [name, errors] : clocks) {
+        char line[320];
+        std::snprintf(line, sizeof line,
+                      "temporización, reloj %s: %zu toques; error (registrado - real) min %.3f ms, "
+                      "p50 %.3f ms, p99 %.3f ms, max %.3f ms; |error| p99 %.3f ms; %.1f %% dentro "
+                      "de %.2f ms",
+                      name, errors.Count(), errors.Min() * 1000, errors.Quantile(0.50) * 1000,
+                      errors.Quantile(0.99) * 1000, errors.Max() * 1000,
+                      errors.Magnitudes().Quantile(0.99) * 1000,
+                      errors.ShareWithin(framePeriod + 0.001) * 100, (framePeriod + 0.001) * 1000);
+        if (!summary.empty())
+            summary += '\n';
+        summary += line;
+    }
+    return summary;
 }
 
 }  // namespace Brellix

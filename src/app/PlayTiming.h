@@ -9,22 +9,44 @@
 
 namespace Brellix {
 
-// How far the hub's recorded reaction times are from what really happened: for every correct
-// sequence, the recorded time minus the true one (touch minus lighting, by the modules' clock).
+// How far the hub's recorded reaction times are from what really happened, for every correct
+// sequence and for each clock that measured it: the module's own report, the hub's receipt and
+// send stamps, and the frame clock (the old way). Error = measured minus true (touch minus
+// lighting, by the modules' clock).
 class PlayTiming {
   public:
+    // One clock's errors, in seconds, sorted.
+    class Errors {
+      public:
+        void Add(double error) { _errors.push_back(error); }
+        void Sort();
+        std::size_t Count() const { return _errors.size(); }
+        // The error below which `share` (0..1) of them lie; 0 when there are none.
+        double Quantile(double share) const;
+        // Share of them whose magnitude is at most `limit` seconds.
+        double ShareWithin(double limit) const;
+        double Max() const { return _errors.empty() ? 0 : _errors.back(); }
+        double Min() const { return _errors.empty() ? 0 : _errors.front(); }
+        // Magnitudes, for a p99 of how far off a clock is either way.
+        Errors Magnitudes() const;
+
+      private:
+        std::vector<double> _errors;
+    };
+
     // Pairs the correct sequences with the touches the hub confirmed, both in order.
     PlayTiming(std::span<const Secuencia> records, std::span<const TouchRecord> touches);
 
-    // The error below which `share` (0..1) of the sequences lie; 0 when there are none.
-    double Quantile(double share) const;
-    // Share of the sequences whose error magnitude is at most `limit` seconds.
-    double ShareWithin(double limit) const;
-    // One line: count, p50, p99, max, and the share within one frame period plus 1 ms.
+    const Errors& Module() const { return _module; }
+    const Errors& Hub() const { return _hub; }
+    const Errors& Frame() const { return _frame; }
+
+    // One line per clock: count, min, p50, p99, max, p99 of the magnitude, and the share within
+    // one frame period plus 1 ms.
     std::string Summary(double framePeriod) const;
 
   private:
-    std::vector<double> _errors;  // seconds, sorted
+    Errors _module, _hub, _frame;
 };
 
 }  // namespace Brellix

@@ -20,7 +20,7 @@ namespace {
 constexpr int MaxLetterTiles = 25;
 constexpr int MaxNumberTiles = 99;
 
-float FrameTime() {
+double FrameTime() {
     return Engine::Current().FrameTime();
 }
 
@@ -46,9 +46,10 @@ void GameManager::ScreenStart() {
     server = RefCast<UDPServer>(UDPConnection::Current());
     if (UDPServer* hub = server.Get()) {
         for (NetCode code : {NetCode::ColorGame, NetCode::LetterGame, NetCode::NumberGame}) {
-            hub->AddListener(code, *this, [this](LinkPeer& peer, std::uint64_t data) {
-                ReceiveData(peer, data);
-            });
+            hub->AddTimedListener(code, *this,
+                                  [this](LinkPeer& peer, std::uint64_t data, double receivedAt) {
+                                      ReceiveTouch(peer, data, receivedAt);
+                                  });
         }
     }
 }
@@ -70,16 +71,27 @@ Ref<LinkPeer> GameManager::PeerOf(int index) const {
     return hub ? hub->clients().PeerAt(index - 1) : Ref<LinkPeer>();
 }
 
-void GameManager::SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer) {
+std::uint64_t GameManager::SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer) {
     UDPServer* hub = server.Get();
-    if (!hub || !peer)
-        return;  // no module at that position: there is nobody to tell
-    hub->SendData(code, payload, std::span<const Ref<LinkPeer>>(&peer, 1));
+    LinkPeer* to = peer.Get();
+    if (!hub || !to)
+        return 0;  // no module at that position: there is nobody to tell
+    return hub->SendData(code, payload, *to);
 }
 
-void GameManager::SendToAll(NetCode code, std::uint64_t payload) {
-    if (UDPServer* hub = server.Get())
-        hub->SendData(code, payload, hub->clients().Peers());
+std::uint64_t GameManager::SendToAll(NetCode code, std::uint64_t payload, const LinkPeer* tracked) {
+    UDPServer* hub = server.Get();
+    if (!hub)
+        return 0;
+    std::uint64_t trackedSend = 0;
+    for (const Ref<LinkPeer>& peer : hub->clients().Peers()) {
+        if (LinkPeer* to = peer.Get()) {
+            std::uint64_t sent = hub->SendData(code, payload, *to);
+            if (to == tracked)
+                trackedSend = sent;
+        }
+    }
+    return trackedSend;
 }
 
 void GameManager::SendTint(int index, bool isOn) {
@@ -97,23 +109,19 @@ void GameManager::SendAllTintFalse() {
     SendToAll(NetCode::Tint, WordOf(_offColor));
 }
 
-void GameManager::SendLetter(int index, char16_t letter) {
-    _pendingTime = FrameTime();
-    SendTo(NetCode::LetterGame, static_cast<std::uint64_t>(letter), PeerOf(index));
+std::uint64_t GameManager::SendLetter(int index, char16_t letter) {
+    return SendTo(NetCode::LetterGame, static_cast<std::uint64_t>(letter), PeerOf(index));
 }
 
-void GameManager::SendNumber(int index, int number) {
-    _pendingTime = FrameTime();
-    SendTo(NetCode::NumberGame, static_cast<std::uint64_t>(static_cast<std::int64_t>(number)),
-           PeerOf(index));
+std::uint64_t GameManager::SendNumber(int index, int number) {
+    return SendTo(NetCode::NumberGame,
+                  static_cast<std::uint64_t>(static_cast<std::int64_t>(number)), PeerOf(index));
 }
 
 void GameManager::SendManualColor(int index) {
-    _pendingTime = FrameTime();
-    _peerPending = PeerOf(index);
-    _indexPending = index;
+    Ref<LinkPeer> peer = PeerOf(index);
     SendTint(index, true);
-    SendTo(NetCode::ColorGame, 0, _peerPending);
+    ArmTarget(index, peer, SendTo(NetCode::ColorGame, 0, peer));
     ArmTimeOut();
 }
 
@@ -143,6 +151,13 @@ void GameManager::InitTiles(bool manualClicks) {
 
 // ---- Sequences ---------------------------------------------------------------------------------
 
+void GameManager::ArmTarget(int index, Ref<LinkPeer> peer, std::uint64_t armSend) {
+    _peerPending = peer;
+    _armSend = armSend;
+    const LinkPeer* p = peer.Get();
+    _judge.Arm({index, p ? p->Id() : -1, FrameTime()});
+}
+
 void GameManager::ArmTimeOut() {
     // One time-out per target: a manual click can light a new target while the last one waits,
     // and the timer would otherwise still run the old time-out against the new target.
@@ -159,10 +174,8 @@ void GameManager::RandomColorGame() {
     int t = _random(0, n);
     for (int k = 1; k <= n; ++k)
         SendTint(k, k == t + 1);
-    _peerPending = PeerOf(t + 1);
-    _indexPending = t + 1;
-    _pendingTime = FrameTime();
-    SendToAll(NetCode::ColorGame, 0);
+    Ref<LinkPeer> target = PeerOf(t + 1);
+    ArmTarget(t + 1, target, SendToAll(NetCode::ColorGame, 0, target.Get()));
     ArmTimeOut();
 }
 
@@ -175,54 +188,86 @@ void GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send)
     int greatest = 0;
     for (int k = 1; k <= static_cast<int>(symbols.size()); ++k) {
         int symbol = symbols[static_cast<std::size_t>(k - 1)];
+        const std::uint64_t armSend = send(k, symbol);
         if (symbol > greatest) {
             greatest = symbol;
-            _indexPending = k;
-            _peerPending = PeerOf(k);
+            ArmTarget(k, PeerOf(k), armSend);
         }
-        send(k, symbol);
     }
     ArmTimeOut();
 }
 
 void GameManager::RandomLettersGame() {
-    RandomSymbolGame(MaxLetterTiles, 'A', 'Z',
-                     [this](int k, int letter) { SendLetter(k, static_cast<char16_t>(letter)); });
+    RandomSymbolGame(MaxLetterTiles, 'A', 'Z', [this](int k, int letter) {
+        return SendLetter(k, static_cast<char16_t>(letter));
+    });
 }
 
 void GameManager::RandomNumbersGame() {
-    RandomSymbolGame(MaxNumberTiles, 1, 99, [this](int k, int number) { SendNumber(k, number); });
+    RandomSymbolGame(MaxNumberTiles, 1, 99,
+                     [this](int k, int number) { return SendNumber(k, number); });
 }
 
 // ---- The judge ---------------------------------------------------------------------------------
 
 void GameManager::ReceiveData(LinkPeer& peer, std::uint64_t data) {
-    ReceiveData(&peer, data, false);
+    ReceiveTouch(peer, data, Engine::Current().GetClock().Now());
 }
 
 void GameManager::TimeOutReceiveData() {
     ReceiveData(nullptr, 0, true);
 }
 
-void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t, bool timeOut) {
-    if (timeOut) {
-        if (_indexPending < 1)
-            return;  // the sequence was judged already
-        Record(Secuencia(_indexPending, -1, Secuencia::FailReason::Timeout));
-    } else {
-        LinkPeer* pending = _peerPending.Get();
-        if (peer && pending && pending->Id() == peer->Id()) {
-            Record(Secuencia(_indexPending, FrameTime() - _pendingTime));
-            SendCorrectTouch(*peer, 1);
-        } else if (_indexPending < 1) {
-            SendAllTintFalse();  // nothing pending: just make sure every module is off
-            return;
-        } else {
-            Record(Secuencia(_indexPending, -1, Secuencia::FailReason::FailTouch));
-            if (peer)
-                SendCorrectTouch(*peer, 0);
-        }
+void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut) {
+    if (timeOut)
+        Apply(_judge.OnTimeOut(), nullptr);
+    else if (peer)
+        ReceiveData(*peer, data);
+}
+
+bool GameManager::HoldsTile(const LinkPeer& peer) const {
+    for (int k = 1; k <= TileCount(); ++k) {
+        Ref<LinkPeer> tile = PeerOf(k);
+        if (tile && tile->Id() == peer.Id())
+            return true;
     }
+    return false;
+}
+
+void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receivedAt) {
+    if (!running())
+        return;  // the game is over: a late touch changes nothing
+    if (!HoldsTile(peer)) {
+        _strangerLog.Warn([&] {
+            return "Toque ignorado de " + peer.Address().ToString() +
+                   ": no es un módulo del tablero de este juego";
+        });
+        return;
+    }
+    TouchJudge::Touch touch;
+    touch.peerId = peer.Id();
+    touch.payload = data;
+    touch.receivedAt = receivedAt;
+    touch.frameTime = FrameTime();
+    touch.rttMs = peer.RoundTripTime();
+    if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
+        touch.armSentAt = target->SentAt(_armSend);
+    if (const UDPServer* hub = server.Get(); hub && hub->Manager())
+        touch.stampResolutionMs = hub->Manager()->StampResolution() * 1000;
+    Apply(_judge.OnTouch(touch), &peer);
+}
+
+void GameManager::Apply(const TouchJudge::Verdict& verdict, LinkPeer* peer) {
+    using Kind = TouchJudge::Verdict::Kind;
+    if (verdict.kind == Kind::Ignored)
+        return;
+    if (verdict.kind == Kind::SwitchOff) {
+        SendAllTintFalse();  // nothing pending: just make sure every module is off
+        return;
+    }
+    Record(*verdict.record);
+    if (peer && verdict.feedback)
+        SendCorrectTouch(*peer, *verdict.feedback);
     // The next sequence is scheduled first; it never runs inside this call.
     PostReceiveData();
     ClearPending();
@@ -236,9 +281,17 @@ void GameManager::Record(Secuencia secuencia) {
 }
 
 void GameManager::ClearPending() {
+    _judge.Clear();
     _peerPending = nullptr;
-    _indexPending = -1;
-    _pendingTime = -1;
+    _armSend = 0;
+}
+
+void GameManager::StopSequences() {
+    ClearPending();
+    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
+    Timer::StopIn(Callback::Of<&GameManager::RandomColorGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::RandomLettersGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::RandomNumbersGame>(this));
 }
 
 void GameManager::PostReceiveData() {
@@ -300,6 +353,8 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
 
     SetEnabled(true);
     _timeoutTime = settings.timeout;
+    _judge.SetRules({settings.timeout, settings.anticipation});
+    StopSequences();  // nothing of an earlier game is left pending or scheduled
     if (gameMode == GameMode::Manual) {
         SetModulesColors(settings.onColors, settings.offColor, true);
         _clockPlan = ClockPlan{false, settings.duration, 0};
@@ -329,6 +384,7 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
 void GameManager::ReiniciarJuego() {
     if (!_clockPlan)
         return;  // no game was ever started: there is nothing to play again
+    StopSequences();
     _secuencias.clear();
     if (Text* text = sequenceText.Get())
         text->text.clear();
@@ -343,7 +399,10 @@ void GameManager::ReiniciarJuego() {
 
 void GameManager::FinalizarJuego() {
     SetEnabled(false);
-    float total = std::max(0.0f, std::min(FrameTime() - _startTime, _durationTime));
+    // A target still lit when the game ends is not a sequence of it: no time-out, no verdict.
+    StopSequences();
+    SendAllTintFalse();
+    const double total = std::max(0.0, std::min(FrameTime() - _startTime, _durationTime));
     _lastListing = Listing{_secuencias, total};
     if (ScoreboardUI* results = scoreboardUI.Get())
         results->ListarItems(_lastListing->secuencias, total);
@@ -353,7 +412,7 @@ void GameManager::FinalizarJuego() {
 Routine GameManager::NewClock() {
     if (_clockPlan && _clockPlan->byCount)
         return UpdateByCantModules(_clockPlan->cant);
-    return UpdateByTime(_clockPlan ? _clockPlan->duration : 0.0f);
+    return UpdateByTime(_clockPlan ? _clockPlan->duration : 0.0);
 }
 
 void GameManager::StartClock() {
@@ -366,12 +425,12 @@ void GameManager::StartClock() {
     _clockId = StartRoutine(std::move(clock));
 }
 
-Routine GameManager::UpdateByTime(float duration) {
+Routine GameManager::UpdateByTime(double duration) {
     _durationTime = duration;
     _startTime = FrameTime();
-    const float end = _startTime + duration;
+    const double end = _startTime + duration;
     for (;;) {
-        float now = FrameTime();
+        double now = FrameTime();
         if (!(now < end) || !running())
             break;
         if (Text* text = timeText.Get())
@@ -383,7 +442,7 @@ Routine GameManager::UpdateByTime(float duration) {
 }
 
 Routine GameManager::UpdateByCantModules(int cant) {
-    _durationTime = std::numeric_limits<float>::max();
+    _durationTime = std::numeric_limits<double>::max();
     _startTime = FrameTime();
     while (static_cast<int>(_secuencias.size()) < cant && running()) {
         if (Text* text = timeText.Get())

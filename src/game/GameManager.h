@@ -7,12 +7,14 @@
 #include "game/GameMode.h"
 #include "game/GameSettings.h"
 #include "game/Secuencia.h"
+#include "game/TouchJudge.h"
 #include "link/NetCode.h"
 #include "link/UDPServer.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
 #include "platform/net/LinkPeer.h"
+#include "platform/net/RateLimitedLog.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Text.h"
 #include "results/ScoreboardUI.h"
@@ -23,8 +25,10 @@
 namespace Brellix {
 
 // The hub's game controller. It lights the modules through the hub connection, runs the chain of
-// sequences of a game, judges every touch report, keeps the clock, and hands the recorded
-// sequences over when the game ends. The component's enabled flag is the game-running flag.
+// sequences of a game, hands every touch report to its judge (TouchJudge, with the link's stamps
+// of the report and of the target's arming), keeps the clock, and hands the recorded sequences
+// over when the game ends. Only modules that hold a tile may touch, and only while the game runs.
+// The component's enabled flag is the game-running flag.
 //
 // Module number k (1..n, n tiles on the board) is the tile at position k-1 of the board and the
 // peer at position k-1 of the hub's peer table. A number with no peer there is sent nothing.
@@ -33,7 +37,7 @@ class GameManager : public Component {
     // What the results list is given when a game ends.
     struct Listing {
         std::vector<Secuencia> secuencias;  // in recorded order
-        float tiempo = 0;                   // total time of the game, seconds
+        double tiempo = 0;                  // total time of the game, seconds
     };
 
     Ref<UDPServer> server;  // taken from the live hub connection when the screen starts
@@ -49,8 +53,9 @@ class GameManager : public Component {
     // Lighting and addressing.
     void SendTint(int index, bool isOn);
     void SendAllTintFalse();
-    void SendLetter(int index, char16_t letter);
-    void SendNumber(int index, int number);
+    // Both return the message's send number: the arming a touch is timed from.
+    std::uint64_t SendLetter(int index, char16_t letter);
+    std::uint64_t SendNumber(int index, int number);
     // A tile click in manual mode: makes that module the target and lights it.
     void SendManualColor(int index);
     void SetModulesColors(std::vector<Color> onColor, Color offColor, bool isManualMode);
@@ -60,8 +65,10 @@ class GameManager : public Component {
     void RandomColorGame();
     void RandomLettersGame();
     void RandomNumbersGame();
-    // A touch report from a module (any of the three game codes).
+    // A touch report from a module (any of the three game codes), received now.
     void ReceiveData(LinkPeer& peer, std::uint64_t data);
+    // The same, with the link adapter's receipt stamp: what the hub times it by.
+    void ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receivedAt);
     // The time-out armed with every target.
     void TimeOutReceiveData();
     void ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut);
@@ -75,7 +82,7 @@ class GameManager : public Component {
     bool ComenzarJuego(const GameSettings& settings);
     void ReiniciarJuego();
     void FinalizarJuego();
-    Routine UpdateByTime(float duration);
+    Routine UpdateByTime(double duration);
     Routine UpdateByCantModules(int cant);
 
     // What a screen or a driver observes.
@@ -84,8 +91,9 @@ class GameManager : public Component {
     // What the last ended game handed to the results list; none before the first end. Kept here
     // too, so a driver without a results screen can read it.
     const std::optional<Listing>& lastListing() const { return _lastListing; }
-    int indexPending() const { return _indexPending; }
-    float pendingTime() const { return _pendingTime; }
+    int indexPending() const { return _judge.Pending() ? _judge.Pending()->index : -1; }
+    double pendingTime() const { return _judge.Pending() ? _judge.Pending()->litAt : -1; }
+    const TouchJudge::Rules& judgeRules() const { return _judge.GetRules(); }
 
     void SetRandomRange(RandomRange random) { _random = std::move(random); }
 
@@ -108,9 +116,19 @@ class GameManager : public Component {
     // when there are at most `maxTiles`; the module with the greatest is the target.
     template <class Send>
     void RandomSymbolGame(int maxTiles, int first, int last, Send send);
-    void SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer);
-    void SendToAll(NetCode code, std::uint64_t payload);
+    // Both return the send number of the message to `tracked` (0 when none went to it).
+    std::uint64_t SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer);
+    std::uint64_t SendToAll(NetCode code, std::uint64_t payload, const LinkPeer* tracked = nullptr);
+    // Module `index` is the pending target, lit in this frame and armed by the message with send
+    // number `armSend` to `peer`.
+    void ArmTarget(int index, Ref<LinkPeer> peer, std::uint64_t armSend);
     void ArmTimeOut();
+    // Does what the judge decided about a touch from `peer` (none for a time-out).
+    void Apply(const TouchJudge::Verdict& verdict, LinkPeer* peer);
+    // Whether `peer` reaches one of the game's tiles: only those may touch.
+    bool HoldsTile(const LinkPeer& peer) const;
+    // Before a game and at its end: nothing pending, nothing scheduled.
+    void StopSequences();
     void Record(Secuencia secuencia);
     void ClearPending();
     void ShowError(const char* text);
@@ -119,22 +137,25 @@ class GameManager : public Component {
     void StartClock();
     Routine NewClock();
 
-    float _durationTime = 0;
-    float _startTime = 0;
-    float _beetwenTime = 0;
-    float _timeoutTime = 0;
+    double _durationTime = 0;
+    double _startTime = 0;
+    double _beetwenTime = 0;
+    double _timeoutTime = 0;
     std::vector<Color> _onColor;
     Color _offColor = Color::Clear();
+    // The target's peer and the send number of its arming; the rest of the pending target is
+    // the judge's.
     Ref<LinkPeer> _peerPending;
-    int _indexPending = -1;
-    float _pendingTime = -1;
+    std::uint64_t _armSend = 0;
+    TouchJudge _judge;
+    RateLimitedLog _strangerLog;
     std::vector<Secuencia> _secuencias;
     std::optional<Routine> myUpdate;
 
     // How the clock of the last started game ends, so a fresh one can always be made.
     struct ClockPlan {
         bool byCount = false;
-        float duration = 0;
+        double duration = 0;
         int cant = 0;
     };
     std::optional<ClockPlan> _clockPlan;

@@ -6,13 +6,33 @@
 namespace Brellix {
 
 namespace {
-float TimeOf(const Ref<InputFieldTime>& field) {
-    return field ? field->time() : 0.0f;
+double TimeOf(const Ref<InputFieldTime>& field) {
+    return field ? static_cast<double>(field->time()) : 0.0;
 }
 }  // namespace
 
+std::optional<double> GameSettings::AnticipationOf(std::string_view millis) {
+    if (millis.find_first_not_of(" \t") == std::string_view::npos)
+        return TouchJudge::DefaultAnticipation;
+    const std::optional<std::int32_t> ms = ValueReading::Int32(millis);
+    if (!ms)
+        return std::nullopt;
+    if (*ms == 0)
+        return 0.0;
+    const double seconds = *ms / 1000.0;
+    if (seconds < TouchJudge::MinAnticipation || seconds > TouchJudge::MaxAnticipation)
+        return std::nullopt;
+    return seconds;
+}
+
 GameSettingsReading GameSettings::Read(const SettingModules& setting, GameMode mode) {
     GameSettings s;
+    if (const InputField* field = setting.anticipacionField.Get()) {
+        std::optional<double> threshold = AnticipationOf(field->text);
+        if (!threshold)
+            return {std::nullopt, AnticipationOutOfRange};
+        s.anticipation = *threshold;
+    }
     s.timeout = TimeOf(setting.timeoutField);
     s.duration = TimeOf(setting.durationField);
 

@@ -23,18 +23,20 @@ struct Secuencia {
         Phone = 3,   // a browser pod's own measurement
     };
 
-    Secuencia(int Nro, float Time) : nro(Nro), time(Time) {}
-    Secuencia(int Nro, float Time, FailReason fail) : nro(Nro), time(Time), failReason(fail) {}
+    Secuencia(int Nro, double Time) : nro(Nro), time(Time) {}
+    Secuencia(int Nro, double Time, FailReason fail) : nro(Nro), time(Time), failReason(fail) {}
 
     // Module number (1..n) of the target; not a running count.
     std::int32_t nro;
-    // Reaction time in seconds of a correct touch; -1 when the sequence failed.
-    float time;
+    // Reaction time in seconds of a correct touch (and of an anticipation, which is too fast to
+    // count); -1 when the sequence failed otherwise.
+    double time;
     FailReason failReason = FailReason::None;
 
     // Provenance of the time; negative where unknown.
     Clock clock = Clock::Frame;
     double frameTime = -1;      // seconds, the frame-clock measure of the same touch
+    double hubTime = -1;        // seconds, the hub stamps' measure of it, where they are known
     double rttMs = -1;          // the module's round-trip time when the touch arrived
     double uncertaintyMs = -1;  // how far `time` may be from the truth
 };

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "link/Config.h"
+#include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
-#include "services/Timer.h"
 
 namespace Brellix {
 
@@ -19,35 +19,120 @@ std::string PlainNumber(float value) {
     return text;
 }
 
+constexpr double IgnoredLogInterval = 5.0;  // seconds between lines about unasked answers
+
 }  // namespace
 
 int UDPClient::LocalPort() const {
     return Config::BindPort();
 }
 
-void UDPClient::StartConnection() {
-    UDPConnection::StartConnection();
-    if (!_manager)
-        return;
-    _manager->SetDiscoveryEnabled(isAutomatic);
-    DiscoveryHost();
+double UDPClient::Now() const {
+    return Engine::Current().GetClock().Now();
 }
 
-void UDPClient::DiscoveryHost() {
-    if (!_manager || !_manager->DiscoveryEnabled())
+void UDPClient::StartConnection() {
+    // The connection's own start and the remote screen's both ask; only the first one counts,
+    // so there is one discovery chain.
+    if (!_manager || _state != State::Stopped || _problem == Problem::PortTaken)
         return;
-    const std::array<std::uint8_t, 1> request{static_cast<std::uint8_t>(NetCode::Request)};
+    UDPConnection::StartConnection();
+    if (!_manager->IsRunning()) {
+        SetProblem(Problem::PortTaken, "El puerto " + std::to_string(LocalPort()) +
+                                           " está ocupado: otro programa lo está usando");
+        Log::Warning("No se puede abrir el puerto " + std::to_string(LocalPort()) +
+                     " del modo remoto: está ocupado");
+        return;
+    }
+    _manager->SetDiscoveryEnabled(isAutomatic);
+    if (isAutomatic) {
+        _state = State::Searching;
+        SearchAfter(0);
+    } else {
+        _state = State::WaitingForAddress;
+    }
+}
+
+void UDPClient::SearchAfter(double delay) {
+    if (_chain)
+        StopRoutine(_chain);
+    _chain = StartRoutine(DiscoveryChain(delay));
+}
+
+Routine UDPClient::DiscoveryChain(double delay) {
+    if (delay > 0)
+        co_await WaitForSeconds{static_cast<float>(delay)};
+    if (_state == State::Lost)
+        _state = State::Searching;
+    while (_state == State::Searching && _manager && _manager->DiscoveryEnabled()) {
+        SendDiscoveryRequest();
+        co_await WaitForSeconds{static_cast<float>(Config::DiscoveryInterval) / 1000.0f};
+    }
+}
+
+void UDPClient::SendDiscoveryRequest() {
+    double now = Now();
+    while (!_requests.empty() && now - _requests.front().at > ReplyWindow)
+        _requests.pop_front();
+    std::uint64_t token = _tokens();
+    std::array<std::uint8_t, 1 + TokenBytes> request{static_cast<std::uint8_t>(NetCode::Request)};
+    for (std::size_t i = 0; i < TokenBytes; ++i)
+        request[1 + i] = static_cast<std::uint8_t>(token >> (8 * i));
     _manager->SendDiscoveryRequest(request, Config::AppPort());
-    Timer::In(static_cast<float>(Config::DiscoveryInterval) / 1000.0f,
-              Callback::Of<&UDPClient::DiscoveryHost>(this));
+    _requests.push_back({token, now});
+}
+
+bool UDPClient::Asked(std::uint64_t token, double now) const {
+    for (const SentRequest& sent : _requests)
+        if (sent.token == token && now - sent.at <= ReplyWindow)
+            return true;
+    return false;
 }
 
 void UDPClient::ManualConnect(std::string_view address) {
-    if (!_manager)
+    if (_state == State::Stopped)
+        StartConnection();  // a screen may ask before the connection's own start step ran
+    if (!_manager || _state == State::Stopped)
         return;
+    if (_state == State::Resolving || _state == State::Connecting || _state == State::Connected) {
+        Log::Info("Ya hay una conexión en curso; no se conecta a: " + std::string(address));
+        return;
+    }
+    if (_chain)
+        StopRoutine(_chain);
+    _chain = 0;
     _manager->SetDiscoveryEnabled(false);
     Log::Info("Intentando conectar a: " + std::string(address));
-    _manager->Connect(address, Config::AppPort(), Config::KeyConnection());
+    _state = State::Resolving;
+    _lookup = std::make_unique<HostLookup>(std::string(address), Config::AppPort(), LookupLimit);
+    Update();  // a numeric address connects now, not a frame later
+}
+
+void UDPClient::Update() {
+    UDPConnection::Update();
+    if (!_lookup)
+        return;
+    std::optional<ErrorOr<NetAddress>> found = _lookup->Poll();
+    if (!found)
+        return;
+    std::unique_ptr<HostLookup> lookup = std::move(_lookup);
+    if (found->IsError()) {
+        Log::Info(found->GetError().message);
+        SetProblem(Problem::Unresolvable, found->GetError().message);
+        OnPeerDisconnectedReason(DisconnectReason::UnknownHost);
+        return;
+    }
+    ConnectTo(found->Value());
+}
+
+void UDPClient::ConnectTo(const NetAddress& hub) {
+    _state = State::Connecting;
+    if (_chain)
+        StopRoutine(_chain);
+    _chain = 0;
+    _requests.clear();  // answered: a later answer to them changes nothing
+    _manager->SetDiscoveryEnabled(false);
+    _manager->Connect(hub, Config::KeyConnection());
 }
 
 void UDPClient::SendData(NetCode code, std::uint64_t data) {
@@ -61,35 +146,65 @@ void UDPClient::OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint, Li
                                             UnconnectedMessageType messageType) {
     if (messageType != UnconnectedMessageType::DiscoveryResponse)
         return;
-    if (_manager->ConnectedPeersCount() > 0)
-        return;
     std::uint8_t response = 0;
     if (!reader.TryGetByte(response) || response != static_cast<std::uint8_t>(NetCode::Response))
         return;
+    // Only one hub is taken: once connecting, other answers are not even looked at.
+    if (_state != State::Searching || _manager->ConnectedPeersCount() > 0)
+        return;
+    std::uint64_t token = 0;
+    double now = Now();
+    if (!reader.TryGetULong(token) || !Asked(token, now)) {
+        ++_ignored;
+        if (now - _lastIgnoredLog >= IgnoredLogInterval) {
+            Log::Info("Respuesta de descubrimiento no pedida de " + remoteEndPoint.ToString() +
+                      ": ignorada (" + std::to_string(_ignored) + " en total)");
+            _lastIgnoredLog = now;
+        }
+        return;
+    }
     Log::Info("Recibido discovery response. Conectando a: " + remoteEndPoint.ToString());
-    _manager->SetDiscoveryEnabled(false);
-    _manager->Connect(remoteEndPoint, Config::KeyConnection());
+    ConnectTo(remoteEndPoint);
 }
 
 void UDPClient::OnPeerConnected(LinkPeer& peer) {
     _server = peer;
+    _state = State::Connected;
+    SetProblem(Problem::None, {});
     Log::Info("Conectado sastifactoriamente a " + peer.Address().ToString());
     onConnectionStatus.Invoke(true);
 }
 
 void UDPClient::OnPeerDisconnected(LinkPeer&, const DisconnectInfo& disconnectInfo) {
+    if (disconnectInfo.reason == DisconnectReason::ConnectionRejected)
+        SetProblem(Problem::Refused,
+                   "La central rechazó la conexión: la clave no coincide o ya tiene 16 módulos");
+    else if (disconnectInfo.reason == DisconnectReason::UnknownHost)
+        SetProblem(Problem::Unresolvable, "No se encuentra la dirección de la central");
+    else if (_problem != Problem::PortTaken)
+        SetProblem(Problem::None, {});
+    OnPeerDisconnectedReason(disconnectInfo.reason);
+}
+
+void UDPClient::OnPeerDisconnectedReason(DisconnectReason reason) {
     _server = nullptr;
+    _state = State::Lost;
     _manager->SetDiscoveryEnabled(true);
-    Log::Info("Desconectado del servidor: " + std::string(ReasonName(disconnectInfo.reason)) +
+    Log::Info("Desconectado del servidor: " + std::string(ReasonName(reason)) +
               ", intentando reconectar en " + PlainNumber(Config::TryTimeoutConnection) +
               " segundos...");
-    Timer::In(Config::TryTimeoutConnection, Callback::Of<&UDPClient::DiscoveryHost>(this));
+    SearchAfter(Config::TryTimeoutConnection);
     onConnectionStatus.Invoke(false);
 }
 
 void UDPClient::OnNetworkError(const NetAddress&, SocketError socketError) {
     Log::Info("Se produjo un error en la conexion: " + std::string(SocketErrorName(socketError)));
     _server = nullptr;
+}
+
+void UDPClient::SetProblem(Problem problem, std::string text) {
+    _problem = problem;
+    _problemText = std::move(text);
 }
 
 }  // namespace Brellix

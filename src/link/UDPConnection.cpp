@@ -1,6 +1,7 @@
 #include "link/UDPConnection.h"
 
 #include <array>
+#include <vector>
 
 #include "link/Config.h"
 #include "link/LinkMessage.h"
@@ -62,8 +63,15 @@ int UDPConnection::LocalPort() const {
     return Config::AppPort();
 }
 
-void UDPConnection::AddListener(NetCode code, const Trackable& owner,
-                                DataReceiveEvent::Listener listener) {
+void UDPConnection::AddListener(NetCode code, const Trackable& owner, PayloadListener listener) {
+    _dataEvents[code].AddListener(
+        owner, [listener = std::move(listener)](LinkPeer& peer, std::uint64_t payload, double) {
+            listener(peer, payload);
+        });
+}
+
+void UDPConnection::AddTimedListener(NetCode code, const Trackable& owner,
+                                     DataReceiveEvent::Listener listener) {
     _dataEvents[code].AddListener(owner, std::move(listener));
 }
 
@@ -92,14 +100,19 @@ void UDPConnection::SendData(NetCode code, std::uint64_t data,
     }
 }
 
-void UDPConnection::OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod, double) {
+std::uint64_t UDPConnection::SendData(NetCode code, std::uint64_t data, LinkPeer& peer) {
+    return peer.Send(LinkMessage::Encode(code, data));
+}
+
+void UDPConnection::OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod,
+                                     double receivedAt) {
     std::uint64_t word = 0;
     if (!reader.TryGetULong(word))
         return;
     auto it = _dataEvents.find(static_cast<NetCode>(LinkMessage::CodeOf(word)));
     if (it == _dataEvents.end())
         return;
-    it->second.Invoke(peer, LinkMessage::PayloadOf(word));
+    it->second.Invoke(peer, LinkMessage::PayloadOf(word), receivedAt);
 }
 
 void UDPConnection::OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint,
@@ -110,7 +123,12 @@ void UDPConnection::OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint
     std::uint8_t request = 0;
     if (!reader.TryGetByte(request) || request != static_cast<std::uint8_t>(NetCode::Request))
         return;
-    const std::array<std::uint8_t, 1> response{static_cast<std::uint8_t>(NetCode::Response)};
+    // The request's token (the bytes after its first) goes back, so the remote knows this
+    // answers its own request and not anyone's.
+    std::vector<std::uint8_t> response{static_cast<std::uint8_t>(NetCode::Response)};
+    std::uint8_t byte = 0;
+    while (response.size() <= MaxDiscoveryToken && reader.TryGetByte(byte))
+        response.push_back(byte);
     _manager->SendDiscoveryResponse(response, remoteEndPoint);
     Log::Info("Request de " + remoteEndPoint.ToString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -20,8 +21,13 @@ namespace Brellix {
 // ENet in the application and on an in-memory network in tests.
 class UDPConnection : public Component, public LinkListener {
   public:
-    // Listeners take the sending peer and the message's payload.
-    class DataReceiveEvent : public Event<LinkPeer&, std::uint64_t> {};
+    // Listeners take the sending peer, the message's payload and its receipt stamp (seconds on
+    // the endpoint's clock, taken by the link adapter as the packet arrived).
+    class DataReceiveEvent : public Event<LinkPeer&, std::uint64_t, double> {};
+    using PayloadListener = std::function<void(LinkPeer&, std::uint64_t)>;
+
+    // A discovery answer echoes at most this many bytes of the request's token.
+    static constexpr std::size_t MaxDiscoveryToken = 16;
 
     ~UDPConnection() override;
 
@@ -30,11 +36,17 @@ class UDPConnection : public Component, public LinkListener {
     // The live instance, or empty.
     static Ref<UDPConnection> Current() { return _main; }
 
-    void AddListener(NetCode code, const Trackable& owner, DataReceiveEvent::Listener listener);
+    void AddListener(NetCode code, const Trackable& owner, PayloadListener listener);
+    // For a listener that times what it receives.
+    void AddTimedListener(NetCode code, const Trackable& owner,
+                          DataReceiveEvent::Listener listener);
 
     virtual void StartConnection();
     virtual void StopConnection();
     virtual void SendData(NetCode code, std::uint64_t data, std::span<const Ref<LinkPeer>> peers);
+    // One message to one peer; its send number (LinkPeer::SentAt tells when it left), 0 when it
+    // was dropped.
+    std::uint64_t SendData(NetCode code, std::uint64_t data, LinkPeer& peer);
 
     // The endpoint (tests and subclasses look at it); null on a destroyed duplicate.
     LinkEndpoint* Manager() const { return _manager.get(); }

@@ -21,15 +21,58 @@ void RemoteButton::SetEnable(bool b) {
 }
 
 void RemoteButton::SetColor(Color color) {
-    if (Image* icon = iconImg.Get())
-        icon->color = color;
-    if (Text* text = buttonText.Get())
-        text->color = color;
+    _color = color;
+    if (!_verdict)
+        ApplyFace();
 }
 
 void RemoteButton::SetText(std::string text) {
-    if (Text* label = buttonText.Get())
-        label->text = std::move(text);
+    _text = std::move(text);
+    if (!_verdict)
+        ApplyFace();
+}
+
+void RemoteButton::ApplyFace() {
+    if (Image* icon = iconImg.Get(); icon && _color)
+        icon->color = *_color;
+    if (Text* label = buttonText.Get()) {
+        if (_color)
+            label->color = *_color;
+        label->text = _text;
+        if (_fontSize > 0)
+            label->fontSize = _fontSize;
+    }
+}
+
+void RemoteButton::ShowVerdict(bool correct) {
+    constexpr Color Green{0, 1, 0, 1};
+    constexpr Color Red{1, 0, 0, 1};
+    Color color = correct ? Green : Red;
+    if (Image* icon = iconImg.Get())
+        icon->color = color;
+    if (Text* label = buttonText.Get()) {
+        if (!_verdict)
+            _fontSize = label->fontSize;
+        label->color = color;
+        label->text = std::string(correct ? CorrectText : WrongText);
+        label->fontSize = VerdictFontSize;
+    }
+    _verdict = true;
+    if (_verdictRoutine)
+        StopRoutine(_verdictRoutine);
+    _verdictRoutine = StartRoutine(VerdictTimeout());
+}
+
+Routine RemoteButton::VerdictTimeout() {
+    co_await WaitForSeconds{VerdictSeconds};
+    EndVerdict();
+}
+
+void RemoteButton::EndVerdict() {
+    if (!_verdict)
+        return;
+    _verdict = false;
+    ApplyFace();
 }
 
 void RemoteButton::SetOnClickListener(std::function<void()> action) {
@@ -37,6 +80,7 @@ void RemoteButton::SetOnClickListener(std::function<void()> action) {
     if (!button)
         return;
     button->interactable = true;
+    EndVerdict();  // the next target matters more than the last verdict
     // Only arming adds listeners to this button, so clearing them drops exactly the old report.
     button->onClick.RemoveAllListeners();
     button->onClick.AddListener(*this, std::move(action));

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
@@ -14,8 +18,16 @@ namespace Brellix {
 // The big face a player hits on a remote. Two flags live here and never touch each other:
 // shown (the widget, its icon and its label enabled) and armed (the button interactable with one
 // touch report attached). A press runs the report and disarms, so each arming reports once.
+//
+// A verdict is shown over the face for VerdictSeconds (a green "Bien" or a red "Fallo"); what
+// the hub sends meanwhile is kept and appears when the verdict ends, at once if it arms.
 class RemoteButton : public Component {
   public:
+    static constexpr float VerdictSeconds = 0.6f;
+    static constexpr float VerdictFontSize = 160;
+    static constexpr std::string_view CorrectText = "Bien";
+    static constexpr std::string_view WrongText = "Fallo";
+
     Ref<Image> iconImg;
     Ref<Text> buttonText;
 
@@ -32,13 +44,25 @@ class RemoteButton : public Component {
     bool IsArmed() const;
     void SetText(std::string text);
 
+    void ShowVerdict(bool correct);
+    bool VerdictShown() const { return _verdict; }
+
   protected:
     void Awake() override;
 
   private:
     void Disarm();
+    // Shows the face the hub asked for.
+    void ApplyFace();
+    void EndVerdict();
+    Routine VerdictTimeout();
 
     Ref<Button> _buttonComponent;
+    std::optional<Color> _color;  // none until the hub sets one: the layout's stays
+    std::string _text;
+    float _fontSize = 0;  // the label's own size, taken when the first verdict shows
+    bool _verdict = false;
+    RoutineId _verdictRoutine = 0;
 };
 
 }  // namespace Brellix

@@ -3,6 +3,10 @@
 #include <string>
 
 #include "link/ColorWord.h"
+#include "link/TouchReport.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Presentation.h"
 #include "services/Timer.h"
 
 namespace Brellix {
@@ -53,6 +57,26 @@ void RemoteMode::Start() {
     ShowButton(false);
 }
 
+void RemoteMode::Update() {
+    (void)LitShownAt();  // taken every frame, so it is the first presentation after the arming
+    RefreshStatusText();
+}
+
+void RemoteMode::Armed() {
+    // The reaction runs from the first frame on the screen after the arming: that frame must be
+    // presented even when the armed face looks as it did.
+    Presentation::Request();
+    _armedAtPresentation = Presentation::Count();
+    _armedAt = Engine::Current().GetClock().Now();
+    _litShownAt.reset();
+}
+
+std::optional<double> RemoteMode::LitShownAt() {
+    if (!_litShownAt && Presentation::Count() > _armedAtPresentation)
+        _litShownAt = Presentation::LastAt();
+    return _litShownAt;
+}
+
 void RemoteMode::MuteAudioSource(bool b) {
     if (AudioSource* source = audioSource.Get())
         source->SetMute(!b);
@@ -82,10 +106,13 @@ void RemoteMode::SendPairData() {
 }
 
 void RemoteMode::OnCorrectReceive(LinkPeer&, std::uint64_t payload) {
+    const bool correct = (payload & 0xF) != 0;
+    if (RemoteButton* button = remoteButton.Get(); button && button->IsShown())
+        button->ShowVerdict(correct);  // seen, also with the sound off
     AudioSource* source = audioSource.Get();
     if (!source)
         return;
-    source->clip = (payload & 0xF) != 0 ? correctClip : incorrectClip;
+    source->clip = correct ? correctClip : incorrectClip;
     source->Play();
 }
 
@@ -96,6 +123,7 @@ void RemoteMode::OnTintReceive(LinkPeer&, std::uint64_t payload) {
     const ColorWord::Channels c = ColorWord::Decode(payload & 0xFFFFFFFFu);
     button->SetColor({c.r, c.g, c.b, c.a});
     button->SetOnClickListener([this] { SendColorData(); });
+    Armed();
 }
 
 void RemoteMode::OnColorReceive(LinkPeer&, std::uint64_t) {
@@ -104,6 +132,7 @@ void RemoteMode::OnColorReceive(LinkPeer&, std::uint64_t) {
         return;
     button->SetOnClickListener([this] { SendColorData(); });
     button->SetText("");
+    Armed();
 }
 
 void RemoteMode::OnLetterReceive(LinkPeer&, std::uint64_t payload) {
@@ -113,6 +142,7 @@ void RemoteMode::OnLetterReceive(LinkPeer&, std::uint64_t payload) {
     button->SetColor(White);
     button->SetOnClickListener([this] { SendLetterData(); });
     button->SetText(CharacterOf(static_cast<std::uint16_t>(payload & 0xFFFF)));
+    Armed();
 }
 
 void RemoteMode::OnNumberReceive(LinkPeer&, std::uint64_t payload) {
@@ -122,6 +152,7 @@ void RemoteMode::OnNumberReceive(LinkPeer&, std::uint64_t payload) {
     button->SetColor(White);
     button->SetOnClickListener([this] { SendNumberData(); });
     button->SetText(std::to_string(payload));
+    Armed();
 }
 
 void RemoteMode::SendTouch(NetCode code) {
@@ -131,7 +162,14 @@ void RemoteMode::SendTouch(NetCode code) {
         OnConnectionStatus(false);
         return;
     }
-    link->SendData(code, 0);
+    std::uint64_t payload = 0;
+    std::optional<double> lit = LitShownAt();
+    std::optional<double> pressed = Input::LastPressAt();
+    // Only a press of this arming is timed here; anything else is left to the hub.
+    if (lit && pressed && *pressed >= _armedAt)
+        // A press before the face was on screen counts as an instant one: the hub calls it early.
+        payload = TouchReport::Encode(*pressed - *lit, PressStampResolutionMicros);
+    link->SendData(code, payload);
 }
 
 void RemoteMode::OnConnectionStatus(bool connected) {
@@ -153,15 +191,27 @@ void RemoteMode::RefreshStatusText() {
     Text* label = statusText.Get();
     if (!label)
         return;
+    std::string text = StatusText();
+    if (label->text != text)
+        label->text = std::move(text);
+}
+
+std::string RemoteMode::StatusText() const {
     RemoteButton* button = remoteButton.Get();
+    UDPClient* link = client.Get();
     if (button && button->IsShown())
-        label->text.clear();
-    else if (_connected)
-        label->text = "Conectado\nEsperando a que la central empareje este módulo";
-    else if (client && client->Manager() && client->Manager()->DiscoveryEnabled())
-        label->text = "Sin conexión\nBuscando la central…";
-    else
-        label->text = "Sin conexión";
+        return {};
+    if (_connected)
+        return "Conectado\nEsperando a que la central empareje este módulo";
+    if (link && !link->ProblemText().empty())
+        return "Sin conexión\n" + link->ProblemText();
+    if (link && link->GetState() == UDPClient::State::Resolving)
+        return "Sin conexión\nBuscando la dirección de la central…";
+    if (link && link->GetState() == UDPClient::State::Connecting)
+        return "Sin conexión\nConectando con la central…";
+    if (link && link->Manager() && link->Manager()->DiscoveryEnabled())
+        return "Sin conexión\nBuscando la central…";
+    return "Sin conexión";
 }
 
 }  // namespace Brellix

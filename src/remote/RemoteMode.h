@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "link/NetCode.h"
 #include "link/UDPClient.h"
@@ -19,12 +21,19 @@ class LinkPeer;
 
 // The logic of the remote screen: this device acts as one module of a hub. It takes part in
 // pairing, shows on its big button what the hub sends, reports a touch when the button is pressed
-// and plays the hub's verdict.
+// and plays (and shows) the hub's verdict.
+//
+// A touch report carries the remote's own measure of the reaction when it has one: from the
+// moment the frame that first drew the armed face reached the screen to the press event's own
+// stamp, both on the engine's clock. The press stamp is SDL's, in whole milliseconds, so the
+// stated resolution is 1 ms. Without a window (no frame is presented) or without a stamped press
+// the report is 0 and the hub times it.
 class RemoteMode : public Component {
   public:
     static constexpr Color Green{0, 1, 0, 1};
     static constexpr Color White{1, 1, 1, 1};
     static constexpr Color Red{1, 0, 0, 1};
+    static constexpr std::uint32_t PressStampResolutionMicros = 1000;
 
     Ref<UDPClient> client;
     Ref<RemoteButton> remoteButton;
@@ -40,6 +49,8 @@ class RemoteMode : public Component {
 
   protected:
     void Start() override;
+    // Keeps the status line true to the link's state (searching, connecting, a problem).
+    void Update() override;
 
   private:
     void OnPairReceive(LinkPeer& peer, std::uint64_t payload);
@@ -56,10 +67,19 @@ class RemoteMode : public Component {
     void SendNumberData() { SendTouch(NetCode::NumberGame); }
     void SendTouch(NetCode code);
 
+    // Called at every arming: the reaction is timed from the next presented frame.
+    void Armed();
+    // When the armed face first reached the screen; none while not yet (or no window).
+    std::optional<double> LitShownAt();
+
     void ShowButton(bool shown);
     void RefreshStatusText();
+    std::string StatusText() const;
 
     bool _connected = false;
+    std::uint64_t _armedAtPresentation = 0;
+    double _armedAt = 0;
+    std::optional<double> _litShownAt;
 };
 
 }  // namespace Brellix

@@ -20,6 +20,13 @@ std::optional<std::int64_t> AverageTime::Ticks(std::span<const ResultRow> rows) 
     return static_cast<std::int64_t>(static_cast<double>(sum) / static_cast<double>(kept));
 }
 
+int AverageTime::Anticipations(std::span<const ResultRow> rows) {
+    int count = 0;
+    for (const ResultRow& row : rows)
+        count += row.status() == Secuencia::FailReason::Anticipation ? 1 : 0;
+    return count;
+}
+
 std::string AverageTime::GetAverageTime(std::span<const ResultRow> rows) {
     const auto ticks = Ticks(rows);
     return ticks ? ClockText::Format(*ticks) : "-";

@@ -15,6 +15,8 @@ class AverageTime {
   public:
     // No value when no row is correct.
     static std::optional<std::int64_t> Ticks(std::span<const ResultRow> rows);
+    // Rows that were false starts: counted apart, never averaged.
+    static int Anticipations(std::span<const ResultRow> rows);
     // Clock text of the average, or "-" when no row is correct.
     static std::string GetAverageTime(std::span<const ResultRow> rows);
 };

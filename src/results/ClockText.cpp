@@ -5,8 +5,9 @@
 
 namespace Brellix {
 
-std::int64_t ClockText::ToDuration(float seconds) {
-    const float millis = seconds * 1000.0f;  // single precision, as the clock has always done
+std::int64_t ClockText::ToDuration(double seconds) {
+    // Single precision on the value given, as the clock has always done.
+    const float millis = static_cast<float>(seconds) * 1000.0f;
     if (std::isnan(millis))
         return 0;
     constexpr double Limit =

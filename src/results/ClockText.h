@@ -12,12 +12,14 @@ class ClockText {
     static constexpr std::int64_t TicksPerMillisecond = 10'000;
 
     // Seconds times 1000 in single precision, rounded to whole milliseconds with halves away from
-    // zero, as ticks. NaN counts as 0; times beyond the tick range stop at its ends.
-    static std::int64_t ToDuration(float seconds);
+    // zero, as ticks. NaN counts as 0; times beyond the tick range stop at its ends. Callers keep
+    // times in double and hand over a duration, never a clock reading: single precision is
+    // exact enough for a duration's milliseconds, and the display has always been computed so.
+    static std::int64_t ToDuration(double seconds);
     // Minutes (0-59), seconds and milliseconds of the duration, cut to whole milliseconds. Like
     // the format it copies, a negative duration shows its magnitude without a sign.
     static std::string Format(std::int64_t ticks);
-    static std::string FromSeconds(float seconds) { return Format(ToDuration(seconds)); }
+    static std::string FromSeconds(double seconds) { return Format(ToDuration(seconds)); }
 };
 
 }  // namespace Brellix

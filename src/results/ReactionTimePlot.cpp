@@ -65,7 +65,12 @@ void ReactionTimePlot::SetData(std::span<const ResultRow> rows) {
     const float half = pointSize / 2;
     for (const auto& point : points) {
         const Vector2 p = at(point);
-        if (point.failed) {
+        if (point.anticipation) {
+            auto& mark = AddPart(AnticipationName, p.x - half, p.y - half, pointSize, pointSize)
+                             .AddComponent<Text>("A", pointSize * 1.3f, anticipationColor);
+            mark.bold = true;
+            mark.wrap = false;
+        } else if (point.failed) {
             auto& cross = AddPart(FailName, p.x - half, p.y - half, pointSize, pointSize)
                               .AddComponent<Text>("×", pointSize * 1.6f, failColor);
             cross.bold = true;
@@ -74,6 +79,10 @@ void ReactionTimePlot::SetData(std::span<const ResultRow> rows) {
             AddPart(PointName, p.x - half, p.y - half, pointSize, pointSize)
                 .AddComponent<Image>(pointColor)
                 .cornerRadius = half;
+            auto& clock =
+                AddPart(ClockName, p.x + half, p.y - pointSize, pointSize, pointSize)
+                    .AddComponent<Text>(std::string(point.clockMark), pointSize * 0.9f, pointColor);
+            clock.wrap = false;
         }
     }
 }

@@ -15,15 +15,17 @@ namespace Brellix {
 class Object;
 
 // The reaction time of each sequence as a curve, drawn beside the rows of the results list: a
-// dot per correct touch joined by steps, a cross on the top edge for each failed sequence, a line
-// at the average, and the time at the top and bottom of the scale. Everything is made of child
-// widgets laid out in this object's rectangle, rebuilt by each SetData.
+// dot per correct touch joined by steps, each with the mark of the clock that timed it, a cross on
+// the top edge for each failed sequence, an "A" at the time of each anticipation, a line at the
+// average, and the time at the top and bottom of the scale. The results panel writes the legend.
+// Everything is made of child widgets laid out in this object's rectangle, rebuilt by each SetData.
 class ReactionTimePlot : public Component {
   public:
     Color pointColor{0.16f, 0.42f, 0.85f, 1};
     Color lineColor{0.16f, 0.42f, 0.85f, 0.6f};
     Color failColor{0.85f, 0.16f, 0.16f, 1};
     Color averageColor{0.2f, 0.6f, 0.2f, 0.8f};
+    Color anticipationColor{0.9f, 0.5f, 0.05f, 1};
     float pointSize = 14;
     float lineWidth = 3;
     float labelSize = 24;
@@ -35,6 +37,8 @@ class ReactionTimePlot : public Component {
     // Child names, so tests and screens can tell the parts apart.
     static constexpr const char* PointName = "Punto";
     static constexpr const char* FailName = "Fallo";
+    static constexpr const char* AnticipationName = "Anticipacion";
+    static constexpr const char* ClockName = "Reloj";
     static constexpr const char* StepName = "Tramo";
     static constexpr const char* AverageName = "Promedio";
     static constexpr const char* TopLabelName = "Escala";

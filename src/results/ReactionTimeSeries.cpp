@@ -47,9 +47,11 @@ ReactionTimeSeries::ReactionTimeSeries(std::span<const ResultRow> rows) {
         const ResultRow& row = rows[i];
         const auto x = static_cast<float>((static_cast<double>(i) + 0.5) / count);
         // A negative duration cannot come from a touch; it stays on the bottom edge.
-        const float y =
-            Correct(row) ? static_cast<float>(std::max<double>(0, row.timeSpan()) / scale) : 1.0f;
-        _points.push_back({x, y, !Correct(row)});
+        const float y = row.Timed() ? static_cast<float>(std::min<double>(
+                                          1, std::max<double>(0, row.timeSpan()) / scale))
+                                    : 1.0f;
+        _points.push_back({x, y, !Correct(row), row.status() == Secuencia::FailReason::Anticipation,
+                           row.ClockMark()});
     }
     if (const auto average = AverageTime::Ticks(rows))
         _averageY = static_cast<float>(std::max<double>(0, static_cast<double>(*average)) / scale);

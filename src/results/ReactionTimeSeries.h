@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "results/ResultRow.h"
@@ -12,13 +13,15 @@ namespace Brellix {
 // What the reaction-time plot shows, without any widget: one point per sequence in list order,
 // placed as fractions of the plot area (x from the left edge, y up from the bottom edge), and the
 // time at the top of the plot. A failed sequence has no time: its point sits on the top edge and
-// is marked as failed.
+// is marked as failed. An anticipation sits at its time, marked as one.
 class ReactionTimeSeries {
   public:
     struct Point {
         float x;
         float y;
-        bool failed;
+        bool failed;  // no time, or a time that does not count (an anticipation)
+        bool anticipation = false;
+        std::string_view clockMark;  // which clock timed it; empty when it has no time
     };
 
     explicit ReactionTimeSeries(std::span<const ResultRow> rows);

@@ -4,10 +4,26 @@
 
 namespace Brellix {
 
-ResultRow::ResultRow(int secuenciaNro, Secuencia::FailReason failReason, float time)
+ResultRow::ResultRow(const Secuencia& secuencia)
+    : ResultRow(secuencia.nro, secuencia.failReason, secuencia.time) {
+    if (Timed()) {
+        _clock = secuencia.clock;
+        _uncertaintyMs = secuencia.uncertaintyMs;
+        _rttMs = secuencia.rttMs;
+        _frameTime = secuencia.frameTime;
+    }
+}
+
+ResultRow::ResultRow(int secuenciaNro, Secuencia::FailReason failReason, double time)
     : _sequence(secuenciaNro), _status(failReason) {
-    if (_status == Secuencia::FailReason::None)
+    if (Timed()) {
         _timeSpan = ClockText::ToDuration(time);
+        _seconds = time;
+    }
+}
+
+bool ResultRow::Timed() const {
+    return _status == Secuencia::FailReason::None || _status == Secuencia::FailReason::Anticipation;
 }
 
 std::string_view ResultRow::StatusText() const {
@@ -16,9 +32,27 @@ std::string_view ResultRow::StatusText() const {
 }
 
 std::string ResultRow::TimeText() const {
-    if (_status != Secuencia::FailReason::None)
+    if (!Timed())
         return "-";
     return ClockText::Format(_timeSpan);
+}
+
+std::string_view ResultRow::ClockMarkOf(Secuencia::Clock clock) {
+    switch (clock) {
+        case Secuencia::Clock::Module:
+            return "M";
+        case Secuencia::Clock::Hub:
+            return "C";
+        case Secuencia::Clock::Frame:
+            return "F";
+        case Secuencia::Clock::Phone:
+            return "T";
+    }
+    return "";
+}
+
+std::string_view ResultRow::ClockMark() const {
+    return Timed() ? ClockMarkOf(_clock) : std::string_view();
 }
 
 }  // namespace Brellix

@@ -10,33 +10,51 @@
 namespace Brellix {
 
 // What one row of the results list holds, without any widget: the target's module number, how
-// the sequence ended and the touch time. The results list shows these texts and the workbook
-// writes them, so both always agree.
+// the sequence ended, the touch time and which clock measured it. The results list shows these
+// texts and the workbook writes them, so both always agree.
 class ResultRow {
   public:
     // Status texts, indexed by Secuencia::FailReason.
-    static constexpr std::array<std::string_view, 3> STATUS_STRING = {"Correcto", "Tiempo fuera",
-                                                                      "Toque equivocado"};
+    static constexpr std::array<std::string_view, 4> STATUS_STRING = {
+        "Correcto", "Tiempo fuera", "Toque equivocado", "Anticipación"};
+    // The short clock marks and what they stand for, as the legends show them.
+    static constexpr std::string_view ClockLegend = "M módulo · C central · F fotograma";
 
-    explicit ResultRow(const Secuencia& secuencia)
-        : ResultRow(secuencia.nro, secuencia.failReason, secuencia.time) {}
-    // A failed sequence keeps a zero duration, whatever time it carries.
-    ResultRow(int secuenciaNro, Secuencia::FailReason failReason, float time);
+    explicit ResultRow(const Secuencia& secuencia);
+    // A failed sequence keeps a zero duration, whatever time it carries; an anticipation keeps
+    // its time (it is shown, never averaged).
+    ResultRow(int secuenciaNro, Secuencia::FailReason failReason, double time);
 
     int sequence() const { return _sequence; }
     Secuencia::FailReason status() const { return _status; }
-    // 100-ns ticks, whole milliseconds; zero unless status() is None.
+    // Whether the row has a time to show: a correct touch or an anticipation.
+    bool Timed() const;
+    // 100-ns ticks, whole milliseconds; zero unless Timed().
     std::int64_t timeSpan() const { return _timeSpan; }
+    // The time as measured, in seconds, and its provenance (negative where unknown).
+    double seconds() const { return _seconds; }
+    Secuencia::Clock clock() const { return _clock; }
+    double uncertaintyMs() const { return _uncertaintyMs; }
+    double rttMs() const { return _rttMs; }
+    double frameTime() const { return _frameTime; }
 
     std::string SequenceText() const { return std::to_string(_sequence); }
     std::string_view StatusText() const;
-    // Clock text of the touch time, or "-" for a failed sequence.
+    // Clock text of the touch time, or "-" for a row without one.
     std::string TimeText() const;
+    // "M", "C", "F" (or "T" for a phone's own clock) for a timed row; "" otherwise.
+    std::string_view ClockMark() const;
+    static std::string_view ClockMarkOf(Secuencia::Clock clock);
 
   private:
     int _sequence;
     Secuencia::FailReason _status;
     std::int64_t _timeSpan = 0;
+    double _seconds = -1;
+    Secuencia::Clock _clock = Secuencia::Clock::Frame;
+    double _uncertaintyMs = -1;
+    double _rttMs = -1;
+    double _frameTime = -1;
 };
 
 }  // namespace Brellix

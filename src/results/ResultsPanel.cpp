@@ -15,8 +15,8 @@ namespace Brellix {
 
 namespace {
 
-// Column shares of the list: module number, status, time.
-constexpr float SequenceShare = 0.27f, StatusShare = 0.37f;
+// Column shares of the list: module number, status, time; the clock mark takes the rest.
+constexpr float SequenceShare = 0.22f, StatusShare = 0.36f, TimeShare = 0.30f;
 constexpr float RowFontSize = 24, HeaderFontSize = 20, FontSize = 30;
 
 }  // namespace
@@ -24,12 +24,14 @@ constexpr float RowFontSize = 24, HeaderFontSize = 20, FontSize = 30;
 ObjectTemplate ResultsPanel::ItemTemplate(float width) {
     return ObjectTemplate("Item", [width](Object& row) {
         RectTransform::Of(row).size = {width, RowHeight};
-        const float a = width * SequenceShare, b = width * StatusShare, c = width - a - b;
+        const float a = width * SequenceShare, b = width * StatusShare, c = width * TimeShare;
         auto& item = row.AddComponent<ScoreboardItem>();
         item.sequenceText =
             UiFactory::Label(row, "Secuencia", {0, 0, a, RowHeight}, "", RowFontSize);
         item.statusText = UiFactory::Label(row, "Estado", {a, 0, b, RowHeight}, "", RowFontSize);
         item.timeText = UiFactory::Label(row, "Tiempo", {a + b, 0, c, RowHeight}, "", RowFontSize);
+        item.clockText = UiFactory::Label(
+            row, "Reloj", {a + b + c, 0, width - a - b - c, RowHeight}, "", RowFontSize);
     });
 }
 
@@ -43,9 +45,11 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
     UiFactory::Label(panel, "Titulo", {margin, y, inner, 60}, "Resultados", 48).bold = true;
     y += 70;
 
-    const float a = listWidth * SequenceShare, b = listWidth * StatusShare;
-    for (auto [x, width, text] : {std::tuple{0.0f, a, "Secuencia"}, std::tuple{a, b, "Estado"},
-                                  std::tuple{a + b, listWidth - a - b, "Tiempo"}}) {
+    const float a = listWidth * SequenceShare, b = listWidth * StatusShare,
+                c = listWidth * TimeShare;
+    for (auto [x, width, text] :
+         {std::tuple{0.0f, a, "Secuencia"}, std::tuple{a, b, "Estado"},
+          std::tuple{a + b, c, "Tiempo"}, std::tuple{a + b + c, listWidth - a - b - c, "Reloj"}}) {
         UiFactory::Label(panel, text, {margin + x, y, width, 44}, text, HeaderFontSize).bold = true;
     }
     y += 50;
@@ -63,7 +67,11 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
                          UiFactory::FieldColor)
             .GetObject();
     ui.reactionPlot = Ref<ReactionTimePlot>(plotObject.AddComponent<ReactionTimePlot>());
-    y += listHeight + margin;
+    y += listHeight + 4;
+    UiFactory::Label(panel, "Leyenda", {margin, y, inner, 30},
+                     "Reloj: " + std::string(ResultRow::ClockLegend) + "   Gráfico: A anticipación",
+                     RowFontSize * 0.8f, Text::Anchor::MiddleLeft);
+    y += 30 + margin;
 
     const float half = inner / 2;
     UiFactory::Label(panel, "TotalEtiqueta", {margin, y, half, 50}, "Tiempo total", FontSize,
@@ -75,6 +83,11 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
                      Text::Anchor::MiddleLeft);
     ui.promedioTotalText = UiFactory::Label(panel, "PromedioTotal", {margin + half, y, half, 50},
                                             "", FontSize, Text::Anchor::MiddleRight);
+    y += 54;
+    UiFactory::Label(panel, "AnticipacionesEtiqueta", {margin, y, half, 50}, "Anticipaciones",
+                     FontSize, Text::Anchor::MiddleLeft);
+    ui.anticipacionesText = UiFactory::Label(panel, "Anticipaciones", {margin + half, y, half, 50},
+                                             "", FontSize, Text::Anchor::MiddleRight);
     y += 64;
 
     ui.nameInput = UiFactory::MakeInputField(panel, "Nombre", {margin, y, inner, 70}, "",

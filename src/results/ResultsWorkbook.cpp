@@ -1,5 +1,6 @@
 #include "results/ResultsWorkbook.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/text/ValueReading.h"
@@ -11,6 +12,18 @@ namespace {
 
 constexpr int DatosWidths[] = {6000, 12000};
 constexpr int TiemposWidths[] = {9000, 18000};
+// The provenance columns, from ProvenanceColumn on, to the right of the original layout.
+constexpr int ProvenanceColumn = 3;
+constexpr int ProvenanceWidths[] = {12000, 6000, 6000, 4000, 7000};
+
+// Milliseconds with three decimals; "-" where the row has no such value.
+std::string Millis(double ms) {
+    if (ms < 0)
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", ms);
+    return text;
+}
 
 CellStyle Boxed() {
     CellStyle style;
@@ -20,9 +33,9 @@ CellStyle Boxed() {
     return style;
 }
 
-Status SetWidths(Sheet& sheet, std::span<const int> widths) {
+Status SetWidths(Sheet& sheet, std::span<const int> widths, int first = 0) {
     for (std::size_t column = 0; column < widths.size(); ++column) {
-        Status done = sheet.SetColumnWidth(static_cast<int>(column), widths[column]);
+        Status done = sheet.SetColumnWidth(first + static_cast<int>(column), widths[column]);
         if (!done.IsOk())
             return done;
     }
@@ -109,21 +122,45 @@ Status ResultsWorkbook::CreateSheetTiempos(Workbook& workbook, CellStyle::Id tit
     Sheet& sheet = *made.Value();
     if (Status s = SetWidths(sheet, TiemposWidths); !s.IsOk())
         return s;
-    Status s =
-        WriteRow(sheet, 0, {{0, title, "Secuencia"}, {1, title, "Estado"}, {2, title, "Tiempo"}});
+    if (Status s = SetWidths(sheet, ProvenanceWidths, ProvenanceColumn); !s.IsOk())
+        return s;
+    const std::string clockTitle = "Reloj (" + std::string(ResultRow::ClockLegend) + ")";
+    Status s = WriteRow(sheet, 0,
+                        {{0, title, "Secuencia"},
+                         {1, title, "Estado"},
+                         {2, title, "Tiempo"},
+                         {3, title, clockTitle},
+                         {4, title, "Tiempo medido (ms)"},
+                         {5, title, "Incertidumbre (ms)"},
+                         {6, title, "RTT (ms)"},
+                         {7, title, "Tiempo por fotograma (ms)"}});
     const int n = static_cast<int>(rows.size());
     for (int r = 1; s.IsOk() && r <= n; ++r) {
         const ResultRow& row = rows[r - 1];
+        const bool timed = row.Timed();
+        const std::string measured = timed ? Millis(row.seconds() * 1000) : "-";
+        const std::string uncertainty = timed ? Millis(row.uncertaintyMs()) : "-";
+        const std::string rtt = timed ? Millis(row.rttMs()) : "-";
+        const std::string frame =
+            timed && row.frameTime() >= 0 ? Millis(row.frameTime() * 1000) : "-";
         s = WriteRow(sheet, r,
                      {{0, body, row.SequenceText()},
                       {1, body, row.StatusText()},
-                      {2, body, row.TimeText()}});
+                      {2, body, row.TimeText()},
+                      {3, body, timed ? row.ClockMark() : "-"},
+                      {4, body, measured},
+                      {5, body, uncertainty},
+                      {6, body, rtt},
+                      {7, body, frame}});
     }
     if (!s.IsOk())
         return s;
-    // The average row has no middle cell.
+    // The average row has no middle cell; the false starts are counted to its right.
     return WriteRow(sheet, n + 1,
-                    {{0, title, "Tiempo Promedio"}, {2, body, AverageTime::GetAverageTime(rows)}});
+                    {{0, title, "Tiempo Promedio"},
+                     {2, body, AverageTime::GetAverageTime(rows)},
+                     {3, title, "Anticipaciones"},
+                     {4, body, std::to_string(AverageTime::Anticipations(rows))}});
 }
 
 Result<Workbook> ResultsWorkbook::Build() const {

@@ -13,11 +13,12 @@ void Write(const Ref<Text>& label, std::string_view value) {
 
 }  // namespace
 
-void ScoreboardItem::Init(int secuenciaNro, Secuencia::FailReason failReason, float time) {
-    _row = ResultRow(secuenciaNro, failReason, time);
+void ScoreboardItem::Show(ResultRow row) {
+    _row = row;
     Write(sequenceText, _row.SequenceText());
     Write(statusText, _row.StatusText());
     Write(timeText, _row.TimeText());
+    Write(clockText, _row.ClockMark());
 }
 
 }  // namespace Brellix

@@ -12,23 +12,23 @@
 
 namespace Brellix {
 
-// One row of the results list: which module was the target, how the sequence ended and how long
-// the touch took, shown in three labels. The values live in a ResultRow, so the list, its average
-// and the workbook all read the same numbers.
+// One row of the results list: which module was the target, how the sequence ended, how long
+// the touch took and which clock measured it, shown in four labels. The values live in a ResultRow,
+// so the list, its average and the workbook all read the same numbers.
 class ScoreboardItem : public Component {
   public:
-    static constexpr const std::array<std::string_view, 3>& STATUS_STRING =
-        ResultRow::STATUS_STRING;
+    static constexpr const auto& STATUS_STRING = ResultRow::STATUS_STRING;
 
     Ref<Text> sequenceText;
     Ref<Text> statusText;
     Ref<Text> timeText;
+    Ref<Text> clockText;  // the clock mark; optional
 
-    void Init(const Secuencia& secuencia) {
-        Init(secuencia.nro, secuencia.failReason, secuencia.time);
-    }
+    void Init(const Secuencia& secuencia) { Show(ResultRow(secuencia)); }
     // A failed sequence shows "-" as its time and keeps a zero duration; `time` is then ignored.
-    void Init(int secuenciaNro, Secuencia::FailReason failReason, float time);
+    void Init(int secuenciaNro, Secuencia::FailReason failReason, double time) {
+        Show(ResultRow(secuenciaNro, failReason, time));
+    }
 
     int sequence() const { return _row.sequence(); }
     Secuencia::FailReason status() const { return _row.status(); }
@@ -37,6 +37,8 @@ class ScoreboardItem : public Component {
     const ResultRow& Row() const { return _row; }
 
   private:
+    void Show(ResultRow row);
+
     ResultRow _row{0, Secuencia::FailReason::None, 0};
 };
 

@@ -29,7 +29,7 @@ void Write(const Ref<Text>& label, std::string value) {
 
 }  // namespace
 
-void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, float tiempo) {
+void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, double tiempo) {
     for (auto& item : _items) {
         if (ScoreboardItem* row = item.Get())
             row->GetObject().Destroy();
@@ -57,6 +57,7 @@ void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, float tiem
 
     const std::vector<ResultRow> rows = Rows();
     Write(promedioTotalText, AverageTime::GetAverageTime(rows));
+    Write(anticipacionesText, std::to_string(AverageTime::Anticipations(rows)));
     if (ReactionTimePlot* plot = reactionPlot.Get())
         plot->SetData(rows);
 }

@@ -37,6 +37,7 @@ class ScoreboardUI : public Component {
     Ref<Object> scrollViewContent;
     Ref<Text> totalTimeText;
     Ref<Text> promedioTotalText;
+    Ref<Text> anticipacionesText;  // how many touches were false starts; optional
     Ref<ReactionTimePlot> reactionPlot;
 
     Ref<InputField> nameInput;
@@ -49,7 +50,7 @@ class ScoreboardUI : public Component {
 
     // Replaces the list by one row per sequence, in order; `tiempo` is the game's total time in
     // seconds.
-    void ListarItems(std::span<const Secuencia> secuencias, float tiempo);
+    void ListarItems(std::span<const Secuencia> secuencias, double tiempo);
     // Clock text of the mean touch time of the correct rows, or "-" when there is none.
     static std::string GetAverageTime(std::span<const Ref<ScoreboardItem>> rows);
     const std::vector<Ref<ScoreboardItem>>& Items() const { return _items; }

@@ -21,7 +21,8 @@ constexpr PictureFile kPictures[] = {
     {"cruz", "cruz"},
 };
 
-constexpr const char* kClips[] = {"rojo", "verde", "azul", "amarillo", "naranja", "blanco"};
+constexpr const char* kClips[] = {"rojo",    "verde",  "azul",  "amarillo",
+                                  "naranja", "morado", "blanco"};
 
 }  // namespace
 
@@ -47,12 +48,22 @@ std::vector<SinglePlayerModePictures::CardPicture> DrillAssets::Pictures() {
     return deck;
 }
 
-std::vector<std::shared_ptr<const AudioClip>> DrillAssets::Clips() {
+std::map<std::string, std::shared_ptr<const AudioClip>> DrillAssets::ClipsByColour() {
     const std::filesystem::path folder = Folder() / "singleplayer" / "sounds";
-    std::vector<std::shared_ptr<const AudioClip>> clips;
+    std::map<std::string, std::shared_ptr<const AudioClip>> clips;
     for (const char* clip : kClips) {
         if (auto loaded = AudioClip::Load((folder / (std::string(clip) + ".wav")).string()))
-            clips.push_back(std::move(loaded));
+            clips.emplace(clip, std::move(loaded));
+    }
+    return clips;
+}
+
+std::vector<std::shared_ptr<const AudioClip>> DrillAssets::Clips() {
+    std::map<std::string, std::shared_ptr<const AudioClip>> named = ClipsByColour();
+    std::vector<std::shared_ptr<const AudioClip>> clips;
+    for (const char* clip : kClips) {
+        if (auto it = named.find(clip); it != named.end())
+            clips.push_back(it->second);
     }
     return clips;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/AudioClip.h"
@@ -17,8 +19,10 @@ class DrillAssets {
     static std::filesystem::path Folder();
     // White cue pictures on black: four arrows, a circle and a cross.
     static std::vector<SinglePlayerModePictures::CardPicture> Pictures();
-    // Spoken colour names.
+    // Spoken colour names, one for every colour of the drills' palette.
     static std::vector<std::shared_ptr<const AudioClip>> Clips();
+    // The same clips under the colour each one names, in lower case ("rojo").
+    static std::map<std::string, std::shared_ptr<const AudioClip>> ClipsByColour();
 };
 
 }  // namespace Brellix

@@ -1,5 +1,7 @@
 #include "screens/DrillCardPanel.h"
 
+#include <cctype>
+
 #include "platform/ui/AudioSource.h"
 #include "platform/ui/UiFactory.h"
 #include "screens/AppLook.h"
@@ -65,6 +67,19 @@ Event<>& Colours(Object& panel, std::vector<SinglePlayerModeColors::Card> deck) 
     mode.cardBackgroundImage = card.GetObject().GetComponent<Image>();
     mode.cardNameText = label;
     mode.audioSource = panel.AddComponent<AudioSource>();
+    // Each card's voice names its background's colour.
+    auto clips = DrillAssets::ClipsByColour();
+    for (SinglePlayerModeColors::Card& c : deck) {
+        for (const DrillDecks::NamedColour& colour : DrillDecks::Palette()) {
+            if (!(colour.color == c.backgroundColor))
+                continue;
+            std::string file;
+            for (char ch : colour.name)
+                file += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (auto it = clips.find(file); it != clips.end())
+                c.voice = it->second;
+        }
+    }
     mode.cards = std::move(deck);
     mode.audioClips = DrillAssets::Clips();
     return mode.onStopRandom;

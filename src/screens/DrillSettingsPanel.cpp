@@ -13,13 +13,14 @@ InputField& NumberField(Object& panel, const char* name, const char* caption, Re
     UiFactory::Label(panel, std::string(name) + " (título)",
                      {rect.x, rect.y - 50, 660 - rect.x, 44}, caption, 34,
                      Text::Anchor::MiddleLeft);
+    // Decimal marks can be typed, so "1.5" is refused with a message instead of becoming 15.
     return UiFactory::MakeInputField(panel, name, rect, text,
-                                     InputField::ContentType::IntegerNumber);
+                                     InputField::ContentType::DecimalNumber);
 }
 
 template <class F>
 F& AddForm(Object& panel, InputField& minutes, InputField& seconds, InputField& between,
-           Button& start, Text& errors) {
+           Button& start, Text& errors, const std::string& rememberAs) {
     auto& form = panel.AddComponent<F>();
     form.duracion.inputMinutes = minutes;
     form.duracion.inputSeconds = seconds;
@@ -27,6 +28,7 @@ F& AddForm(Object& panel, InputField& minutes, InputField& seconds, InputField& 
     form.buttonStart = start;
     form.labelError = errors;
     form.outlineDistance = {5, -5};
+    form.rememberAs = rememberAs;
     return form;
 }
 
@@ -49,7 +51,8 @@ DrillSettingsPanel::Built DrillSettingsPanel::Build(Object& canvas, const std::s
         NumberField(panel, "Entre cartas", "Segundos entre cartas", {60, 490, 280, 100}, "2");
 
     auto& errors =
-        UiFactory::Label(panel, "Errores", {60, 740, 600, 200}, "", 30, Text::Anchor::UpperLeft);
+        UiFactory::Label(panel, "Errores", {60, 830, 600, 120}, "", 28, Text::Anchor::UpperLeft);
+    errors.wrap = true;
     errors.color = AppLook::ErrorColor;
     Button& start =
         UiFactory::MakeButton(panel, "Comenzar", {110, 960, 500, 130}, "Comenzar", AppLook::Accent);
@@ -58,12 +61,21 @@ DrillSettingsPanel::Built DrillSettingsPanel::Build(Object& canvas, const std::s
 
     if (withSound) {
         Toggle& sound =
-            UiFactory::MakeToggle(panel, "Sonido", {60, 630, 600, 80}, "Sonido con cada carta",
+            UiFactory::MakeToggle(panel, "Sonido", {60, 615, 600, 70}, "Sonido con cada carta",
                                   /*isOn=*/true);
-        AddForm<FormSinglePlayerModeColors>(panel, minutes, seconds, between, start, errors)
-            .sonidos = sound;
+        Toggle& voice = UiFactory::MakeToggle(
+            panel, "Voz distinta", {60, 695, 600, 70},
+            std::string(FormSinglePlayerModeColors::DifferentVoiceLabel), /*isOn=*/false);
+        auto& voiceLine =
+            UiFactory::Label(panel, "Voz", {60, 768, 600, 56}, "", 26, Text::Anchor::MiddleLeft);
+        voiceLine.wrap = true;
+        auto& form = AddForm<FormSinglePlayerModeColors>(panel, minutes, seconds, between, start,
+                                                         errors, title);
+        form.sonidos = sound;
+        form.vozDistinta = voice;
+        form.voiceLine = voiceLine;
     } else {
-        AddForm<FormSinglePlayerMode>(panel, minutes, seconds, between, start, errors);
+        AddForm<FormSinglePlayerMode>(panel, minutes, seconds, between, start, errors, title);
     }
     return {panel, start, back};
 }

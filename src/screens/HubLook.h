@@ -49,6 +49,7 @@ struct HubLook {
     static constexpr const char* DurationMinutes = "00";
     static constexpr const char* DurationSeconds = "30";
     static constexpr const char* LightingCount = "10";
+    static constexpr const char* AnticipationMillis = "100";
 };
 
 }  // namespace Brellix

@@ -47,11 +47,11 @@ InputFieldTime& HubSettingsPanel::TimeEntry(Object& parent, const char* name, fl
                                             const char* label, const char* minutes,
                                             const char* seconds) {
     Object& row = parent.AddChild(name);
-    row.AddComponent<RectTransform>(Vector2{40, y}, Vector2{640, 90});
-    UiFactory::Label(row, "Etiqueta", {0, 0, 350, 90}, label, 34, Text::Anchor::MiddleLeft);
-    InputField& minutesField = NumberField(row, "Minutos", {370, 0, 115, 90}, minutes, 3);
-    UiFactory::Label(row, "Separador", {485, 0, 40, 90}, ":", 48);
-    InputField& secondsField = NumberField(row, "Segundos", {525, 0, 115, 90}, seconds, 2);
+    row.AddComponent<RectTransform>(Vector2{40, y}, Vector2{640, 80});
+    UiFactory::Label(row, "Etiqueta", {0, 0, 350, 80}, label, 34, Text::Anchor::MiddleLeft);
+    InputField& minutesField = NumberField(row, "Minutos", {370, 0, 115, 80}, minutes, 3);
+    UiFactory::Label(row, "Separador", {485, 0, 40, 80}, ":", 48);
+    InputField& secondsField = NumberField(row, "Segundos", {525, 0, 115, 80}, seconds, 2);
     InputFieldTime& entry = row.AddComponent<InputFieldTime>();
     entry.minutesField = minutesField;
     entry.secondsField = secondsField;
@@ -73,34 +73,40 @@ HubSettingsPanel::Parts HubSettingsPanel::Build(Object& canvas) {
     SectionLabel(panel, "Reposo", {40, 335, 640, 50}, "Color en reposo");
     settings.colorOffPalette = Palette(panel, "Colores reposo", 390, HubLook::RestColors, false);
 
-    settings.timeoutField = TimeEntry(panel, "Espera", 510, "Tiempo de espera",
+    settings.timeoutField = TimeEntry(panel, "Espera", 500, "Tiempo de espera",
                                       HubLook::TimeoutMinutes, HubLook::TimeoutSeconds);
-    settings.beetwenTimeField = TimeEntry(panel, "Entre secuencias", 615, "Tiempo entre secuencias",
+    settings.beetwenTimeField = TimeEntry(panel, "Entre secuencias", 590, "Tiempo entre secuencias",
                                           HubLook::BetweenMinutes, HubLook::BetweenSeconds);
+    Object& early = panel.AddChild("Anticipacion");
+    early.AddComponent<RectTransform>(Vector2{40, 680}, Vector2{640, 80});
+    UiFactory::Label(early, "Etiqueta", {0, 0, 480, 80}, "Anticipación por debajo de (ms)", 34,
+                     Text::Anchor::MiddleLeft);
+    settings.anticipacionField =
+        NumberField(early, "Milisegundos", {500, 0, 140, 80}, HubLook::AnticipationMillis, 3);
 
-    SectionLabel(panel, "Fin", {40, 730, 640, 50}, "Fin del juego");
+    SectionLabel(panel, "Fin", {40, 770, 640, 45}, "Fin del juego");
     // The mode toggles are the only children here: a toggle's place among them is its mode.
     Object& modes = panel.AddChild("Modos");
-    modes.AddComponent<RectTransform>(Vector2{40, 790}, Vector2{640, 80});
+    modes.AddComponent<RectTransform>(Vector2{40, 820}, Vector2{640, 75});
     ToggleGroup& group = modes.AddComponent<ToggleGroup>();
     Toggle& byTime =
-        UiFactory::MakeToggle(modes, "Por tiempo", {0, 0, 290, 80}, "Por tiempo", true);
+        UiFactory::MakeToggle(modes, "Por tiempo", {0, 0, 290, 75}, "Por tiempo", true);
     Toggle& byCount =
-        UiFactory::MakeToggle(modes, "Por cantidad", {300, 0, 340, 80}, "Por cantidad", false);
+        UiFactory::MakeToggle(modes, "Por cantidad", {300, 0, 340, 75}, "Por cantidad", false);
     for (Toggle* toggle : {&byTime, &byCount})
         toggle->GetObject().Find("Label")->GetComponent<Text>()->fontSize = 36;
     settings.modoFinalizacionToggleGroup = group;
 
     // Both groups take the same place; the chosen mode's is shown.
     Object& timeGroup = panel.AddChild("Grupo tiempo");
-    settings.durationField = TimeEntry(timeGroup, "Duracion", 900, "Duración",
+    settings.durationField = TimeEntry(timeGroup, "Duracion", 910, "Duración",
                                        HubLook::DurationMinutes, HubLook::DurationSeconds);
     Object& countGroup = panel.AddChild("Grupo cantidad");
-    countGroup.AddComponent<RectTransform>(Vector2{40, 900}, Vector2{640, 90});
-    UiFactory::Label(countGroup, "Etiqueta", {0, 0, 480, 90}, "Cantidad de encendidos", 34,
+    countGroup.AddComponent<RectTransform>(Vector2{40, 910}, Vector2{640, 80});
+    UiFactory::Label(countGroup, "Etiqueta", {0, 0, 480, 80}, "Cantidad de encendidos", 34,
                      Text::Anchor::MiddleLeft);
     settings.cantEncendidoField =
-        NumberField(countGroup, "Cantidad", {500, 0, 140, 90}, HubLook::LightingCount, 4);
+        NumberField(countGroup, "Cantidad", {500, 0, 140, 80}, HubLook::LightingCount, 4);
     countGroup.SetActive(false);
     settings.groupModoFinalizacion = {timeGroup, countGroup};
 

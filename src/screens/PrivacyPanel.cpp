@@ -20,7 +20,9 @@ const char* PrivacyPanel::AgreementText() {
            "sistema; el correo, en las preferencias de la aplicación. Ninguno de ellos aparece en "
            "el registro ni se envía a nadie más.\n\n"
            "Los entrenamientos y sus resultados no se envían al servicio de cuentas.\n\n"
-           "Si rechazas, la aplicación se cierra.";
+           "Si rechazas, vuelves a la pantalla de inicio: la central, el modo remoto y el modo de "
+           "un "
+           "jugador funcionan sin cuenta.";
 }
 
 Object& PrivacyPanel::Build(Object& canvas, Login& login) {

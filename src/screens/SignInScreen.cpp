@@ -45,8 +45,14 @@ void SignInScreen::Build(Scene& scene) {
                                 InputField::ContentType::EmailAddress);
     auto& password = LabelledField(canvas, "Contrasena", "Contraseña", PasswordRect(),
                                    InputField::ContentType::Password);
+    email.nextField = password;
+    password.nextField = email;
     auto& signIn = UiFactory::MakeButton(canvas, "Iniciar sesion", SignInRect(), "Iniciar sesión",
                                          AppLook::Accent);
+    auto& cancel =
+        UiFactory::MakeButton(canvas, "Cancelar", SignInRect(), "Cancelar", AppLook::Muted);
+    auto& backButton =
+        UiFactory::MakeButton(canvas, "Volver", BackRect(), "Volver", AppLook::Muted);
     auto& signOut = UiFactory::MakeButton(canvas, "Cerrar sesion", SignOutRect(), "Cerrar sesión",
                                           AppLook::Muted);
     auto& line = UiFactory::Label(canvas, "Resultado", {60, 1030, 600, 110}, "", 32);
@@ -61,25 +67,40 @@ void SignInScreen::Build(Scene& scene) {
     auto& outcome = canvas.AddComponent<SignInOutcome>();
     outcome.line = line;
     outcome.storageWarning = warning;
+    outcome.signInButton = signIn.GetObject();
+    outcome.cancelButton = cancel.GetObject();
     outcome.Watch(login);
     // Last, so it is drawn over everything and takes every press while shown.
     login.politicaPrivacidad = PrivacyPanel::Build(canvas, login);
 
     auto& navigation = canvas.AddComponent<UIUtils>();
     Ref<UIUtils> back(navigation);
-    navigation.onBack.AddListener(navigation, [back] {
+    auto leave = [back] {
         if (back)
             back->LoadScene(AppScreens::StartScreenName);
-    });
+    };
+    navigation.onBack.AddListener(navigation, leave);
+    backButton.onClick.AddListener(navigation, leave);
+    // Declining the agreement only closes this screen: nothing else needs an account.
+    login.onDeclined.AddListener(navigation, leave);
 
     Ref<Login> account(login);
     Ref<SignInOutcome> shown(outcome);
     Ref<InputField> passwordField(password);
-    signIn.onClick.AddListener(signIn, [account, shown] {
-        if (!account || !shown)
-            return;
+    auto submit = [account, shown] {
+        if (!account || !shown || account->SignInRunning())
+            return;  // a second press while waiting does nothing
         shown->SigningIn();
         account->LoginUser();
+    };
+    signIn.onClick.AddListener(signIn, submit);
+    email.onSubmit.AddListener(login, submit);
+    password.onSubmit.AddListener(login, submit);
+    cancel.onClick.AddListener(cancel, [account, shown] {
+        if (!account || !shown || !account->SignInRunning())
+            return;
+        account->CancelSignIn();
+        shown->Cancelled();
     });
     signOut.onClick.AddListener(signOut, [account, shown, passwordField] {
         if (!account || !shown)

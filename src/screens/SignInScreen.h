@@ -21,6 +21,7 @@ class SignInScreen {
     static Rect PasswordRect() { return {80, 630, 560, 100}; }
     static Rect SignInRect() { return {80, 780, 560, 110}; }
     static Rect SignOutRect() { return {80, 910, 560, 100}; }
+    static Rect BackRect() { return {24, 25, 180, 80}; }
 };
 
 }  // namespace Brellix

@@ -23,7 +23,7 @@ void Timer::Awake() {
     GetObject().DontDestroyOnLoad();
 }
 
-void Timer::In(float segs, Callback action) {
+void Timer::In(double segs, Callback action) {
     Timer& timer = main();
     Callback::Key key = action.GetKey();
     timer._corutinas[key] = timer.StartRoutine(Delayed(segs, std::move(action)));
@@ -41,7 +41,7 @@ void Timer::WaitForEndOffFrame(Callback action) {
     (void)main().StartRoutine(AtEndOfFrame(std::move(action)));
 }
 
-Routine Timer::Delayed(float segs, Callback action) {
+Routine Timer::Delayed(double segs, Callback action) {
     co_await WaitForSeconds{segs};
     action.Invoke();
 }

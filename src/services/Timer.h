@@ -17,7 +17,7 @@ class Timer : public Component {
 
     // Runs `action` once after `segs` seconds, never inside this call. Replaces the entry of the
     // action's method; a replaced routine is not stopped.
-    static void In(float segs, Callback action);
+    static void In(double segs, Callback action);
     // Stops the routine stored for the action's method, if it has not run yet.
     static void StopIn(const Callback& action);
     // Runs `action` once at the end of the current frame, after drawing.
@@ -27,7 +27,7 @@ class Timer : public Component {
     void Awake() override;
 
   private:
-    static Routine Delayed(float segs, Callback action);
+    static Routine Delayed(double segs, Callback action);
     static Routine AtEndOfFrame(Callback action);
 
     static Ref<Timer> _main;

@@ -24,6 +24,8 @@ class SettingModules : public Component {
     std::vector<Ref<Object>> groupModoFinalizacion;  // one per end mode, in mode order
     Ref<InputFieldTime> durationField;
     Ref<InputField> cantEncendidoField;
+    // Milliseconds below which a touch is a false start; 0 turns the check off. Optional.
+    Ref<InputField> anticipacionField;
 
     // 0 ends a game by time, any other value by count.
     int indexModoFinalizacion() const { return _indexModoFinalizacion; }

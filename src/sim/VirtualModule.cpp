@@ -4,6 +4,7 @@
 #include <string>
 
 #include "link/LinkMessage.h"
+#include "link/TouchReport.h"
 
 namespace Brellix {
 
@@ -14,6 +15,8 @@ constexpr double ReconnectDelay = 1.0;
 // A pairing request is answered after a delay in this range (seconds), as a person takes to look.
 constexpr double PairingDelayMin = 0.05;
 constexpr double PairingDelayMax = 0.5;
+// The modules' clock reads in nanoseconds; the report carries whole microseconds.
+constexpr std::uint32_t ResolutionMicros = 1;
 
 std::string Name(int index) {
     return "modulo " + std::to_string(index + 1) + ": ";
@@ -70,6 +73,11 @@ void VirtualModule::OnNetworkReceive(LinkPeer&, LinkReader& reader, DeliveryMeth
 }
 
 void VirtualModule::OnMessage(NetCode code, std::uint64_t payload) {
+    HandleMessage(code, payload);
+    _lastCode = code;
+}
+
+void VirtualModule::HandleMessage(NetCode code, std::uint64_t payload) {
     switch (code) {
         case NetCode::Pairing:
             _pairingNumber = static_cast<int>(payload & 0xFF);
@@ -91,6 +99,10 @@ void VirtualModule::OnMessage(NetCode code, std::uint64_t payload) {
             break;
         case NetCode::Tint: {
             auto color = static_cast<std::uint32_t>(payload & 0xFFFFFFFF);
+            // Two tints in a row, with no arming between: the first was the rest colour the hub
+            // switches every module to between sequences.
+            if (_lastCode == NetCode::Tint)
+                _restColor = _color;
             if (color != _color || _colorChangedAt < 0) {
                 _color = color;
                 _colorChangedAt = _now;
@@ -118,6 +130,12 @@ void VirtualModule::OnMessage(NetCode code, std::uint64_t payload) {
     }
 }
 
+bool VirtualModule::Lit() const {
+    if (!_armed || _tintedSinceArmed)
+        return false;
+    return _letter || _number || !_restColor || _color != *_restColor;
+}
+
 void VirtualModule::Arm(NetCode code) {
     _armed = true;
     _tintedSinceArmed = false;
@@ -130,7 +148,8 @@ bool VirtualModule::Touch(double now, int target, double litAt) {
     if (!_armed || !Connected())
         return false;
     _armed = false;  // one touch per arming
-    Send(_armedWith, 0);
+    // The module knows when it showed its light: it reports its own measurement.
+    Send(_armedWith, TouchReport::Encode(now - _armedAt, ResolutionMicros));
     _touches.push_back(TouchRecord{_index, target, _armedWith, litAt, now, -1});
     char reaction[32];
     std::snprintf(reaction, sizeof reaction, "%.3f", now - litAt);

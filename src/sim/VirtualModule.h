@@ -37,8 +37,11 @@ class VirtualModule final : public LinkListener {
 
     // What a person looking at the module sees.
     bool Armed() const { return _armed; }
-    // Armed, and showing what it was armed with (not switched to another colour since).
-    bool Lit() const { return _armed && !_tintedSinceArmed; }
+    // Armed, and showing what it was armed with (not switched to another colour since): a letter,
+    // a number, or a colour other than the rest colour.
+    bool Lit() const;
+    // The colour the hub shows between sequences, once it has been seen.
+    std::optional<std::uint32_t> RestColor() const { return _restColor; }
     double ArmedAt() const { return _armedAt; }
     std::uint64_t ArmSerial() const { return _armSerial; }
     std::uint32_t Color() const { return _color; }
@@ -64,6 +67,7 @@ class VirtualModule final : public LinkListener {
     void OnPeerDisconnected(LinkPeer& peer, const DisconnectInfo& info) override;
 
     void OnMessage(NetCode code, std::uint64_t payload);
+    void HandleMessage(NetCode code, std::uint64_t payload);
     void Arm(NetCode code);
     void Send(NetCode code, std::uint64_t payload);
     void Say(const std::string& line) const;
@@ -84,6 +88,8 @@ class VirtualModule final : public LinkListener {
     double _armedAt = -1;
     std::uint64_t _armSerial = 0;
     std::uint32_t _color = 0;
+    std::optional<std::uint32_t> _restColor;
+    NetCode _lastCode = NetCode::None;
     double _colorChangedAt = -1;
     std::optional<std::uint16_t> _letter;
     std::optional<std::uint64_t> _number;

@@ -2,14 +2,14 @@
 
 namespace Brellix {
 
-float CardPacing::NextWait(float now, std::int32_t between) {
+double CardPacing::NextWait(double now, std::int32_t between) {
     double late = now - _due;
     if (late < 0 || late > between) {
         late = 0;
         _due = now;
     }
     _due += between;
-    return static_cast<float>(between - late - EarlyMargin);
+    return between - late - EarlyMargin;
 }
 
 }  // namespace Brellix

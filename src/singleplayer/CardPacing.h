@@ -15,13 +15,13 @@ class CardPacing {
     static constexpr double EarlyMargin = 0.002;  // seconds
 
     // A new grid starts at `now` (the start of a run, or a tap on the card).
-    void Restart(float now) { _due = now; }
+    void Restart(double now) { _due = now; }
     // The wait from `now` until the next card. After a stall longer than `between` the grid
     // starts again at `now` rather than bringing the missed cards in a burst.
-    float NextWait(float now, std::int32_t between);
+    double NextWait(double now, std::int32_t between);
     // The wait until the end of a run of `duration` seconds, on the same grid as the cards, so a
     // card due at the very end never slips in before it.
-    static float EndWait(double duration) { return static_cast<float>(duration - EarlyMargin); }
+    static double EndWait(double duration) { return duration - EarlyMargin; }
 
   private:
     double _due = 0;

@@ -19,17 +19,40 @@ std::vector<Form::Validation> FormSinglePlayerModeColors::GetAllValidations() {
     return {[this] { return ValidarDuracion(); }, [this] { return ValidarSonido(); }};
 }
 
+void FormSinglePlayerModeColors::Start() {
+    if (std::optional<std::string> sound = Recall(SOUND_KEY))
+        sonidos->SetIsOnWithoutNotify(*sound == SoundText(true));
+    if (std::optional<std::string> voice = Recall(DIFFERENT_VOICE_KEY); voice && vozDistinta)
+        vozDistinta->SetIsOnWithoutNotify(*voice == SoundText(true));
+    FormSinglePlayerMode::Start();
+    ShowVoice();
+}
+
 void FormSinglePlayerModeColors::InitValues() {
     FormSinglePlayerMode::InitValues();
     SetValue(SOUND_KEY, SoundText(sonidos->isOn()));
+    if (Toggle* voice = vozDistinta.Get())
+        SetValue(DIFFERENT_VOICE_KEY, SoundText(voice->isOn()));
 }
 
 void FormSinglePlayerModeColors::HandleChanges() {
     FormSinglePlayerMode::HandleChanges();
     sonidos->onValueChanged.AddListener(*this, [this](bool on) {
         ValidarTodo();
-        SetValue(SOUND_KEY, SoundText(on));
+        Store(SOUND_KEY, SoundText(on));
     });
+    if (Toggle* voice = vozDistinta.Get()) {
+        voice->onValueChanged.AddListener(*this, [this](bool on) {
+            Store(DIFFERENT_VOICE_KEY, SoundText(on));
+            ShowVoice();
+        });
+    }
+}
+
+void FormSinglePlayerModeColors::ShowVoice() {
+    if (Text* line = voiceLine.Get())
+        line->text =
+            std::string(vozDistinta && vozDistinta->isOn() ? DifferentVoiceText : CardVoiceText);
 }
 
 Form::ValidateResult FormSinglePlayerModeColors::ValidarSonido() {

@@ -40,6 +40,11 @@ void SinglePlayerMode::ParseValues(const std::map<std::string, std::string>& val
                 reader.ReadInt("betweenTime", betweenTime);
     if (!read)
         Log::Warning("No se pudo convertir alguno de los valores: " + reader.Failure());
+    if (betweenTime < MinimumBetweenTime) {
+        Log::Warning("Tiempo entre cartas de " + std::to_string(betweenTime) +
+                     " s: se usa el mínimo de 1 s");
+        betweenTime = MinimumBetweenTime;
+    }
 }
 
 void SinglePlayerMode::NextCard() {

@@ -37,9 +37,19 @@ void SinglePlayerModeColors::OnEnable() {
                 reader.ReadInt("seconds", _configuration.seconds) &&
                 reader.ReadInt("betweenTime", _configuration.betweenTime) &&
                 reader.ReadBool("sound", _configuration.sound);
+    // Optional: values without the choice (an older form) keep the voice on the card's colour.
+    _configuration.differentVoice = false;
+    if (read && form->Values().contains("differentVoice"))
+        read = reader.ReadBool("differentVoice", _configuration.differentVoice);
     if (!read) {
         Log::Warning("No se pudo convertir alguno de los valores: " + reader.Failure());
         return;
+    }
+    // A card a frame long is a strobe, not a drill.
+    if (_configuration.betweenTime < MinimumBetweenTime) {
+        Log::Warning("Tiempo entre cartas de " + std::to_string(_configuration.betweenTime) +
+                     " s: se usa el mínimo de 1 s");
+        _configuration.betweenTime = MinimumBetweenTime;
     }
     Timer::In(CardPacing::EndWait(static_cast<double>(
                   RunDurationSeconds(_configuration.minutes, _configuration.seconds))),
@@ -69,18 +79,22 @@ void SinglePlayerModeColors::NextCard() {
     _lastIndexCard = index;
     ShowCard(cards[index]);
     if (_configuration.sound)
-        PlayNextClip();
+        PlayNextClip(cards[index]);
     Timer::In(_pacing.NextWait(Engine::Current().FrameTime(), _configuration.betweenTime),
               Callback::Of<&SinglePlayerModeColors::NextCard>(this));
 }
 
-void SinglePlayerModeColors::PlayNextClip() {
-    int index = _draw.Next(static_cast<int>(audioClips.size()), _lastIndexSound);
-    if (index < 0)
-        return;
-    _lastIndexSound = index;
+void SinglePlayerModeColors::PlayNextClip(const Card& card) {
+    std::shared_ptr<const AudioClip> clip = card.voice;
+    if (_configuration.differentVoice || !clip) {
+        int index = _draw.Next(static_cast<int>(audioClips.size()), _lastIndexSound);
+        if (index < 0)
+            return;
+        _lastIndexSound = index;
+        clip = audioClips[index];
+    }
     if (AudioSource* source = audioSource.Get()) {
-        source->clip = audioClips[index];
+        source->clip = std::move(clip);
         source->Play();
     }
 }

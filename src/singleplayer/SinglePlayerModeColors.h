@@ -20,9 +20,10 @@
 namespace Brellix {
 
 // The colour drill: a card is a coloured background with a name written on it. Each run shows a
-// random card at once, another every `betweenTime` seconds and, with sound on, plays a random
-// clip with each card. A tap on the card brings the next one at once. Unlike the other drills it
-// starts nothing when its settings do not read.
+// random card at once, another every `betweenTime` seconds and, with sound on, plays a clip with
+// each card: the one naming the card's colour, or (the "different voice" choice) a random one
+// drawn independently of the card. A tap on the card brings the next one at once. Unlike the
+// other drills it starts nothing when its settings do not read.
 class SinglePlayerModeColors : public Component {
   public:
     struct Configuration {
@@ -30,12 +31,16 @@ class SinglePlayerModeColors : public Component {
         std::int32_t seconds = 0;
         std::int32_t betweenTime = 0;
         bool sound = false;
+        // The voice draws its own colour rather than naming the card's.
+        bool differentVoice = false;
     };
 
     struct Card {
         std::string name;
         Color backgroundColor;
         Color textColor;
+        // The clip that names the background's colour.
+        std::shared_ptr<const AudioClip> voice = nullptr;
     };
 
     // Set by the screen layout.
@@ -62,7 +67,7 @@ class SinglePlayerModeColors : public Component {
   private:
     void NextCard();
     void ShowCard(const Card& card);
-    void PlayNextClip();
+    void PlayNextClip(const Card& card);
     void EndCards();
     // Cancels both the next card and the end of the run.
     void StopRun();

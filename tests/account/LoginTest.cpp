@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "account/LoginFixture.h"
 #include "platform/device/DeviceInfo.h"
@@ -62,10 +63,13 @@ TEST_F(LoginKeyringTest, AgreementPanelShowsUntilAcceptedOnEveryLaterStart) {
     }
 }
 
-TEST_F(LoginKeyringTest, DecliningQuitsAndTheAgreementShowsAgainNextStart) {
+TEST_F(LoginKeyringTest, DecliningLeavesTheProgramRunningAndTheAgreementShowsAgainNextStart) {
     OpenScreen();
+    int declined = 0;
+    login->onDeclined.AddListener(*outcomes, [&] { ++declined; });
     login->DeclineAgreement();
-    EXPECT_TRUE(engine.QuitRequested());
+    EXPECT_EQ(declined, 1);
+    EXPECT_FALSE(engine.QuitRequested());
     EXPECT_EQ(preferences.GetInt("privacidad"), 0);
     Reopen();
     EXPECT_TRUE(panel->activeSelf());
@@ -127,11 +131,11 @@ TEST_F(LoginKeyringTest, PasswordSignInSendsExactRequestsStoresTogetherAndSurviv
     login->inputEmail->text = "ana@example.com";
     login->inputPass->text = "pw";
     login->LoginUser();
-    EXPECT_EQ(login->SignInsRunning(), 1);
+    EXPECT_TRUE(login->SignInRunning());
     FinishSignIns();
     EXPECT_EQ(outcomes->successes, 1);
     EXPECT_TRUE(outcomes->errors.empty());
-    EXPECT_EQ(login->SignInsRunning(), 0);
+    EXPECT_FALSE(login->SignInRunning());
 
     auto requests = Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -157,12 +161,13 @@ TEST_F(LoginKeyringTest, TokenIsTheTextBetweenTheFirstAndSecondEquals) {
         std::string token;
         std::string escaped;
     };
-    for (const Case& c :
-         {Case{"jwt=eyJ.abc", "eyJ.abc", "eyJ.abc"}, Case{"a=b=c", "b", "b"},
-          Case{"=solo", "solo", "solo"}, Case{"t=x&y z\n", "x&y z\n", "x%26y%20z%0A"}}) {
+    for (const Case& c : {Case{"jwt=eyJ.abc", "eyJ.abc", "eyJ.abc"}, Case{"a=b=c", "b", "b"},
+                          Case{"=solo", "solo", "solo"}, Case{"t=x&y%\r\n", "x&y%", "x%26y%25"}}) {
         SCOPED_TRACE(c.answer);
         ServiceAccepts(c.answer);
         OpenScreen();
+        login->inputEmail->text = "ana@example.com";
+        login->inputPass->text = "pw";
         login->LoginUser();
         FinishSignIns();
         EXPECT_EQ(outcomes->successes, 1);
@@ -179,22 +184,41 @@ TEST_F(LoginKeyringTest, TokenIsTheTextBetweenTheFirstAndSecondEquals) {
     }
 }
 
-TEST_F(LoginKeyringTest, SuccessWithoutAUsableTokenStoresNothingAndReportsTheText) {
-    for (const std::string answer : {"sin token", "vacio=", ""}) {
-        SCOPED_TRACE(answer);
-        server.Answer("POST", "/api/login", {{200, answer}});
+// Only a 200 whose body is shaped like a token signs in: a Wi-Fi portal's page, random bytes or
+// an oversized answer give a clear line and store nothing.
+TEST_F(LoginKeyringTest, OnlyATokenShapedAnswerSignsIn) {
+    std::string random;
+    std::mt19937 bytes(7);
+    for (int i = 0; i < 600; ++i)
+        random += static_cast<char>(bytes() % 256);
+    random += "=abc=";  // holds an "=" with text after it, as the old rule wanted
+    const std::string portal =
+        "<html><head><meta http-equiv=\"refresh\" content=\"0; url=http://portal.local/\">"
+        "</head><body>Acepta las condiciones del Wi-Fi</body></html>";
+    struct Case {
+        std::string name;
+        LoopbackServer::Reply reply;
+    };
+    for (const Case& c : {Case{"no equals", {200, "sin token"}}, Case{"nothing after", {200, "v="}},
+                          Case{"empty", {200, ""}}, Case{"portal page", {200, portal}},
+                          Case{"random bytes", {200, random}}, Case{"spaces", {200, "t=a b"}},
+                          Case{"not 200", {201, "jwt=abc"}},
+                          Case{"too long", {200, "t=" + std::string(9000, 'a')}}}) {
+        SCOPED_TRACE(c.name);
+        server.Answer("POST", "/api/login", {c.reply});
         OpenScreen();
+        login->inputEmail->text = "ana@example.com";
+        login->inputPass->text = "pw";
         login->LoginUser();
         FinishSignIns();
-        ASSERT_EQ(outcomes->errors.size(), 1u);
-        EXPECT_EQ(outcomes->errors[0], answer);
+        EXPECT_EQ(outcomes->errors, std::vector<std::string>{std::string(Login::NoTokenText)});
         EXPECT_EQ(outcomes->successes, 0);
         ExpectNothingStored();
         login->GetObject().Destroy();
         Step();
     }
     EXPECT_EQ(server.Count("GET", "/api/login"), 0);
-    EXPECT_EQ(log.Count("Error en Login: la respuesta no contiene un token"), 3);
+    EXPECT_EQ(log.Count("Error en Login: la respuesta no contiene un token"), 8);
 }
 
 TEST_F(LoginKeyringTest, QuotesAndBackslashesReachTheServiceEscapedInWellFormedJson) {
@@ -215,17 +239,29 @@ TEST_F(LoginKeyringTest, QuotesAndBackslashesReachTheServiceEscapedInWellFormedJ
     EXPECT_EQ(parsed["password"], login->inputPass->text);
 }
 
-TEST_F(LoginKeyringTest, EmptyFieldsAreSentAsTheyAre) {
+TEST_F(LoginKeyringTest, EmptyFieldsAreRefusedBeforeAnythingIsSent) {
     ServiceAccepts();
     OpenScreen();
-    login->LoginUser();
-    FinishSignIns();
-    auto requests = Requests();
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests[0].body, R"({ "email": "", "password": "" })");
+    struct Case {
+        std::string email, password;
+        std::string_view line;
+    };
+    for (const Case& c :
+         {Case{"", "pw", Login::EmptyEmailText}, Case{"  ", "pw", Login::EmptyEmailText},
+          Case{"ana@example.com", "", Login::EmptyPasswordText}}) {
+        SCOPED_TRACE(c.email + "/" + c.password);
+        outcomes->errors.clear();
+        login->inputEmail->text = c.email;
+        login->inputPass->text = c.password;
+        login->LoginUser();
+        EXPECT_EQ(outcomes->errors, std::vector<std::string>{std::string(c.line)});
+        EXPECT_FALSE(login->SignInRunning());
+    }
+    FinishSignIns(0);
+    EXPECT_TRUE(Requests().empty());
 }
 
-TEST_F(LoginKeyringTest, PasswordSignInThatFailsLogsReportsAndStoresNothing) {
+TEST_F(LoginKeyringTest, PasswordSignInThatFailsSaysWhyLogsAndStoresNothing) {
     StalledServer closed;
     closed.Close();
     StalledServer silent;
@@ -237,16 +273,21 @@ TEST_F(LoginKeyringTest, PasswordSignInThatFailsLogsReportsAndStoresNothing) {
     };
     for (const Case& c :
          {Case{"refused", server.Url(), LoopbackServer::Reply{401, "clave mala"}, "clave mala"},
-          Case{"server error", server.Url(), LoopbackServer::Reply{500, ""}, ""},
-          Case{"closed port", closed.Url(), std::nullopt, ""},
-          Case{"never answers", silent.Url(), std::nullopt, ""},
-          Case{"unconfigured address", std::string(Config::DefaultAppUrl), std::nullopt, ""}}) {
+          Case{"server error", server.Url(), LoopbackServer::Reply{500, ""},
+               "El servicio de cuentas respondió con el código 500"},
+          Case{"closed port", closed.Url(), std::nullopt, std::string(Login::UnreachableText)},
+          Case{"never answers", silent.Url(), std::nullopt, std::string(Login::TimedOutText)},
+          Case{"unconfigured address", std::string(Config::DefaultAppUrl), std::nullopt,
+               std::string(Login::NotConfiguredText)},
+          Case{"plain http elsewhere", "http://cuentas.example.com", std::nullopt,
+               std::string(Login::InsecureText)}}) {
         SCOPED_TRACE(c.name);
         if (c.reply)
             server.Answer("POST", "/api/login", {*c.reply});
         Config::Current().appUrl = c.url;
         LogCapture lines;
         OpenScreen();
+        login->inputEmail->text = "ana@example.com";
         login->inputPass->text = "secreta";
         login->LoginUser();
         FinishSignIns();
@@ -263,21 +304,73 @@ TEST_F(LoginKeyringTest, PasswordSignInThatFailsLogsReportsAndStoresNothing) {
     }
 }
 
-// Token check and device registration
-
-TEST_F(LoginKeyringTest, StoredTokenIsCheckedStraightAwayWhateverTheFieldsHold) {
-    StoreSignIn("guardado", "ana@example.com", "pw");
-    ServiceAccepts();
+// Error answers are read only up to a limit, and what is shown and logged of them is one short
+// line without control characters.
+TEST_F(LoginKeyringTest, HugeAndControlFilledErrorAnswersAreBounded) {
+    server.Answer("POST", "/api/login", {{500, "", 200u * 1024 * 1024}});
     OpenScreen();
-    login->inputEmail->text = "otro@example.com";
-    login->inputPass->text = "otra";
+    login->inputEmail->text = "ana@example.com";
+    login->inputPass->text = "pw";
+    std::uintmax_t logBefore =
+        std::filesystem::exists(logFile) ? std::filesystem::file_size(logFile) : 0;
     login->LoginUser();
     FinishSignIns();
-    EXPECT_EQ(outcomes->successes, 1);
-    auto requests = Requests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].method, "GET");
-    EXPECT_EQ(requests[0].target, TokenCheckTarget("guardado"));
+    EXPECT_EQ(outcomes->errors, std::vector<std::string>{std::string(Login::TooLargeText)});
+    EXPECT_LT(server.StreamedBytes(), 16u * 1024 * 1024) << "the transfer was aborted";
+    EXPECT_LT(std::filesystem::file_size(logFile) - logBefore, 1024u);
+
+    std::string hostile = "Error\x1b[31m rojo\r\n\tcon\x07 campana\x01" + std::string(5000, 'z');
+    server.Answer("POST", "/api/login", {{400, hostile}});
+    login->LoginUser();
+    FinishSignIns(2);
+    ASSERT_EQ(outcomes->errors.size(), 2u);
+    const std::string& line = outcomes->errors[1];
+    EXPECT_TRUE(line.starts_with("Error[31m rojo con campana")) << line;
+    EXPECT_TRUE(line.ends_with("…")) << line;
+    EXPECT_LE(line.size(), Login::ExcerptCharacters + 4);
+    for (unsigned char c : line)
+        EXPECT_TRUE(c >= 0x20 && c != 0x7F) << static_cast<int>(c);
+    EXPECT_LT(std::filesystem::file_size(logFile) - logBefore, 2048u);
+}
+
+// Token check and device registration
+
+// The stored token stands for the stored credentials only: typed ones sign in as typed.
+TEST_F(LoginKeyringTest, TypedCredentialsWinOverTheStoredToken) {
+    struct Case {
+        std::string name, email, password;
+        bool tokenUsed;
+    };
+    for (const Case& c : {Case{"untouched", "ana@example.com", "pw", true},
+                          Case{"another email", "otro@example.com", "pw", false},
+                          Case{"another password", "ana@example.com", "mala", false}}) {
+        SCOPED_TRACE(c.name);
+        StoreSignIn("guardado", "ana@example.com", "pw");
+        server.Answer("POST", "/api/login", {{401, "clave incorrecta"}});
+        server.Answer("GET", "/api/login", {{200, "ok"}});
+        int before = static_cast<int>(Requests().size());
+        OpenScreen();
+        EXPECT_EQ(login->inputEmail->text, "ana@example.com") << "filled from the store";
+        login->inputEmail->text = c.email;
+        login->inputPass->text = c.password;
+        login->LoginUser();
+        FinishSignIns();
+        auto requests = Requests();
+        ASSERT_EQ(requests.size(), before + 1u);
+        if (c.tokenUsed) {
+            EXPECT_EQ(requests.back().method, "GET");
+            EXPECT_EQ(requests.back().target, TokenCheckTarget("guardado"));
+            EXPECT_EQ(outcomes->successes, 1);
+        } else {
+            EXPECT_EQ(requests.back().method, "POST");
+            EXPECT_EQ(requests.back().body,
+                      "{ \"email\": \"" + c.email + "\", \"password\": \"" + c.password + "\" }");
+            EXPECT_EQ(outcomes->errors, std::vector<std::string>{"clave incorrecta"})
+                << "not signed in as the previous user";
+        }
+        login->GetObject().Destroy();
+        Step();
+    }
 }
 
 TEST_F(LoginKeyringTest, UnknownDeviceIsRegisteredOnceAndCountsAsSignedIn) {
@@ -310,27 +403,49 @@ TEST_F(LoginKeyringTest, RefusedRegistrationReportsTheServicesText) {
     EXPECT_EQ(outcomes->errors, std::vector<std::string>{"demasiados dispositivos"});
 }
 
-TEST_F(LoginKeyringTest, RefusedTokenStaysStoredAndIsTriedAgainUntilRemoved) {
+// The service restarted and forgot its tokens: the refused one is removed and the stored
+// credentials sign in again, once.
+TEST_F(LoginKeyringTest, ARefusedTokenIsRemovedAndTheFieldsAreUsedOnce) {
     StoreSignIn("viejo", "ana@example.com", "pw");
-    server.Answer("GET", "/api/login", {{401, "token caducado"}});
+    server.Answer("GET", "/api/login", {{401, "token desconocido"}, {200, "ok"}});
+    server.Answer("POST", "/api/login", {{200, "jwt=nuevo"}});
     OpenScreen();
     login->LoginUser();
     FinishSignIns();
-    EXPECT_EQ(outcomes->errors, std::vector<std::string>{"token caducado"});
-    EXPECT_EQ(keyring.Get("jwt"), "viejo");
-    EXPECT_FALSE(log.Contains("Error en Login")) << "only the password sign-in logs";
+    EXPECT_EQ(outcomes->successes, 1);
+    EXPECT_TRUE(outcomes->errors.empty());
+    auto requests = Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].target, TokenCheckTarget("viejo"));
+    EXPECT_EQ(requests[1].body, R"({ "email": "ana@example.com", "password": "pw" })");
+    EXPECT_EQ(requests[2].target, TokenCheckTarget("nuevo"));
+    EXPECT_EQ(keyring.Get("jwt"), "nuevo");
 
+    // Refused again, and the password with it: one fallback only, then the reason.
+    server.Answer("GET", "/api/login", {{401, "token desconocido"}});
+    server.Answer("POST", "/api/login", {{200, "jwt=otro"}});
     login->LoginUser();
     FinishSignIns(2);
-    EXPECT_EQ(server.Count("GET", "/api/login"), 2);
-    EXPECT_EQ(server.Count("POST", "/api/login"), 0);
-
-    login->RemoveToken();
+    EXPECT_EQ(outcomes->errors, std::vector<std::string>{std::string(Login::TokenRefusedText)});
+    EXPECT_EQ(server.Count("POST", "/api/login"), 2);
+    EXPECT_EQ(server.Count("GET", "/api/login"), 4);
     ExpectNothingStored();
-    server.Answer("POST", "/api/login", {{401, "no"}});
-    login->LoginUser();
-    FinishSignIns(3);
-    EXPECT_EQ(server.Count("POST", "/api/login"), 1) << "after sign-out the password is used";
+}
+
+TEST_F(LoginKeyringTest, ATokenIsKeptWhenTheServiceIsOnlyDownOrBusy) {
+    for (int status : {500, 503, 429}) {
+        SCOPED_TRACE(status);
+        StoreSignIn("tok", "ana@example.com", "pw");
+        server.Answer("GET", "/api/login", {{status, "ocupado"}});
+        OpenScreen();
+        login->LoginUser();
+        FinishSignIns();
+        EXPECT_EQ(outcomes->errors, std::vector<std::string>{"ocupado"});
+        EXPECT_EQ(keyring.Get("jwt"), "tok");
+        EXPECT_EQ(server.Count("POST", "/api/login"), 0);
+        login->GetObject().Destroy();
+        Step();
+    }
 }
 
 TEST_F(LoginKeyringTest, TokenCheckWithoutAnAnswerReportsEmptyTextAndKeepsTheToken) {
@@ -340,7 +455,7 @@ TEST_F(LoginKeyringTest, TokenCheckWithoutAnAnswerReportsEmptyTextAndKeepsTheTok
     OpenScreen();
     login->LoginUser();
     FinishSignIns();
-    EXPECT_EQ(outcomes->errors, std::vector<std::string>{""});
+    EXPECT_EQ(outcomes->errors, std::vector<std::string>{std::string(Login::TimedOutText)});
     EXPECT_EQ(keyring.Get("jwt"), "tok");
 }
 
@@ -372,39 +487,45 @@ TEST_F(LoginKeyringTest, SimulatedSignInSucceedsAtOnceWithNoRequestAndNothingSto
     ExpectNothingStored();
 }
 
-TEST_F(LoginKeyringTest, TwoSignInsAtOnceBothFinish) {
+TEST_F(LoginKeyringTest, ASecondPressWhileWaitingDoesNothingAndCancelAbandonsTheRequest) {
     ServiceAccepts();
     OpenScreen();
+    login->inputEmail->text = "ana@example.com";
+    login->inputPass->text = "pw";
     login->LoginUser();
     login->LoginUser();
-    EXPECT_EQ(login->SignInsRunning(), 2);
-    FinishSignIns(2);
-    EXPECT_EQ(outcomes->successes, 2);
-    EXPECT_EQ(server.Count("POST", "/api/login"), 2);
-    EXPECT_EQ(server.Count("GET", "/api/login"), 2);
-    EXPECT_EQ(login->SignInsRunning(), 0);
+    EXPECT_TRUE(login->SignInRunning());
+    FinishSignIns();
+    EXPECT_EQ(outcomes->successes, 1);
+    EXPECT_EQ(server.Count("POST", "/api/login"), 1);
+    EXPECT_EQ(server.Count("GET", "/api/login"), 1);
+    EXPECT_FALSE(login->SignInRunning());
+
+    StalledServer silent;
+    Config::Current().appUrl = silent.Url();
+    login->inputEmail->text = "otro@example.com";
+    login->LoginUser();
+    StepFrames(3);
+    login->CancelSignIn();
+    EXPECT_FALSE(login->SignInRunning());
+    Step();
+    EXPECT_TRUE(silent.ClientHungUp(2000)) << "the request went with the cancel";
+    FinishSignIns(1);
+    EXPECT_EQ(outcomes->Total(), 1) << "a cancelled sign-in reports nothing";
 }
 
-TEST_F(LoginKeyringTest, HugeAndBinaryAnswersAreHandled) {
-    std::string huge(10 * 1024 * 1024, 'x');
+TEST_F(LoginKeyringTest, BinaryAnswersGiveWellFormedRequestsAndLines) {
     std::string binary("\xff\xfe\x00=\x01\x80\x00\x7f", 8);
-    server.Answer("POST", "/api/login", {{500, huge}, {200, binary}});
     server.Answer("GET", "/api/login", {{403, binary}});
     server.Answer("POST", "/api/devices", {{400, binary}});
+    StoreSignIn("t\"o\\k", "ana@example.com", "pw");
     OpenScreen();
     login->LoginUser();
     FinishSignIns();
     ASSERT_EQ(outcomes->errors.size(), 1u);
-    EXPECT_EQ(outcomes->errors[0].size(), huge.size());
-
-    login->LoginUser();
-    FinishSignIns(2);
-    ASSERT_EQ(outcomes->errors.size(), 2u);
-    EXPECT_EQ(outcomes->errors[1], binary) << "the registration's answer, byte for byte";
-    EXPECT_EQ(keyring.Get("jwt"), std::string("\x01\x80\x00\x7f", 4));
+    EXPECT_EQ(outcomes->errors[0], "=") << "only the printable part of the answer";
     auto registration = Requests().back();
-    EXPECT_TRUE(nlohmann::json::parse(registration.body, nullptr, false).is_object())
-        << "a token that is not text still gives a well-formed body";
+    EXPECT_TRUE(nlohmann::json::parse(registration.body, nullptr, false).is_object());
 }
 
 TEST_F(LoginKeyringTest, ScreenLeftDuringASignInReportsNothing) {
@@ -413,6 +534,8 @@ TEST_F(LoginKeyringTest, ScreenLeftDuringASignInReportsNothing) {
     OpenScreen();
     Outcomes& elsewhere = scene().CreateRoot("otra pantalla").AddComponent<Outcomes>();
     elsewhere.Watch(*login);
+    login->inputEmail->text = "ana@example.com";
+    login->inputPass->text = "pw";
     login->LoginUser();
     StepFrames(3);
     login->GetObject().Destroy();
@@ -444,7 +567,7 @@ TEST_F(LoginKeyringTest, NoFileTheProgramWroteHoldsThePasswordOrTheToken) {
     const std::string password = "Contrasena-Secreta-987";
     const std::string token = "TokenSecreto-654";
     server.Answer("POST", "/api/login", {{401, "clave incorrecta"}, {200, "jwt=" + token}});
-    server.Answer("GET", "/api/login", {{403, "nuevo dispositivo"}, {401, "caducado"}});
+    server.Answer("GET", "/api/login", {{403, "nuevo dispositivo"}, {503, "en mantenimiento"}});
     server.Answer("POST", "/api/devices", {{200, "ok"}});
     OpenScreen();
     login->AcceptAgreement();
@@ -454,7 +577,7 @@ TEST_F(LoginKeyringTest, NoFileTheProgramWroteHoldsThePasswordOrTheToken) {
     FinishSignIns();
     login->LoginUser();  // password, token check 403, registration
     FinishSignIns(2);
-    login->LoginUser();  // stored token, refused
+    login->LoginUser();  // stored token, service down
     FinishSignIns(3);
     ASSERT_EQ(outcomes->successes, 1);
     Reopen();  // fields filled from the stores

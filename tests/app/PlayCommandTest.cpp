@@ -89,8 +89,8 @@ class PlayCommandTest : public ::testing::TestWithParam<ModeCase> {
 };
 
 // Every printed record must be what the virtual player really did, in the same order: a correct
-// touch on the target within one frame and the millisecond rounding of its true reaction time,
-// a wrong touch on another module while that target was lit, a time-out with no touch at all.
+// touch on the target timed by the module itself, to the millisecond rounding of its true reaction
+// time, a wrong touch on another module while that target was lit, a time-out with no touch at all.
 TEST_P(PlayCommandTest, RecordsMatchTheModulesOwnTruth) {
     const fs::path truth = home / "truth.txt";
     const ModeCase c = GetParam();
@@ -117,7 +117,6 @@ TEST_P(PlayCommandTest, RecordsMatchTheModulesOwnTruth) {
             ++next;
         return next < touches.size() ? &touches[next++] : nullptr;
     };
-    const double frame = 1.0 / 60;
     for (const Record& r : records) {
         SCOPED_TRACE("module " + std::to_string(r.nro) + " " + r.status);
         EXPECT_GE(r.nro, 1);
@@ -132,21 +131,18 @@ TEST_P(PlayCommandTest, RecordsMatchTheModulesOwnTruth) {
         if (r.status == "Correcto") {
             EXPECT_EQ(t->module, t->target);
             EXPECT_EQ(t->verdict, 1);
-            // The record is this touch's own reaction time, to within the frames it takes to be
-            // seen (a loaded or sanitised machine may add one); the accuracy itself is measured by
-            // `play --timing`, not asserted here.
+            // A virtual module reports its own measurement: the record is this touch's own
+            // reaction time, to the millisecond the list shows, however the frames fell.
+            EXPECT_EQ(r.clock, "M");
             double error = r.time - (t->touchedAt - t->litAt);
-            EXPECT_GE(error, -0.002);
-            EXPECT_LE(error, 2 * frame + 0.005);
+            EXPECT_NEAR(error, 0, 0.0006);
         } else {
             EXPECT_EQ(r.status, "Toque equivocado");
             EXPECT_NE(t->module, t->target);
             EXPECT_EQ(t->verdict, 0);
         }
     }
-    // A game ended by time may leave one lit target whose touch is judged after the results.
-    if (!byCount)
-        nextJudged();
+    // A target still lit when the game ends is let go: a touch on it afterwards gets no verdict.
     EXPECT_EQ(nextJudged(), nullptr) << "a judged touch that no record shows";
 }
 
@@ -202,6 +198,43 @@ TEST_F(PlayCommandRunTest, AGameByTimeEndsAtItsDuration) {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("tiempo total 00:02.000"), std::string::npos) << run.out;
     EXPECT_FALSE(Records(run.out).empty()) << run.out;
+}
+
+TEST_F(PlayCommandRunTest, TouchesFasterThanTheThresholdAreAnticipations) {
+    // A player who always touches after 60 ms (later only when the machine is loaded): a false
+    // start by default, not at 50 ms.
+    struct Case {
+        std::vector<std::string> threshold;
+        const char* status;
+        const char* totals;
+    };
+    const Case cases[] = {
+        {{}, "Anticipación", "0 correctas, 0 tiempo fuera, 0 toques equivocados, 3 anticipaciones"},
+        {{"--anticipation-ms", "50"},
+         "Correcto",
+         "3 correctas, 0 tiempo fuera, 0 toques equivocados, 0 anticipaciones"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        std::vector<std::string> args = {"--mode",         "colores", "--modules",       "2",
+                                         "--count",        "3",       "--between",       "0",
+                                         "--reaction-min", "0.06",    "--reaction-mean", "0.06",
+                                         "--reaction-sd",  "0",       "--port",          port};
+        args.insert(args.end(), c.threshold.begin(), c.threshold.end());
+        PlayRun run = RunPlay(home, args);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        const std::vector<Record> records = Records(run.out);
+        ASSERT_EQ(records.size(), 3u) << run.out;
+        for (const Record& r : records) {
+            EXPECT_EQ(r.status, c.status) << run.out;
+            EXPECT_GE(r.time, 0.0595) << "the module's own measure, kept";
+            EXPECT_LT(r.time, 0.100);
+            EXPECT_EQ(r.clock, "M");
+        }
+        EXPECT_NE(run.out.find(c.totals), std::string::npos) << run.out;
+    }
+    EXPECT_NE(RunPlay(home, {"--anticipation-ms", "20", "--port", port}).status, 0)
+        << "outside 50-200 ms";
 }
 
 }  // namespace

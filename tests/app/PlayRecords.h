@@ -9,17 +9,18 @@
 
 namespace Brellix::Testing {
 
-// One "secuencia k: módulo n, status, mm:ss.fff" line of `brellix play`.
+// One "secuencia k: módulo n, status, mm:ss.fff (clock)" line of `brellix play`.
 struct PlayRecord {
     int nro;
     std::string status;
-    double time;  // seconds; -1 for a failed sequence
+    double time;        // seconds; -1 for a failed sequence
+    std::string clock;  // the mark of the clock that timed it; empty without a time
 };
 
 // The records in `play`'s output, in order; each line's sequence number must follow the last.
 inline std::vector<PlayRecord> PlayRecords(const std::string& out) {
     static const std::regex line(
-        R"(secuencia (\d+): módulo (\d+), ([^,]+), (?:(\d\d):(\d\d)\.(\d\d\d)|-))");
+        R"(secuencia (\d+): módulo (\d+), ([^,]+), (?:(\d\d):(\d\d)\.(\d\d\d) \(([MCFT])\)|-))");
     std::vector<PlayRecord> records;
     std::istringstream lines(out);
     for (std::string text; std::getline(lines, text);) {
@@ -29,7 +30,7 @@ inline std::vector<PlayRecord> PlayRecords(const std::string& out) {
         EXPECT_EQ(std::stoul(m[1]), records.size() + 1) << text;
         double time =
             m[4].matched ? std::stoi(m[4]) * 60 + std::stoi(m[5]) + std::stoi(m[6]) / 1000.0 : -1;
-        records.push_back({std::stoi(m[2]), m[3], time});
+        records.push_back({std::stoi(m[2]), m[3], time, m[7]});
     }
     return records;
 }

@@ -131,14 +131,17 @@ class RemoteEndToEndTest : public ::testing::Test {
         EXPECT_NE(out.find("2 módulos conectados"), std::string::npos) << out;
         std::vector<Record> records = Records(out);
         ASSERT_EQ(records.size(), 20u) << out;
-        // The remote touches every arming within a few frames, so each sequence whose target it
-        // is ends with its correct touch. Twenty fair draws miss it about once in a million runs.
+        // The remote touches every arming right after the frame that shows it, so each sequence
+        // whose target it is ends with its correct touch, timed by the remote's own clock at well
+        // under a millisecond (faster than a person: the hub's false-start check is off for it).
+        // Twenty fair draws miss it about once in a million runs.
         int correct = 0;
         for (const Record& r : records) {
             if (r.nro != number)
                 continue;
             EXPECT_EQ(r.status, "Correcto") << out;
-            EXPECT_GT(r.time, 0) << out;
+            EXPECT_EQ(r.clock, "M") << out;
+            EXPECT_GE(r.time, 0) << out;
             // Judged inside the touch's time-out (play's 3 s). How quick the press is, is for
             // bench/remote_press_latency to measure: a loaded machine may hold a process for half
             // a second, and a test must not fail for that.
@@ -158,7 +161,8 @@ TEST_F(RemoteEndToEndTest, ARemoteOnLoopbackPlaysAColourGameAgainstPlay) {
 
     Child hub(BRELLIX_PROGRAM,
               {"play", "--mode", "colores", "--modules", "2", "--simulate", "1", "--count", "20",
-               "--between", "0", "--wait", "20", "--port", port, "--broadcast", "127.255.255.255"},
+               "--between", "0", "--wait", "20", "--port", port, "--broadcast", "127.255.255.255",
+               "--anticipation-ms", "0"},
               hubHome());
     ASSERT_TRUE(WaitForText(hubHome() / "stdout", "esperando", 10)) << hub.Out() << hub.Err();
     Child remote(BRELLIX_PROGRAM,
@@ -177,11 +181,13 @@ TEST_F(RemoteEndToEndTest, ARemoteInItsOwnNetworkFindsPlayByDiscovery) {
     ASSERT_TRUE(pair.ok) << "could not set up the namespaces";
     const std::string ip = "/bin/ip";
 
-    Child hub(
-        ip,
-        {"netns", "exec", pair.hub, BRELLIX_PROGRAM, "play", "--mode", "colores", "--modules", "2",
-         "--simulate", "1", "--count", "20", "--between", "0", "--wait", "20", "--port", "7002"},
-        hubHome());
+    Child hub(ip, {"netns", "exec",       pair.hub,  BRELLIX_PROGRAM,
+                   "play",  "--mode",     "colores", "--modules",
+                   "2",     "--simulate", "1",       "--count",
+                   "20",    "--between",  "0",       "--wait",
+                   "20",    "--port",     "7002",    "--anticipation-ms",
+                   "0"},
+              hubHome());
     ASSERT_TRUE(WaitForText(hubHome() / "stdout", "esperando", 10)) << hub.Out() << hub.Err();
     Child remote(ip,
                  {"netns", "exec", pair.remote, BRELLIX_PROGRAM, "--headless", "--screen",

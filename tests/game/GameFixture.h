@@ -209,7 +209,7 @@ class GameTest : public SetupTest {
     bool TileOn(int k) const {
         return board->modulesItems().at(static_cast<std::size_t>(k - 1))->isOn();
     }
-    float Now() const { return engine.FrameTime(); }
+    double Now() const { return engine.FrameTime(); }
     // Moves the clock on to a whole second, so that the times the tests add up are exact.
     void AlignClock() {
         clock.Set(std::floor(clock.Now()) + 1);

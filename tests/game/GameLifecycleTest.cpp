@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/GameFixture.h"
@@ -28,7 +30,7 @@ class GameLifecycleTest : public GameTest {
     }
     std::string clockText() const { return game->timeText->text; }
     const GameManager::Listing& listing() const { return *game->lastListing(); }
-    float startedAt = 0;
+    double startedAt = 0;
 };
 
 TEST_F(GameLifecycleTest, TheScreenStartHidesTheTextsAndAGameShowsThem) {
@@ -52,6 +54,8 @@ TEST_F(GameLifecycleTest, AGameByTimeCountsDownAndEndsWhenTheTimeIsUp) {
     EXPECT_EQ(clockText(), "00:00.250");
     EXPECT_EQ(finished, 0);
     EXPECT_TRUE(game->running());
+    Settle();
+    ForgetReceived();
 
     Step(0.25);  // the frame that reaches the end
     EXPECT_EQ(finished, 1);
@@ -61,15 +65,20 @@ TEST_F(GameLifecycleTest, AGameByTimeCountsDownAndEndsWhenTheTimeIsUp) {
     EXPECT_FLOAT_EQ(listing().tiempo, 2.0f);
     EXPECT_EQ(clockText(), "00:00.250") << "the clock keeps the last time written";
 
-    // The target lit at the end still times out; it is recorded after the listing was made, and
-    // the sequence it schedules finds the game over.
-    EXPECT_EQ(game->indexPending(), 2);
-    Step(1.0);
-    ASSERT_EQ(game->secuencias().size(), 1u);
-    EXPECT_EQ(game->secuencias()[0].failReason, Reason::Timeout);
-    EXPECT_TRUE(listing().secuencias.empty());
-    Step(1.5);
+    // The target lit at the end is not a sequence of the game: it no longer waits, its time-out
+    // is cancelled, every module is switched off and a touch on it gets no verdict.
     EXPECT_EQ(game->indexPending(), -1);
+    Settle();
+    for (int k = 1; k <= 2; ++k)
+        EXPECT_EQ(Fresh(k), (std::vector<Word>{{NetCode::Tint, 0x808080FF}})) << "module " << k;
+    Touch(2);
+    Step(1.0);
+    Settle();
+    EXPECT_TRUE(game->secuencias().empty());
+    for (int k = 1; k <= 2; ++k)
+        EXPECT_TRUE(Fresh(k).empty()) << "module " << k << ": nothing after the end";
+    Step(1.5);
+    EXPECT_TRUE(game->secuencias().empty());
     EXPECT_EQ(finished, 1);
 }
 
@@ -121,10 +130,9 @@ TEST_F(GameLifecycleTest, ANothingLongGameEndsInsideItsStart) {
         ASSERT_TRUE(game->lastListing());
         EXPECT_TRUE(listing().secuencias.empty());
         EXPECT_EQ(listing().tiempo, 0.0f);
-        EXPECT_NE(game->indexPending(), -1) << "the first target is lit all the same";
+        EXPECT_EQ(game->indexPending(), -1) << "the target lit by the start is let go at the end";
         Step(3.0);
-        ASSERT_EQ(game->secuencias().size(), 1u) << "and its time-out armed";
-        EXPECT_EQ(game->secuencias()[0].failReason, Reason::Timeout);
+        EXPECT_TRUE(game->secuencias().empty()) << "no time-out after the end";
         Step(2.0);
         EXPECT_EQ(finished, 1);
     }
@@ -140,6 +148,7 @@ TEST_F(GameLifecycleTest, PlayingAgainRepeatsTheGameFromAnEmptyList) {
         game->GetObject().Destroy();
         MakeGame(GameMode::Colores);
         finished = 0;
+        Times(3, 1);
         if (c.byCount)
             EndByCount("1");
         else
@@ -163,6 +172,7 @@ TEST_F(GameLifecycleTest, PlayingAgainRepeatsTheGameFromAnEmptyList) {
         EXPECT_EQ(game->indexPending(), -1);
         Step(0.5);
         ASSERT_NE(game->indexPending(), -1);
+        Step(0.3);  // a person's reaction, not a false start
         ASSERT_TRUE(TouchAndJudge(game->indexPending()));
         if (c.byCount) {
             EXPECT_EQ(finished, 2) << "the same count";
@@ -172,6 +182,8 @@ TEST_F(GameLifecycleTest, PlayingAgainRepeatsTheGameFromAnEmptyList) {
             Step(3.0);
             EXPECT_EQ(finished, 2) << "the same duration";
             EXPECT_FLOAT_EQ(listing().tiempo, 4.0f);
+            ASSERT_EQ(listing().secuencias.size(), 1u) << "nothing of the first game carried over";
+            EXPECT_EQ(listing().secuencias[0].failReason, Reason::None);
         }
     }
 }
@@ -247,6 +259,28 @@ TEST_F(GameLifecycleTest, IncompleteSettingsKeepTheGameFromStarting) {
     game->errorText->text = "antes";
     EXPECT_TRUE(game->ComenzarJuego(*settings));
     EXPECT_EQ(game->errorText->text, "");
+}
+
+TEST(GameSettingsTest, TheAnticipationThresholdInMilliseconds) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"", 0.100},           {" ", 0.100},          {"100", 0.100},
+        {"50", 0.050},         {"200", 0.200},        {"0", 0.0},
+        {"49", std::nullopt},  {"201", std::nullopt}, {"-80", std::nullopt},
+        {"1.5", std::nullopt}, {"cien", std::nullopt}};
+    for (const auto& [text, threshold] : cases)
+        EXPECT_EQ(GameSettings::AnticipationOf(text), threshold) << '"' << text << '"';
+}
+
+TEST_F(GameLifecycleTest, TheSettingsPanelSetsTheAnticipationThreshold) {
+    InputField& field = settings->GetObject().AddChild("Anticipacion").AddComponent<InputField>();
+    settings->anticipacionField = field;
+    field.text = "30";
+    EXPECT_FALSE(game->ComenzarJuego(*settings));
+    EXPECT_EQ(game->errorText->text, GameSettings::AnticipationOutOfRange);
+    field.text = "150";
+    ASSERT_TRUE(game->ComenzarJuego(*settings));
+    EXPECT_DOUBLE_EQ(game->judgeRules().anticipation, 0.150);
+    EXPECT_DOUBLE_EQ(game->judgeRules().timeout, 3.0);
 }
 
 TEST_F(GameLifecycleTest, WithoutTheHubConnectionNoGameStarts) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "game/GameFixture.h"
+#include "link/TouchReport.h"
 
 namespace Brellix::Testing {
 namespace {
@@ -45,7 +45,7 @@ class JudgeTest : public GameTest {
         }
         return verdicts;
     }
-    float litAt = 0;
+    double litAt = 0;
 };
 
 TEST_F(JudgeTest, EachWayASequenceEnds) {
@@ -73,11 +73,6 @@ TEST_F(JudgeTest, EachWayASequenceEnds) {
          Reason::FailTouch,
          false,
          {{}, {}, {0}, {}}},
-        {"a module without a tile touched",
-         [this] { ASSERT_TRUE(TouchAndJudge(4)); },
-         Reason::FailTouch,
-         false,
-         {{}, {}, {}, {0}}},
         {"nothing touched in time",
          [this] { Step(3.0); },
          Reason::Timeout,
@@ -91,7 +86,7 @@ TEST_F(JudgeTest, EachWayASequenceEnds) {
         const Secuencia& s = game->secuencias()[0];
         EXPECT_EQ(s.nro, 2) << "the record names the target, not the touched module";
         EXPECT_EQ(s.failReason, c.reason);
-        EXPECT_FLOAT_EQ(s.time, c.timed ? Now() - litAt : -1.0f);
+        EXPECT_DOUBLE_EQ(s.time, c.timed ? Now() - litAt : -1.0);
         EXPECT_EQ(game->indexPending(), -1);
         EXPECT_EQ(game->pendingTime(), -1);
         EXPECT_EQ(game->sequenceText->text, "2");
@@ -142,8 +137,111 @@ TEST_F(JudgeTest, ATouchInTheFrameOfItsTimeOutWins) {
     Step(3.0);
     ASSERT_EQ(game->secuencias().size(), 1u);
     EXPECT_EQ(game->secuencias()[0].failReason, Reason::None);
-    EXPECT_FLOAT_EQ(game->secuencias()[0].time, 3.0f);
+    EXPECT_DOUBLE_EQ(game->secuencias()[0].time, 3.0);
     Step(0.5);
+    EXPECT_EQ(game->secuencias().size(), 1u);
+}
+
+TEST_F(JudgeTest, AModuleWithoutATileCannotChangeAnyRecord) {
+    // Module 4 holds the key but no tile of this game: its reports are dropped unjudged.
+    for (int i = 0; i < 5; ++i)
+        Touch(4);
+    Settle();
+    EXPECT_TRUE(game->secuencias().empty());
+    EXPECT_EQ(game->indexPending(), 2);
+    EXPECT_EQ(Verdicts(), (std::vector<std::vector<std::uint64_t>>{{}, {}, {}, {}}));
+    Step(0.5);
+    ASSERT_TRUE(TouchAndJudge(2));
+    EXPECT_EQ(game->secuencias()[0].failReason, Reason::None);
+}
+
+TEST_F(JudgeTest, EachTouchIsTimedByTheBestClockItHas) {
+    // The hub's clock far from its start: a single-precision clock would be 7.8 ms coarse here.
+    const double offset = 24 * 3600.0 + 0.123;
+    struct Case {
+        const char* name;
+        std::uint64_t payload;
+        Secuencia::Clock clock;
+        double time;
+        double uncertaintyMs;
+    };
+    const std::vector<Case> cases = {
+        {"a module that sends 0: the hub's stamps", 0, Secuencia::Clock::Hub, 0.45032, -1},
+        {"a module that times itself", TouchReport::Encode(0.421337, 8), Secuencia::Clock::Module,
+         0.421337, 0.008},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->GetObject().Destroy();
+        MakeGame(GameMode::Colores);
+        draws = ScriptedDraws({1});
+        clock.Set(offset);
+        Step(0);
+        ASSERT_TRUE(game->ComenzarJuego(*settings));
+        const double lit = Now();
+        Settle();
+        clock.Set(lit + 0.45032);
+        Step(0);
+        at(2).Reply(NetCode::ColorGame, c.payload);
+        ASSERT_TRUE(PumpUntil([&] { return !game->secuencias().empty(); }));
+        const Secuencia& s = game->secuencias()[0];
+        EXPECT_EQ(s.failReason, Reason::None);
+        EXPECT_EQ(s.clock, c.clock);
+        EXPECT_NEAR(s.time, c.time, 1e-9) << "exact at a 24 h offset";
+        EXPECT_NEAR(s.frameTime, 0.45032, 1e-9);
+        EXPECT_GE(s.rttMs, 0);
+        if (c.clock == Secuencia::Clock::Module)
+            EXPECT_DOUBLE_EQ(s.uncertaintyMs, c.uncertaintyMs);
+        else
+            EXPECT_GE(s.uncertaintyMs, s.rttMs / 2) << "half the round trip and the stamps";
+    }
+}
+
+TEST_F(JudgeTest, AModuleThatSendsZeroPlaysAWholeGameTimedByTheHub) {
+    game->GetObject().Destroy();
+    MakeGame(GameMode::Colores);
+    EndByCount("4");
+    draws = ScriptedDraws();  // module 1 every time
+    AlignClock();
+    ASSERT_TRUE(game->ComenzarJuego(*settings));
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(PumpUntil([&] { return game->indexPending() >= 1; }));
+        const double lit = Now();
+        Step(0.3 + 0.05 * n);
+        at(game->indexPending()).Reply(NetCode::ColorGame, 0);  // today's hardware
+        ASSERT_TRUE(PumpUntil([&] { return game->secuencias().size() > static_cast<size_t>(n); }));
+        const Secuencia& s = game->secuencias().back();
+        EXPECT_EQ(s.failReason, Reason::None);
+        EXPECT_EQ(s.clock, Secuencia::Clock::Hub);
+        EXPECT_NEAR(s.time, Now() - lit, 1e-9);
+        Step(1.0);
+    }
+    EXPECT_EQ(finished, 1);
+    ASSERT_TRUE(game->lastListing());
+    EXPECT_EQ(game->lastListing()->secuencias.size(), 4u);
+}
+
+TEST_F(JudgeTest, ATouchTooFastIsAnAnticipation) {
+    Step(0.08);
+    ASSERT_TRUE(TouchAndJudge(2));
+    const Secuencia& s = game->secuencias()[0];
+    EXPECT_EQ(s.failReason, Reason::Anticipation);
+    EXPECT_NEAR(s.time, 0.08, 1e-9) << "the time is kept for the coach";
+    EXPECT_EQ(Verdicts(), (std::vector<std::vector<std::uint64_t>>{{}, {0}, {}, {}}));
+}
+
+TEST_F(JudgeTest, ATouchReceivedAfterItsTimeOutIsATimeOut) {
+    // The hub's loop stalls: the report waits on the socket while the time-out passes. It is
+    // judged in the frame that ends the stall, before the time-out runs, by when it arrived.
+    Step(0.6);
+    Touch(2);
+    ASSERT_EQ(network.InFlight(), 1u) << "the report waits for the hub's next poll";
+    Step(2.6);
+    ASSERT_EQ(game->secuencias().size(), 1u);
+    EXPECT_EQ(game->secuencias()[0].failReason, Reason::Timeout) << "not Correcto at 3.2 s";
+    EXPECT_EQ(Verdicts(), (std::vector<std::vector<std::uint64_t>>{{}, {}, {}, {}}));
+    Step(1.0);
     EXPECT_EQ(game->secuencias().size(), 1u);
 }
 

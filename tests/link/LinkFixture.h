@@ -33,10 +33,10 @@ class LinkTest : public NetworkTest {
     }
     void TearDown() override { Config::Reset(); }
 
-    // A module: its own endpoint on a port of the network's choosing.
-    NetworkEnd& MakeEnd() {
+    // A module: its own endpoint, on `port` or on one of the network's choosing.
+    NetworkEnd& MakeEnd(int port = 0) {
         ends.push_back(std::make_unique<NetworkEnd>(network));
-        EXPECT_TRUE(ends.back()->endpoint.Start(0));
+        EXPECT_TRUE(ends.back()->endpoint.Start(port));
         return *ends.back();
     }
     NetworkEnd& ConnectModule(std::string_view key = TestKey) {

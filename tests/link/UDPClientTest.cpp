@@ -5,6 +5,9 @@
 #include "link/UDPClient.h"
 #include "platform/log/Log.h"
 
+#include <algorithm>
+#include <random>
+
 namespace Brellix::Testing {
 namespace {
 
@@ -116,22 +119,132 @@ TEST_F(UDPClientTest, ARefusedTypedAddressFallsBackToDiscovery) {
     ASSERT_TRUE(RunUntil([&] { return hub->DiscoveryRequests() > 0; }, 2.0, 0.0));
 }
 
-TEST_F(UDPClientTest, ResponsesCountOnlyWithByteTwoAndNoHub) {
-    hub->endpoint.Stop();  // no hub: a bare end plays it, and notes any connection attempt
+// A discovery response's data: the response byte, then `token`.
+std::vector<std::uint8_t> Response(const std::vector<std::uint8_t>& token) {
+    std::vector<std::uint8_t> bytes(1 + token.size(), 2);
+    std::copy(token.begin(), token.end(), bytes.begin() + 1);
+    return bytes;
+}
+
+// A program on the LAN that answers discovery unasked, with a made-up token or with a token of a
+// request that is no longer recent, gets no connection attempt and so never sees the key. The
+// answer to a recent request of the remote's own is connected to, and only the first one.
+TEST_F(UDPClientTest, OnlyTheFirstAnswerToARecentRequestOfItsOwnIsConnectedTo) {
+    hub->endpoint.Stop();
+    // On the hub's port, so it hears the remote's broadcasts; it answers nothing by itself.
+    NetworkEnd& fake = MakeEnd(port);
+    fake.endpoint.SetDiscoveryEnabled(true);
+    MakeRemote(true);
+    Step();
+    std::vector<std::uint8_t> latest;
+    std::size_t attempts = 0;
+    // Reads what reached the fake hub: keeps the newest request; true if anything else came
+    // (a connection attempt, which carries the key).
+    auto heardMoreThanRequests = [&] {
+        fake.endpoint.Poll(clock.Now());  // reads what reached it
+        for (const auto& u : fake.unconnected)
+            if (u.type == UnconnectedMessageType::Broadcast)
+                latest = u.bytes;
+        fake.unconnected.clear();
+        bool other = fake.requests.size() > attempts;
+        attempts = fake.requests.size();
+        return other;
+    };
+    auto answer = [&](const std::vector<std::uint8_t>& data) {
+        fake.endpoint.SendDiscoveryResponse(Response(data), Loopback(remotePort));
+        Settle();
+        return heardMoreThanRequests();
+    };
+    EXPECT_FALSE(heardMoreThanRequests());
+    ASSERT_EQ(latest.size(), 1u + UDPClient::TokenBytes) << "each request carries a token";
+    const std::vector<std::uint8_t> first(latest.begin() + 1, latest.end());
+
+    EXPECT_FALSE(answer({})) << "no token";
+    EXPECT_FALSE(answer({1, 2, 3, 4, 5, 6, 7, 8})) << "a made-up token";
+    RunFor(UDPClient::ReplyWindow + 1.0);
+    EXPECT_FALSE(heardMoreThanRequests());
+    EXPECT_FALSE(answer(first)) << "the token of a request of 4 s ago";
+    EXPECT_EQ(remote->GetState(), UDPClient::State::Searching);
+    EXPECT_FALSE(log.Contains("Recibido discovery response"));
+
+    const std::vector<std::uint8_t> fresh(latest.begin() + 1, latest.end());
+    ASSERT_NE(fresh, first);
+    EXPECT_TRUE(answer(fresh)) << "a real answer is connected to";
+    EXPECT_EQ(remote->GetState(), UDPClient::State::Connecting);
+    EXPECT_FALSE(answer(fresh)) << "only the first answer is taken";
+    EXPECT_EQ(
+        log.Count("Recibido discovery response. Conectando a: 127.0.0.1:" + std::to_string(port)),
+        1);
+}
+
+TEST_F(UDPClientTest, HundredSpoofedRepliesLeaveTheRemoteAtOneRequestASecond) {
+    hub->answerDiscovery = false;  // hears the requests and stays quiet
+    MakeRemote(true);
+    remote->StartConnection();  // a second start (as the screen's) changes nothing
+    NetworkEnd& spoofer = MakeEnd();
+    std::mt19937 random(3);
+    for (int frame = 0; frame < 100; ++frame) {  // 10 s of frames, one spoofed reply each
+        std::vector<std::uint8_t> token(UDPClient::TokenBytes);
+        for (auto& b : token)
+            b = static_cast<std::uint8_t>(random());
+        spoofer.endpoint.SendDiscoveryResponse(
+            Response(frame % 2 ? token : std::vector<std::uint8_t>{}), Loopback(remotePort));
+        RunFor(0.1, 0.1);
+    }
+    Settle();
+    int requests = hub->DiscoveryRequests();
+    EXPECT_GE(requests, 10);
+    EXPECT_LE(requests, 11) << "one chain, one request a second";
+    EXPECT_EQ(remote->GetState(), UDPClient::State::Searching);
+    EXPECT_LE(log.Count("Respuesta de descubrimiento no pedida"), 2) << "a bounded log";
+}
+
+TEST_F(UDPClientTest, ATypedAddressWhileConnectingOpensNoSecondLink) {
+    hub->policy = TestEndpoint::Policy::Ignore;  // holds the request pending
     MakeRemote(false);
     Step();
-    NetworkEnd& responder = MakeEnd();
-    auto respond = [&](std::uint8_t data) {
-        const std::uint8_t response[] = {data};
-        responder.endpoint.SendDiscoveryResponse(response, Loopback(remotePort));
-        Settle();
-        return !responder.requests.empty();  // a connection attempt, if the remote acted on it
-    };
-    EXPECT_FALSE(respond(3));
-    EXPECT_FALSE(respond(1));
-    EXPECT_TRUE(respond(2));
-    EXPECT_TRUE(log.Contains("Recibido discovery response. Conectando a: 127.0.0.1:" +
-                             std::to_string(responder.endpoint.LocalPort())));
+    remote->ManualConnect("127.0.0.1");
+    EXPECT_EQ(remote->GetState(), UDPClient::State::Connecting);
+    remote->ManualConnect("127.0.0.1");
+    remote->ManualConnect("localhost");
+    EXPECT_EQ(log.Count("Ya hay una conexión en curso"), 2);
+    ASSERT_TRUE(RunUntil([&] { return !hub->requests.empty(); }, 3.0, 0.0));
+    Settle(0.3);
+    EXPECT_EQ(hub->requests.size(), 1u);
+}
+
+// Each reason the remote cannot work is told apart, so the screen can say it.
+TEST_F(UDPClientTest, TakenPortRefusedKeyAndUnknownNameAreEachNamed) {
+    {
+        NetworkEnd& taken = MakeEnd(remotePort);  // another program holds the port
+        MakeRemote(true);
+        Step();
+        EXPECT_EQ(remote->GetProblem(), UDPClient::Problem::PortTaken);
+        EXPECT_EQ(remote->ProblemText(), "El puerto " + std::to_string(remotePort) +
+                                             " está ocupado: otro programa lo está usando");
+        EXPECT_EQ(hub->DiscoveryRequests(), 0);
+        remote->GetObject().Destroy();
+        Step();
+        taken.endpoint.Stop();  // and lets it go
+    }
+    hub->key = "OtraClave12";
+    MakeRemote(true);
+    ASSERT_TRUE(RunUntil([&] { return !statuses.empty(); }));
+    EXPECT_EQ(remote->GetProblem(), UDPClient::Problem::Refused);
+    EXPECT_EQ(remote->ProblemText(),
+              "La central rechazó la conexión: la clave no coincide o ya tiene 16 módulos");
+    remote->GetObject().Destroy();
+    Step();
+
+    statuses.clear();
+    MakeRemote(false);
+    Step();
+    remote->ManualConnect("central.invalid");
+    Step();
+    EXPECT_EQ(remote->GetProblem(), UDPClient::Problem::Unresolvable);
+    EXPECT_EQ(remote->ProblemText(), "No se encuentra la dirección central.invalid");
+    EXPECT_EQ(statuses, std::vector<bool>{false});
+    EXPECT_EQ(remote->GetState(), UDPClient::State::Lost) << "searches again 3 s later";
 }
 
 TEST_F(UDPClientTest, AResponseWhileConnectedIsIgnored) {

@@ -18,6 +18,7 @@
 #include "remote/RemoteMode.h"
 #include "support/Loopback.h"
 #include "support/MemoryHub.h"
+#include "support/NetworkEnd.h"
 #include "support/NetworkTest.h"
 #include "support/Pumping.h"
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "link/ColorWord.h"
+#include "link/TouchReport.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/ui/Presentation.h"
 #include "remote/RemoteFixture.h"
 
 namespace Brellix::Testing {
@@ -192,6 +195,8 @@ TEST_F(RemoteTest, WithSoundOffTheVerdictIsSilentAndTheRestGoesOn) {
     ASSERT_TRUE(RunUntil([&] { return !player.played.empty(); }));
     EXPECT_EQ(player.played.back().clip, "correct");
     EXPECT_EQ(player.played.back().volume, 0.0f);
+    EXPECT_EQ(text(), RemoteButton::CorrectText) << "the verdict is seen with the sound off";
+    RunFor(RemoteButton::VerdictSeconds + 0.1);
     EXPECT_EQ(text(), "12");
     Press();
     ASSERT_TRUE(RunUntil([&] { return hub->Count(NetCode::NumberGame) == 1; }));
@@ -201,6 +206,117 @@ TEST_F(RemoteTest, WithSoundOffTheVerdictIsSilentAndTheRestGoesOn) {
     ASSERT_TRUE(RunUntil([&] { return player.played.size() == 2; }));
     EXPECT_EQ(player.played.back().clip, "incorrect");
     EXPECT_EQ(player.played.back().volume, 1.0f);
+}
+
+TEST_F(RemoteTest, EachVerdictShowsOnTheButtonForAMomentAndTheNextTargetEndsIt) {
+    MakePairedRemote();
+    hub->Send(NetCode::Tint, ColorWord::Encode(Blue.r, Blue.g, Blue.b, Blue.a));
+    ASSERT_TRUE(RunUntil([&] { return button->IsArmed(); }));
+    Press();
+    hub->Send(NetCode::Correct, 1);
+    ASSERT_TRUE(RunUntil([&] { return button->VerdictShown(); }));
+    EXPECT_EQ(text(), RemoteButton::CorrectText);
+    EXPECT_EQ(iconColor(), RemoteMode::Green);
+    RunFor(RemoteButton::VerdictSeconds - 0.1);
+    EXPECT_TRUE(button->VerdictShown()) << "long enough to be seen";
+    RunFor(0.2);
+    EXPECT_FALSE(button->VerdictShown());
+    EXPECT_EQ(iconColor(), Blue) << "the face comes back as the hub left it";
+    EXPECT_EQ(text(), "3") << "a tint keeps the pairing number";
+
+    hub->Send(NetCode::Correct, 0);
+    ASSERT_TRUE(RunUntil([&] { return button->VerdictShown(); }));
+    EXPECT_EQ(text(), RemoteButton::WrongText);
+    EXPECT_EQ(iconColor(), RemoteMode::Red);
+    hub->Send(NetCode::NumberGame, 7);
+    ASSERT_TRUE(RunUntil([&] { return button->IsArmed(); }, 5.0, 0.0));
+    EXPECT_FALSE(button->VerdictShown()) << "a new target is shown at once";
+    EXPECT_EQ(text(), "7");
+    EXPECT_EQ(iconColor(), RemoteMode::White);
+}
+
+TEST_F(RemoteTest, TheStatusLineSaysWhyTheRemoteCannotWork) {
+    {
+        NetworkEnd taken(network);  // another program holds the port
+        ASSERT_TRUE(taken.endpoint.Start(Config::BindPort()));
+        MakeRemote(true);
+        Step();
+        EXPECT_EQ(statusText->text, "Sin conexión\nEl puerto " +
+                                        std::to_string(Config::BindPort()) +
+                                        " está ocupado: otro programa lo está usando");
+        scene().FindRoot("-- UDP CONNECTION --")->Destroy();
+        scene().FindRoot("remote screen")->Destroy();
+        Step();
+    }
+    MakeRemote(false);
+    Step();
+    EXPECT_EQ(statusText->text, "Sin conexión");
+    client->ManualConnect("central.invalid");
+    Step();
+    EXPECT_EQ(statusText->text, "Sin conexión\nNo se encuentra la dirección central.invalid");
+    scene().FindRoot("-- UDP CONNECTION --")->Destroy();
+    scene().FindRoot("remote screen")->Destroy();
+    Step();
+
+    Config::Current().keyConnection = "OtraClave12";
+    MakeRemote(true);
+    ASSERT_TRUE(RunUntil([&] { return client->GetProblem() == UDPClient::Problem::Refused; }));
+    Step();
+    EXPECT_EQ(statusText->text,
+              "Sin conexión\nLa central rechazó la conexión: la clave no coincide o ya tiene 16 "
+              "módulos");
+}
+
+// The module's own clock: from the first presented frame that showed the armed face to the press
+// event's stamp. Whatever cannot be timed that way is left to the hub (payload 0).
+TEST_F(RemoteTest, ATouchCarriesTheReactionFromTheFirstLitFrameOnScreenToThePress) {
+    MakePairedRemote();
+    auto touch = [&](const std::function<void()>& between) {
+        Input::Reset();
+        hub->Send(NetCode::ColorGame, 0);
+        EXPECT_TRUE(RunUntil([&] { return button->IsArmed(); }));
+        EXPECT_TRUE(Presentation::TakeRequest()) << "the armed frame is presented, changed or not";
+        between();
+        Input::BeginFrame();
+        std::size_t before = hub->received().size();
+        Press();
+        EXPECT_TRUE(RunUntil([&] { return hub->received().size() > before; }));
+        return hub->received().back().payload;
+    };
+    const Vector2 face{10, 10};
+    EXPECT_EQ(touch([&] { Input::PointerPressed(face, clock.Now() + 0.2); }), 0u)
+        << "no frame presented: hub-timed";
+    EXPECT_EQ(touch([&] {
+                  Presentation::Presented(clock.Now());
+                  Input::PointerPressed(face);
+              }),
+              0u)
+        << "a press without a stamp: hub-timed";
+    EXPECT_EQ(touch([&] {
+                  Input::PointerPressed(face, clock.Now() - 5);
+                  Presentation::Presented(clock.Now());
+              }),
+              0u)
+        << "a press from before the arming: hub-timed";
+
+    std::uint64_t timed = touch([&] {
+        double shown = clock.Now();
+        Presentation::Presented(shown);
+        Step();  // a later frame reaches the screen too; the first one counts
+        Presentation::Presented(shown + 0.0167);
+        Input::PointerPressed(face, shown + 0.4321);
+    });
+    EXPECT_EQ(timed & 1, 1u) << "timed by the module";
+    EXPECT_EQ((timed >> 1) & 0xFFF, 1000u) << "SDL stamps presses in whole milliseconds";
+    EXPECT_EQ(timed >> 13, 432100u);
+
+    std::uint64_t early = touch([&] {
+        double shown = clock.Now() + 0.010;
+        Input::PointerPressed(face, shown - 0.004);  // while the lit frame was being drawn
+        Presentation::Presented(shown);
+    });
+    EXPECT_EQ(early, TouchReport::Encode(0, 1000)) << "an instant touch, not a negative one";
+    Input::Reset();
 }
 
 TEST_F(RemoteTest, AVerdictDoesNotArmAgain) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -69,6 +70,57 @@ TEST_F(ResultsWindowTest, TheLayoutPictureIsTheDrawnPanelAndIsShared) {
     ASSERT_EQ(shareSheet.shares.size(), 1u);
     ASSERT_EQ(shareSheet.shares[0].size(), 2u);
     EXPECT_EQ(shareSheet.shares[0][1], ScoreboardUI::sandboxPath());
+}
+
+TEST_F(ResultsWindowTest, ClockMarksAndAnticipationsAreDrawn) {
+    auto timed = [](int nro, double time, Secuencia::Clock clock,
+                    Secuencia::FailReason reason = Secuencia::FailReason::None) {
+        Secuencia s(nro, time, reason);
+        s.clock = clock;
+        return s;
+    };
+    using C = Secuencia::Clock;
+    ui.ListarItems(
+        std::vector<Secuencia>{timed(1, 0.412, C::Module),
+                               timed(2, 0.538, C::Hub),
+                               timed(3, 0.467, C::Frame),
+                               timed(4, 0.081, C::Module, Secuencia::FailReason::Anticipation),
+                               {1, -1, Secuencia::FailReason::Timeout},
+                               timed(2, 0.395, C::Module)},
+        30);
+    StepFrames(2);
+    engine.Post([this] { ui.CapturarPantalla(next); });
+    for (int i = 0; i < 30 && !next.activeSelf(); ++i)
+        Step(1.0 / 30);
+    ASSERT_TRUE(next.activeSelf());
+    const Png picture = ReadPng(ScoreboardUI::sandboxPath());
+    // BRELLIX_KEEP_CAPTURES=FOLDER keeps the picture (the README's comes from there).
+    if (const char* keep = std::getenv("BRELLIX_KEEP_CAPTURES")) {
+        std::error_code error;
+        std::filesystem::copy_file(ScoreboardUI::sandboxPath(),
+                                   std::filesystem::path(keep) / "resultados.png",
+                                   std::filesystem::copy_options::overwrite_existing, error);
+    }
+    ASSERT_EQ(picture.width, 720);
+    // The anticipation's mark is drawn at its own time, in its colour, somewhere in its box.
+    Object* mark = ui.reactionPlot->GetObject().Find(ReactionTimePlot::AnticipationName);
+    ASSERT_NE(mark, nullptr);
+    const Rect box = RectTransform::Of(*mark).WorldRect();
+    const Color orange = ui.reactionPlot->anticipationColor;
+    bool drawn = false;
+    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height) && !drawn; ++y) {
+        for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x) {
+            const unsigned char* p = picture.At(x, y);
+            if (std::abs(p[0] - orange.r * 255) < 30 && std::abs(p[1] - orange.g * 255) < 30 &&
+                std::abs(p[2] - orange.b * 255) < 30) {
+                drawn = true;
+                break;
+            }
+        }
+    }
+    EXPECT_TRUE(drawn) << "no anticipation mark in " << box.x << "," << box.y;
+    EXPECT_EQ(ui.Items()[3]->clockText->text, "M");
+    EXPECT_EQ(ui.Items()[3]->statusText->text, "Anticipación");
 }
 
 TEST_F(ResultsWindowTest, ThePictureIsTheFrameOfTheClickNotALaterOne) {

@@ -136,6 +136,49 @@ TEST_F(ResultsScreenTest, ListingFeedsThePlot) {
                     0.4f);  // the slowest correct touch, 0.8 s, sets a 1 s scale
 }
 
+TEST_F(ResultsScreenTest, EachTimeShowsItsClockAndAnticipationsAreCountedApart) {
+    auto timed = [](int nro, double time, Secuencia::Clock clock, Fail reason = Fail::None) {
+        Secuencia s(nro, time, reason);
+        s.clock = clock;
+        return s;
+    };
+    ui.ListarItems(
+        std::vector<Secuencia>{timed(1, 0.4, Secuencia::Clock::Module),
+                               timed(2, 0.6, Secuencia::Clock::Hub),
+                               timed(3, 0.8, Secuencia::Clock::Frame),
+                               timed(1, 0.07, Secuencia::Clock::Module, Fail::Anticipation),
+                               {2, -1, Fail::Timeout}},
+        5);
+    Step();
+    EXPECT_EQ(Shown(ui), (std::vector<ShownRow>{{"1", "Correcto", "00:00.400"},
+                                                {"2", "Correcto", "00:00.600"},
+                                                {"3", "Correcto", "00:00.800"},
+                                                {"1", "Anticipación", "00:00.070"},
+                                                {"2", "Tiempo fuera", "-"}}));
+    std::vector<std::string> marks;
+    for (const auto& item : ui.Items())
+        marks.push_back(item->clockText->text);
+    EXPECT_EQ(marks, (std::vector<std::string>{"M", "C", "F", "M", ""}));
+    EXPECT_EQ(ui.promedioTotalText->text, "00:00.600") << "the anticipation is not averaged";
+    EXPECT_EQ(ui.anticipacionesText->text, "1");
+
+    const auto& points = ui.reactionPlot->Series()->Points();
+    EXPECT_EQ(points[0].clockMark, "M");
+    EXPECT_EQ(points[1].clockMark, "C");
+    EXPECT_TRUE(points[3].anticipation);
+    EXPECT_TRUE(points[3].failed) << "off the curve";
+    EXPECT_FLOAT_EQ(points[3].y, 0.07f) << "at its own time";
+    EXPECT_FALSE(points[4].anticipation);
+    int anticipationMarks = 0, clockMarks = 0;
+    for (std::size_t i = 0; i < ui.reactionPlot->GetObject().ChildCount(); ++i) {
+        const std::string& name = ui.reactionPlot->GetObject().Child(i).name();
+        anticipationMarks += name == ReactionTimePlot::AnticipationName;
+        clockMarks += name == ReactionTimePlot::ClockName;
+    }
+    EXPECT_EQ(anticipationMarks, 1);
+    EXPECT_EQ(clockMarks, 3);
+}
+
 TEST_F(ResultsScreenTest, AverageSkipsRowsThatAreGone) {
     ui.ListarItems(std::vector<Secuencia>{{1, 1.0f}, {2, 3.0f}}, 4);
     std::vector<Ref<ScoreboardItem>> rows = ui.Items();

@@ -14,7 +14,10 @@ import sys
 import olefile
 import xlrd
 
-STATUS = ["Correcto", "Tiempo fuera", "Toque equivocado"]
+STATUS = ["Correcto", "Tiempo fuera", "Toque equivocado", "Anticipación"]
+CORRECT, ANTICIPATION = 0, 3
+CLOCK_MARKS = ["F", "C", "M", "T"]  # by Secuencia::Clock
+CLOCK_TITLE = "Reloj (M módulo · C central · F fotograma)"
 TITLE, BODY = "title", "body"
 DATE = [2021, 3, 5, 14, 7, 9]
 FILE_NAME = "Resultados 05_03_2021_14_07_09.xls"
@@ -39,7 +42,7 @@ def clock_text(ticks):
 
 
 def average(rows):
-    kept = [duration(t) for (_, t, reason) in rows if reason == 0]
+    kept = [duration(t) for (_, t, reason, *_) in rows if reason == CORRECT]
     if not kept:
         return "-"
     return clock_text(int(float(sum(kept)) / float(len(kept))))
@@ -53,16 +56,35 @@ def whole_number(text):
     return value if -2**31 <= value < 2**31 else 0
 
 
+def millis(ms):
+    return "-" if ms < 0 else "%.3f" % ms
+
+
 def times_sheet(rows):
     grid = {(0, 0): ("Secuencia", TITLE), (0, 1): ("Estado", TITLE), (0, 2): ("Tiempo", TITLE)}
-    for r, (nro, t, reason) in enumerate(rows, start=1):
+    for r, (nro, t, reason, *_) in enumerate(rows, start=1):
         grid[(r, 0)] = (str(nro), BODY)
         grid[(r, 1)] = (STATUS[reason], BODY)
-        grid[(r, 2)] = (clock_text(duration(t)) if reason == 0 else "-", BODY)
+        grid[(r, 2)] = (clock_text(duration(t)) if reason in (CORRECT, ANTICIPATION) else "-", BODY)
     n = len(rows)
     grid[(n + 1, 0)] = ("Tiempo Promedio", TITLE)
     grid[(n + 1, 2)] = (average(rows), BODY)  # and no cell at (n + 1, 1)
-    return grid, {0: 9000, 1: 18000}
+    widths = {0: 9000, 1: 18000}
+    # The provenance columns, to the right of the layout above, which they leave as it was.
+    for c, title in enumerate([CLOCK_TITLE, "Tiempo medido (ms)", "Incertidumbre (ms)",
+                               "RTT (ms)", "Tiempo por fotograma (ms)"], start=3):
+        grid[(0, c)] = (title, TITLE)
+    for r, (nro, t, reason, *provenance) in enumerate(rows, start=1):
+        clock, uncertainty, rtt, frame = provenance or [0, -1.0, -1.0, -1.0]
+        timed = reason in (CORRECT, ANTICIPATION)
+        cells = [CLOCK_MARKS[clock], millis(t * 1000), millis(uncertainty), millis(rtt),
+                 millis(frame * 1000)] if timed else ["-"] * 5
+        for c, text in enumerate(cells, start=3):
+            grid[(r, c)] = (text, BODY)
+    grid[(n + 1, 3)] = ("Anticipaciones", TITLE)
+    grid[(n + 1, 4)] = (str(sum(1 for row in rows if row[2] == ANTICIPATION)), BODY)
+    widths.update({3: 12000, 4: 6000, 5: 6000, 6: 4000, 7: 7000})
+    return grid, widths
 
 
 def expected_sheets(case):
@@ -172,6 +194,14 @@ def cases():
         "nombre": "Reloj", "descripcion": "Cuatro filas", "cantModulos": " 1 ",
         # 17.6115 rounds up only in single precision: 17611.5 ms.
         "secuencias": [[1, 65.25, 0], [1, 1.0, 0], [1, 1.001, 0], [1, 17.6115, 0]]}
+    yield "provenance", {
+        "nombre": "Procedencia", "descripcion": "Cada reloj", "cantModulos": "2",
+        # nro, time, reason, clock, uncertainty ms, RTT ms, frame-clock time s
+        "secuencias": [[1, 0.450321, 0, 2, 0.001, 0.4, 0.4666],
+                       [2, 0.38125, 0, 1, 0.27, 0.5, 0.3833],
+                       [1, 0.5, 0, 0, -1.0, -1.0, 0.5],
+                       [2, 0.064, 3, 2, 0.001, 0.3, 0.0666],
+                       [1, -1.0, 1, 0, -1.0, -1.0, -1.0]]}
     yield "module_count_not_a_number", {
         "nombre": "", "descripcion": "Descripción: «ñandú»", "cantModulos": "tres",
         "secuencias": [[1, 2.5, 0], [2, 3725.5, 0]]}

@@ -1,5 +1,6 @@
 // Saves a results workbook described by a JSON case file, for the workbook checker:
-// {"nombre", "descripcion", "cantModulos", "secuencias": [[nro, time, failReason], ...],
+// {"nombre", "descripcion", "cantModulos",
+//  "secuencias": [[nro, time, failReason (, clock, uncertaintyMs, rttMs, frameTime)], ...],
 //  "folder", "date": [year, month, day, hour, minute, second]}. Prints the path written.
 #include <nlohmann/json.hpp>
 
@@ -19,8 +20,15 @@ int main(int argc, char** argv) {
 
     std::vector<Brellix::ResultRow> rows;
     for (const auto& s : request.at("secuencias")) {
-        rows.emplace_back(Secuencia(s.at(0).get<int>(), static_cast<float>(s.at(1).get<double>()),
-                                    static_cast<Secuencia::FailReason>(s.at(2).get<int>())));
+        Secuencia secuencia(s.at(0).get<int>(), s.at(1).get<double>(),
+                            static_cast<Secuencia::FailReason>(s.at(2).get<int>()));
+        if (s.size() > 3) {
+            secuencia.clock = static_cast<Secuencia::Clock>(s.at(3).get<int>());
+            secuencia.uncertaintyMs = s.at(4).get<double>();
+            secuencia.rttMs = s.at(5).get<double>();
+            secuencia.frameTime = s.at(6).get<double>();
+        }
+        rows.emplace_back(secuencia);
     }
     const Brellix::ResultsWorkbook content(
         request.at("nombre").get<std::string>(), request.at("descripcion").get<std::string>(),

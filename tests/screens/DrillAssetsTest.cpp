@@ -39,7 +39,7 @@ TEST(DrillAssetsTest, AMissingFolderLeavesTheDecksEmptyWithWarnings) {
     EXPECT_EQ(DrillAssets::Folder(), missing);
     EXPECT_TRUE(DrillAssets::Pictures().empty());
     EXPECT_TRUE(DrillAssets::Clips().empty());
-    EXPECT_EQ(log.Lines().size(), 12u) << "one warning per file";
+    EXPECT_EQ(log.Lines().size(), 13u) << "one warning per file";
 }
 
 }  // namespace

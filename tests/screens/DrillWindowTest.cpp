@@ -12,9 +12,15 @@
 #include "platform/desktop/SdlKeyboard.h"
 #include "platform/engine/EngineFixture.h"
 #include "platform/input/Input.h"
+#include "platform/ui/AudioSource.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Outline.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "screens/AppScreens.h"
+#include "singleplayer/FormSinglePlayerModeColors.h"
+#include "singleplayer/SinglePlayerModeColors.h"
 
 namespace Brellix {
 namespace {
@@ -38,6 +44,7 @@ class DrillWindowTest : public Testing::EngineTest {
 
     void SetUp() override {
         Input::Reset();
+        FormSinglePlayerMode::ForgetAll();
         desktop = Testing::OpenHeadlessWindow(engine);
         ASSERT_TRUE(desktop);
         std::filesystem::create_directories(folder);
@@ -77,6 +84,24 @@ class DrillWindowTest : public Testing::EngineTest {
         Key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
         Type(digits);
     }
+    // Empties the field at `at` with the keyboard and types `text` (without ending the edit).
+    void Retype(Vector2 at, const char* text) {
+        Click(at);
+        for (int i = 0; i < 16; ++i)
+            Key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+        Type(text);
+    }
+    std::string FieldText(const std::string& path) {
+        return Find(path).GetComponent<InputField>()->text;
+    }
+    bool Red(const std::string& path) {
+        Outline* outline = Find(path).GetComponent<Outline>();
+        return outline && outline->enabled() && outline->effectColor == Color{1, 0, 0, 1};
+    }
+    static constexpr Vector2 MinutesAt{200, 350};
+    static constexpr Vector2 BetweenAt{200, 540};
+    static constexpr Vector2 StartAt{360, 1025};
+    static constexpr Vector2 VoiceAt{360, 730};
 
     Testing::Png Capture(const std::string& name) {
         auto path = folder / name;
@@ -118,6 +143,112 @@ TEST_F(DrillWindowTest, TypedSettingsAreCheckedThenAPointerStartsCardsThatChange
     ASSERT_FALSE(second.rgba.empty());
     // High on the card, clear of its name and its rounded corners: the card's own colour.
     EXPECT_NE(Rgb(first, 360, 120), Rgb(second, 360, 120));
+}
+
+// A strobe is refused, and every wrong text is named for what it is: a fraction is not silently
+// made a whole number, a long number is too long rather than "not a number". A red outline goes
+// as soon as its field is right, before the edit ends.
+TEST_F(DrillWindowTest, EachWrongTextIsNamedAndTheRedGoesAsSoonAsItIsRight) {
+    auto& start = *Find("Ajustes/Comenzar").GetComponent<Button>();
+    auto& errors = *Find("Ajustes/Errores").GetComponent<Text>();
+    struct Case {
+        Vector2 field;
+        const char* typed;
+        std::string message;
+    };
+    const Case cases[] = {
+        {BetweenAt, "0", std::string(FormSinglePlayerMode::AtLeastOneSecondText)},
+        {BetweenAt, "1.5",
+         "Los segundos del tiempo entre envios tienen que ser un número entero, sin decimales"},
+        {BetweenAt, "2,5",
+         "Los segundos del tiempo entre envios tienen que ser un número entero, sin decimales"},
+        {MinutesAt, "99999999999", "Los minutos de la duración son un número demasiado largo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Retype(c.field, c.typed);
+        Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        StepFrames(2);
+        EXPECT_EQ(errors.text, c.message);
+        EXPECT_FALSE(start.IsInteractable());
+        EXPECT_EQ(FieldText(c.field.y == MinutesAt.y ? "Ajustes/Minutos" : "Ajustes/Entre cartas"),
+                  c.typed)
+            << "kept as typed";
+        // Put right again, before Return: the red goes at once.
+        Retype(c.field, c.field.y == MinutesAt.y ? "1" : "2");
+        EXPECT_FALSE(Red(c.field.y == MinutesAt.y ? "Ajustes/Minutos" : "Ajustes/Entre cartas"));
+        EXPECT_EQ(errors.text, "");
+        EXPECT_TRUE(start.IsInteractable());
+        Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        StepFrames(2);
+    }
+}
+
+TEST_F(DrillWindowTest, TypedValuesAreRememberedUntilTheProgramCloses) {
+    Retype(MinutesAt, "3");
+    Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    TypeBetweenTime("4");
+    Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    Click(VoiceAt);
+    StepFrames(2);
+    ASSERT_TRUE(Find("Ajustes/Voz distinta").GetComponent<Toggle>()->isOn());
+
+    engine.Screens().Load(AppScreens::StartScreenName);
+    StepFrames(3);
+    engine.Screens().Load("Colores");
+    StepFrames(3);
+    EXPECT_EQ(FieldText("Ajustes/Minutos"), "3");
+    EXPECT_EQ(FieldText("Ajustes/Entre cartas"), "4");
+    EXPECT_TRUE(Find("Ajustes/Voz distinta").GetComponent<Toggle>()->isOn());
+    EXPECT_EQ(Find("Ajustes/Voz").GetComponent<Text>()->text,
+              FormSinglePlayerModeColors::DifferentVoiceText);
+
+    Click(StartAt);
+    ASSERT_TRUE(Find("Cartas").ActiveInHierarchy());
+    auto* mode = Find("Cartas").GetComponent<SinglePlayerModeColors>();
+    EXPECT_EQ(mode->configuration().minutes, 3);
+    EXPECT_EQ(mode->configuration().betweenTime, 4);
+    EXPECT_TRUE(mode->configuration().differentVoice);
+}
+
+// Lower case, as the clips are named.
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TEST_F(DrillWindowTest, TheVoiceNamesTheCardsColourUnlessADifferentVoiceIsChosen) {
+    auto& line = *Find("Ajustes/Voz").GetComponent<Text>();
+    EXPECT_EQ(line.text, FormSinglePlayerModeColors::CardVoiceText) << "the form says which";
+    auto* mode = Find("Cartas").GetComponent<SinglePlayerModeColors>();
+    for (const auto& card : mode->cards)
+        EXPECT_TRUE(card.voice) << card.name << ": every colour has its clip";
+    auto* audio = Find("Cartas").GetComponent<AudioSource>();
+    auto* name = Find("Cartas/Carta/Text").GetComponent<Text>();
+
+    // Heard with each card: how many of `cards` cards had a clip naming another colour.
+    auto otherColours = [&](int cards) {
+        int other = 0;
+        for (int i = 0; i < cards; ++i) {
+            Click({360, 400});  // a tap on the card brings the next one, and its clip
+            EXPECT_TRUE(audio->clip);
+            if (audio->clip && audio->clip->name() != Lower(name->text))
+                ++other;
+        }
+        return other;
+    };
+    Click(StartAt);
+    ASSERT_TRUE(Find("Cartas").ActiveInHierarchy());
+    EXPECT_EQ(otherColours(12), 0);
+
+    Click({360, 1200});  // "Volver" to the settings
+    ASSERT_TRUE(Find("Ajustes").ActiveInHierarchy());
+    Click(VoiceAt);
+    EXPECT_EQ(line.text, FormSinglePlayerModeColors::DifferentVoiceText);
+    Click(StartAt);
+    ASSERT_TRUE(Find("Cartas").ActiveInHierarchy());
+    EXPECT_GT(otherColours(12), 0) << "drawn apart from the card";
 }
 
 }  // namespace

@@ -149,6 +149,11 @@ TEST_F(RemoteScreenTest, APairedArmedButtonPressedThroughSdlReportsAndTheBackKey
     SdlEvents::PushClick(face.center());
     ASSERT_TRUE(RunUntil([&] { return hub->Count(NetCode::ColorGame) == 1; }));
     EXPECT_FALSE(button->IsArmed());
+    // Timed on the remote: from the presented armed face to the press event's stamp.
+    std::uint64_t report = hub->received().back().payload;
+    EXPECT_EQ(report & 1, 1u) << "carries the module's own measure";
+    EXPECT_EQ((report >> 1) & 0xFFF, 1000u);
+    EXPECT_LT(report >> 13, 1'000'000u) << "pushed within a frame or two of the lit face";
 
     // The sound switch mutes the verdicts.
     Rect sound = RemoteScreen::SoundRect();

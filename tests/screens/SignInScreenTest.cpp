@@ -43,11 +43,14 @@ TEST_F(SignInWithoutKeyring, EveryStartScreenEntryOpensItsScreenWithNoSignIn) {
     EXPECT_TRUE(server.Requests().empty()) << "opening a screen asks the service nothing";
 }
 
-TEST_F(SignInWithoutKeyring, AgreementCoversTheScreenUntilAcceptedAndDecliningQuits) {
+TEST_F(SignInWithoutKeyring, AgreementCoversTheScreenUntilAcceptedAndDecliningLeavesOnlyIt) {
     Open(SignInScreen::Name);
     ASSERT_TRUE(Shown("Politica de privacidad"));
     Press("Politica de privacidad/Rechazar");
-    EXPECT_TRUE(engine.QuitRequested());
+    Step();
+    EXPECT_FALSE(engine.QuitRequested()) << "the hub, the remote and the drills need no account";
+    EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
+    EXPECT_EQ(PreferenceStore().GetInt("privacidad"), 0);
 
     Open(SignInScreen::Name);
     ASSERT_TRUE(Shown("Politica de privacidad")) << "declined: asked again";
@@ -82,8 +85,14 @@ TEST_F(SignInWithoutKeyring, OutcomeLineForEachAnswerAndOnlySuccessReturnsToTheS
              Case{"accepted", "", 200, "token=abc", "Sesión iniciada", true},
              Case{"refused with a text", "", 401, "Clave incorrecta",
                   "No se pudo iniciar sesión: Clave incorrecta", false},
-             Case{"refused without a text", "", 500, "", "No se pudo iniciar sesión", false},
-             Case{"no service", closed.Url(), 0, "", "No se pudo iniciar sesión", false},
+             Case{"refused without a text", "", 500, "",
+                  "No se pudo iniciar sesión: El servicio de cuentas respondió con el código 500",
+                  false},
+             Case{"no service", closed.Url(), 0, "",
+                  "No se pudo iniciar sesión: No se puede conectar con el servicio de cuentas",
+                  false},
+             Case{"not configured", std::string(Config::DefaultAppUrl), 0, "",
+                  "No se pudo iniciar sesión: No hay un servicio de cuentas configurado", false},
          }) {
         SCOPED_TRACE(c.name);
         Config::Current().appUrl = c.url.empty() ? server.Url() : c.url;
@@ -92,8 +101,13 @@ TEST_F(SignInWithoutKeyring, OutcomeLineForEachAnswerAndOnlySuccessReturnsToTheS
         Accept();
         Type("ana@example.com", "secreta");
         Widget<Button>("Iniciar sesion").OnPointerClick();
-        EXPECT_EQ(Outcome(), SignInOutcome::SigningInText) << "until the answer comes";
-        EXPECT_TRUE(StepUntil([&] { return Outcome() != SignInOutcome::SigningInText; }));
+        if (Outcome() == SignInOutcome::SigningInText) {  // an answer to wait for
+            EXPECT_TRUE(Shown("Cancelar"));
+            EXPECT_FALSE(Shown("Iniciar sesion")) << "no second press while waiting";
+            EXPECT_TRUE(StepUntil([&] { return Outcome() != SignInOutcome::SigningInText; }));
+        }
+        EXPECT_TRUE(Shown("Iniciar sesion"));
+        EXPECT_FALSE(Shown("Cancelar"));
         EXPECT_EQ(Outcome(), c.line);
         EXPECT_EQ(engine.Screens().CurrentName(), SignInScreen::Name) << "the line is shown first";
         Step(SignInOutcome::ReturnDelay + 0.1);
@@ -105,6 +119,37 @@ TEST_F(SignInWithoutKeyring, OutcomeLineForEachAnswerAndOnlySuccessReturnsToTheS
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests[0].body, R"({ "email": "ana@example.com", "password": "secreta" })")
         << "the fields' texts are what is sent";
+}
+
+TEST_F(SignInWithoutKeyring, EmptyFieldsAreNamedAndCancelStopsTheWait) {
+    StalledServer silent;
+    Config::Current().appUrl = silent.Url();
+    Accept();
+    Type("", "secreta");
+    Press("Iniciar sesion");
+    EXPECT_EQ(Outcome(), "No se pudo iniciar sesión: Escribe tu correo electrónico");
+    Type("ana@example.com", "");
+    Press("Iniciar sesion");
+    EXPECT_EQ(Outcome(), "No se pudo iniciar sesión: Escribe tu contraseña");
+
+    Type("ana@example.com", "secreta");
+    Press("Iniciar sesion");
+    ASSERT_TRUE(Shown("Cancelar"));
+    StepFrames(3);
+    Press("Cancelar");
+    Step();
+    EXPECT_EQ(Outcome(), SignInOutcome::CancelledText);
+    EXPECT_TRUE(Shown("Iniciar sesion"));
+    EXPECT_TRUE(silent.ClientHungUp(2000));
+    StepFrames(5);
+    EXPECT_EQ(Outcome(), SignInOutcome::CancelledText) << "nothing reported afterwards";
+}
+
+TEST_F(SignInWithoutKeyring, VolverReturnsToTheStartScreen) {
+    Accept();
+    Press("Volver");
+    Step();
+    EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
 }
 
 TEST_F(SignInWithoutKeyring, SignOutClearsThePasswordAndSaysSo) {
@@ -138,7 +183,7 @@ TEST_F(SignInWithoutKeyring, BackKeyReturnsToTheStartScreenEvenOverTheAgreement)
     }
 }
 
-TEST(SignInOutcomeLine, ServiceTextIsShownOnOneLineAndCutWhenLong) {
+TEST(SignInOutcomeLine, ReasonIsShownOnOneLineWithoutControlsAndCutWhenLong) {
     const std::string failed = "No se pudo iniciar sesión";
     std::string longText;
     for (int i = 0; i < 400; ++i)
@@ -154,8 +199,10 @@ TEST(SignInOutcomeLine, ServiceTextIsShownOnOneLineAndCutWhenLong) {
              Case{"", failed},
              Case{"  \n", failed},
              Case{"Cuenta bloqueada", failed + ": Cuenta bloqueada"},
-             Case{"Error\r\ndetalle", failed + ": Error  detalle"},
-             Case{longText, failed + ": " + first160 + "..."},
+             Case{"Error\r\ndetalle", failed + ": Error detalle"},
+             Case{"\x1b[1mnegrita\x07\x7f", failed + ": [1mnegrita"},
+             Case{"ma\xffl", failed + ": mal"},
+             Case{longText, failed + ": " + first160 + "…"},
              Case{first160, failed + ": " + first160},
          }) {
         SCOPED_TRACE(c.service.substr(0, 20));

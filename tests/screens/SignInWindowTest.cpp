@@ -16,6 +16,7 @@
 #include "platform/log/Log.h"
 #include "platform/storage/CredentialStore.h"
 #include "platform/storage/KeyringFixture.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/PrivacyPanel.h"
 #include "screens/SignInOutcome.h"
@@ -185,6 +186,29 @@ TEST_F(SignInWindowTest, AgreementKeyboardAndPointerSignInShowTheSuccessAndNever
         EXPECT_EQ(content.find(Password), std::string::npos) << file;
         EXPECT_EQ(content.find(Token), std::string::npos) << file;
     }
+}
+
+// The keyboard alone: Tab moves from the email to the password, Return sends.
+TEST_F(SignInWindowTest, TabMovesBetweenTheFieldsAndReturnSignsIn) {
+    server.Answer("POST", "/api/login", {{200, std::string("jwt=") + Token}});
+    server.Answer("GET", "/api/login", {{200, "ok"}});
+    PreferenceStore().SetInt("privacidad", 1);
+    Open(SignInScreen::Name);
+
+    Click(SignInScreen::EmailRect().center());
+    Type(Email);
+    Key(SDLK_TAB, SDL_SCANCODE_TAB);
+    Step();
+    Type(Password);
+    EXPECT_TRUE(server.Requests().empty()) << "typing sends nothing";
+    Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(StepUntil([&] { return Outcome() == SignInOutcome::SignedInText; })) << Outcome();
+    EXPECT_EQ(Widget<InputField>("Correo").text, Email);
+    EXPECT_EQ(Widget<InputField>("Contrasena").text, Password);
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u) << "one sign-in";
+    EXPECT_EQ(requests[0].body,
+              std::string(R"({ "email": ")") + Email + R"(", "password": ")" + Password + R"(" })");
 }
 
 }  // namespace

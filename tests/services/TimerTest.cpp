@@ -8,7 +8,7 @@ namespace {
 
 // Something that schedules its own methods, as screens do.
 struct Client : Component {
-    std::vector<float> ranAt;
+    std::vector<double> ranAt;
     int other = 0;
     int* runs = nullptr;  // counts every action, outside the component, so it outlives it
     void Action() {

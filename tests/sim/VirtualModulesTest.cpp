@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "link/TouchReport.h"
 #include "sim/SimFixture.h"
 
 namespace Brellix::Testing {
@@ -67,8 +68,16 @@ TEST_F(SimTest, ThePlayerFindsTheTargetAsAPersonWould) {
             Send(i, NetCode::Tint, 0);
         Advance(1.0, 0.01);
         ASSERT_EQ(hub.messages.size(), 1u) << "one touch, on one module";
-        EXPECT_EQ(From(c.target), (std::vector<std::pair<NetCode, std::uint64_t>>{{c.touch, 0}}));
-        EXPECT_EQ(word, LinkMessage::Pack(c.touch, 0));
+        // The report carries the module's own measurement of the touch, to the microsecond.
+        const double reaction = modules->Touches().back().ReactionTime();
+        const std::uint64_t report = TouchReport::Encode(reaction, 1);
+        EXPECT_EQ(From(c.target),
+                  (std::vector<std::pair<NetCode, std::uint64_t>>{{c.touch, report}}));
+        EXPECT_EQ(word, LinkMessage::Pack(c.touch, report));
+        auto timing = TouchReport::Decode(LinkMessage::PayloadOf(word));
+        ASSERT_TRUE(timing);
+        EXPECT_EQ(timing->resolutionMicros, 1u);
+        EXPECT_NEAR(timing->ReactionSeconds(), reaction, 0.5e-6);
         EXPECT_EQ(modules->Touches().back().verdict, 1);
     }
     auto touches = modules->Touches();
@@ -78,6 +87,24 @@ TEST_F(SimTest, ThePlayerFindsTheTargetAsAPersonWould) {
         EXPECT_GE(t.ReactionTime(), 0.150);
         EXPECT_LT(t.ReactionTime(), 1.0);
     }
+}
+
+TEST_F(SimTest, ALoneModuleShowingTheRestColourIsNotTheTarget) {
+    // Another module, not one of these, is the target: this one is armed but shows the colour
+    // every module was switched to at the game's start.
+    Make(1);
+    Send(0, NetCode::Tint, Off);
+    Send(0, NetCode::Tint, Off);
+    Send(0, NetCode::Tint, Off);
+    Send(0, NetCode::ColorGame, 0);
+    Advance(2.0);
+    EXPECT_TRUE(hub.messages.empty()) << "a module at rest is not touched";
+    EXPECT_EQ(modules->Module(0).RestColor(), Off);
+
+    Send(0, NetCode::Tint, Red);
+    Send(0, NetCode::ColorGame, 0);
+    ASSERT_TRUE(Run([&] { return !hub.messages.empty(); }));
+    EXPECT_EQ(From(0).at(0).first, NetCode::ColorGame);
 }
 
 TEST_F(SimTest, WithOneModuleThatModuleIsTheTarget) {

@@ -32,6 +32,12 @@ const std::string kZero = "La duración tiene que ser mayor a cero";
 const std::string kBetweenNaN = "Los segundos del tiempo entre envios no corresponde a un número";
 const std::string kBetweenNeg =
     "Los segundos del tiempo entre envios tiene que ser mayor igual que 0 (cero)";
+const std::string kMinutesTooLong = "Los minutos de la duración son un número demasiado largo";
+const std::string kSecondsFraction =
+    "Los segundos de la duración tienen que ser un número entero, sin decimales";
+const std::string kBetweenFraction =
+    "Los segundos del tiempo entre envios tienen que ser un número entero, sin decimales";
+const std::string kAtLeastOne(FormSinglePlayerMode::AtLeastOneSecondText);
 const std::string kSound =
     "No se reproducirá el sonido con un tiempo entre envios inferior a 2 (dos)";
 
@@ -87,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"zero duration", false, "0", "0", "2", false, {kZero}, R, R, G, O},
         PassCase{"59 s alone passes", false, "0", "59", "2", false, {}, G, G, G, O},
         PassCase{"0 s with minutes passes", false, "5", "0", "2", false, {}, G, G, G, O},
-        PassCase{"sign and spaces read", false, " +2 ", "\t7", " 0 ", false, {}, G, G, G, O},
+        PassCase{"sign and spaces read", false, " +2 ", "\t7", " 3 ", false, {}, G, G, G, O},
         PassCase{
             "minutes win over seconds", false, "abc", "75", "2", false, {kMinutesNaN}, R, O, G, O},
         PassCase{"negative minutes", false, "-1", "10", "2", false, {kMinutesNeg}, R, O, G, O},
@@ -98,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "0",
                  "2",
                  false,
-                 {kMinutesNaN},
+                 {kMinutesTooLong},
                  R,
                  O,
                  G,
@@ -106,11 +112,24 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"seconds out of range", false, "2", "75", "2", false, {kSecondsRange}, O, R, G, O},
         PassCase{"seconds 60", false, "2", "60", "2", false, {kSecondsRange}, O, R, G, O},
         PassCase{"negative seconds", false, "2", "-5", "2", false, {kSecondsNeg}, O, R, G, O},
-        PassCase{"fraction seconds", false, "2", "1.5", "2", false, {kSecondsNaN}, O, R, G, O},
+        PassCase{"fraction seconds", false, "2", "1.5", "2", false, {kSecondsFraction}, O, R, G, O},
+        PassCase{"comma fraction between",
+                 false,
+                 "2",
+                 "0",
+                 "2,5",
+                 false,
+                 {kBetweenFraction},
+                 G,
+                 G,
+                 R,
+                 O},
+        PassCase{
+            "two points are no number", false, "2", "1.2.3", "2", false, {kSecondsNaN}, O, R, G, O},
         // 60 x 2^30 wraps to 0 in 32 bits; the duration is far from zero.
         PassCase{"huge minutes", false, "1073741824", "0", "2", false, {}, G, G, G, O},
         PassCase{"between -1", false, "1", "0", "-1", false, {kBetweenNeg}, G, G, R, O},
-        PassCase{"between 0", false, "1", "0", "0", false, {}, G, G, G, O},
+        PassCase{"between 0: a strobe", false, "1", "0", "0", false, {kAtLeastOne}, G, G, R, O},
         PassCase{"between 1 plain", false, "1", "0", "1", false, {}, G, G, G, O},
         PassCase{"between letters", false, "1", "0", "x", false, {kBetweenNaN}, G, G, R, O},
         PassCase{"two messages, duration first",
@@ -154,7 +173,7 @@ TEST_F(FormTest, NothingIsMarkedBeforeTheFirstEdit) {
     EXPECT_EQ(rig.form->Values(), expected);
 }
 
-TEST_F(FormTest, AnInputNoCheckNamesKeepsItsOutline) {
+TEST_F(FormTest, AnInputNoCheckNamesThisPassKeepsNoStaleColour) {
     FormRig<FormSinglePlayerMode> rig(scene(), "2", "30", "2");
     rig.form->colorSuccess = {0, 0, 1, 1};
     Step();
@@ -162,10 +181,13 @@ TEST_F(FormTest, AnInputNoCheckNamesKeepsItsOutline) {
     Rig::EndEdit(*rig.seconds, "30");
     EXPECT_EQ(rig.OutlineOf(*rig.seconds).effectColor, (Color{0, 0, 1, 1}));
 
-    // The minutes check now fails first, so the seconds are not looked at and keep their mark.
+    // The minutes check now fails first, so the seconds are not looked at: their outline goes,
+    // rather than keeping a colour from a pass that no longer holds.
+    Rig::EndEdit(*rig.seconds, "75");
+    EXPECT_EQ(rig.OutlineOf(*rig.seconds).effectColor, rig.form->colorError);
     Rig::EndEdit(*rig.minutes, "abc");
-    EXPECT_TRUE(rig.OutlineOf(*rig.seconds).enabled());
-    EXPECT_EQ(rig.OutlineOf(*rig.seconds).effectColor, (Color{0, 0, 1, 1}));
+    Rig::EndEdit(*rig.seconds, "30");
+    EXPECT_FALSE(rig.OutlineOf(*rig.seconds).enabled()) << "right now: no red left on it";
     EXPECT_EQ(rig.OutlineOf(*rig.minutes).effectColor, rig.form->colorError);
     EXPECT_FALSE(rig.start->interactable);
 

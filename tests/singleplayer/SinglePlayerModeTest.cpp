@@ -175,7 +175,8 @@ TEST_F(SinglePlayerModeTest, AMissingKeyStopsTheReadingThere) {
     EXPECT_TRUE(log.Contains("seconds"));
     EXPECT_EQ(mode.minutes, 2);
     EXPECT_EQ(mode.seconds, 0);
-    EXPECT_EQ(mode.betweenTime, 0) << "read after the failure, so never read";
+    EXPECT_EQ(mode.betweenTime, 1) << "never read, and never below the 1 s minimum";
+    EXPECT_EQ(log.Count("Tiempo entre cartas de 0 s: se usa el mínimo de 1 s"), 1);
 }
 
 TEST_F(SinglePlayerModeTest, DegenerateSetupsNeitherHangNorRun) {

@@ -75,7 +75,8 @@ class LinkRecorder : public LinkListener {
         unconnected.push_back({from, type, bytes});
         if (answerDiscovery && answering && type == UnconnectedMessageType::Broadcast &&
             !bytes.empty() && bytes[0] == 1) {
-            const std::uint8_t response[] = {2};
+            std::vector<std::uint8_t> response(bytes);  // a hub echoes the request's token
+            response[0] = 2;
             answering->SendDiscoveryResponse(response, from);
         }
     }

@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Presentation.h"
 
 namespace Brellix {
 
@@ -68,12 +69,14 @@ bool Desktop::Init() {
         _window.renderer(), _fonts,
         [this](std::function<void()> e) { _engine.Post(std::move(e)); });
     SDL_StartTextInput();
+    SDL_SetEventFilter(&SdlEvents::Restamp, nullptr);
     _engine.SetInputHook([this] { InputStep(); });
     _engine.SetDrawHook([this] { DrawStep(); });
     return true;
 }
 
 Desktop::~Desktop() {
+    SDL_SetEventFilter(nullptr, nullptr);
     _engine.SetInputHook(nullptr);
     _engine.SetDrawHook(nullptr);
     _renderer.reset();
@@ -111,7 +114,9 @@ void Desktop::InputStep() {
         SdlEvents::PushPointer(c.action, c.at);
         return true;
     });
-    _events.Pump(_renderer->textInputActive());
+    _events.Pump(_renderer->textInputActive(), _engine.GetClock());
+    if (_events.TakeExposed())
+        _change.Invalidate();
     Input::BeginFrame();
     FitCanvases();
     // Judged now, so a press reaches its listener in the frame it arrives in, not the next.
@@ -122,6 +127,7 @@ void Desktop::InputStep() {
 }
 
 void Desktop::DrawStep() {
+    _presentedLastFrame = false;
     if (_drawOnlyForCaptures && !_capture.HasPending())
         return;
     FitCanvases();
@@ -135,6 +141,13 @@ void Desktop::DrawStep() {
     _drawn.Keep(items);
 
     ImGui::Render();
+    const double now = _engine.GetClock().Now();
+    const bool changed = _change.Changed(*ImGui::GetDrawData());
+    const bool requested = Presentation::TakeRequest();
+    if (!changed && !requested && !_capture.HasPending() && now - _presentedAt < IdleRedrawSeconds)
+        return;  // the screen already shows this picture
+    _presentedAt = now;
+    _presentedLastFrame = true;
     SDL_Renderer* renderer = _window.renderer();
     SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(Letterbox.r * 255),
                            static_cast<Uint8>(Letterbox.g * 255),
@@ -143,6 +156,7 @@ void Desktop::DrawStep() {
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     _capture.WritePending(_window);
     SDL_RenderPresent(renderer);
+    Presentation::Presented(_engine.GetClock().Now());
 }
 
 void Desktop::DrawAndCapture(const std::filesystem::path& path) {

@@ -8,6 +8,7 @@
 #include "platform/desktop/DesktopShareSheet.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/FrameCapture.h"
+#include "platform/desktop/FrameChange.h"
 #include "platform/desktop/MixerAudioPlayer.h"
 #include "platform/desktop/SdlEvents.h"
 #include "platform/desktop/WidgetRenderer.h"
@@ -43,6 +44,8 @@ class Desktop {
     Desktop& operator=(const Desktop&) = delete;
 
     bool vsync() const { return _window.vsync(); }
+    // Whether the last frame's drawing step put a picture on the screen.
+    bool presentedLastFrame() const { return _presentedLastFrame; }
     FrameCapture& capture() { return _capture; }
 
     // Draws the current tree once more outside a frame and writes it to `path` (at quit).
@@ -75,6 +78,12 @@ class Desktop {
     ScreenCapture::Installation _captureInstalled{_capture};
     bool _imgui = false;
     bool _drawOnlyForCaptures = false;
+    // A frame is rasterized and presented only when its picture differs from the one on the
+    // screen (or a capture wants it), and at least this often, so an idle screen costs little.
+    static constexpr double IdleRedrawSeconds = 1.0;
+    FrameChange _change;
+    double _presentedAt = -1e9;
+    bool _presentedLastFrame = false;
     struct ScheduledClick {
         Vector2 at;
         std::uint64_t frame;

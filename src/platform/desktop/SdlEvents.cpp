@@ -4,15 +4,43 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <chrono>
+
 #include "platform/input/Input.h"
 
 namespace Brellix {
 
-void SdlEvents::Pump(bool keysToText) {
+namespace {
+
+std::uint32_t SteadyMicros() {
+    auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+}
+
+}  // namespace
+
+int SdlEvents::Restamp(void*, SDL_Event* event) {
+    event->common.timestamp = SteadyMicros();
+    return 1;  // every event is kept
+}
+
+void SdlEvents::Pump(bool keysToText, const Clock& clock) {
+    _clock = &clock;
+    SDL_PumpEvents();
+    _clockNow = clock.Now();
+    _microsNow = SteadyMicros();
     SDL_Event event;
     // Bounded: a flood of events is left for the next frame rather than starving this one.
     for (int i = 0; i < 1000 && SDL_PollEvent(&event); ++i)
         Handle(event, keysToText);
+}
+
+double SdlEvents::StampToClock(std::uint32_t stamp) const {
+    // Unsigned on purpose: an event pushed just after the pump's reading has a small negative
+    // age, and wrapping at 2^32 microseconds cancels out.
+    auto age = static_cast<std::int32_t>(_microsNow - stamp);
+    return _clockNow - age / 1e6;
 }
 
 void SdlEvents::Handle(const SDL_Event& event, bool keysToText) {
@@ -24,6 +52,11 @@ void SdlEvents::Handle(const SDL_Event& event, bool keysToText) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 _quit();
+            else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                     event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                     event.window.event == SDL_WINDOWEVENT_RESTORED)
+                _exposed = true;
             break;
         case SDL_MOUSEMOTION:
             _pointer = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
@@ -37,7 +70,9 @@ void SdlEvents::Handle(const SDL_Event& event, bool keysToText) {
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 _down = true;
                 _pressedSinceFrame = true;
-                Input::PointerPressed(_pointer);
+                Input::PointerPressed(
+                    _pointer, _clock ? std::optional<double>(StampToClock(event.button.timestamp))
+                                     : std::nullopt);
             } else {
                 _down = false;
                 Input::PointerReleased(_pointer);

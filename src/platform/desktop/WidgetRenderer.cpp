@@ -277,6 +277,13 @@ void WidgetRenderer::DrawField(InputField& field, const UiTree::Item& item, floa
     bool active = ImGui::IsItemActive();
     bool edited = ImGui::IsItemEdited();
     bool ended = ImGui::IsItemDeactivated();
+    // A single-line field ends its edit on Return by itself; Tab we hand on ourselves, since a
+    // field that is not under the pointer takes no keyboard in ImGui.
+    bool submitted =
+        ended && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                  ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false));
+    bool tabbed =
+        active && field.nextField && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Tab), false);
     ImGui::EndDisabled();
     ImGui::PopStyleColor(5);
     ImGui::PopStyleVar(3);
@@ -291,7 +298,17 @@ void WidgetRenderer::DrawField(InputField& field, const UiTree::Item& item, floa
             if (auto* f = target.Get())
                 f->Edit(typed);
         });
-    if (ended)
+    if (tabbed)
+        _post([target = Ref<InputField>(field), typed = edit.buffer] {
+            if (auto* f = target.Get())
+                f->MoveToNext(typed);
+        });
+    else if (submitted)
+        _post([target = Ref<InputField>(field), typed = edit.buffer] {
+            if (auto* f = target.Get())
+                f->Submit(typed);
+        });
+    else if (ended)
         _post([target = Ref<InputField>(field), typed = edit.buffer] {
             if (auto* f = target.Get())
                 f->EndEdit(typed);

@@ -11,16 +11,20 @@ class Clock {
     virtual double Now() const = 0;
 };
 
-// The application's clock.
+// The application's clock. `offset` starts it that many seconds from zero, to show that nothing
+// keeps time in a way that degrades as the clock grows.
 class MonotonicClock final : public Clock {
   public:
-    MonotonicClock() : _start(std::chrono::steady_clock::now()) {}
+    explicit MonotonicClock(double offset = 0)
+        : _start(std::chrono::steady_clock::now()), _offset(offset) {}
     double Now() const override {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
+        return _offset +
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
     }
 
   private:
     std::chrono::steady_clock::time_point _start;
+    double _offset;
 };
 
 // A clock that moves only when told to: tests step frames with it.

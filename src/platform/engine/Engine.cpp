@@ -14,7 +14,7 @@ Engine::Engine(const Clock& clock) : _clock(clock) {
         std::abort();
     }
     _current = this;
-    _frameTime = static_cast<float>(_clock.Now());
+    _frameTime = _clock.Now();
 }
 
 Engine::~Engine() {
@@ -31,7 +31,7 @@ Engine& Engine::Current() {
 }
 
 void Engine::RunFrame() {
-    _frameTime = static_cast<float>(_clock.Now());
+    _frameTime = _clock.Now();
     ++_frameCount;
 
     if (_inputHook)

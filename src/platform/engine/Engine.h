@@ -17,7 +17,8 @@ namespace Brellix {
 // The frame loop. One engine runs at a time; services reach it through Engine::Current().
 //
 // One frame, in this order:
-//   1. the frame time is read from the clock (float seconds, the same for the whole frame);
+//   1. the frame time is read from the clock (double seconds, the same for the whole frame:
+//      single precision would drift to whole milliseconds within hours);
 //   2. input: the platform's input hook, then the UI events posted since the last frame;
 //   3. Start of newly active components, then Update of every active, enabled component;
 //   4. routines whose timed or conditional wait is due resume, in the order they began waiting;
@@ -34,7 +35,7 @@ class Engine {
     static Engine& Current();
 
     void RunFrame();
-    float FrameTime() const { return _frameTime; }
+    double FrameTime() const { return _frameTime; }
     std::uint64_t FrameCount() const { return _frameCount; }
 
     const Clock& GetClock() const { return _clock; }
@@ -73,7 +74,7 @@ class Engine {
     static Engine* _current;
 
     const Clock& _clock;
-    float _frameTime = 0;
+    double _frameTime = 0;
     std::uint64_t _frameCount = 0;
     RoutineScheduler _scheduler{_frameTime};
     Scene _scene{_scheduler};

@@ -4,8 +4,8 @@
 
 namespace Brellix {
 
-FramePacer::FramePacer(int fps)
-    : _period(fps > 0 ? 1'000'000'000 / fps : 0), _next(Steady::now()) {}
+FramePacer::FramePacer(double fps)
+    : _period(fps > 0 ? static_cast<std::int64_t>(1e9 / fps + 0.5) : 0), _next(Steady::now()) {}
 
 void FramePacer::WaitForNextFrame() {
     if (_period.count() == 0)

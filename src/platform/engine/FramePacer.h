@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace Brellix {
 
@@ -8,7 +9,8 @@ namespace Brellix {
 // followed by a rush of short ones to catch up. A rate of 0 does not wait at all.
 class FramePacer {
   public:
-    explicit FramePacer(int fps);
+    // A rate need not be whole: 59.94 fps is a display's rate as much as 60.
+    explicit FramePacer(double fps);
 
     // Sleeps until the next frame's slot.
     void WaitForNextFrame();

@@ -33,11 +33,13 @@ void RoutineSet::Stop(RoutineId id) {
         if (e.id == id)
             e.life.reset();
     }
+    Sweep();  // a stopped routine's frame (and what it holds, such as a transfer) goes now
 }
 
 void RoutineSet::StopAll() {
     for (auto& e : _entries)
         e.life.reset();
+    Sweep();
 }
 
 int RoutineSet::ActiveCount() const {

@@ -89,7 +89,7 @@ class RoutineSet {
 
 // Resumes in the first frame in which `seconds` have passed on the frame clock.
 struct WaitForSeconds {
-    float seconds;
+    double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle handle) const;
     void await_resume() const noexcept {}

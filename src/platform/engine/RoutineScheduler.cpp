@@ -12,7 +12,7 @@ RoutineScheduler::Wait RoutineScheduler::MakeWait(Routine::Handle handle) const 
     return wait;
 }
 
-void RoutineScheduler::WaitSeconds(Routine::Handle handle, float seconds) {
+void RoutineScheduler::WaitSeconds(Routine::Handle handle, double seconds) {
     Wait wait = MakeWait(handle);
     wait.seconds = seconds;
     _waiting.push_back(std::move(wait));
@@ -31,7 +31,10 @@ void RoutineScheduler::WaitEndOfFrame(Routine::Handle handle) {
 bool RoutineScheduler::Due(const Wait& wait) const {
     if (wait.done)
         return wait.done();
-    return _frameTime - wait.start >= wait.seconds;
+    // A nanosecond below any clock's resolution: frame times that add up to the wait in decimal
+    // (ten frames of 0.1 s) may fall short of it in binary, and must not cost a whole frame.
+    constexpr double Tolerance = 1e-9;
+    return _frameTime - wait.start >= wait.seconds - Tolerance;
 }
 
 void RoutineScheduler::ResumeDue() {

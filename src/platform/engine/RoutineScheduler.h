@@ -13,9 +13,9 @@ namespace Brellix {
 // without being touched.
 class RoutineScheduler {
   public:
-    explicit RoutineScheduler(const float& frameTime) : _frameTime(frameTime) {}
+    explicit RoutineScheduler(const double& frameTime) : _frameTime(frameTime) {}
 
-    void WaitSeconds(Routine::Handle handle, float seconds);
+    void WaitSeconds(Routine::Handle handle, double seconds);
     void WaitUntil(Routine::Handle handle, std::function<bool()> done);
     void WaitEndOfFrame(Routine::Handle handle);
 
@@ -30,14 +30,14 @@ class RoutineScheduler {
     struct Wait {
         Routine::Handle handle;
         std::weak_ptr<const void> life;
-        float start = 0;
-        float seconds = 0;
+        double start = 0;
+        double seconds = 0;
         std::function<bool()> done;  // set for conditional waits
     };
     Wait MakeWait(Routine::Handle handle) const;
     bool Due(const Wait& wait) const;
 
-    const float& _frameTime;
+    const double& _frameTime;
     std::vector<Wait> _waiting;
     std::vector<Wait> _batch, _kept;  // ResumeDue's working lists, kept for their buffers
     std::vector<Wait> _endOfFrame;

@@ -41,6 +41,8 @@ struct State {
     Vector2 pointer;
     float scrollSince = 0;
     float scroll = 0;
+    std::optional<double> pressAtSince;
+    std::optional<double> pressAt;
 };
 
 State& S() {
@@ -93,9 +95,14 @@ void Input::PointerMoved(Vector2 position) {
     S().pointer = position;
 }
 
-void Input::PointerPressed(Vector2 position) {
+void Input::PointerPressed(Vector2 position, std::optional<double> at) {
     S().pointer = position;
     S().fire1.Press();
+    S().pressAtSince = at;
+}
+
+std::optional<double> Input::LastPressAt() {
+    return S().pressAt;
 }
 
 void Input::PointerReleased(Vector2 position) {
@@ -122,6 +129,8 @@ void Input::BeginFrame() {
         k.Latch();
     s.scroll = s.scrollSince;
     s.scrollSince = 0;
+    if (s.fire1.down)
+        s.pressAt = s.pressAtSince;
 }
 
 void Input::Reset() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "platform/input/KeyCode.h"
@@ -27,11 +28,14 @@ class Input {
     // One press gives one down, however long the key is held (key repeat is not a press).
     static bool GetKeyDown(KeyCode key);
     static bool GetKey(KeyCode key);
+    // When the pointer last went down (in this frame or before), on the engine's clock in
+    // seconds, as the front end stamped the event; none when it gave no stamp.
+    static std::optional<double> LastPressAt();
 
     // Reports from the front end. A press and its release within one frame still count: the
     // frame sees the button go down and up, and not held.
     static void PointerMoved(Vector2 position);
-    static void PointerPressed(Vector2 position);
+    static void PointerPressed(Vector2 position, std::optional<double> at = std::nullopt);
     static void PointerReleased(Vector2 position);
     static void Scrolled(float steps);
     static void KeyPressed(KeyCode key);

@@ -275,9 +275,11 @@ int EnetEndpoint::ServiceOnce(_ENetEvent& event, std::uint32_t timeout) {
     return result;
 }
 
-void EnetEndpoint::Poll(double) {
+void EnetEndpoint::Poll(double now) {
     if (!_host)
         return;
+    _pollGap = _lastPoll < 0 ? 0 : now - _lastPoll;
+    _lastPoll = now;
     ++_polling;
     DeliverFailures();
     for (int i = 0; _host && i < MaxEventsPerPoll; ++i) {

@@ -57,6 +57,7 @@ class EnetEndpoint final : public LinkEndpoint {
     int ConnectedPeersCount() const override;
 
     void Poll(double now) override;
+    double StampResolution() const override { return _pollGap; }
 
     // How long a requester waits for the hub's answer (tests shorten it).
     void SetConnectTimeout(std::uint32_t milliseconds) { _connectTimeout = milliseconds; }
@@ -117,6 +118,9 @@ class EnetEndpoint final : public LinkEndpoint {
     std::uint32_t _connectTimeout;
     int _nextPeerId = 0;
     int _polling = 0;
+    // Receipts are stamped in the poll, so a packet may have waited since the last one.
+    double _lastPoll = -1;
+    double _pollGap = 0;
     bool _discoveryEnabled = false;
     bool _stopping = false;
 };

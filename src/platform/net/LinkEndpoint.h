@@ -51,6 +51,9 @@ class LinkEndpoint {
     // Delivers every queued event to the listener, one after another, before returning. `now` is
     // the time on the clock the endpoint was made with (the engine's), in seconds.
     virtual void Poll(double now) = 0;
+    // How far a receipt or send stamp may be from the moment the packet crossed the socket, in
+    // seconds: the bound a time measured between two stamps carries on top of the network's.
+    virtual double StampResolution() const = 0;
 };
 
 }  // namespace Brellix

@@ -87,6 +87,8 @@ bool MemoryEndpoint::Start(int port) {
         return false;
     }
     _running = true;
+    _polled = _medium->Now();
+    _pollGap = 0;
     return true;
 }
 
@@ -220,6 +222,8 @@ void MemoryEndpoint::Poll(double fed) {
     // their own (virtual modules beside a hub whose test clock stands still) still meet.
     _medium->Polled(_serial, fed);
     const double now = _medium->Now();
+    _pollGap = std::max(0.0, fed - _polled);
+    _polled = fed;
     ++_polling;
     for (auto& failure : std::exchange(_failures, {})) {
         if (!_running)
@@ -372,7 +376,7 @@ void MemoryEndpoint::OnMessage(MemoryPeer& peer, MemoryMedium::Packet& packet) {
     if (!peer.IsConnected() || packet.bytes.size() != P::MessageSize)
         return;  // as on ENet: only 8-byte messages of an accepted connection
     LinkReader reader(packet.bytes);
-    _listener.OnNetworkReceive(peer, reader, DeliveryMethod::ReliableOrdered, packet.arriveAt);
+    _listener.OnNetworkReceive(peer, reader, DeliveryMethod::ReliableOrdered, _polled);
 }
 
 void MemoryEndpoint::Disconnect(MemoryPeer& peer, std::uint32_t code) {

@@ -55,6 +55,8 @@ class MemoryEndpoint final : public LinkEndpoint {
     int ConnectedPeersCount() const override;
 
     void Poll(double now) override;
+    // Receipts are stamped in the poll, as on ENet: a packet may have waited since the last one.
+    double StampResolution() const override { return _pollGap; }
 
     // The medium hands over a packet that reaches this endpoint.
     void Arrive(MemoryMedium::Packet packet);
@@ -64,8 +66,11 @@ class MemoryEndpoint final : public LinkEndpoint {
     NetAddress Address() const { return _address; }
     // A peer's message leaves (MemoryPeer::Send).
     void SendMessage(MemoryPeer& peer, std::span<const std::uint8_t> bytes);
-    // The network's time, which stamps what leaves.
+    // The network's time, which the deadlines are kept in.
     double Now() const { return _medium->Now(); }
+    // This endpoint's own time, the last one it was polled with: it stamps sends and receipts,
+    // so a time between two stamps is on one clock, as on ENet.
+    double StampNow() const { return _polled; }
     int RoundTripMs() const { return _medium->RoundTripMs(); }
 
   private:
@@ -100,6 +105,8 @@ class MemoryEndpoint final : public LinkEndpoint {
     std::vector<MemoryMedium::Packet> _inbox;
     std::vector<SocketError> _socketErrors;  // reported in the next poll, as a socket's are
     std::string _broadcastAddress = "255.255.255.255";
+    double _polled = 0;
+    double _pollGap = 0;
     int _nextPeerId = 0;
     int _polling = 0;
     bool _running = false;

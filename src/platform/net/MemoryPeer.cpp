@@ -8,7 +8,7 @@ std::uint64_t MemoryPeer::Send(std::span<const std::uint8_t> bytes) {
     if (!IsConnected())
         return 0;
     std::uint64_t number = _sent.Next();
-    _sent.Record(number, _endpoint.Now());
+    _sent.Record(number, _endpoint.StampNow());
     _endpoint.SendMessage(*this, bytes);
     return number;
 }

@@ -126,8 +126,8 @@ struct CredentialStore::Session {
     using Call =
         std::function<void(GHashTable* attributes, GCancellable*, GAsyncReadyCallback, gpointer)>;
 
-    // Runs one call on the item stored under `key` and returns its result; empty, after a
-    // warning, when no answer came within `limit`. `action` names the call in that warning.
+    // Runs one call on the item stored under `key` and returns its result; empty when no
+    // answer came within `limit` (after a warning naming `action`, unless `action` is empty).
     Result Run(std::chrono::milliseconds limit, std::string_view key, std::string_view action,
                const Call& call) {
         std::string name(key);
@@ -137,7 +137,7 @@ struct CredentialStore::Session {
                 call(attributes, c, cb, d);
             });
         g_hash_table_unref(attributes);
-        if (!result)
+        if (!result && !action.empty())
             Log::Warning("No se puede " + std::string(action) + " la credencial " + name +
                          ": sin respuesta");
         return Result(result, &g_object_unref);
@@ -150,11 +150,16 @@ CredentialStore::CredentialStore(std::chrono::milliseconds limit)
 CredentialStore::~CredentialStore() = default;
 
 void CredentialStore::MarkUnavailable(std::string_view reason) {
-    _state = State::Unavailable;
+    if (!_storeFailed)
+        _state = State::Unavailable;
     Log::Warning("No se pueden guardar las credenciales en este equipo: " + std::string(reason));
 }
 
 bool CredentialStore::Available() {
+    return Open() && !_storeFailed;
+}
+
+bool CredentialStore::Open() {
     if (_state != State::Unknown)
         return _state == State::Available;
     if (!SessionBusKnown()) {
@@ -182,7 +187,7 @@ bool CredentialStore::Available() {
 }
 
 std::optional<std::string> CredentialStore::Get(std::string_view key) {
-    if (!Available())
+    if (!Open())
         return std::nullopt;
     SecretService* service = _session->service;
     Session::Result result = _session->Run(
@@ -215,24 +220,23 @@ bool CredentialStore::Set(std::string_view key, std::string_view secret) {
         secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
     std::string label = "Brellix: " + std::string(key);
     Session::Result result = _session->Run(
-        _limit, key, "guardar",
+        _limit, key, "",
         [&](GHashTable* attributes, GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
             secret_service_store(service, &Schema(), attributes, SECRET_COLLECTION_DEFAULT,
                                  label.c_str(), value, c, cb, d);
         });
     secret_value_unref(value);
-    if (!result)
-        return false;
     GError* error = nullptr;
-    bool stored = secret_service_store_finish(service, result.get(), &error);
-    if (!stored)
-        Log::Warning("No se puede guardar la credencial " + std::string(key) + ": " +
-                     Message(error, "error desconocido"));
+    bool stored = result && secret_service_store_finish(service, result.get(), &error);
+    if (!stored) {
+        _storeFailed = true;
+        MarkUnavailable(result ? Message(error, "error desconocido") : "sin respuesta");
+    }
     return stored;
 }
 
 bool CredentialStore::Remove(std::string_view key) {
-    if (!Available())
+    if (!Open())
         return false;
     SecretService* service = _session->service;
     Session::Result result = _session->Run(

@@ -11,7 +11,9 @@ namespace Brellix {
 // The protected credential storage: secrets kept by the desktop's Secret Service (GNOME Keyring,
 // KWallet), under one schema for the application with the key as an attribute. When no Secret
 // Service can be reached, nothing is stored anywhere else: Set() fails, one warning is logged,
-// and Available() says so, so a screen can tell the user.
+// and Available() says so, so a screen can tell the user. A service that answers but cannot
+// store (a locked keyring, no default collection) is treated the same from its first failed
+// Set() on; what it holds can still be read and removed.
 //
 // Calls wait for the service on a private GLib main context, each within a time limit, so a
 // missing or hung service cannot freeze the frame loop for long. Without a session bus no call
@@ -23,7 +25,8 @@ class CredentialStore {
     CredentialStore(const CredentialStore&) = delete;
     CredentialStore& operator=(const CredentialStore&) = delete;
 
-    // Whether the Secret Service answers. The first call finds out; later calls remember.
+    // Whether secrets can be kept here: the Secret Service answers (the first call finds out;
+    // later calls remember) and no store has failed.
     bool Available();
 
     // The secret under `key`, if one is stored and can be read.
@@ -38,9 +41,12 @@ class CredentialStore {
     enum class State { Unknown, Available, Unavailable };
 
     void MarkUnavailable(std::string_view reason);
+    // Whether the Secret Service answers.
+    bool Open();
 
     std::chrono::milliseconds _limit;
     State _state = State::Unknown;
+    bool _storeFailed = false;
     std::unique_ptr<Session> _session;
 };
 

@@ -48,6 +48,8 @@ bool InputField::AcceptsCharacter(ContentType type, char32_t c) {
             return true;
         case ContentType::IntegerNumber:
             return (c >= '0' && c <= '9') || c == '-';
+        case ContentType::DecimalNumber:
+            return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ',';
         case ContentType::EmailAddress:
             return IsAsciiLetterOrDigit(c) ||
                    std::u32string_view(U"!#$%&'*+-/=?^_`{|}~.@").find(c) !=
@@ -65,7 +67,9 @@ std::string InputField::Sanitize(std::string_view typed) const {
         char32_t c = NextCodePoint(typed, i);
         if (!AcceptsCharacter(contentType, c))
             continue;
-        if (contentType == ContentType::IntegerNumber && c == '-' && count > 0)
+        if ((contentType == ContentType::IntegerNumber ||
+             contentType == ContentType::DecimalNumber) &&
+            c == '-' && count > 0)
             continue;
         if (contentType == ContentType::EmailAddress && c == '@') {
             if (seenAt)
@@ -102,6 +106,18 @@ void InputField::Edit(std::string_view typed) {
 void InputField::EndEdit(std::string_view typed) {
     text = Sanitize(typed);
     onEndEdit.Invoke(text);
+}
+
+void InputField::Submit(std::string_view typed) {
+    EndEdit(typed);
+    onSubmit.Invoke();
+}
+
+void InputField::MoveToNext(std::string_view typed) {
+    if (InputField* next = nextField.Get()) {
+        next->OnPointerClick();
+        EndEdit(typed);
+    }
 }
 
 void InputField::OnPointerClick() {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Selectable.h"
 
@@ -18,8 +19,11 @@ class InputField : public Selectable {
     enum class ContentType {
         Standard,       // any character
         IntegerNumber,  // digits, with an optional leading minus sign
-        EmailAddress,   // letters, digits, the characters an address may hold, one '@'
-        Password,       // any character; shown as one '*' per character, never in the clear
+        // Digits, a leading minus sign and decimal marks ('.' or ','): a form that wants whole
+        // numbers can then refuse "1.5" with a message, where IntegerNumber would make it 15.
+        DecimalNumber,
+        EmailAddress,  // letters, digits, the characters an address may hold, one '@'
+        Password,      // any character; shown as one '*' per character, never in the clear
     };
 
     std::string text;
@@ -31,6 +35,10 @@ class InputField : public Selectable {
 
     Event<std::string> onValueChanged;
     Event<std::string> onEndEdit;
+    // Raised after onEndEdit when editing ended with Return: a form's "send".
+    Event<> onSubmit;
+    // Where Tab moves the keyboard; none: Tab does nothing.
+    Ref<InputField> nextField;
 
     // What the field shows: the text, or for a password one '*' per character.
     std::string DisplayText() const;
@@ -43,6 +51,10 @@ class InputField : public Selectable {
     // From the front end: the text while typing, and the text when editing ends.
     void Edit(std::string_view typed);
     void EndEdit(std::string_view typed);
+    // Editing ended with Return.
+    void Submit(std::string_view typed);
+    // Tab: editing ends and the keyboard moves to nextField.
+    void MoveToNext(std::string_view typed);
 
     // A press asks the front end to give this field the keyboard.
     void OnPointerClick() override;

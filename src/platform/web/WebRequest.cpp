@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace Brellix {
 namespace {
@@ -14,33 +15,68 @@ void EnsureCurlReady() {
     (void)ready;
 }
 
-// Hosts under the reserved ".invalid" domain are never looked up: an unconfigured address must
-// not reach the network at all, not even a name server. Unparsable addresses count as invalid.
-bool MayContact(const std::string& url) {
+std::string Lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool IsLoopback(const std::string& host) {
+    if (host == "localhost" || host == "::1" || host == "[::1]")
+        return true;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    char end = 0;
+    return std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &end) == 4 && a == 127 &&
+           b < 256 && c < 256 && d < 256;
+}
+
+// Whether `url` may be contacted at all. Hosts under the reserved ".invalid" domain are never
+// looked up: an unconfigured address must not reach the network, not even a name server.
+// Plain http is for this machine only, so a password never crosses a network in clear.
+WebRequest::Failure CheckAddress(const std::string& url) {
     CURLU* parsed = curl_url();
     if (!parsed)
-        return false;
-    bool ok = false;
+        return WebRequest::Failure::NotConfigured;
+    WebRequest::Failure verdict = WebRequest::Failure::NotConfigured;
     char* host = nullptr;
+    char* scheme = nullptr;
     if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
-        std::string name(host);
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host &&
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme) {
+        std::string name = Lowercase(host);
         if (!name.empty() && name.back() == '.')
             name.pop_back();
         constexpr std::string_view reserved = ".invalid";
         bool invalid =
             name == "invalid" || (name.size() > reserved.size() && name.ends_with(reserved));
-        ok = !name.empty() && !invalid;
+        std::string protocol = Lowercase(scheme);
+        if (name.empty() || invalid || (protocol != "https" && protocol != "http"))
+            verdict = WebRequest::Failure::NotConfigured;
+        else if (protocol == "http" && !IsLoopback(name))
+            verdict = WebRequest::Failure::Insecure;
+        else
+            verdict = WebRequest::Failure::None;
     }
+    curl_free(scheme);
     curl_free(host);
     curl_url_cleanup(parsed);
-    return ok;
+    return verdict;
 }
 
+struct Received {
+    std::string bytes;
+    std::size_t limit = 0;
+    bool tooLarge = false;
+};
+
+// Returning less than was given aborts the transfer: past the limit nothing more is read.
 size_t Collect(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
+    auto* received = static_cast<Received*>(target);
+    if (received->bytes.size() + size * count > received->limit) {
+        received->tooLarge = true;
+        return 0;
+    }
+    received->bytes.append(data, size * count);
     return size * count;
 }
 
@@ -50,7 +86,7 @@ struct WebRequest::Transfer {
     CURLM* multi = curl_multi_init();
     CURL* easy = curl_easy_init();
     curl_slist* headers = nullptr;
-    std::string received;
+    Received received;
 
     Transfer() = default;
     Transfer(const Transfer&) = delete;
@@ -87,15 +123,16 @@ WaitUntil WebRequest::Send() {
 
 void WebRequest::Start() {
     _started = true;
-    if (!MayContact(_url)) {
-        Finish(true);
+    EnsureCurlReady();
+    if (Failure refused = CheckAddress(_url); refused != Failure::None) {
+        Finish(refused);
         return;
     }
-    EnsureCurlReady();
     auto transfer = std::make_unique<Transfer>();
+    transfer->received.limit = _limits.body;
     CURL* easy = transfer->easy;
     if (!easy || !transfer->multi) {
-        Finish(true);
+        Finish(Failure::Unreachable);
         return;
     }
     curl_easy_setopt(easy, CURLOPT_URL, _url.c_str());
@@ -123,7 +160,7 @@ void WebRequest::Start() {
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
 
     if (curl_multi_add_handle(transfer->multi, easy) != CURLM_OK) {
-        Finish(true);
+        Finish(Failure::Unreachable);
         return;
     }
     _transfer = std::move(transfer);
@@ -137,30 +174,37 @@ bool WebRequest::Pump() {
         return false;
     int running = 0;
     if (curl_multi_perform(_transfer->multi, &running) != CURLM_OK) {
-        Finish(true);
+        Finish(Failure::Unreachable);
         return true;
     }
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(_transfer->multi, &queued)) {
         if (message->msg != CURLMSG_DONE)
             continue;
-        bool failed = message->data.result != CURLE_OK;
-        if (!failed)
+        CURLcode result = message->data.result;
+        Failure failure = Failure::None;
+        if (_transfer->received.tooLarge)
+            failure = Failure::TooLarge;
+        else if (result == CURLE_OPERATION_TIMEDOUT)
+            failure = Failure::TimedOut;
+        else if (result != CURLE_OK)
+            failure = Failure::Unreachable;
+        else
             curl_easy_getinfo(_transfer->easy, CURLINFO_RESPONSE_CODE, &_responseCode);
-        Finish(failed);
+        Finish(failure);
         return true;
     }
     return false;
 }
 
-void WebRequest::Finish(bool networkError) {
+void WebRequest::Finish(Failure failure) {
     _done = true;
-    _networkError = networkError;
-    if (networkError) {
+    _failure = failure;
+    if (failure != Failure::None) {
         _responseCode = 0;
         _text.clear();
     } else if (_transfer) {
-        _text = std::move(_transfer->received);
+        _text = std::move(_transfer->received.bytes);
     }
     _transfer.reset();  // frees the connection now, not when the request object goes
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,11 +23,22 @@ class WebRequest {
     enum class Method { Get, Post };
     using Headers = std::vector<std::pair<std::string, std::string>>;
 
-    // Past either limit the request ends as a network error, so a hung service cannot hold a
-    // waiting routine forever.
+    // Past any limit the request ends as a network error, so a hung service cannot hold a
+    // waiting routine forever and a huge answer cannot fill the memory.
     struct Limits {
         std::chrono::milliseconds connect{10'000};
         std::chrono::milliseconds total{60'000};
+        std::size_t body = 16 * 1024;  // bytes of answer; past it the transfer is aborted
+    };
+
+    // Why no complete answer came.
+    enum class Failure {
+        None,
+        NotConfigured,  // no address, an unparsable one, or one under the reserved ".invalid"
+        Insecure,       // plain http:// to a host other than this machine
+        Unreachable,    // no connection, or it broke
+        TimedOut,
+        TooLarge,  // the answer passed Limits::body
     };
 
     static WebRequest Get(std::string url, Headers headers = {});
@@ -47,8 +59,10 @@ class WebRequest {
     long ResponseCode() const { return _responseCode; }
     // No complete answer: the address could not be reached, the connection broke, or a limit
     // passed.
-    bool IsNetworkError() const { return _networkError; }
-    // The answer's whole body as received (bytes, not checked as UTF-8); empty on a network error.
+    bool IsNetworkError() const { return _failure != Failure::None; }
+    Failure GetFailure() const { return _failure; }
+    // The answer's body as received (bytes, not checked as UTF-8; at most Limits::body of them);
+    // empty on a network error.
     const std::string& Text() const { return _text; }
 
     // Percent-encodes a value for a URL query, so that no character of it can change the request.
@@ -60,7 +74,7 @@ class WebRequest {
     void Start();
     // Advances a started transfer without blocking. True once it has completed.
     bool Pump();
-    void Finish(bool networkError);
+    void Finish(Failure failure);
 
     Method _method;
     std::string _url;
@@ -72,7 +86,7 @@ class WebRequest {
     bool _started = false;
     bool _done = false;
     long _responseCode = 0;
-    bool _networkError = false;
+    Failure _failure = Failure::None;
     std::string _text;
 };
 

@@ -1,7 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -12,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/AudioSource.h"
+#include "platform/ui/Presentation.h"
 #include "platform/ui/SilentWav.h"
 #include "platform/ui/UiFactory.h"
 
@@ -51,6 +54,48 @@ class DesktopTest : public ::testing::Test {
         }
     }
 };
+
+// An idle screen is not redrawn: a frame whose picture is already on the screen presents
+// nothing, a change is on the screen in the frame it happens, and a slow refresh remains.
+TEST_F(DesktopTest, OnlyAFrameThatChangesThePictureIsPresentedBesidesAOnceASecondRefresh) {
+    auto& label = UiFactory::Label(*canvas, "label", {100, 300, 500, 100}, "uno", 40);
+    Frames(2);
+    std::uint64_t before = Presentation::Count();
+    Frames(30);  // half a second of nothing happening
+    EXPECT_EQ(Presentation::Count(), before);
+    EXPECT_FALSE(desktop->presentedLastFrame());
+
+    label.text = "dos";
+    Frames(1);
+    EXPECT_EQ(Presentation::Count(), before + 1) << "the change is shown at once";
+    EXPECT_TRUE(desktop->presentedLastFrame());
+    Frames(10);
+    EXPECT_EQ(Presentation::Count(), before + 1);
+
+    label.color = Color{1, 0, 0, 1};
+    Frames(1);
+    EXPECT_EQ(Presentation::Count(), before + 2) << "a colour alone is a change too";
+
+    Presentation::Request();
+    Frames(1);
+    EXPECT_EQ(Presentation::Count(), before + 3) << "asked for: presented unchanged";
+    Frames(1);
+    EXPECT_EQ(Presentation::Count(), before + 3) << "once";
+    before += 1;
+
+    Frames(61);  // past a second without a change
+    EXPECT_EQ(Presentation::Count(), before + 3) << "the idle refresh";
+
+    // A capture is always drawn, and holds the picture.
+    auto path = std::filesystem::temp_directory_path() /
+                ("brellix-idle-" + std::to_string(::getpid()) + ".png");
+    desktop->capture().Request(path);
+    Frames(1);
+    EXPECT_EQ(Presentation::Count(), before + 4);
+    Testing::Png png = Testing::ReadPng(path);
+    EXPECT_EQ(png.width, 720);
+    std::filesystem::remove(path);
+}
 
 TEST_F(DesktopTest, TypingIntoAFieldEndsTheEditWithTheTypedText) {
     auto& field = UiFactory::MakeInputField(*canvas, "count", {100, 300, 500, 100}, "5",

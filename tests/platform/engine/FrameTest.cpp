@@ -15,7 +15,7 @@ class Runner : public Component {
     explicit Runner(Steps& journal) : journal(journal) {}
     Steps& journal;
 
-    Routine After(float seconds, std::string note) {
+    Routine After(double seconds, std::string note) {
         co_await WaitForSeconds{seconds};
         journal.push_back(note);
     }
@@ -27,7 +27,7 @@ class Runner : public Component {
         co_await WaitUntil{[&flag] { return flag; }};
         journal.push_back(note);
     }
-    Routine Twice(float seconds) {
+    Routine Twice(double seconds) {
         co_await WaitForSeconds{seconds};
         journal.push_back("first");
         co_await WaitForSeconds{seconds};
@@ -65,7 +65,7 @@ TEST_F(FrameTest, FrameTimeIsTakenOnceAtFrameStart) {
 }
 
 TEST_F(FrameTest, TimedWaitResumesInFirstFrameWhoseTimeHasPassed) {
-    (void)runner.StartRoutine(runner.After(0.1f, "due"));
+    (void)runner.StartRoutine(runner.After(0.1, "due"));
     Step(0.05);
     EXPECT_TRUE(journal.empty());
     Step(0.05);
@@ -73,9 +73,9 @@ TEST_F(FrameTest, TimedWaitResumesInFirstFrameWhoseTimeHasPassed) {
 }
 
 TEST_F(FrameTest, DueRoutinesResumeInTheOrderTheyBeganWaiting) {
-    (void)runner.StartRoutine(runner.After(0.3f, "a"));
-    (void)runner.StartRoutine(runner.After(0.1f, "b"));
-    (void)runner.StartRoutine(runner.After(0.2f, "c"));
+    (void)runner.StartRoutine(runner.After(0.3, "a"));
+    (void)runner.StartRoutine(runner.After(0.1, "b"));
+    (void)runner.StartRoutine(runner.After(0.2, "c"));
     Step(1.0);
     EXPECT_EQ(journal, (Steps{"a", "b", "c"}));
 }

@@ -56,10 +56,12 @@ inline void PumpFor(double seconds, std::vector<LinkEndpoint*> endpoints) {
 // A plain UDP socket for throwing raw datagrams at an endpoint.
 class RawSocket {
   public:
-    RawSocket() {
+    // On `port` (0: any free one).
+    explicit RawSocket(int port = 0) {
         _fd = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_ANY);  // so that broadcasts reach it too
         bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
         timeval timeout{0, 200000};

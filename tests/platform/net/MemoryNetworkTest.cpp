@@ -86,8 +86,9 @@ TEST(MemoryNetworkTest, AMessageTakesTheLatencyAndIsStampedWithTheFedTime) {
     lab.Tick();
     EXPECT_TRUE(hub.messages.empty()) << "nothing arrives before its time";
     ASSERT_TRUE(lab.TickUntil([&] { return !hub.messages.empty(); }));
-    EXPECT_NEAR(hub.messages[0].receivedAt, sent + 0.020, 1e-9);
     EXPECT_NEAR(lab.now, sent + 0.020, 0.0011) << "delivered at the first poll after it arrived";
+    EXPECT_EQ(hub.messages[0].receivedAt, lab.now) << "and stamped with that poll's time";
+    EXPECT_DOUBLE_EQ(hub.endpoint->StampResolution(), 0.001) << "the time since the poll before";
 }
 
 TEST(MemoryNetworkTest, LossShowsAsDelayOnTheLinkAndAsMissingDiscovery) {

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -20,6 +22,8 @@ class LoopbackServer {
     struct Reply {
         int status = 200;
         std::string body;
+        // When not 0: a body of this many bytes, made and sent piece by piece as the client reads.
+        std::size_t streamed = 0;
     };
     struct Received {
         std::string method;
@@ -38,7 +42,20 @@ class LoopbackServer {
         auto handle = [this](const httplib::Request& request, httplib::Response& response) {
             Reply reply = Record(request);
             response.status = reply.status;
-            response.set_content(reply.body, "text/plain");
+            if (reply.streamed == 0) {
+                response.set_content(reply.body, "text/plain");
+                return;
+            }
+            response.set_content_provider(
+                reply.streamed, "text/plain",
+                [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    static const std::string piece(64 * 1024, 'x');
+                    std::size_t n = std::min(length, piece.size());
+                    if (!sink.write(piece.data(), n))
+                        return false;
+                    _streamedBytes = offset + n;
+                    return true;
+                });
         };
         _server.Get(".*", handle);
         _server.Post(".*", handle);
@@ -64,6 +81,9 @@ class LoopbackServer {
         auto& queue = _replies[method + " " + path];
         queue.assign(replies.begin(), replies.end());
     }
+
+    // How far the last streamed body got before the client stopped reading.
+    std::size_t StreamedBytes() const { return _streamedBytes; }
 
     std::vector<Received> Requests() const {
         std::lock_guard lock(_mutex);
@@ -99,6 +119,7 @@ class LoopbackServer {
     mutable std::mutex _mutex;
     std::map<std::string, std::deque<Reply>> _replies;
     std::vector<Received> _received;
+    std::atomic<std::size_t> _streamedBytes{0};
 };
 
 }  // namespace Brellix::Testing

@@ -92,20 +92,27 @@ TEST_F(WebRequestTest, PostSendsTheRawBodyAndHeadersExactly) {
     EXPECT_EQ(requests[0].Header("Expect"), "");
 }
 
-TEST_F(WebRequestTest, LargeAndBinaryBodiesArriveWhole) {
+TEST_F(WebRequestTest, BodiesUpToTheLimitArriveWholeAndLargerOnesAreAborted) {
     std::string binary;
     for (int i = 0; i < 256 * 64; ++i)
         binary.push_back(static_cast<char>(i & 0xff));
     std::string large(10 * 1024 * 1024, 'k');
     large.back() = '!';
+    WebRequest::Limits limits;
+    limits.body = large.size();
     for (const std::string* body : {&binary, &large}) {
         server.Answer("GET", "/datos", {{200, *body}});
         client.outcome.reset();
-        Outcome got = Run(WebRequest::Method::Get, server.Url() + "/datos");
+        Outcome got = Run(WebRequest::Method::Get, server.Url() + "/datos", {}, {}, limits);
         EXPECT_EQ(got.code, 200);
         EXPECT_EQ(got.text.size(), body->size());
         EXPECT_TRUE(got.text == *body);
     }
+    limits.body = large.size() - 1;
+    client.outcome.reset();
+    Outcome got = Run(WebRequest::Method::Get, server.Url() + "/datos", {}, {}, limits);
+    EXPECT_TRUE(got.networkError);
+    EXPECT_EQ(got.text, "");
 }
 
 TEST_F(WebRequestTest, UnreachableServicesEndAsNetworkErrorsWithNoText) {

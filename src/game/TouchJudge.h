@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "game/Secuencia.h"
+
+namespace Brellix {
+
+// The judge of one sequence, without any link or clock of its own: given the pending target and
+// a touch report (or the target's time-out), it says what is recorded and what the touched
+// module is told. Times are seconds on the hub's clock; the caller brings every stamp.
+class TouchJudge {
+  public:
+    struct Rules {
+        double timeout = 0;  // seconds a lit target waits for its touch
+        // A touch faster than this is a false start; 0 turns the check off.
+        double anticipation = DefaultAnticipation;
+    };
+    static constexpr double DefaultAnticipation = 0.100;
+    static constexpr double MinAnticipation = 0.050, MaxAnticipation = 0.200;
+
+    // The lit target.
+    struct Target {
+        int index = -1;    // module number (1..n)
+        int peerId = -1;   // the link peer that reaches it; -1 when none does
+        double litAt = 0;  // frame time of the lighting
+    };
+
+    // A touch report as the hub received it.
+    struct Touch {
+        int peerId = -1;
+        std::uint64_t payload = 0;
+        double receivedAt = 0;  // the link adapter's receipt stamp
+        double frameTime = 0;   // the frame in which it is judged
+        // When the message that armed the target's module left; none when it is not known.
+        std::optional<double> armSentAt;
+        double rttMs = -1;  // the touching module's round-trip time
+        // How finely the adapter's stamps place a packet's crossing of the socket, in ms.
+        double stampResolutionMs = 0;
+    };
+
+    struct Verdict {
+        enum class Kind {
+            Ignored,    // a time-out with nothing pending: nothing happens
+            SwitchOff,  // a touch with nothing pending: every module off, nothing recorded
+            Judged,     // the sequence ended: `record` is kept, the next one is scheduled
+        };
+        Kind kind = Kind::Ignored;
+        std::optional<Secuencia> record;
+        // The Correct payload for the touched module (1 right, 0 wrong); none after a time-out.
+        std::optional<std::uint16_t> feedback;
+    };
+
+    void SetRules(Rules rules) { _rules = rules; }
+    const Rules& GetRules() const { return _rules; }
+
+    // Makes `target` the pending one, replacing any.
+    void Arm(Target target) { _pending = target; }
+    void Clear() { _pending.reset(); }
+    const std::optional<Target>& Pending() const { return _pending; }
+
+    // Each judging that ends the sequence clears the pending target.
+    Verdict OnTouch(const Touch& touch);
+    Verdict OnTimeOut();
+
+  private:
+    // The timed record of a touch on the pending target.
+    Secuencia Timed(const Touch& touch) const;
+
+    Rules _rules;
+    std::optional<Target> _pending;
+};
+
+}  // namespace Brellix

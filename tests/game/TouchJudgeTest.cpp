@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/TouchJudge.h"
+#include "link/LinkMessage.h"
+#include "link/TouchReport.h"
+
+namespace Brellix {
+namespace {
+
+using Reason = Secuencia::FailReason;
+using Kind = TouchJudge::Verdict::Kind;
+using Clock = Secuencia::Clock;
+
+constexpr int Target = 7, Other = 9;
+
+// A touch `after` seconds from the lighting at 100 s, its arming sent 1 ms after the lighting.
+TouchJudge::Touch TouchAfter(double after, int peer = Target, std::uint64_t payload = 0) {
+    TouchJudge::Touch t;
+    t.peerId = peer;
+    t.payload = payload;
+    t.armSentAt = 100.001;
+    t.receivedAt = 100.001 + after;
+    t.frameTime = 100 + after + 0.010;  // judged in a frame a little later
+    t.rttMs = 0.4;
+    t.stampResolutionMs = 0.05;
+    return t;
+}
+
+TEST(TouchJudgeTest, EachTouchGetsItsVerdict) {
+    struct Case {
+        std::string name;
+        TouchJudge::Touch touch;
+        Reason reason;
+        std::optional<std::uint16_t> feedback;
+        Clock clock;
+        double time;
+        double uncertaintyMs;
+    };
+    TouchJudge::Touch unstamped = TouchAfter(0.5);
+    unstamped.armSentAt.reset();
+    const std::vector<Case> cases = {
+        {"the target, timed by the hub", TouchAfter(0.5), Reason::None, 1, Clock::Hub, 0.5, 0.25},
+        {"the target, timed by the module", TouchAfter(0.5, Target, TouchReport::Encode(0.48, 2)),
+         Reason::None, 1, Clock::Module, 0.48, 0.002},
+        {"no send stamp: the frame clock", unstamped, Reason::None, 1, Clock::Frame, 0.51, -1},
+        {"a module claiming longer than the hub saw",
+         TouchAfter(0.5, Target, TouchReport::Encode(0.6, 1)), Reason::None, 1, Clock::Hub, 0.5,
+         0.25},
+        {"another module", TouchAfter(0.5, Other), Reason::FailTouch, 0, Clock::Frame, -1, -1},
+        {"faster than a person", TouchAfter(0.099), Reason::Anticipation, 0, Clock::Hub, 0.099,
+         0.25},
+        {"the module says it was too fast", TouchAfter(0.3, Target, TouchReport::Encode(0.05, 1)),
+         Reason::Anticipation, 0, Clock::Module, 0.05, 0.001},
+        {"just above the threshold", TouchAfter(0.1001), Reason::None, 1, Clock::Hub, 0.1001, 0.25},
+        {"received after the time-out", TouchAfter(2.2), Reason::Timeout, std::nullopt,
+         Clock::Frame, -1, -1},
+        {"received just at the time-out", TouchAfter(2.0), Reason::None, 1, Clock::Hub, 2.0, 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TouchJudge judge;
+        judge.SetRules({2.0, 0.100});
+        judge.Arm({3, Target, 100});
+        const TouchJudge::Verdict v = judge.OnTouch(c.touch);
+        EXPECT_EQ(v.kind, Kind::Judged);
+        ASSERT_TRUE(v.record);
+        EXPECT_EQ(v.record->nro, 3) << "the record names the target";
+        EXPECT_EQ(v.record->failReason, c.reason);
+        EXPECT_EQ(v.feedback, c.feedback);
+        EXPECT_EQ(v.record->clock, c.clock);
+        EXPECT_NEAR(v.record->time, c.time, 1e-9);
+        EXPECT_NEAR(v.record->uncertaintyMs, c.uncertaintyMs, 1e-9);
+        EXPECT_FALSE(judge.Pending()) << "every judging ends the sequence";
+    }
+}
+
+TEST(TouchJudgeTest, AnticipationsCanBeTurnedOff) {
+    TouchJudge judge;
+    judge.SetRules({2.0, 0});
+    judge.Arm({1, Target, 100});
+    EXPECT_EQ(judge.OnTouch(TouchAfter(0.02)).record->failReason, Reason::None);
+}
+
+TEST(TouchJudgeTest, ATouchAndItsTimeOutInOneFrame) {
+    struct Case {
+        const char* name;
+        double received;  // seconds after the arming
+        Reason reason;
+    };
+    for (const Case& c : {Case{"the touch came in time", 1.9, Reason::None},
+                          Case{"the touch came too late", 2.1, Reason::Timeout}}) {
+        SCOPED_TRACE(c.name);
+        TouchJudge judge;
+        judge.SetRules({2.0, 0.100});
+        judge.Arm({2, Target, 100});
+        // The frame at 102.1 s: the link's poll hands over the touch before the time-out runs.
+        TouchJudge::Touch touch = TouchAfter(c.received);
+        touch.frameTime = 102.1;
+        const TouchJudge::Verdict first = judge.OnTouch(touch);
+        ASSERT_TRUE(first.record);
+        EXPECT_EQ(first.record->failReason, c.reason);
+        const TouchJudge::Verdict second = judge.OnTimeOut();
+        EXPECT_EQ(second.kind, Kind::Ignored) << "the sequence was judged already";
+        EXPECT_FALSE(second.record);
+    }
+}
+
+TEST(TouchJudgeTest, NothingPending) {
+    TouchJudge judge;
+    EXPECT_EQ(judge.OnTouch(TouchAfter(0.5)).kind, Kind::SwitchOff);
+    EXPECT_EQ(judge.OnTimeOut().kind, Kind::Ignored);
+    judge.Arm({4, Target, 100});
+    const TouchJudge::Verdict timedOut = judge.OnTimeOut();
+    ASSERT_TRUE(timedOut.record);
+    EXPECT_EQ(timedOut.record->failReason, Reason::Timeout);
+    EXPECT_EQ(timedOut.record->time, -1);
+    EXPECT_FALSE(timedOut.feedback) << "a time-out tells no module anything";
+    EXPECT_EQ(judge.OnTouch(TouchAfter(0.5)).kind, Kind::SwitchOff);
+}
+
+TEST(TouchReportTest, TheModuleClockPayload) {
+    EXPECT_FALSE(TouchReport::Decode(0)) << "today's hardware: timed by the hub";
+    EXPECT_FALSE(TouchReport::Decode(0x2000)) << "bit 0 clear";
+    const std::uint64_t report = TouchReport::Encode(0.4503217, 1);
+    EXPECT_EQ(report, (450322ull << 13) | (1u << 1) | 1u);
+    auto timing = TouchReport::Decode(report);
+    ASSERT_TRUE(timing);
+    EXPECT_EQ(timing->reactionMicros, 450322u);
+    EXPECT_EQ(timing->resolutionMicros, 1u);
+    EXPECT_EQ(TouchReport::Decode(1)->resolutionMicros, 1u) << "a resolution of 0 counts as 1";
+    EXPECT_EQ(TouchReport::Decode(TouchReport::Encode(1e9, 99999))->reactionMicros,
+              TouchReport::MaxReactionMicros);
+    EXPECT_EQ(TouchReport::Decode(TouchReport::Encode(0.1, 99999))->resolutionMicros,
+              TouchReport::MaxResolutionMicros);
+    // The example of docs/link-protocol.md.
+    EXPECT_EQ(LinkMessage::Pack(NetCode::ColorGame, TouchReport::Encode(0.450322, 1)),
+              0xDBE240036ull);
+    // The payload fits the link word's 60 bits.
+    EXPECT_EQ(TouchReport::Encode(1e9, 4095) >> 60, 0u);
+}
+
+}  // namespace
+}  // namespace Brellix
