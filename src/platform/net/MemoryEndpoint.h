@@ -15,13 +15,14 @@ namespace Brellix {
 
 // The link on a MemoryNetwork: the ENet adapter's behaviour (the key check, pending requests and
 // their expiry, the disconnection reasons, discovery, reliable ordered messages, silent-peer
-// time-outs) with every deadline read from the time fed into Poll, so tests drive it frame by
-// frame. One request carries the key (on ENet the key follows ENet's own handshake), so a
-// connection takes one round trip instead of two.
+// time-outs, stamps taken in the poll) with every deadline kept in the network's time, which the
+// polls feed, so tests drive it frame by frame. One request carries the key (on ENet the key
+// follows ENet's own handshake), so a connection takes one round trip instead of two.
 class MemoryEndpoint final : public LinkEndpoint {
   public:
     // How long a connected peer may stay silent before it is dropped, in seconds (ENet's default
-    // minimum time-out). A silent peer is only dropped once it also missed the next poll.
+    // minimum time-out). A silent peer is only dropped once it also missed its turn before this
+    // end's next poll.
     static constexpr double PeerTimeout = 5.0;
 
     MemoryEndpoint(LinkListener& listener, std::shared_ptr<MemoryMedium> medium,

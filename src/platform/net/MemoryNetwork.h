@@ -10,10 +10,10 @@
 namespace Brellix {
 
 // A network that lives in memory, for tests: its endpoints speak the link to each other as ENet
-// endpoints do over UDP, with the latency, jitter and loss it is set to, and nothing happens
-// between polls, so the time fed into Poll is all that drives it: the network's time is the latest
-// time fed to any of its endpoints. The same seed and the same calls
-// give the same run. Endpoints may outlive the network object; they share its medium.
+// endpoints do over UDP, with the latency, jitter and loss it is set to. Nothing happens between
+// polls, so the time fed into Poll is all that drives it: the network's time is the latest time
+// fed to any of its endpoints. The same seed and the same calls give the same run. Endpoints may
+// outlive the network object; they share its medium. Single-threaded, like the frame loop.
 class MemoryNetwork final : public LinkEndpointFactory {
   public:
     explicit MemoryNetwork(std::uint32_t seed = 1);
