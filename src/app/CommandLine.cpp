@@ -53,6 +53,10 @@ CommandLine::CommandLine(CLI::App& app) {
     app.add_option("--broadcast", _broadcast,
                    "Discovery broadcast address (default 255.255.255.255)");
     app.add_option("--account-url", _accountUrl, "Base address of the account service");
+    app.add_option("--pods-port", _podsPort, "TCP port of the phones' page (default 7080; 0: none)")
+        ->check(CLI::Range(0, 65535));
+    app.add_option("--pods-bind", _podsBind, "IPv4 address the phones' page binds (default: all)")
+        ->check(CLI::ValidIPV4);
     app.add_option("--simulate", _options.simulate,
                    "Virtual modules for the hub screen, on loopback (default 4; 0: none)")
         ->check(CLI::Range(0, 16));
@@ -90,6 +94,10 @@ SettingsFile::Values CommandLine::Settings() const {
         values.link.broadcastAddress = *_broadcast;
     if (_accountUrl)
         values.link.appUrl = *_accountUrl;
+    if (_podsPort)
+        values.link.podsPort = *_podsPort;
+    if (_podsBind)
+        values.link.podsBind = *_podsBind;
     return values;
 }
 

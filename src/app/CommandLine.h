@@ -28,7 +28,8 @@ class CommandLine {
         {SdlEvents::PointerAction::Release, {}}};
     std::vector<std::string> _captures;
     std::optional<int> _fps, _port, _bindPort;
-    std::optional<std::string> _key, _broadcast, _accountUrl;
+    std::optional<std::string> _key, _broadcast, _accountUrl, _podsBind;
+    std::optional<int> _podsPort;
 };
 
 }  // namespace Brellix

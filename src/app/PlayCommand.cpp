@@ -19,6 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FramePacer.h"
 #include "platform/net/EnetEndpoint.h"
+#include "pods/PodOptions.h"
 #include "results/ResultsFile.h"
 #include "screens/HubScreen.h"
 #include "sim/PlayerOptions.h"
@@ -80,11 +81,22 @@ bool WriteTruth(const std::string& path, const VirtualModules& modules) {
     return static_cast<bool>(out);
 }
 
+// A scripted session keeps its game only where it is told to.
+void KeepHistory(HubGamePanel& game, const PlayOptions& options) {
+    HistoryRecorder* recorder = game.history.Get();
+    if (!recorder)
+        return;
+    recorder->location = options.history;  // none: nothing is kept
+    if (ScoreboardUI* results = game.scoreboard.Get())
+        if (InputField* name = results->nameInput.Get())
+            name->text = options.athlete;
+}
+
 bool ExportResults(const std::string& dir, HubGamePanel& game, const std::string& mode) {
     ScoreboardUI* results = game.scoreboard.Get();
     if (!results)
         return false;
-    if (InputField* name = results->nameInput.Get())
+    if (InputField* name = results->nameInput.Get(); name && name->text.empty())
         name->text = "brellix play";
     if (InputField* description = results->descriptionInput.Get())
         description->text = "Juego " + mode;
@@ -128,8 +140,12 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
         ->check(CLI::Range(0, Config::MaxConnections));
     cmd.add_option("--wait", o.wait, "seconds to wait for the modules")
         ->check(CLI::NonNegativeNumber);
+    cmd.add_option("--history", o.history,
+                   "keep the game in this history: a SQLite file or a postgresql:// address");
+    cmd.add_option("--athlete", o.athlete, "who plays, as the history names them");
     AddPlayerOptions(cmd, o.seed, o.player);
     AddLinkOptions(cmd, o.link);
+    AddPodOptions(cmd, o.link);
     return cmd;
 }
 
@@ -188,6 +204,11 @@ int RunPlayCommand(const PlayOptions& options) {
     EnetEndpointFactory endpoints(engine.GetClock());
     engine.Provide<LinkEndpointFactory>(endpoints);
     HubScreen::Parts hub = HubScreen::Make(engine.GetScene());
+    // The phones' address, token included, for whoever runs the session to open.
+    if (PodService* pods = hub.pods.Get(); pods && !pods->Url().empty())
+        Say("teléfonos: " + pods->Url());
+    if (HubGamePanel* game = hub.game.Get())
+        KeepHistory(*game, options);
     // The simulated modules keep their own clock on a thread of their own, like hardware.
     MonotonicClock moduleClock;
     EnetEndpointFactory moduleEndpoints(moduleClock);

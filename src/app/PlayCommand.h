@@ -27,6 +27,8 @@ struct PlayOptions {
     std::optional<int> simulate;        // how many of the modules are virtual; default all
     double wait = 60;                   // seconds to wait for the modules to connect
     std::uint32_t seed = 0;             // 0: a fresh one
+    std::string history;                // keep the game in this history (a path or an address)
+    std::string athlete;                // who played, for the history; empty: "Sin nombre"
     VirtualPlayer::Settings player;
     Config::Settings link;
 };

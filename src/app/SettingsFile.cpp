@@ -1,5 +1,7 @@
 #include "app/SettingsFile.h"
 
+#include <arpa/inet.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -15,7 +17,9 @@ using nlohmann::json;
 json ToJson(const SettingsFile::Values& v) {
     return json{{"port", v.link.appPort},      {"bindPort", v.link.bindPort},
                 {"key", v.link.keyConnection}, {"broadcast", v.link.broadcastAddress},
-                {"accountUrl", v.link.appUrl}, {"fps", v.fps}};
+                {"accountUrl", v.link.appUrl}, {"podsPort", v.link.podsPort},
+                {"podsBind", v.link.podsBind}, {"fps", v.fps},
+                {"history", v.history}};
 }
 
 // Reads one member into `out` when present and of the right kind; false when it is present but
@@ -42,8 +46,15 @@ bool ValidPort(const int& p) {
 bool ValidBindPort(const int& p) {
     return p >= 0 && p <= 65535;
 }
+bool EmptyOrIpv4(const std::string& s) {
+    in_addr address{};
+    return s.empty() || inet_pton(AF_INET, s.c_str(), &address) == 1;
+}
 bool NonEmpty(const std::string& s) {
     return !s.empty();
+}
+bool AnyText(const std::string&) {
+    return true;
 }
 bool ValidFps(const int& f) {
     return f >= 0 && f <= 1000;
@@ -72,7 +83,10 @@ SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
               Read(document, "key", values.link.keyConnection, NonEmpty) &&
               Read(document, "broadcast", values.link.broadcastAddress, NonEmpty) &&
               Read(document, "accountUrl", values.link.appUrl, NonEmpty) &&
-              Read(document, "fps", values.fps, ValidFps);
+              Read(document, "podsPort", values.link.podsPort, ValidBindPort) &&
+              Read(document, "podsBind", values.link.podsBind, EmptyOrIpv4) &&
+              Read(document, "fps", values.fps, ValidFps) &&
+              Read(document, "history", values.history, AnyText);
     if (!ok) {
         Log::Warning("Los ajustes de " + path.string() +
                      " no se pueden leer; se usan los valores por defecto");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "link/Config.h"
 
@@ -14,6 +15,9 @@ class SettingsFile {
     struct Values {
         Config::Settings link;
         int fps = 60;
+        // The athlete history: a SQLite file or a postgresql:// address; empty for the default
+        // file. `--history` overrides it.
+        std::string history;
     };
 
     static std::filesystem::path DefaultPath();  // ~/.config/brellix/settings.json

@@ -1,6 +1,7 @@
 #include "game/GameManager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <span>
 
@@ -102,6 +103,11 @@ void GameManager::SendTint(int index, bool isOn) {
     Color color = _offColor;
     if (isOn && !_onColor.empty())
         color = _onColor[static_cast<std::size_t>(_random(0, static_cast<int>(_onColor.size())))];
+    if (isOn) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%06X", static_cast<unsigned>(WordOf(color) >> 8));
+        _targetSymbol = hex;
+    }
     SendTo(NetCode::Tint, WordOf(color), peer);
 }
 
@@ -180,10 +186,10 @@ void GameManager::RandomColorGame() {
 }
 
 template <class Send>
-void GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
+int GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
     int n = TileCount();
     if (!running() || n > maxTiles)
-        return;
+        return 0;
     std::vector<int> symbols = SymbolDraw::Distinct(n, first, last, _random);
     int greatest = 0;
     for (int k = 1; k <= static_cast<int>(symbols.size()); ++k) {
@@ -195,17 +201,22 @@ void GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send)
         }
     }
     ArmTimeOut();
+    return greatest;
 }
 
 void GameManager::RandomLettersGame() {
-    RandomSymbolGame(MaxLetterTiles, 'A', 'Z', [this](int k, int letter) {
-        return SendLetter(k, static_cast<char16_t>(letter));
+    int letter = RandomSymbolGame(MaxLetterTiles, 'A', 'Z', [this](int k, int symbol) {
+        return SendLetter(k, static_cast<char16_t>(symbol));
     });
+    if (letter > 0)
+        _targetSymbol = std::string(1, static_cast<char>(letter));
 }
 
 void GameManager::RandomNumbersGame() {
-    RandomSymbolGame(MaxNumberTiles, 1, 99,
-                     [this](int k, int number) { return SendNumber(k, number); });
+    int number =
+        RandomSymbolGame(MaxNumberTiles, 1, 99, [this](int k, int n) { return SendNumber(k, n); });
+    if (number > 0)
+        _targetSymbol = std::to_string(number);
 }
 
 // ---- The judge ---------------------------------------------------------------------------------
@@ -278,6 +289,7 @@ void GameManager::Apply(const TouchJudge::Verdict& verdict, LinkPeer* peer) {
 
 void GameManager::Record(Secuencia secuencia) {
     _secuencias.push_back(secuencia);
+    onSequenceRecorded.Invoke(_secuencias.back());
 }
 
 void GameManager::ClearPending() {
@@ -377,6 +389,7 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
     }
     myUpdate = NewClock();
     SetTextShown(true);
+    onStartGame.Invoke();
     StartClock();
     return true;
 }
@@ -393,6 +406,7 @@ void GameManager::ReiniciarJuego() {
     SetEnabled(true);
     if (!myUpdate)
         myUpdate = NewClock();  // asked while the last clock had not ended yet
+    onStartGame.Invoke();
     StartClock();
     PostReceiveData();
 }

@@ -49,6 +49,8 @@ class GameManager : public Component {
     Ref<Text> errorText;                 // why a game could not start
     int limitOfSequence = 7;
     Event<> onFinishGame;
+    Event<> onStartGame;                         // a game starts, or starts again
+    Event<const Secuencia&> onSequenceRecorded;  // a sequence was just recorded
 
     // Lighting and addressing.
     void SendTint(int index, bool isOn);
@@ -94,6 +96,8 @@ class GameManager : public Component {
     int indexPending() const { return _judge.Pending() ? _judge.Pending()->index : -1; }
     double pendingTime() const { return _judge.Pending() ? _judge.Pending()->litAt : -1; }
     const TouchJudge::Rules& judgeRules() const { return _judge.GetRules(); }
+    // What the target shows: its letter, its number or its colour (#RRGGBB).
+    const std::string& targetSymbol() const { return _targetSymbol; }
 
     void SetRandomRange(RandomRange random) { _random = std::move(random); }
 
@@ -113,9 +117,10 @@ class GameManager : public Component {
     // otherwise) and tints its module with the rest colour.
     void InitTiles(bool manualClicks);
     // Shows distinct symbols from [first, last] on every module through `send(index, symbol)`,
-    // when there are at most `maxTiles`; the module with the greatest is the target.
+    // when there are at most `maxTiles`; the module with the greatest is the target, which is
+    // returned (0 when nothing was shown).
     template <class Send>
-    void RandomSymbolGame(int maxTiles, int first, int last, Send send);
+    int RandomSymbolGame(int maxTiles, int first, int last, Send send);
     // Both return the send number of the message to `tracked` (0 when none went to it).
     std::uint64_t SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer);
     std::uint64_t SendToAll(NetCode code, std::uint64_t payload, const LinkPeer* tracked = nullptr);
@@ -150,6 +155,7 @@ class GameManager : public Component {
     TouchJudge _judge;
     RateLimitedLog _strangerLog;
     std::vector<Secuencia> _secuencias;
+    std::string _targetSymbol;
     std::optional<Routine> myUpdate;
 
     // How the clock of the last started game ends, so a fresh one can always be made.

@@ -26,7 +26,7 @@ Secuencia TouchJudge::Timed(const Touch& touch) const {
             s.hubTime + (touch.stampResolutionMs + module->ResolutionMs()) / 1000 + Slack)
         module.reset();
     if (module) {
-        s.clock = Secuencia::Clock::Module;
+        s.clock = module->phone ? Secuencia::Clock::Phone : Secuencia::Clock::Module;
         s.time = module->ReactionSeconds();
         s.uncertaintyMs = module->ResolutionMs();
     } else if (touch.armSentAt) {

@@ -21,6 +21,7 @@ class Config {
     static constexpr std::string_view DefaultBroadcastAddress = "255.255.255.255";
     // Reserved domain: a fresh install contacts nothing until an address is configured.
     static constexpr std::string_view DefaultAppUrl = "https://cuentas.brellix.invalid";
+    static constexpr int DefaultPodsPort = 7080;  // the phones' page (TCP)
 
     struct Settings {
         int appPort = DefaultAppPort;
@@ -28,6 +29,8 @@ class Config {
         std::string keyConnection{DefaultKeyConnection};
         std::string broadcastAddress{DefaultBroadcastAddress};
         std::string appUrl{DefaultAppUrl};
+        int podsPort = DefaultPodsPort;  // 0: no page for phones
+        std::string podsBind;            // address the phones' page binds; empty: every one
     };
 
     static int AppPort() { return Current().appPort; }

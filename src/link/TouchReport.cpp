@@ -5,14 +5,15 @@
 
 namespace Brellix {
 
-std::uint64_t TouchReport::Encode(double reactionSeconds, std::uint32_t resolutionMicros) {
+std::uint64_t TouchReport::Encode(double reactionSeconds, std::uint32_t resolutionMicros,
+                                  bool phone) {
     const double micros = std::round(std::max(0.0, reactionSeconds) * 1e6);
     const std::uint64_t reaction = micros >= static_cast<double>(MaxReactionMicros)
                                        ? MaxReactionMicros
                                        : static_cast<std::uint64_t>(micros);
     const std::uint64_t resolution =
         std::clamp<std::uint32_t>(resolutionMicros, 1, MaxResolutionMicros);
-    return reaction << 13 | resolution << 1 | ModuleClockFlag;
+    return reaction << 13 | resolution << 1 | ModuleClockFlag | (phone ? PhoneFlag : 0);
 }
 
 std::optional<TouchReport::ModuleTiming> TouchReport::Decode(std::uint64_t payload) {
@@ -22,6 +23,7 @@ std::optional<TouchReport::ModuleTiming> TouchReport::Decode(std::uint64_t paylo
     timing.resolutionMicros =
         std::max<std::uint32_t>(1, static_cast<std::uint32_t>(payload >> 1 & MaxResolutionMicros));
     timing.reactionMicros = payload >> 13 & MaxReactionMicros;
+    timing.phone = (payload & PhoneFlag) != 0;
     return timing;
 }
 

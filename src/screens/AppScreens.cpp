@@ -2,6 +2,7 @@
 
 #include "screens/DrillChoiceScreen.h"
 #include "screens/DrillScreen.h"
+#include "screens/HistoryScreen.h"
 #include "screens/HubScreen.h"
 #include "screens/RemoteScreen.h"
 #include "screens/SignInScreen.h"
@@ -18,6 +19,7 @@ const std::vector<AppScreens::Screen>& AppScreens::All() {
             {RemoteScreen::Name, RemoteScreen::Build, "Modo remoto"},
             {DrillChoiceScreen::Name, DrillChoiceScreen::Build, DrillChoiceScreen::Name},
             {SignInScreen::Name, SignInScreen::Build, SignInScreen::Name},
+            {HistoryScreen::Name, HistoryScreen::Build, HistoryScreen::Name},
         };
         for (const DrillChoiceScreen::Drill& drill : DrillChoiceScreen::Drills()) {
             std::string title = drill.screen;

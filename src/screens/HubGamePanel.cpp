@@ -2,6 +2,7 @@
 
 #include "platform/ui/UiFactory.h"
 #include "results/ResultsPanel.h"
+#include "screens/HubHistory.h"
 #include "screens/HubLook.h"
 
 namespace Brellix {
@@ -94,6 +95,7 @@ HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
     panel.resultsView = results;
     panel.againButton = again;
     panel.settingsButton = back;
+    panel.history = HubHistory::Build(owner, view, results, *panel.scoreboard);
     return panel;
 }
 
@@ -129,6 +131,8 @@ bool HubGamePanel::StartGame(GameMode mode) {
     controller.sequenceText = sequenceText;
     controller.errorText = errorText;
     controller.onFinishGame.AddListener(*this, [this] { ShowResults(); });
+    if (HistoryRecorder* recorder = history.Get(); recorder && board && scoreboard)
+        HubHistory::Watch(controller, *recorder, *reading.settings, *board, *scoreboard);
     _game = controller;
 
     if (Text* label = modeText.Get())

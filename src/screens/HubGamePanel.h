@@ -5,6 +5,7 @@
 
 #include "game/GameManager.h"
 #include "game/GameMode.h"
+#include "history/HistoryRecorder.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
@@ -52,6 +53,7 @@ class HubGamePanel : public Component {
     Ref<Button> endButton;
     Ref<Button> againButton;
     Ref<Button> settingsButton;
+    Ref<HistoryRecorder> history;  // keeps every game in the athlete history
 
     // Builds the start buttons on the settings panel and the game and results views on `canvas`.
     static HubGamePanel& Build(Object& canvas, const Host& host);

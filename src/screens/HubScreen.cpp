@@ -27,6 +27,8 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     // The game panel follows the settings, shown from the settings panel's start controls.
     HubGamePanel& game =
         HubGamePanel::Build(*canvas, {board.panel, board.board, settings.panel, settings.settings});
+    PodService& pods = canvas->AddComponent<PodService>();
+    HubPhonePanel::Parts phones = HubPhonePanel::Build(*canvas, pairing.pairing.GetObject(), pods);
 
     flow.boardPanel = board.panel;
     flow.settingsPanel = settings.panel;
@@ -50,6 +52,8 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     parts.endByTime = settings.byTime;
     parts.endByCount = settings.byCount;
     parts.game = game;
+    parts.pods = pods;
+    parts.phones = phones;
     scene.Add(std::move(canvas));
     return parts;
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/Toggle.h"
 #include "screens/HubFlow.h"
 #include "screens/HubGamePanel.h"
+#include "screens/HubPhonePanel.h"
 #include "setup/PairingModules.h"
 #include "setup/SandboxModules.h"
 #include "setup/SettingModules.h"
@@ -33,6 +34,8 @@ class HubScreen {
         Ref<Toggle> endByTime;  // the end-mode toggles
         Ref<Toggle> endByCount;
         Ref<HubGamePanel> game;
+        Ref<PodService> pods;  // the phones' page while the screen is open
+        HubPhonePanel::Parts phones;
     };
 
     static void Build(Scene& scene) { (void)Make(scene); }

@@ -33,19 +33,28 @@ TEST_F(SettingsFileTest, MissingFileIsCreatedWithTheDefaults) {
 }
 
 TEST_F(SettingsFileTest, ValuesInTheFileWinAndMissingOnesKeepTheirDefaults) {
-    WriteFile(R"({"port": 7100, "key": "OtraClave", "broadcast": "127.255.255.255", "fps": 30})");
+    WriteFile(R"({"port": 7100, "key": "OtraClave", "broadcast": "127.255.255.255", "fps": 30,
+                  "podsPort": 8080, "podsBind": "192.168.1.20"})");
     auto values = SettingsFile::Load(path);
     EXPECT_EQ(values.link.appPort, 7100);
     EXPECT_EQ(values.link.keyConnection, "OtraClave");
     EXPECT_EQ(values.link.broadcastAddress, "127.255.255.255");
     EXPECT_EQ(values.link.bindPort, 0);
     EXPECT_EQ(values.fps, 30);
+    EXPECT_EQ(values.link.podsPort, 8080);
+    EXPECT_EQ(values.link.podsBind, "192.168.1.20");
 }
 
 TEST_F(SettingsFileTest, BrokenFileGivesOneWarningAndTheDefaultsAndIsLeftAlone) {
     const std::string broken[] = {
-        "{ not json",         "[1, 2]",         R"({"port": "siete mil"})",
-        R"({"port": 70000})", R"({"key": ""})", R"({"fps": -5})",
+        "{ not json",
+        "[1, 2]",
+        R"({"port": "siete mil"})",
+        R"({"port": 70000})",
+        R"({"key": ""})",
+        R"({"fps": -5})",
+        R"({"podsBind": "../../etc"})",
+        R"({"podsPort": 65536})",
     };
     for (const std::string& text : broken) {
         WriteFile(text);

@@ -46,6 +46,9 @@ TEST(TouchJudgeTest, EachTouchGetsItsVerdict) {
         {"the target, timed by the hub", TouchAfter(0.5), Reason::None, 1, Clock::Hub, 0.5, 0.25},
         {"the target, timed by the module", TouchAfter(0.5, Target, TouchReport::Encode(0.48, 2)),
          Reason::None, 1, Clock::Module, 0.48, 0.002},
+        {"the target, timed by a phone pod",
+         TouchAfter(0.5, Target, TouchReport::Encode(0.47, 100, true)), Reason::None, 1,
+         Clock::Phone, 0.47, 0.1},
         {"no send stamp: the frame clock", unstamped, Reason::None, 1, Clock::Frame, 0.51, -1},
         {"a module claiming longer than the hub saw",
          TouchAfter(0.5, Target, TouchReport::Encode(0.6, 1)), Reason::None, 1, Clock::Hub, 0.5,
@@ -139,6 +142,12 @@ TEST(TouchReportTest, TheModuleClockPayload) {
     // The example of docs/link-protocol.md.
     EXPECT_EQ(LinkMessage::Pack(NetCode::ColorGame, TouchReport::Encode(0.450322, 1)),
               0xDBE240036ull);
+    // A phone pod's report: bit 45 says so, and nothing else changes.
+    const std::uint64_t phone = TouchReport::Encode(0.4503217, 1, true);
+    EXPECT_EQ(phone, report | (1ull << 45));
+    EXPECT_TRUE(TouchReport::Decode(phone)->phone);
+    EXPECT_EQ(TouchReport::Decode(phone)->reactionMicros, 450322u);
+    EXPECT_FALSE(TouchReport::Decode(report)->phone);
     // The payload fits the link word's 60 bits.
     EXPECT_EQ(TouchReport::Encode(1e9, 4095) >> 60, 0u);
 }

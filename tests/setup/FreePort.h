@@ -10,6 +10,7 @@ inline int UseFreeHubPort() {
     Config::Reset();
     const int port = FreeUdpPort();
     Config::Current().appPort = port;
+    Config::Current().podsPort = 0;  // no phones' page on every interface unless a test asks
     return port;
 }
 

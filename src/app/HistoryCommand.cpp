@@ -1,0 +1,276 @@
+#include "app/HistoryCommand.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/HistoryWorkbooks.h"
+#include "history/DrillTrend.h"
+#include "history/HistoryLocation.h"
+#include "history/HistoryNames.h"
+#include "history/HistoryStore.h"
+#include "history/NameFold.h"
+#include "history/SessionStatistics.h"
+#include "history/Timestamp.h"
+#include "history/TrialCsv.h"
+#include "platform/files/AtomicFile.h"
+
+namespace Brellix {
+
+namespace {
+
+struct HistoryOptions {
+    std::string location;
+    std::string search;
+    std::string athlete;
+    std::optional<std::int64_t> session;
+    std::string csv;
+    std::string xls;
+    std::string file;
+};
+
+int Fail(const std::string& why) {
+    std::fprintf(stderr, "brellix history: %s\n", why.c_str());
+    return 1;
+}
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+}
+
+std::string Ms(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", value);
+    return text;
+}
+
+std::string Percent(double fraction) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f %%", fraction * 100);
+    return text;
+}
+
+std::string Sessions(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " sesión" : " sesiones");
+}
+
+ErrorOr<std::int64_t> AthleteNamed(HistoryStore& store, const std::string& name) {
+    if (auto id = TRY(store.FindAthlete(name)))
+        return *id;
+    return Error{"No hay ningún atleta «" + name + "» en el historial"};
+}
+
+Status List(HistoryStore& store, const HistoryOptions& o) {
+    for (const AthleteSummary& a : TRY(store.Athletes())) {
+        if (!o.search.empty() && !NameFold::Contains(a.name, o.search))
+            continue;
+        Say(a.name + ": " + Sessions(static_cast<std::size_t>(a.sessions)) +
+            (a.lastStartedAt.empty()
+                 ? ""
+                 : ", la última el " + Timestamp::LocalDateTime(a.lastStartedAt)));
+    }
+    return {};
+}
+
+Status ShowSession(HistoryStore& store, std::int64_t id) {
+    const SessionRecord session = TRY(store.Session(id));
+    const std::vector<TrialRecord> trials = TRY(store.Trials(id));
+    const SessionSummary summary = SessionStatistics::Summary(session, trials);
+    Say("sesión " + std::to_string(id) + ": " + session.athlete + ", " +
+        std::string(HistoryNames::Title(session.mode)) + ", " +
+        Timestamp::LocalDateTime(session.startedAt) +
+        (session.interrupted() ? " (interrumpida)" : ""));
+    for (const TrialRecord& t : trials) {
+        std::string line = std::to_string(t.sequence) + ": módulo " + std::to_string(t.module) +
+                           ", " + std::string(HistoryNames::StatusTitle(t.status));
+        if (t.timeMs >= 0)
+            line += ", " + Ms(t.timeMs);
+        Say(line);
+    }
+    if (summary.meanMs >= 0)
+        Say("media " + Ms(summary.meanMs) + ", acierto " + Percent(summary.accuracy));
+    if (auto f = SessionStatistics::FatigueOf(trials))
+        Say("fatiga: " + Ms(f->slopeMsPerMinute) + " por minuto");
+    if (auto a = SessionStatistics::AsymmetryOf(trials, session.layout)) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "asimetría: izquierda %.1f ms, derecha %.1f ms, diferencia %.1f ms (%.1f %%)",
+                      a->leftMs, a->rightMs, a->differenceMs, a->percent);
+        Say(text);
+    }
+    for (const auto& m : SessionStatistics::PerModule(trials)) {
+        Say("módulo " + std::to_string(m.module) + ": " + std::to_string(m.correct) + " de " +
+            std::to_string(m.trials) + (m.meanMs >= 0 ? ", media " + Ms(m.meanMs) : ""));
+    }
+    return {};
+}
+
+Status Show(HistoryStore& store, const HistoryOptions& o) {
+    if (o.session)
+        return ShowSession(store, *o.session);
+    const std::int64_t athlete = TRY(AthleteNamed(store, o.athlete));
+    const std::vector<SessionSummary> sessions = TRY(store.Sessions(athlete));
+    for (const DrillTrend& trend : DrillTrend::Of(sessions)) {
+        Say(std::string(HistoryNames::Title(trend.mode)) + ":");
+        for (const SessionSummary& s : trend.sessions) {
+            std::string line = "  sesión " + std::to_string(s.id) + ", " +
+                               Timestamp::LocalDateTime(s.startedAt) + ": " +
+                               std::to_string(s.trials) + " secuencias";
+            if (s.meanMs >= 0)
+                line += ", media " + Ms(s.meanMs);
+            if (s.accuracy >= 0)
+                line += ", acierto " + Percent(s.accuracy);
+            if (s.interrupted())
+                line += " (interrumpida)";
+            else if (trend.time && DrillTrend::Counts(s) && trend.time->IsRealChange(s.meanMs))
+                line += " (cambio real)";
+            Say(line);
+        }
+        if (trend.time)
+            Say("  error típico (SEM) " + Ms(trend.time->sem) + ", cambio mínimo real (MDC95) " +
+                Ms(trend.time->mdc95));
+        else
+            Say("  hacen falta dos sesiones completas para el error típico");
+    }
+    return {};
+}
+
+ErrorOr<std::vector<TrialCsv::Session>> Chosen(HistoryStore& store, const HistoryOptions& o) {
+    std::vector<SessionRecord> sessions;
+    if (o.session) {
+        sessions.push_back(TRY(store.Session(*o.session)));
+    } else if (!o.athlete.empty()) {
+        sessions = TRY(store.AllSessions(TRY(AthleteNamed(store, o.athlete))));
+    } else {
+        sessions = TRY(store.AllSessions());
+    }
+    std::vector<TrialCsv::Session> out;
+    out.reserve(sessions.size());
+    for (SessionRecord& s : sessions) {
+        std::vector<TrialRecord> trials = TRY(store.Trials(s.id));
+        out.push_back({std::move(s), std::move(trials)});
+    }
+    return out;
+}
+
+Status Export(HistoryStore& store, const HistoryOptions& o) {
+    if (o.csv.empty() && o.xls.empty())
+        return Error{"Indique --csv ARCHIVO o --xls CARPETA"};
+    const std::vector<TrialCsv::Session> sessions = TRY(Chosen(store, o));
+    if (!o.csv.empty()) {
+        const std::string text = TrialCsv::Write(sessions);
+        // It names people: readable by its owner only, like the store.
+        AtomicFile::Options options;
+        options.mode = 0600;
+        auto fill = [&text](std::ostream& out) -> AtomicFile::Failure {
+            out << text;
+            return std::nullopt;
+        };
+        if (auto failure = AtomicFile::Write(o.csv, fill, options))
+            return Error{"No se pudo escribir " + o.csv + ": " + *failure};
+        Say(Sessions(sessions.size()) + " en " + o.csv);
+    }
+    if (!o.xls.empty()) {
+        for (const auto& [session, trials] : sessions) {
+            std::filesystem::path written;
+            if (auto failure = HistoryWorkbooks::Write(session, trials, o.xls, &written))
+                return Error{"No se pudo escribir el libro de la sesión " +
+                             std::to_string(session.id) + ": " + *failure};
+            Say(written.string());
+        }
+    }
+    return {};
+}
+
+Status Import(HistoryStore& store, const HistoryOptions& o) {
+    std::ifstream in(o.file, std::ios::binary);
+    if (!in)
+        return Error{"No se puede leer " + o.file};
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<TrialCsv::Session> sessions = TRY(TrialCsv::Read(text.str()));
+    int added = 0, known = 0;
+    for (auto& [session, trials] : sessions) {
+        if (TRY(store.Import(session, trials)))
+            ++added;
+        else
+            ++known;
+    }
+    if (added > 0)
+        TRY(store.Analyze());
+    std::string line =
+        Sessions(static_cast<std::size_t>(added)) + (added == 1 ? " importada" : " importadas");
+    if (known > 0)
+        line += ", " + std::to_string(known) + (known == 1 ? " ya estaba" : " ya estaban") +
+                " en el historial";
+    Say(line);
+    return {};
+}
+
+int Run(const HistoryOptions& o, Status (*action)(HistoryStore&, const HistoryOptions&),
+        HistoryStore::Access access) {
+    auto store = HistoryStore::Open(o.location, access);
+    if (store.IsError())
+        return Fail(store.GetError().message);
+    Status done = action(*store.Value(), o);
+    return done.IsError() ? Fail(done.GetError().message) : 0;
+}
+
+}  // namespace
+
+void RegisterHistoryCommand(CLI::App& app, int& exitCode, std::function<std::string()> configured) {
+    auto o = std::make_shared<HistoryOptions>();
+    CLI::App& history =
+        *app.add_subcommand("history", "the athlete history: list, show, export, import");
+    history.add_option(
+        "--history", o->location,
+        "the store: a SQLite file (default ~/.local/share/brellix/historial.sqlite3) "
+        "or a postgresql:// address");
+    history.fallthrough();
+    // Run when the action was chosen, once every option is read: `brellix --history X history`
+    // names the store too, and without either the settings do.
+    auto run = [o, configured, &exitCode](Status (*action)(HistoryStore&, const HistoryOptions&),
+                                          HistoryStore::Access access) {
+        if (o->location.empty())
+            o->location = HistoryLocation::Current();
+        if (o->location.empty())
+            o->location = configured();
+        exitCode = Run(*o, action, access);
+    };
+    history.require_subcommand(1);
+    using Access = HistoryStore::Access;
+
+    CLI::App& list =
+        *history.add_subcommand("list", "athletes, their count of sessions and last date");
+    list.add_option("--search", o->search, "only names holding this text");
+    list.callback([run] { run(List, Access::ReadOnly); });
+
+    CLI::App& show =
+        *history.add_subcommand("show", "an athlete's sessions per drill, or one session");
+    auto* athlete = show.add_option("athlete", o->athlete, "the athlete's name");
+    show.add_option("--session", o->session, "one session, by its number")->excludes(athlete);
+    show.callback([o, run, &exitCode] {
+        if (o->athlete.empty() && !o->session)
+            exitCode = Fail("Indique un atleta o --session N");
+        else
+            run(Show, Access::ReadOnly);
+    });
+
+    CLI::App& exportCmd =
+        *history.add_subcommand("export", "to CSV (one row per trial) or workbooks");
+    auto* who = exportCmd.add_option("--athlete", o->athlete, "one athlete's sessions");
+    exportCmd.add_option("--session", o->session, "one session")->excludes(who);
+    exportCmd.add_option("--csv", o->csv, "the CSV file to write");
+    exportCmd.add_option("--xls", o->xls, "the folder for one results workbook per session");
+    exportCmd.callback([run] { run(Export, Access::ReadOnly); });
+
+    CLI::App& import = *history.add_subcommand("import", "sessions from a CSV written by export");
+    import.add_option("file", o->file, "the CSV file")->required();
+    import.callback([o, &exitCode] { exitCode = Run(*o, Import, Access::ReadWrite);
+});
+}  // namespace Brellix
+
+}  // namespace Brellix

@@ -1,0 +1,49 @@
+#include "app/HistoryWorkbooks.h"
+
+#include <chrono>
+#include <ctime>
+#include <system_error>
+#include <vector>
+
+#include "history/Timestamp.h"
+#include "results/ResultsFile.h"
+#include "results/ResultsWorkbook.h"
+
+namespace Brellix {
+
+std::optional<std::string> HistoryWorkbooks::Write(const SessionRecord& session,
+                                                   std::span<const TrialRecord> trials,
+                                                   const std::filesystem::path& folder,
+                                                   std::filesystem::path* written) {
+    std::vector<ResultRow> rows;
+    rows.reserve(trials.size());
+    for (const TrialRecord& t : trials)
+        rows.emplace_back(t.AsSecuencia());
+    ResultsWorkbook content(session.athlete, session.description,
+                            std::to_string(session.layout.size()), std::move(rows));
+    Result<Workbook> workbook = content.Build();
+    if (!workbook.IsOk())
+        return workbook.Error();
+
+    std::tm local{};
+    const auto started = Timestamp::Parse(session.startedAt);
+    const std::time_t at = std::chrono::system_clock::to_time_t(
+        started.value_or(std::chrono::system_clock::time_point{}));
+    localtime_r(&at, &local);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::string name = ResultsFile::FileName(local);
+    std::filesystem::path path = folder / name;
+    for (int n = 2; std::filesystem::exists(path); ++n) {
+        const std::string stem = std::filesystem::path(name).stem().string();
+        path = folder / (stem + " (" + std::to_string(n) + ").xls");
+    }
+    Status saved = ResultsFile::Write(workbook.Value(), path);
+    if (!saved.IsOk())
+        return saved.Message();
+    if (written)
+        *written = path;
+    return std::nullopt;
+}
+
+}  // namespace Brellix

@@ -1,0 +1,30 @@
+#include "history/DrillTrend.h"
+
+namespace Brellix {
+
+std::vector<DrillTrend> DrillTrend::Of(std::span<const SessionSummary> sessions) {
+    std::vector<DrillTrend> trends;
+    for (GameMode mode :
+         {GameMode::Manual, GameMode::Colores, GameMode::Letras, GameMode::Numeros}) {
+        DrillTrend trend;
+        trend.mode = mode;
+        std::vector<double> times, accuracies;
+        for (const SessionSummary& s : sessions) {
+            if (s.mode != mode)
+                continue;
+            trend.sessions.push_back(s);
+            if (Counts(s)) {
+                times.push_back(s.meanMs);
+                accuracies.push_back(s.accuracy);
+            }
+        }
+        if (trend.sessions.empty())
+            continue;
+        trend.time = Reliability::Of(times);
+        trend.accuracy = Reliability::Of(accuracies);
+        trends.push_back(std::move(trend));
+    }
+    return trends;
+}
+
+}  // namespace Brellix

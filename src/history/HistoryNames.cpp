@@ -1,0 +1,95 @@
+#include "history/HistoryNames.h"
+
+#include <array>
+#include <utility>
+
+namespace Brellix {
+
+namespace {
+
+template <class T, std::size_t N>
+std::optional<T> Find(const std::array<std::pair<T, std::string_view>, N>& table,
+                      std::string_view name) {
+    for (auto& [value, text] : table)
+        if (text == name)
+            return value;
+    return std::nullopt;
+}
+
+template <class T, std::size_t N>
+std::string_view NameOf(const std::array<std::pair<T, std::string_view>, N>& table, T value) {
+    for (auto& [v, text] : table)
+        if (v == value)
+            return text;
+    return "";
+}
+
+using FR = Secuencia::FailReason;
+using Clk = Secuencia::Clock;
+
+constexpr std::array<std::pair<GameMode, std::string_view>, 4> Modes{{
+    {GameMode::Manual, "manual"},
+    {GameMode::Colores, "colores"},
+    {GameMode::Letras, "letras"},
+    {GameMode::Numeros, "numeros"},
+}};
+constexpr std::array<std::pair<GameMode, std::string_view>, 4> ModeTitles{{
+    {GameMode::Manual, "Manual"},
+    {GameMode::Colores, "Colores"},
+    {GameMode::Letras, "Letras"},
+    {GameMode::Numeros, "Números"},
+}};
+constexpr std::array<std::pair<FR, std::string_view>, 6> Statuses{{
+    {FR::None, "correcto"},
+    {FR::Timeout, "tiempo_fuera"},
+    {FR::FailTouch, "toque_equivocado"},
+    {FR::Anticipation, "anticipacion"},
+    {FR::Disconnected, "desconectado"},
+    {FR::Replaced, "reemplazado"},
+}};
+constexpr std::array<std::pair<FR, std::string_view>, 6> StatusTitles{{
+    {FR::None, "Correcto"},
+    {FR::Timeout, "Tiempo fuera"},
+    {FR::FailTouch, "Toque equivocado"},
+    {FR::Anticipation, "Anticipación"},
+    {FR::Disconnected, "Desconectado"},
+    {FR::Replaced, "Reemplazado"},
+}};
+constexpr std::array<std::pair<Clk, std::string_view>, 4> Clocks{{
+    {Clk::Frame, "cuadro"},
+    {Clk::Hub, "central"},
+    {Clk::Module, "modulo"},
+    {Clk::Phone, "telefono"},
+}};
+
+}  // namespace
+
+std::string_view HistoryNames::Of(GameMode mode) {
+    return NameOf(Modes, mode);
+}
+std::string_view HistoryNames::Of(Secuencia::FailReason status) {
+    return NameOf(Statuses, status);
+}
+std::string_view HistoryNames::Of(Secuencia::Clock clock) {
+    return NameOf(Clocks, clock);
+}
+std::optional<GameMode> HistoryNames::Mode(std::string_view name) {
+    return Find(Modes, name);
+}
+std::optional<Secuencia::FailReason> HistoryNames::Status(std::string_view name) {
+    return Find(Statuses, name);
+}
+std::optional<Secuencia::Clock> HistoryNames::Clock(std::string_view name) {
+    return Find(Clocks, name);
+}
+std::string_view HistoryNames::Title(GameMode mode) {
+    return NameOf(ModeTitles, mode);
+}
+std::string_view HistoryNames::StatusTitle(Secuencia::FailReason status) {
+    return NameOf(StatusTitles, status);
+}
+bool HistoryNames::Judged(Secuencia::FailReason status) {
+    return status != FR::Disconnected && status != FR::Replaced;
+}
+
+}  // namespace Brellix

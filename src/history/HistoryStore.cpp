@@ -1,0 +1,397 @@
+#include "history/HistoryStore.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "history/HistoryNames.h"
+#include "history/HistorySchema.h"
+#include "history/NameFold.h"
+#include "history/PostgresDatabase.h"
+#include "history/SqliteDatabase.h"
+#include "history/Timestamp.h"
+#include "platform/files/AppFolders.h"
+
+namespace Brellix {
+
+namespace {
+
+SqlValue Known(double value) {
+    return value < 0 ? SqlValue{} : SqlValue{value};
+}
+
+SqlValue Int(std::int64_t value) {
+    return SqlValue{value};
+}
+
+SqlValue Str(std::string_view text) {
+    return SqlValue{std::string(text)};
+}
+
+std::string NewUid() {
+    std::random_device random;
+    std::array<std::uint32_t, 4> words{random(), random(), random(), random()};
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
+    return text;
+}
+
+std::string LayoutJson(const std::vector<TilePlace>& layout) {
+    nlohmann::json tiles = nlohmann::json::array();
+    for (const TilePlace& t : layout)
+        tiles.push_back({{"module", t.module}, {"x", t.x}, {"y", t.y}});
+    return tiles.dump();
+}
+
+std::vector<TilePlace> LayoutOf(const std::string& text) {
+    std::vector<TilePlace> layout;
+    nlohmann::json tiles = nlohmann::json::parse(text, nullptr, false);
+    if (!tiles.is_array())
+        return layout;
+    for (const auto& t : tiles) {
+        if (t.is_object())
+            layout.push_back({t.value("module", 0), t.value("x", 0.0), t.value("y", 0.0)});
+    }
+    return layout;
+}
+
+// Runs `body` in a transaction: committed when it succeeds, rolled back otherwise.
+template <class Body>
+auto InTransaction(Database& db, Body body) -> decltype(body()) {
+    TRY(db.Begin());
+    auto result = body();
+    if (result.IsError()) {
+        (void)db.Rollback();
+        return result;
+    }
+    if (Status committed = db.Commit(); committed.IsError())
+        return committed.ReleaseError();
+    return result;
+}
+
+constexpr const char* SessionColumns =
+    "s.id, s.uid, a.name, s.mode, s.settings, s.layout, s.description, s.started_at, s.ended_at, "
+    "s.total_seconds, s.program_version, s.picture_path, s.hub";
+
+SessionRecord SessionOf(const SqlRow& row) {
+    SessionRecord s;
+    s.id = row.Int(0);
+    s.uid = row.Text(1);
+    s.athlete = row.Text(2);
+    s.mode = HistoryNames::Mode(row.Text(3)).value_or(GameMode::None);
+    s.settings = row.Text(4);
+    s.layout = LayoutOf(row.Text(5));
+    s.description = row.Text(6);
+    s.startedAt = row.Text(7);
+    s.endedAt = row.Text(8);
+    s.totalSeconds = row.Real(9, -1);
+    s.programVersion = row.Text(10);
+    s.picturePath = row.Text(11);
+    s.hub = row.Text(12);
+    return s;
+}
+
+}  // namespace
+
+std::filesystem::path HistoryStore::DefaultPath() {
+    return AppFolders::PersistentData() / "historial.sqlite3";
+}
+
+bool HistoryStore::IsServer(std::string_view location) {
+    return location.starts_with("postgresql://") || location.starts_with("postgres://");
+}
+
+ErrorOr<std::unique_ptr<HistoryStore>> HistoryStore::Open(std::string_view location,
+                                                          Access access) {
+    std::unique_ptr<Database> db;
+    if (IsServer(location)) {
+        db = TRY(PostgresDatabase::Connect(location));
+    } else {
+        SqliteDatabase::Options options;
+        options.access = access == Access::ReadWrite ? SqliteDatabase::Access::ReadWrite
+                                                     : SqliteDatabase::Access::ReadOnly;
+        const std::filesystem::path path =
+            location.empty() ? DefaultPath() : std::filesystem::path(location);
+        if (access == Access::ReadOnly && !std::filesystem::exists(path))
+            return Error{"Todavía no hay historial en " + path.string()};
+        db = TRY(SqliteDatabase::Open(path, options));
+    }
+    return On(std::move(db), access);
+}
+
+ErrorOr<std::unique_ptr<HistoryStore>> HistoryStore::On(std::unique_ptr<Database> database,
+                                                        Access access) {
+    std::unique_ptr<HistoryStore> store(new HistoryStore(std::move(database), access));
+    if (access == Access::ReadWrite) {
+        TRY(HistorySchema::Migrate(*store->_db, &store->_backupPath));
+    } else {
+        const int version = TRY(HistorySchema::VersionOf(*store->_db));
+        if (version != HistorySchema::LatestVersion())
+            return Error{"El historial de " + store->Where() + " es de la versión " +
+                         std::to_string(version) + " y Brellix lee la " +
+                         std::to_string(HistorySchema::LatestVersion())};
+    }
+    return store;
+}
+
+ErrorOr<std::optional<std::int64_t>> HistoryStore::FindAthlete(std::string_view name) {
+    const SqlValue key = Str(name);
+    SqlRows rows = TRY(_db->Query("SELECT id FROM athletes WHERE name = $1", std::span(&key, 1)));
+    if (rows.empty())
+        return std::optional<std::int64_t>{};
+    return std::optional<std::int64_t>{rows[0].Int(0)};
+}
+
+ErrorOr<std::int64_t> HistoryStore::AthleteId(std::string_view name) {
+    if (auto found = TRY(FindAthlete(name)))
+        return *found;
+    const std::array<SqlValue, 2> values{Str(name), Str(Timestamp::Now())};
+    SqlRows rows = TRY(_db->Query(
+        "INSERT INTO athletes (name, created_at) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING "
+        "RETURNING id",
+        values));
+    if (!rows.empty())
+        return rows[0].Int(0);
+    // Another hub added the same name meanwhile.
+    if (auto found = TRY(FindAthlete(name)))
+        return *found;
+    return Error{"No se pudo guardar el atleta " + std::string(name)};
+}
+
+Status HistoryStore::AddSession(SessionRecord& session) {
+    if (session.uid.empty())
+        session.uid = NewUid();
+    if (session.athlete.empty())
+        session.athlete = HistoryNames::NoName;
+    if (session.hub.empty()) {
+        char host[256] = {};
+        if (gethostname(host, sizeof host - 1) == 0)
+            session.hub = host;
+    }
+    return InTransaction(*_db, [&]() -> Status {
+        const std::int64_t athlete = TRY(AthleteId(session.athlete));
+        const std::array<SqlValue, 12> values{
+            Str(session.uid),
+            Int(athlete),
+            Str(HistoryNames::Of(session.mode)),
+            Str(session.settings),
+            Str(LayoutJson(session.layout)),
+            Str(session.description),
+            Str(session.startedAt),
+            session.endedAt.empty() ? SqlValue{} : Str(session.endedAt),
+            Known(session.totalSeconds),
+            Str(session.programVersion),
+            Str(session.picturePath),
+            Str(session.hub)};
+        SqlRows rows = TRY(_db->Query(
+            "INSERT INTO sessions (uid, athlete_id, mode, settings, layout, description, "
+            "started_at, ended_at, total_seconds, program_version, picture_path, hub) VALUES ($1, "
+            "$2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) RETURNING id",
+            values));
+        if (rows.empty())
+            return Error{"No se pudo guardar la sesión"};
+        session.id = rows[0].Int(0);
+        return {};
+    });
+}
+
+Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
+    const std::array<SqlValue, 14> values{Int(session),
+                                          Int(t.sequence),
+                                          Int(t.module),
+                                          SqlValue{t.tileX},
+                                          SqlValue{t.tileY},
+                                          Str(t.symbol),
+                                          Str(HistoryNames::Of(t.status)),
+                                          Known(t.timeMs),
+                                          Str(HistoryNames::Of(t.clock)),
+                                          Known(t.frameTimeMs),
+                                          Known(t.hubTimeMs),
+                                          Known(t.rttMs),
+                                          Known(t.uncertaintyMs),
+                                          SqlValue{t.elapsedSeconds}};
+    return _db->Execute(
+        "INSERT INTO trials (session_id, sequence, module, tile_x, tile_y, symbol, status, "
+        "time_ms, clock, frame_time_ms, hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s) VALUES "
+        "($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
+        values);
+}
+
+Status HistoryStore::EndSession(std::int64_t session, const std::string& endedAt,
+                                double totalSeconds) {
+    const std::array<SqlValue, 3> values{Str(endedAt), Known(totalSeconds), Int(session)};
+    return _db->Execute("UPDATE sessions SET ended_at = $1, total_seconds = $2 WHERE id = $3",
+                        values);
+}
+
+Status HistoryStore::SetAthlete(std::int64_t session, std::string_view name) {
+    const std::string athleteName(name.empty() ? HistoryNames::NoName : name);
+    return InTransaction(*_db, [&]() -> Status {
+        const SqlValue key = Int(session);
+        SqlRows before =
+            TRY(_db->Query("SELECT athlete_id FROM sessions WHERE id = $1", std::span(&key, 1)));
+        const std::int64_t athlete = TRY(AthleteId(athleteName));
+        const std::array<SqlValue, 2> values{Int(athlete), Int(session)};
+        TRY(_db->Execute("UPDATE sessions SET athlete_id = $1 WHERE id = $2", values));
+        // A name left without games (often "Sin nombre", before the real one was typed) goes.
+        if (before.empty() || before[0].Int(0) == athlete)
+            return {};
+        const SqlValue old = Int(before[0].Int(0));
+        return _db->Execute(
+            "DELETE FROM athletes WHERE id = $1 AND NOT EXISTS (SELECT 1 FROM sessions WHERE "
+            "athlete_id = $1)",
+            std::span(&old, 1));
+    });
+}
+
+Status HistoryStore::SetDescription(std::int64_t session, std::string_view description) {
+    const std::array<SqlValue, 2> values{Str(description), Int(session)};
+    return _db->Execute("UPDATE sessions SET description = $1 WHERE id = $2", values);
+}
+
+ErrorOr<std::vector<AthleteSummary>> HistoryStore::Athletes() {
+    SqlRows rows = TRY(_db->Query(
+        "SELECT a.id, a.name, count(s.id), max(s.started_at) FROM athletes a LEFT JOIN sessions "
+        "s ON s.athlete_id = a.id GROUP BY a.id, a.name ORDER BY a.name"));
+    std::vector<AthleteSummary> athletes;
+    athletes.reserve(rows.size());
+    for (const SqlRow& row : rows)
+        athletes.push_back({row.Int(0), row.Text(1), static_cast<int>(row.Int(2)), row.Text(3)});
+    return athletes;
+}
+
+ErrorOr<std::vector<std::string>> HistoryStore::NamesStartingWith(std::string_view prefix,
+                                                                  int limit) {
+    // Folding accents is beyond SQL's LIKE in both backends; a club's names are few.
+    SqlRows rows = TRY(_db->Query("SELECT name FROM athletes ORDER BY name"));
+    std::vector<std::string> names;
+    for (const SqlRow& row : rows) {
+        if (static_cast<int>(names.size()) >= limit)
+            break;
+        std::string name = row.Text(0);
+        if (NameFold::StartsWith(name, prefix))
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+ErrorOr<std::vector<SessionSummary>> HistoryStore::Sessions(std::int64_t athlete) {
+    const SqlValue key = Int(athlete);
+    SqlRows rows = TRY(_db->Query(
+        "SELECT s.id, s.mode, s.started_at, s.ended_at, count(t.sequence), "
+        "sum(CASE WHEN t.status = 'correcto' THEN 1 ELSE 0 END), "
+        "sum(CASE WHEN t.status IN ('desconectado', 'reemplazado') THEN 0 WHEN t.status IS NULL "
+        "THEN 0 ELSE 1 END), "
+        "avg(CASE WHEN t.status = 'correcto' THEN t.time_ms END) "
+        "FROM sessions s LEFT JOIN trials t ON t.session_id = s.id WHERE s.athlete_id = $1 "
+        "GROUP BY s.id, s.mode, s.started_at, s.ended_at ORDER BY s.started_at, s.id",
+        std::span(&key, 1)));
+    std::vector<SessionSummary> sessions;
+    sessions.reserve(rows.size());
+    for (const SqlRow& row : rows) {
+        SessionSummary s;
+        s.id = row.Int(0);
+        s.mode = HistoryNames::Mode(row.Text(1)).value_or(GameMode::None);
+        s.startedAt = row.Text(2);
+        s.endedAt = row.Text(3);
+        s.trials = static_cast<int>(row.Int(4));
+        s.correct = static_cast<int>(row.Int(5));
+        s.judged = static_cast<int>(row.Int(6));
+        s.meanMs = row.Real(7, -1);
+        s.accuracy = s.judged > 0 ? static_cast<double>(s.correct) / s.judged : -1;
+        sessions.push_back(std::move(s));
+    }
+    return sessions;
+}
+
+ErrorOr<std::vector<SessionRecord>> HistoryStore::SessionsWhere(std::string_view where,
+                                                                std::span<const SqlValue> params) {
+    std::string sql = std::string("SELECT ") + SessionColumns +
+                      " FROM sessions s JOIN athletes a ON a.id = s.athlete_id " +
+                      std::string(where) + " ORDER BY s.started_at, s.id";
+    SqlRows rows = TRY(_db->Query(sql, params));
+    std::vector<SessionRecord> sessions;
+    sessions.reserve(rows.size());
+    for (const SqlRow& row : rows)
+        sessions.push_back(SessionOf(row));
+    return sessions;
+}
+
+ErrorOr<SessionRecord> HistoryStore::Session(std::int64_t id) {
+    const SqlValue key = Int(id);
+    std::vector<SessionRecord> found = TRY(SessionsWhere("WHERE s.id = $1", std::span(&key, 1)));
+    if (found.empty())
+        return Error{"No hay ninguna sesión " + std::to_string(id) + " en el historial"};
+    return std::move(found.front());
+}
+
+ErrorOr<std::optional<std::int64_t>> HistoryStore::FindSession(std::string_view uid) {
+    const SqlValue key = Str(uid);
+    SqlRows rows = TRY(_db->Query("SELECT id FROM sessions WHERE uid = $1", std::span(&key, 1)));
+    if (rows.empty())
+        return std::optional<std::int64_t>{};
+    return std::optional<std::int64_t>{rows[0].Int(0)};
+}
+
+ErrorOr<std::vector<SessionRecord>> HistoryStore::AllSessions(std::optional<std::int64_t> athlete) {
+    if (!athlete)
+        return SessionsWhere("", {});
+    const SqlValue key = Int(*athlete);
+    return SessionsWhere("WHERE s.athlete_id = $1", std::span(&key, 1));
+}
+
+ErrorOr<std::vector<TrialRecord>> HistoryStore::Trials(std::int64_t session) {
+    const SqlValue key = Int(session);
+    SqlRows rows = TRY(_db->Query(
+        "SELECT sequence, module, tile_x, tile_y, symbol, status, time_ms, clock, frame_time_ms, "
+        "hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s FROM trials WHERE session_id = $1 ORDER BY "
+        "sequence",
+        std::span(&key, 1)));
+    std::vector<TrialRecord> trials;
+    trials.reserve(rows.size());
+    for (const SqlRow& row : rows) {
+        TrialRecord t;
+        t.sequence = static_cast<int>(row.Int(0));
+        t.module = static_cast<int>(row.Int(1));
+        t.tileX = row.Real(2);
+        t.tileY = row.Real(3);
+        t.symbol = row.Text(4);
+        t.status = HistoryNames::Status(row.Text(5)).value_or(Secuencia::FailReason::None);
+        t.timeMs = row.Real(6, -1);
+        t.clock = HistoryNames::Clock(row.Text(7)).value_or(Secuencia::Clock::Frame);
+        t.frameTimeMs = row.Real(8, -1);
+        t.hubTimeMs = row.Real(9, -1);
+        t.rttMs = row.Real(10, -1);
+        t.uncertaintyMs = row.Real(11, -1);
+        t.elapsedSeconds = row.Real(12);
+        trials.push_back(std::move(t));
+    }
+    return trials;
+}
+
+Status HistoryStore::DeleteAthlete(std::int64_t id) {
+    const SqlValue key = Int(id);
+    return _db->Execute("DELETE FROM athletes WHERE id = $1", std::span(&key, 1));
+}
+
+Status HistoryStore::DeleteSession(std::int64_t id) {
+    const SqlValue key = Int(id);
+    return _db->Execute("DELETE FROM sessions WHERE id = $1", std::span(&key, 1));
+}
+
+ErrorOr<bool> HistoryStore::Import(SessionRecord session, const std::vector<TrialRecord>& trials) {
+    if (TRY(FindSession(session.uid)))
+        return false;
+    return InTransaction(*_db, [&]() -> ErrorOr<bool> {
+        TRY(AddSession(session));
+        for (const TrialRecord& trial : trials)
+            TRY(AddTrial(session.id, trial));
+        return true;
+    });
+}
+
+}  // namespace Brellix

@@ -1,0 +1,129 @@
+#include "history/SessionStatistics.h"
+
+#include <algorithm>
+#include <map>
+
+#include "history/HistoryNames.h"
+
+namespace Brellix {
+
+std::optional<SessionStatistics::Fatigue> SessionStatistics::FatigueOf(
+    std::span<const TrialRecord> trials) {
+    double n = 0, sx = 0, sy = 0;
+    for (const TrialRecord& t : trials) {
+        if (!t.correct())
+            continue;
+        n += 1;
+        sx += t.elapsedSeconds / 60;
+        sy += t.timeMs;
+    }
+    if (n < 2)
+        return std::nullopt;
+    const double mx = sx / n, my = sy / n;
+    double sxx = 0, sxy = 0;
+    for (const TrialRecord& t : trials) {
+        if (!t.correct())
+            continue;
+        const double dx = t.elapsedSeconds / 60 - mx;
+        sxx += dx * dx;
+        sxy += dx * (t.timeMs - my);
+    }
+    if (sxx <= 0)
+        return std::nullopt;
+    Fatigue f;
+    f.slopeMsPerMinute = sxy / sxx;
+    f.interceptMs = my - f.slopeMsPerMinute * mx;
+    f.points = static_cast<int>(n);
+    return f;
+}
+
+std::optional<SessionStatistics::Asymmetry> SessionStatistics::AsymmetryOf(
+    std::span<const TrialRecord> trials, std::span<const TilePlace> layout) {
+    double lowest = 0, highest = 0;
+    bool any = false;
+    auto widen = [&](double x) {
+        lowest = any ? std::min(lowest, x) : x;
+        highest = any ? std::max(highest, x) : x;
+        any = true;
+    };
+    for (const TilePlace& tile : layout)
+        widen(tile.x);
+    if (layout.empty())
+        for (const TrialRecord& t : trials)
+            widen(t.tileX);
+    if (!any)
+        return std::nullopt;
+    const double middle = (lowest + highest) / 2;
+    Asymmetry a;
+    double leftSum = 0, rightSum = 0;
+    for (const TrialRecord& t : trials) {
+        if (!t.correct())
+            continue;
+        if (t.tileX < middle) {
+            leftSum += t.timeMs;
+            ++a.left;
+        } else if (t.tileX > middle) {
+            rightSum += t.timeMs;
+            ++a.right;
+        }
+    }
+    if (a.left == 0 || a.right == 0)
+        return std::nullopt;
+    a.leftMs = leftSum / a.left;
+    a.rightMs = rightSum / a.right;
+    a.differenceMs = a.leftMs - a.rightMs;
+    a.percent = 100 * a.differenceMs / ((a.leftMs + a.rightMs) / 2);
+    return a;
+}
+
+std::vector<SessionStatistics::Module> SessionStatistics::PerModule(
+    std::span<const TrialRecord> trials) {
+    std::map<int, Module> modules;
+    std::map<int, double> sums;
+    for (const TrialRecord& t : trials) {
+        Module& m = modules[t.module];
+        m.module = t.module;
+        ++m.trials;
+        if (HistoryNames::Judged(t.status))
+            ++m.judged;
+        if (t.correct()) {
+            ++m.correct;
+            sums[t.module] += t.timeMs;
+        }
+    }
+    std::vector<Module> out;
+    for (auto& [number, m] : modules) {
+        if (m.correct > 0)
+            m.meanMs = sums[number] / m.correct;
+        if (m.judged > 0)
+            m.accuracy = static_cast<double>(m.correct) / m.judged;
+        out.push_back(m);
+    }
+    return out;
+}
+
+SessionSummary SessionStatistics::Summary(const SessionRecord& session,
+                                          std::span<const TrialRecord> trials) {
+    SessionSummary s;
+    s.id = session.id;
+    s.mode = session.mode;
+    s.startedAt = session.startedAt;
+    s.endedAt = session.endedAt;
+    double sum = 0;
+    for (const TrialRecord& t : trials) {
+        ++s.trials;
+        if (HistoryNames::Judged(t.status))
+            ++s.judged;
+        if (t.correct()) {
+            ++s.correct;
+            sum += t.timeMs;
+        }
+    }
+    if (s.correct > 0)
+        s.meanMs = sum / s.correct;
+    if (s.judged > 0)
+        s.accuracy = static_cast<double>(s.correct) / s.judged;
+    return s;
+}
+
+}  // namespace Brellix

@@ -1,0 +1,303 @@
+#include "history/TrialCsv.h"
+
+#include <charconv>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "history/HistoryNames.h"
+
+namespace Brellix {
+
+namespace {
+
+enum Column {
+    SessionUid,
+    Athlete,
+    Mode,
+    StartedAt,
+    EndedAt,
+    TotalSeconds,
+    Description,
+    Settings,
+    Layout,
+    ProgramVersion,
+    PicturePath,
+    Hub,
+    Sequence,
+    Module,
+    TileX,
+    TileY,
+    Symbol,
+    StatusColumn,
+    TimeMs,
+    ClockColumn,
+    FrameTimeMs,
+    HubTimeMs,
+    RttMs,
+    UncertaintyMs,
+    ElapsedS,
+    ColumnCount
+};
+
+std::string Number(double value) {
+    char text[32];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string();
+}
+
+std::string Known(double value) {
+    return value < 0 ? std::string() : Number(value);
+}
+
+void Field(std::string& out, std::string_view value) {
+    if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += value;
+        return;
+    }
+    out += '"';
+    for (char c : value) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void Row(std::string& out, const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i)
+            out += ',';
+        Field(out, fields[i]);
+    }
+    out += "\r\n";
+}
+
+std::string LayoutJson(const std::vector<TilePlace>& layout) {
+    nlohmann::json tiles = nlohmann::json::array();
+    for (const TilePlace& t : layout)
+        tiles.push_back({{"module", t.module}, {"x", t.x}, {"y", t.y}});
+    return tiles.dump();
+}
+
+// Splits RFC 4180 text into records of fields.
+ErrorOr<std::vector<std::vector<std::string>>> Records(std::string_view text) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    std::string field;
+    bool quoted = false, wasQuoted = false;
+    int line = 1;
+    auto endField = [&] {
+        record.push_back(std::move(field));
+        field.clear();
+        wasQuoted = false;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < text.size() && text[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (c == '\n')
+                    ++line;
+                field += c;
+            }
+            continue;
+        }
+        if (c == '"') {
+            if (!field.empty() || wasQuoted)
+                return Error{"Comilla fuera de lugar en la línea " + std::to_string(line)};
+            quoted = wasQuoted = true;
+        } else if (c == ',') {
+            endField();
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            endField();
+            records.push_back(std::move(record));
+            record.clear();
+            ++line;
+        } else {
+            if (wasQuoted)
+                return Error{"Texto tras una comilla de cierre en la línea " +
+                             std::to_string(line)};
+            field += c;
+        }
+    }
+    if (quoted)
+        return Error{"Falta una comilla de cierre al final del archivo"};
+    if (!field.empty() || !record.empty() || wasQuoted) {
+        endField();
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+struct Reader {
+    const std::vector<std::string>& fields;
+    int line;
+    std::string problem;
+
+    const std::string& operator[](Column c) const { return fields[static_cast<std::size_t>(c)]; }
+
+    double Real(Column c, double unknown) {
+        const std::string& text = (*this)[c];
+        if (text.empty())
+            return unknown;
+        double value = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size())
+            Fail(c, text);
+        return value;
+    }
+    int Int(Column c) {
+        const std::string& text = (*this)[c];
+        int value = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size())
+            Fail(c, text);
+        return value;
+    }
+    void Fail(Column c, std::string_view text) {
+        if (problem.empty())
+            problem = "Valor no válido en la línea " + std::to_string(line) + ", columna " +
+                      std::string(TrialCsv::Columns()[static_cast<std::size_t>(c)]) + ": «" +
+                      std::string(text) + "»";
+    }
+};
+
+}  // namespace
+
+const std::vector<std::string_view>& TrialCsv::Columns() {
+    static const std::vector<std::string_view> columns = {
+        "session_uid",   "athlete",     "mode",     "started_at",     "ended_at",
+        "total_seconds", "description", "settings", "layout",         "program_version",
+        "picture_path",  "hub",         "sequence", "module",         "tile_x",
+        "tile_y",        "symbol",      "status",   "time_ms",        "clock",
+        "frame_time_ms", "hub_time_ms", "rtt_ms",   "uncertainty_ms", "elapsed_s"};
+    return columns;
+}
+
+std::string TrialCsv::Write(const std::vector<Session>& sessions) {
+    std::string out;
+    Row(out, std::vector<std::string>(Columns().begin(), Columns().end()));
+    for (const Session& entry : sessions) {
+        const SessionRecord& s = entry.session;
+        const std::vector<std::string> head = {s.uid,
+                                               s.athlete,
+                                               std::string(HistoryNames::Of(s.mode)),
+                                               s.startedAt,
+                                               s.endedAt,
+                                               Known(s.totalSeconds),
+                                               s.description,
+                                               s.settings,
+                                               LayoutJson(s.layout),
+                                               s.programVersion,
+                                               s.picturePath,
+                                               s.hub};
+        if (entry.trials.empty()) {
+            std::vector<std::string> fields = head;
+            fields.resize(ColumnCount);
+            Row(out, fields);
+        }
+        for (const TrialRecord& t : entry.trials) {
+            std::vector<std::string> fields = head;
+            for (std::string value :
+                 {std::to_string(t.sequence), std::to_string(t.module), Number(t.tileX),
+                  Number(t.tileY), t.symbol, std::string(HistoryNames::Of(t.status)),
+                  Known(t.timeMs), std::string(HistoryNames::Of(t.clock)), Known(t.frameTimeMs),
+                  Known(t.hubTimeMs), Known(t.rttMs), Known(t.uncertaintyMs),
+                  Number(t.elapsedSeconds)})
+                fields.push_back(std::move(value));
+            Row(out, fields);
+        }
+    }
+    return out;
+}
+
+ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);  // written by a spreadsheet that adds a byte-order mark
+    std::vector<std::vector<std::string>> records = TRY(Records(text));
+    if (records.empty())
+        return Error{"El archivo está vacío"};
+    const auto& header = records.front();
+    if (header.size() != Columns().size() ||
+        !std::equal(header.begin(), header.end(), Columns().begin()))
+        return Error{"La primera línea no tiene las columnas del historial"};
+
+    std::vector<Session> sessions;
+    std::map<std::string, std::size_t> byUid;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const auto& fields = records[r];
+        const int line = static_cast<int>(r + 1);
+        if (fields.size() == 1 && fields[0].empty())
+            continue;  // a blank line
+        if (fields.size() != Columns().size())
+            return Error{"La línea " + std::to_string(line) + " tiene " +
+                         std::to_string(fields.size()) + " columnas en vez de " +
+                         std::to_string(Columns().size())};
+        Reader read{fields, line, {}};
+        if (read[SessionUid].empty())
+            return Error{"Falta session_uid en la línea " + std::to_string(line)};
+        auto [at, isNew] = byUid.try_emplace(read[SessionUid], sessions.size());
+        if (isNew) {
+            SessionRecord s;
+            s.uid = read[SessionUid];
+            s.athlete = read[Athlete];
+            auto mode = HistoryNames::Mode(read[Mode]);
+            if (!mode)
+                read.Fail(Mode, read[Mode]);
+            s.mode = mode.value_or(GameMode::None);
+            s.startedAt = read[StartedAt];
+            s.endedAt = read[EndedAt];
+            s.totalSeconds = read.Real(TotalSeconds, -1);
+            s.description = read[Description];
+            s.settings = read[Settings];
+            nlohmann::json tiles = nlohmann::json::parse(read[Layout], nullptr, false);
+            if (!tiles.is_array())
+                read.Fail(Layout, read[Layout]);
+            else
+                for (const auto& t : tiles)
+                    if (t.is_object())
+                        s.layout.push_back(
+                            {t.value("module", 0), t.value("x", 0.0), t.value("y", 0.0)});
+            s.programVersion = read[ProgramVersion];
+            s.picturePath = read[PicturePath];
+            s.hub = read[Hub];
+            sessions.push_back({std::move(s), {}});
+        }
+        if (!read[Sequence].empty()) {
+            TrialRecord t;
+            t.sequence = read.Int(Sequence);
+            t.module = read.Int(Module);
+            t.tileX = read.Real(TileX, 0);
+            t.tileY = read.Real(TileY, 0);
+            t.symbol = read[Symbol];
+            auto status = HistoryNames::Status(read[StatusColumn]);
+            if (!status)
+                read.Fail(StatusColumn, read[StatusColumn]);
+            t.status = status.value_or(Secuencia::FailReason::None);
+            t.timeMs = read.Real(TimeMs, -1);
+            auto clock = HistoryNames::Clock(read[ClockColumn]);
+            if (!clock)
+                read.Fail(ClockColumn, read[ClockColumn]);
+            t.clock = clock.value_or(Secuencia::Clock::Frame);
+            t.frameTimeMs = read.Real(FrameTimeMs, -1);
+            t.hubTimeMs = read.Real(HubTimeMs, -1);
+            t.rttMs = read.Real(RttMs, -1);
+            t.uncertaintyMs = read.Real(UncertaintyMs, -1);
+            t.elapsedSeconds = read.Real(ElapsedS, 0);
+            sessions[at->second].trials.push_back(std::move(t));
+        }
+        if (!read.problem.empty())
+            return Error{read.problem};
+    }
+    return sessions;
+}
+
+}  // namespace Brellix

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "game/Secuencia.h"
+
+namespace Brellix {
+
+// One stored trial: a recorded sequence with where its target stood and how it was timed.
+// Negative numbers mean unknown, as in Secuencia.
+struct TrialRecord {
+    int sequence = 0;             // 1, 2, ... in recorded order within its session
+    int module = 0;               // the target's module number
+    double tileX = 0, tileY = 0;  // the target tile's place on the layout board
+    std::string symbol;           // what the target showed: a letter, a number, a colour #RRGGBB
+    Secuencia::FailReason status = Secuencia::FailReason::None;
+    double timeMs = -1;  // reaction time of a correct touch
+    Secuencia::Clock clock = Secuencia::Clock::Frame;
+    double frameTimeMs = -1;  // the frame clock's measure of the same touch
+    double hubTimeMs = -1;    // the hub stamps' measure of it
+    double rttMs = -1;
+    double uncertaintyMs = -1;
+    double elapsedSeconds = 0;  // since the session started, when it was recorded
+
+    bool correct() const { return status == Secuencia::FailReason::None; }
+
+    // The recorded sequence's outcome, time and provenance (what the game knows of the trial).
+    static TrialRecord From(const Secuencia& secuencia);
+    // The sequence as the results list and the workbook show it.
+    Secuencia AsSecuencia() const;
+    bool operator==(const TrialRecord&) const = default;
+};
+
+}  // namespace Brellix

@@ -1,0 +1,313 @@
+#include "pods/PodServer.h"
+
+#include <libwebsockets.h>
+
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <regex>
+
+#include "platform/net/EnetEndpoint.h"
+#include "pods/PodBridge.h"
+#include "pods/PodMessage.h"
+#include "pods/PodPage.h"
+#include "pods/PodPageSocket.h"
+
+namespace Brellix {
+
+namespace {
+
+constexpr const char* PodProtocol = "brellix-pod";
+// How often the bridge's links are serviced, in microseconds.
+constexpr lws_usec_t PumpInterval = 1000;
+
+// libwebsockets' complaints, kept for the hub's main thread, which alone writes the log. Its log
+// callback is process-wide and carries no context, so the queue is too; it is bounded.
+struct Complaints {
+    std::mutex mutex;
+    std::deque<std::string> lines;
+    std::size_t dropped = 0;
+};
+
+Complaints& LwsComplaints() {
+    static Complaints complaints;
+    return complaints;
+}
+
+void KeepLwsLog(int, const char* line) {
+    // Anything shaped like a token or a pod identity is blanked before it is kept.
+    static const std::regex secret("[0-9a-fA-F]{32}");
+    std::string text = std::regex_replace(std::string(line), secret, "…");
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    Complaints& complaints = LwsComplaints();
+    std::lock_guard lock(complaints.mutex);
+    if (complaints.lines.size() >= 32) {
+        ++complaints.dropped;
+        return;
+    }
+    complaints.lines.push_back("Servidor de teléfonos: " + text);
+}
+
+std::string Identity() {
+    return PodToken::Make().Text();
+}
+
+}  // namespace
+
+struct PodServer::Tick {
+    lws_sorted_usec_list_t sul;  // first, so the timer's pointer is the Tick's
+    PodServer* server;
+};
+
+namespace {
+
+// What libwebsockets keeps for each HTTP request: the body being sent.
+struct PerSession {
+    std::string_view body;
+};
+
+}  // namespace
+
+struct PodServerCallbacks {
+    // Sends a whole small response (headers and body) for an HTTP request.
+    static int Respond(lws* wsi, PerSession& state, unsigned status, std::string_view type,
+                       std::string_view body) {
+        unsigned char buffer[LWS_PRE + 2048];
+        unsigned char* start = buffer + LWS_PRE;
+        unsigned char* p = start;
+        unsigned char* end = buffer + sizeof buffer - 1;
+        auto header = [&](const char* name, std::string_view value) {
+            return lws_add_http_header_by_name(wsi, reinterpret_cast<const unsigned char*>(name),
+                                               reinterpret_cast<const unsigned char*>(value.data()),
+                                               static_cast<int>(value.size()), &p, end) == 0;
+        };
+        std::string mime(type);
+        if (lws_add_http_common_headers(wsi, status, mime.c_str(), body.size(), &p, end) ||
+            !header("content-security-policy:", PodPage::ContentSecurityPolicy) ||
+            !header("x-content-type-options:", "nosniff") || !header("x-frame-options:", "DENY") ||
+            !header("referrer-policy:", "no-referrer") || !header("cache-control:", "no-store") ||
+            lws_finalize_write_http_header(wsi, start, &p, end))
+            return 1;
+        state.body = body;
+        lws_callback_on_writable(wsi);
+        return 0;
+    }
+
+    static bool TokenPresented(lws* wsi, const PodServer& server) {
+        char buffer[128];
+        const char* value = lws_get_urlarg_by_name(wsi, "k=", buffer, sizeof buffer);
+        return value && server._token.Matches(value);
+    }
+
+    static int Http(lws* wsi, PodServer& server, PerSession& state, std::string_view path) {
+        if (path == "/pod.js")
+            return Respond(wsi, state, HTTP_STATUS_OK, "text/javascript", PodPage::Script());
+        if (path == "/pod.css")
+            return Respond(wsi, state, HTTP_STATUS_OK, "text/css", PodPage::Style());
+        if (path == "/icon.svg")
+            return Respond(wsi, state, HTTP_STATUS_OK, "image/svg+xml", PodPage::Icon());
+        if (path != "/")
+            return Respond(wsi, state, HTTP_STATUS_NOT_FOUND, "text/html; charset=utf-8",
+                           PodPage::NotFound());
+        if (!TokenPresented(wsi, server))
+            return Respond(wsi, state, HTTP_STATUS_FORBIDDEN, "text/html; charset=utf-8",
+                           PodPage::Forbidden());
+        return Respond(wsi, state, HTTP_STATUS_OK, "text/html; charset=utf-8", PodPage::Html());
+    }
+
+    // A browser names the page that opens a WebSocket; only our own page may open one.
+    static bool SameOrigin(lws* wsi) {
+        char origin[300] = {};
+        char host[256] = {};
+        if (lws_hdr_total_length(wsi, WSI_TOKEN_ORIGIN) <= 0)
+            return true;  // not a browser
+        if (lws_hdr_copy(wsi, origin, sizeof origin, WSI_TOKEN_ORIGIN) <= 0 ||
+            lws_hdr_copy(wsi, host, sizeof host, WSI_TOKEN_HOST) <= 0)
+            return false;
+        return std::string_view(origin) == "http://" + std::string(host);
+    }
+
+    // An upgrade is allowed to a WebSocket on /ws, in our protocol alone, with the token, while
+    // there is room.
+    static int ConfirmUpgrade(lws* wsi, PodServer& server, const char* upgrade) {
+        char path[64] = {};
+        char protocol[64] = {};
+        bool pathOk = lws_hdr_copy(wsi, path, sizeof path, WSI_TOKEN_GET_URI) > 0 &&
+                      std::strcmp(path, "/ws") == 0;
+        bool protocolOk = lws_hdr_copy(wsi, protocol, sizeof protocol, WSI_TOKEN_PROTOCOL) > 0 &&
+                          std::strcmp(protocol, PodProtocol) == 0;
+        const char* refusal = nullptr;
+        unsigned status = HTTP_STATUS_FORBIDDEN;
+        if (!upgrade || std::strcmp(upgrade, "websocket") != 0 || !pathOk || !protocolOk ||
+            !SameOrigin(wsi)) {
+            refusal = PodPage::ForbiddenText;
+        } else if (!TokenPresented(wsi, server)) {
+            refusal = PodPage::ForbiddenText;
+        } else if (server._pages.size() >= PodServer::MaxSockets) {
+            status = HTTP_STATUS_SERVICE_UNAVAILABLE;
+            refusal = PodPage::FullText;
+        }
+        if (!refusal)
+            return 0;
+        lws_return_http_status(wsi, status, refusal);
+        return 1;
+    }
+
+    static int Callback(lws* wsi, lws_callback_reasons reason, void* user, void* in,
+                        std::size_t length) {
+        auto* server = static_cast<PodServer*>(lws_context_user(lws_get_context(wsi)));
+        auto* state = static_cast<PerSession*>(user);
+        switch (reason) {
+            case LWS_CALLBACK_HTTP:
+                return Http(wsi, *server, *state,
+                            std::string_view(static_cast<const char*>(in),
+                                             in ? std::strlen(static_cast<const char*>(in)) : 0));
+            case LWS_CALLBACK_HTTP_WRITEABLE: {
+                if (state->body.empty())
+                    return lws_http_transaction_completed(wsi) ? -1 : 0;
+                std::vector<unsigned char> body(LWS_PRE + state->body.size());
+                std::memcpy(body.data() + LWS_PRE, state->body.data(), state->body.size());
+                state->body = {};
+                if (lws_write(wsi, body.data() + LWS_PRE, body.size() - LWS_PRE,
+                              LWS_WRITE_HTTP_FINAL) < 0)
+                    return -1;
+                return lws_http_transaction_completed(wsi) ? -1 : 0;
+            }
+            case LWS_CALLBACK_HTTP_CONFIRM_UPGRADE:
+                return ConfirmUpgrade(wsi, *server, static_cast<const char*>(in));
+            case LWS_CALLBACK_ESTABLISHED: {
+                auto& page = server->_pages[wsi];
+                page = std::make_unique<PodPageSocket>(wsi);
+                server->_bridge->Open(*page, server->_clock.Now());
+                return 0;
+            }
+            case LWS_CALLBACK_RECEIVE: {
+                PodPageSocket* page = server->PageOf(wsi);
+                if (!page || lws_frame_is_binary(wsi) ||
+                    !page->Append(static_cast<const char*>(in), length)) {
+                    lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
+                    return -1;  // that connection only
+                }
+                if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0)
+                    server->_bridge->Receive(*page, page->TakeFrame(), server->_clock.Now());
+                return 0;
+            }
+            case LWS_CALLBACK_SERVER_WRITEABLE: {
+                PodPageSocket* page = server->PageOf(wsi);
+                return page ? page->Write() : -1;
+            }
+            case LWS_CALLBACK_CLOSED:
+                if (auto found = server->_pages.find(wsi); found != server->_pages.end()) {
+                    server->_bridge->Closed(*found->second, server->_clock.Now());
+                    server->_pages.erase(found);
+                }
+                return 0;
+            default:
+                return 0;
+        }
+    }
+
+    static void Tick(lws_sorted_usec_list_t* sul) {
+        PodServer& server = *reinterpret_cast<PodServer::Tick*>(sul)->server;
+        server.Pump();
+        lws_sul_schedule(server._context, 0, sul, &PodServerCallbacks::Tick, PumpInterval);
+    }
+};
+
+namespace {
+
+const lws_protocols Protocols[] = {
+    {"http", &PodServerCallbacks::Callback, sizeof(PerSession), 0, 0, nullptr, 0},
+    {PodProtocol, &PodServerCallbacks::Callback, sizeof(PerSession), PodMessage::MaxLength, 0,
+     nullptr, PodMessage::MaxLength},
+    {nullptr, nullptr, 0, 0, 0, nullptr, 0},
+};
+
+// A silent WebSocket is pinged after 10 s and dropped after 25 s.
+const lws_retry_bo_t IdlePolicy = {nullptr, 0, 0, 10, 25, 0};
+
+}  // namespace
+
+ErrorOr<std::unique_ptr<PodServer>> PodServer::Start(Options options, PodToken token) {
+    std::unique_ptr<PodServer> server(new PodServer(std::move(options), std::move(token)));
+    TRY(server->Open());
+    server->_thread = std::thread([raw = server.get()] { raw->Run(); });
+    return server;
+}
+
+PodServer::PodServer(Options options, PodToken token)
+    : _options(std::move(options)),
+      _token(std::move(token)),
+      _endpoints(std::make_unique<EnetEndpointFactory>(_clock)),
+      _bridge(std::make_unique<PodBridge>(*_endpoints, _options.hub, _options.key, Identity)),
+      _tick(std::make_unique<Tick>()) {}
+
+Status PodServer::Open() {
+    lws_set_log_level(LLL_ERR, KeepLwsLog);
+    lws_context_creation_info info{};
+    info.port = _options.port;
+    info.iface = _options.bind.empty() ? nullptr : _options.bind.c_str();
+    info.protocols = Protocols;
+    info.user = this;
+    info.options = LWS_SERVER_OPTION_VALIDATE_UTF8 | LWS_SERVER_OPTION_DISABLE_IPV6;
+    info.retry_and_idle_policy = &IdlePolicy;
+    info.timeout_secs = 10;            // a request that takes longer to arrive is dropped
+    info.fd_limit_per_thread = 64;     // bounds a flood of connections
+    info.max_http_header_data = 2048;  // longer request headers are refused
+    info.max_http_header_pool = 8;
+    info.server_string = "Brellix";
+    _context = lws_create_context(&info);
+    if (!_context)
+        return Error{"no se pudo abrir el puerto " + std::to_string(_options.port) +
+                     " para los teléfonos (¿lo usa otro programa?)"};
+    _port = _options.port;
+    _tick->server = this;
+    lws_sul_schedule(_context, 0, &_tick->sul, &PodServerCallbacks::Tick, PumpInterval);
+    return {};
+}
+
+PodServer::~PodServer() {
+    _stop = true;
+    if (_context)
+        lws_cancel_service(_context);
+    if (_thread.joinable())
+        _thread.join();
+    if (_context) {
+        lws_sul_cancel(&_tick->sul);
+        lws_context_destroy(_context);  // closes the pages; the bridge hears of each
+    }
+    _bridge.reset();  // its links tell the hub the modules have gone
+}
+
+std::vector<std::string> PodServer::TakeComplaints() {
+    Complaints& complaints = LwsComplaints();
+    std::lock_guard lock(complaints.mutex);
+    std::vector<std::string> lines(complaints.lines.begin(), complaints.lines.end());
+    complaints.lines.clear();
+    if (complaints.dropped > 0)
+        lines.push_back("Servidor de teléfonos: " + std::to_string(complaints.dropped) +
+                        " avisos más omitidos");
+    complaints.dropped = 0;
+    return lines;
+}
+
+void PodServer::Run() {
+    while (!_stop) {
+        if (lws_service(_context, 0) < 0)
+            break;
+    }
+}
+
+PodPageSocket* PodServer::PageOf(lws* wsi) {
+    auto found = _pages.find(wsi);
+    return found == _pages.end() ? nullptr : found->second.get();
+}
+
+void PodServer::Pump() {
+    _bridge->Pump(_clock.Now());
+    _pagesPresent = static_cast<int>(_bridge->PagesPresent());
+    _pods = static_cast<int>(_bridge->Pods());
+}
+
+}  // namespace Brellix

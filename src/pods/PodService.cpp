@@ -1,0 +1,80 @@
+#include "pods/PodService.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include "link/Config.h"
+#include "platform/log/Log.h"
+#include "pods/PodServer.h"
+
+namespace Brellix {
+
+PodService::PodService() = default;
+PodService::~PodService() = default;
+
+int PodService::PagesPresent() const {
+    return _server ? _server->PagesPresent() : 0;
+}
+
+std::string PodService::HostFor(const std::string& bind) {
+    if (!bind.empty() && bind != "0.0.0.0")
+        return bind;
+    std::string host = "127.0.0.1";
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0)
+        return host;
+    for (ifaddrs* i = interfaces; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP) ||
+            (i->ifa_flags & IFF_LOOPBACK))
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* address = reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
+        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text)) {
+            host = text;
+            break;
+        }
+    }
+    freeifaddrs(interfaces);
+    return host;
+}
+
+void PodService::Awake() {
+    const Config::Settings& settings = Config::Current();
+    if (settings.podsPort == 0) {
+        _problem = "La página para teléfonos está desactivada";
+        return;
+    }
+    auto hub = NetAddress::Parse("127.0.0.1", settings.appPort);
+    if (!hub) {
+        _problem = "No hay enlace local con la central";
+        return;
+    }
+    PodServer::Options options{settings.podsPort, settings.podsBind, *hub, settings.keyConnection};
+    auto server = PodServer::Start(std::move(options), PodToken::Make());
+    if (server.IsError()) {
+        _problem = server.GetError().message;
+        Log::Warning("Teléfonos: " + _problem);
+        return;
+    }
+    _server = server.ReleaseValue();
+    _url = "http://" + HostFor(settings.podsBind) + ":" + std::to_string(_server->Port()) +
+           "/?k=" + _server->Token().Text();
+    // The address without its token: the log never holds the secret.
+    Log::Info("Teléfonos: página en http://" + HostFor(settings.podsBind) + ":" +
+              std::to_string(_server->Port()) + "/");
+}
+
+void PodService::Update() {
+    // The server's thread never writes the log itself.
+    for (const std::string& line : PodServer::TakeComplaints())
+        Log::Warning(line);
+}
+
+void PodService::OnDestroy() {
+    _server.reset();
+    Update();  // what closing it said
+}
+
+}  // namespace Brellix

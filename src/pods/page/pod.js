@@ -1,0 +1,225 @@
+// A phone as a Brellix module: shows what the hub sends and reports one touch per arming with
+// the reaction time measured here, from the frame that first drew the lit face to the touch.
+'use strict';
+
+(() => {
+  const body = document.body;
+  const face = document.getElementById('face');
+  const symbol = document.getElementById('symbol');
+  const moduleLabel = document.getElementById('module');
+  const statusLine = document.getElementById('status');
+  const note = document.getElementById('note');
+  const reactionLabel = document.getElementById('reaction');
+
+  const token = new URLSearchParams(location.search).get('k') || '';
+  const StoreKey = 'brellix-pod';
+  const MinBackoff = 500;
+  const MaxBackoff = 8000;
+
+  let identity = '';
+  try { identity = localStorage.getItem(StoreKey) || ''; } catch (e) { /* storage off */ }
+
+  let socket = null;
+  let backoff = MinBackoff;
+  let stopped = false;
+  let armed = false;
+  let armSerial = 0;
+  let litAt = -1;        // timestamp of the frame that first drew the current arming
+  let moduleNumber = 0;
+  let tint = '#000000';
+  let audio = null;
+  let farewell = '';     // why the hub's side closed the connection, if it said
+
+  // The finest step of this browser's clock, in microseconds, as the link's resolution field.
+  const resolution = (() => {
+    let finest = Infinity;
+    for (let i = 0; i < 50; ++i) {
+      const a = performance.now();
+      let b = a;
+      while (b === a) b = performance.now();
+      finest = Math.min(finest, b - a);
+    }
+    return Math.min(4095, Math.max(1, Math.round(finest * 1000)));
+  })();
+
+  function setStatus(text) {
+    statusLine.textContent = text;
+  }
+
+  function showNote(text) {
+    note.textContent = text;
+    note.hidden = !text;
+  }
+
+  function render(state) {
+    body.dataset.state = state;
+    body.dataset.armed = armed ? '1' : '0';
+    body.dataset.color = tint;
+    face.style.backgroundColor = state === 'pairing' ? '' : tint;
+    moduleLabel.textContent = moduleNumber > 0 ? String(moduleNumber) : '';
+    body.dataset.module = String(moduleNumber);
+  }
+
+  function colourOf(word) {
+    // "rrggbbaa": a transparent colour is the module's dark face.
+    if (!/^[0-9a-f]{8}$/.test(word) || word.endsWith('00')) return '#000000';
+    return '#' + word.slice(0, 6);
+  }
+
+  function arm(kind, value) {
+    armed = true;
+    const serial = ++armSerial;
+    litAt = -1;
+    body.dataset.serial = String(serial);
+    symbol.textContent = kind === 'color' ? '' : String(value || '');
+    body.dataset.symbol = symbol.textContent;
+    body.dataset.kind = kind;
+    render('armed');
+    // This callback runs for the frame that paints the change just made.
+    requestAnimationFrame((frameTime) => {
+      if (serial === armSerial) litAt = frameTime;
+    });
+  }
+
+  function tone(ok) {
+    if (!audio) return;
+    const oscillator = audio.createOscillator();
+    const gain = audio.createGain();
+    oscillator.frequency.value = ok ? 880 : 220;
+    oscillator.type = ok ? 'sine' : 'square';
+    const start = audio.currentTime;
+    const length = ok ? 0.12 : 0.25;
+    gain.gain.setValueAtTime(0.25, start);
+    gain.gain.exponentialRampToValueAtTime(0.001, start + length);
+    oscillator.connect(gain).connect(audio.destination);
+    oscillator.start(start);
+    oscillator.stop(start + length);
+  }
+
+  let verdicts = 0;
+  function verdict(ok) {
+    armed = false;
+    body.dataset.verdicts = String(++verdicts);
+    body.dataset.armed = '0';
+    body.dataset.verdict = ok ? 'ok' : 'wrong';
+    face.classList.remove('verdict-ok', 'verdict-wrong');
+    face.classList.add(ok ? 'verdict-ok' : 'verdict-wrong');
+    setTimeout(() => face.classList.remove('verdict-ok', 'verdict-wrong'), 300);
+    tone(ok);
+    if (navigator.vibrate) navigator.vibrate(ok ? 40 : [70, 50, 70]);
+  }
+
+  function onMessage(message) {
+    switch (message.t) {
+      case 'welcome':
+        identity = message.id;
+        if (message.n > 0) moduleNumber = message.n;
+        render(body.dataset.state);
+        try { localStorage.setItem(StoreKey, identity); } catch (e) { /* storage off */ }
+        backoff = MinBackoff;
+        break;
+      case 'link':
+        body.dataset.connected = message.up ? '1' : '0';
+        setStatus(message.up ? 'Esperando a la central' : (message.why || 'Sin enlace con la central'));
+        if (!message.up) { armed = false; render('waiting'); }
+        break;
+      case 'pair':
+        moduleNumber = message.n || moduleNumber;
+        if (message.n > 0) {
+          armed = false;
+          symbol.textContent = String(message.n);
+          render('pairing');
+        } else {
+          symbol.textContent = '';
+          render('idle');
+        }
+        break;
+      case 'tint':
+        tint = colourOf(message.c);
+        if (body.dataset.state !== 'pairing') render(body.dataset.state);
+        break;
+      case 'arm':
+        arm(message.k, message.v);
+        break;
+      case 'verdict':
+        verdict(message.ok);
+        break;
+      case 'bye':
+        farewell = message.why;
+        setStatus(message.why);
+        if (message.why === 'Este teléfono se abrió en otra página') stopped = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  function connect() {
+    const scheme = location.protocol === 'https:' ? 'wss:' : 'ws:';
+    socket = new WebSocket(scheme + '//' + location.host + '/ws?k=' + encodeURIComponent(token),
+                           'brellix-pod');
+    socket.onopen = () => {
+      body.dataset.connected = '1';
+      socket.send(JSON.stringify({ t: 'hello', id: identity }));
+    };
+    socket.onmessage = (event) => {
+      let message = null;
+      try { message = JSON.parse(event.data); } catch (e) { return; }
+      if (message && typeof message.t === 'string') onMessage(message);
+    };
+    socket.onclose = () => {
+      socket = null;
+      armed = false;
+      body.dataset.connected = '0';
+      render('waiting');
+      if (stopped) return;
+      setStatus((farewell ? farewell + '. ' : '') + 'Sin conexión con la central; reintentando…');
+      farewell = '';
+      const wait = backoff * (0.75 + Math.random() * 0.5);
+      backoff = Math.min(MaxBackoff, backoff * 2);
+      setTimeout(connect, wait);
+    };
+  }
+
+  face.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    if (!audio && window.AudioContext) {
+      try { audio = new AudioContext(); } catch (e) { audio = null; }
+    }
+    if (audio && audio.state === 'suspended') audio.resume();
+    requestWakeLock();
+    if (!armed || !socket || socket.readyState !== WebSocket.OPEN) return;
+    armed = false;
+    body.dataset.armed = '0';
+    // Touched before the lit face was ever drawn: a reaction of nothing, a false start.
+    const reaction = litAt < 0 ? 0 : Math.max(0, event.timeStamp - litAt);
+    const micros = Math.min(0xFFFFFFFF, Math.round(reaction * 1000));
+    body.dataset.reaction = String(micros);
+    reactionLabel.textContent = (micros / 1e6).toFixed(3).replace('.', ',') + ' s';
+    socket.send(JSON.stringify({ t: 'touch', us: micros, res: resolution }));
+  });
+  for (const blocked of ['contextmenu', 'selectstart', 'dblclick', 'gesturestart'])
+    document.addEventListener(blocked, (event) => event.preventDefault());
+  document.addEventListener('touchmove', (event) => event.preventDefault(), { passive: false });
+
+  let wakeLock = null;
+  function requestWakeLock() {
+    if (wakeLock || document.visibilityState !== 'visible') return;
+    if (!('wakeLock' in navigator)) {
+      showNote('Este navegador no puede mantener la pantalla encendida: alargue el apagado automático del teléfono.');
+      return;
+    }
+    navigator.wakeLock.request('screen').then((lock) => {
+      wakeLock = lock;
+      showNote('');
+      lock.addEventListener('release', () => { wakeLock = null; });
+    }).catch(() => {
+      showNote('No se pudo mantener la pantalla encendida: alargue el apagado automático del teléfono.');
+    });
+  }
+  document.addEventListener('visibilitychange', requestWakeLock);
+
+  render('connecting');
+  requestWakeLock();
+  connect();
+})();

@@ -1,0 +1,182 @@
+#include "screens/HistoryScreen.h"
+
+#include <tuple>
+
+#include "history/HistoryLocation.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/UiFactory.h"
+#include "results/ResultRow.h"
+#include "results/ResultsPanel.h"
+#include "screens/AppLook.h"
+#include "screens/HistoryBrowser.h"
+#include "services/UIUtils.h"
+
+namespace Brellix {
+
+namespace {
+
+constexpr float W = 720, H = 1280, Margin = 20, Inner = W - 2 * Margin;
+
+Object& View(Object& canvas, const char* name) {
+    Object& view = canvas.AddChild(name);
+    view.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{W, H});
+    UiFactory::Panel(view, "Fondo", {0, 0, W, H}, AppLook::Background);
+    return view;
+}
+
+Text& Title(Object& view, float height, float size) {
+    UiFactory::Panel(view, "Banda", {0, 0, W, height}, AppLook::Accent);
+    Text& title = UiFactory::Label(view, "Titulo", {Margin, 0, Inner, height}, "", size);
+    title.bold = true;
+    title.color = Color::White();
+    return title;
+}
+
+Object& List(Object& view, const char* name, Rect rect, float spacing = 8) {
+    Object& list = UiFactory::Panel(view, name, rect, Color::Clear()).GetObject();
+    return ScrollView::Make(list, spacing).content->GetObject();
+}
+
+Text& Note(Object& view, const char* name, Rect rect, float size = 24) {
+    Text& text = UiFactory::Label(view, name, rect, "", size, Text::Anchor::UpperLeft);
+    text.wrap = true;
+    return text;
+}
+
+HistoryPlot& Plot(Object& view, const char* name, Rect rect, const char* caption) {
+    UiFactory::Label(view, "Leyenda", {rect.x, rect.y, rect.width, 30}, caption, 24,
+                     Text::Anchor::MiddleLeft)
+        .bold = true;
+    Object& frame =
+        UiFactory::Panel(view, name, {rect.x, rect.y + 34, rect.width, rect.height - 34},
+                         UiFactory::FieldColor)
+            .GetObject();
+    return frame.AddComponent<HistoryPlot>();
+}
+
+}  // namespace
+
+void HistoryScreen::Build(Scene& scene) {
+    auto canvas = UiFactory::MakeCanvas(Name);
+    UIUtils& navigation = canvas->AddComponent<UIUtils>();
+    HistoryBrowser& browser = canvas->AddComponent<HistoryBrowser>();
+    browser.location = HistoryLocation::Current();
+    HistoryBrowser* b = &browser;
+    navigation.onBack.AddListener(browser, [b] { b->Back(); });
+    auto backButton = [b](Object& view, Rect rect) {
+        Button& back = UiFactory::MakeButton(view, "Volver", rect, "Volver", AppLook::Muted);
+        back.onClick.AddListener(*b, [b] { b->Back(); });
+    };
+
+    // The athletes.
+    Object& athletes = View(*canvas, "Atletas");
+    Title(athletes, 150, 64).text = "Historial";
+    browser.search = UiFactory::MakeInputField(athletes, "Buscar", {Margin, 170, Inner, 76}, "",
+                                               InputField::ContentType::Standard, "Buscar atleta");
+    browser.athleteList = List(athletes, "Lista", {Margin, 266, Inner, 820});
+    Text& status = Note(athletes, "Estado", {Margin, 1092, Inner, 56}, 22);
+    status.color = AppLook::ErrorColor;
+    browser.status = status;
+    backButton(athletes, {160, 1160, 400, 100});
+    browser.athletesView = athletes;
+
+    // One athlete.
+    Object& athlete = View(*canvas, "Atleta");
+    browser.athleteTitle = Title(athlete, 100, 40);
+    constexpr std::array<std::tuple<GameMode, const char*>, 4> drills{
+        {{GameMode::Manual, "Manual"},
+         {GameMode::Colores, "Colores"},
+         {GameMode::Letras, "Letras"},
+         {GameMode::Numeros, "Números"}}};
+    for (std::size_t i = 0; i < drills.size(); ++i) {
+        auto [mode, label] = drills[i];
+        Button& drill = UiFactory::MakeButton(athlete, label,
+                                              {Margin + static_cast<float>(i) * 172, 112, 160, 70},
+                                              label, AppLook::Muted);
+        drill.onClick.AddListener(browser, [b, m = mode] { b->ShowDrill(m); });
+        browser.drillButtons[i] = drill;
+    }
+    browser.timePlot = Plot(athlete, "Tiempos", {Margin, 194, Inner, 330}, "Tiempo medio (ms)");
+    browser.bandText = Note(athlete, "Banda", {Margin, 528, Inner, 64}, 22);
+    browser.accuracyPlot = Plot(athlete, "Aciertos", {Margin, 596, Inner, 210}, "Aciertos (%)");
+    browser.accuracyPlot->label = [](double v) {
+        return std::to_string(static_cast<int>(v + 0.5));
+    };
+    browser.sessionList = List(athlete, "Sesiones", {Margin, 816, Inner, 324});
+    Button& deleteAthlete = UiFactory::MakeButton(athlete, "Borrar atleta", {30, 1160, 320, 100},
+                                                  "Borrar atleta", AppLook::ErrorColor);
+    deleteAthlete.onClick.AddListener(browser, [b] { b->AskDeleteAthlete(); });
+    browser.deleteAthleteButton = deleteAthlete;
+    backButton(athlete, {370, 1160, 320, 100});
+    browser.athleteView = athlete;
+
+    // One session.
+    Object& session = View(*canvas, "Sesion");
+    browser.sessionTitle = Title(session, 110, 30);
+    const float listWidth = 440;
+    for (auto [x, width, text] :
+         {std::tuple{0.0f, 0.27f, "Secuencia"}, std::tuple{0.27f, 0.37f, "Estado"},
+          std::tuple{0.64f, 0.36f, "Tiempo"}}) {
+        UiFactory::Label(session, text, {Margin + x * listWidth, 116, width * listWidth, 40}, text,
+                         20)
+            .bold = true;
+    }
+    Object& rows =
+        UiFactory::Panel(session, "Filas", {Margin, 158, listWidth, 404}, UiFactory::FieldColor)
+            .GetObject();
+    browser.rowList = ScrollView::Make(rows, 4).content->GetObject();
+    browser.rowTemplate = ResultsPanel::ItemTemplate(listWidth);
+    // What the clock marks beside the times mean, as under the results list.
+    UiFactory::Label(session, "Relojes", {Margin, 564, listWidth, 28},
+                     std::string(ResultRow::ClockLegend), 22, Text::Anchor::MiddleLeft)
+        .color = AppLook::Muted;
+    browser.moduleText =
+        Note(session, "Modulos", {Margin + listWidth + 20, 120, Inner - listWidth - 20, 470}, 24);
+    browser.fatiguePlot = Plot(session, "Fatiga", {Margin, 600, Inner, 300},
+                               "Tiempo de cada toque según el minuto de juego (ms)");
+    browser.fatigueText = Note(session, "FatigaTexto", {Margin, 904, Inner, 34}, 24);
+    UiFactory::Label(session, "Asimetria", {Margin, 944, Inner, 34}, "Izquierda y derecha", 24,
+                     Text::Anchor::MiddleLeft)
+        .bold = true;
+    UiFactory::Label(session, "Izq", {Margin, 984, 50, 36}, "I", 24);
+    UiFactory::Label(session, "Der", {Margin, 1028, 50, 36}, "D", 24);
+    browser.leftBar =
+        UiFactory::Panel(session, "BarraIzquierda",
+                         {Margin + 56, 986, HistoryBrowser::BarWidth, 32}, AppLook::Accent);
+    browser.rightBar =
+        UiFactory::Panel(session, "BarraDerecha", {Margin + 56, 1030, HistoryBrowser::BarWidth, 32},
+                         Color{0.0f, 0.62f, 0.45f, 1});
+    browser.asymmetryText =
+        Note(session, "AsimetriaTexto", {Margin + 380, 976, Inner - 380, 96}, 22);
+    Button& deleteSession = UiFactory::MakeButton(session, "Borrar sesión", {30, 1160, 320, 100},
+                                                  "Borrar sesión", AppLook::ErrorColor);
+    deleteSession.onClick.AddListener(browser, [b] { b->AskDeleteSession(); });
+    browser.deleteSessionButton = deleteSession;
+    backButton(session, {370, 1160, 320, 100});
+    browser.sessionView = session;
+
+    // Asking before deleting, over everything.
+    Object& confirm = canvas->AddChild("Confirmar");
+    confirm.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{W, H});
+    UiFactory::Panel(confirm, "Velo", {0, 0, W, H}, Color{0, 0, 0, 0.55f});
+    UiFactory::Panel(confirm, "Caja", {60, 380, 600, 480}, UiFactory::PanelColor).cornerRadius = 16;
+    browser.confirmText = Note(confirm, "Pregunta", {90, 410, 540, 180}, 32);
+    browser.vacuumToggle = UiFactory::MakeToggle(confirm, "Compactar", {90, 610, 540, 56},
+                                                 "Compactar el archivo después");
+    Button& yes = UiFactory::MakeButton(confirm, "Borrar", {90, 720, 250, 100}, "Borrar",
+                                        AppLook::ErrorColor);
+    yes.onClick.AddListener(browser, [b] { b->Confirm(); });
+    Button& no = UiFactory::MakeButton(confirm, "Cancelar", {380, 720, 250, 100}, "Cancelar",
+                                       AppLook::Muted);
+    no.onClick.AddListener(browser, [b] { b->Cancel(); });
+    browser.confirmView = confirm;
+
+    athlete.SetActive(false);
+    session.SetActive(false);
+    confirm.SetActive(false);
+    scene.Add(std::move(canvas));
+}
+
+}  // namespace Brellix

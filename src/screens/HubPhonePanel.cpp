@@ -1,0 +1,112 @@
+#include "screens/HubPhonePanel.h"
+
+#include "platform/ui/UiFactory.h"
+#include "pods/PodQrCode.h"
+#include "screens/HubLook.h"
+
+namespace Brellix {
+
+namespace {
+
+// Pixels per QR module: crisp when the picture is drawn at the panel's size.
+constexpr int ModulePixels = 12;
+
+std::shared_ptr<const Sprite> CodePicture(const PodQrCode& code) {
+    const int side = code.Size() * ModulePixels;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side * side * 4), 255);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if (!code.Dark(x / ModulePixels, y / ModulePixels))
+                continue;
+            std::uint8_t* pixel = &rgba[static_cast<std::size_t>((y * side + x) * 4)];
+            pixel[0] = pixel[1] = pixel[2] = 0;
+        }
+    }
+    return std::make_shared<const Sprite>(side, side, std::move(rgba), "codigo QR");
+}
+
+}  // namespace
+
+HubPhonePanel::Parts HubPhonePanel::Build(Object& canvas, Object& host, PodService& service) {
+    Image& background =
+        UiFactory::Panel(canvas, "Añadir teléfono", {0, 0, 720, 1280}, HubLook::Background);
+    Object& panel = background.GetObject();
+    UiFactory::Panel(panel, "Banda", {0, 0, 720, 170}, HubLook::Accent);
+    Text& title = UiFactory::Label(panel, "Titulo", {0, 30, 720, 110}, "Añadir teléfono", 60);
+    title.bold = true;
+    title.color = Color::White();
+
+    Parts parts;
+    Image& code = UiFactory::Panel(panel, "Codigo", {130, 200, 460, 460}, Color::White());
+    code.preserveAspect = true;
+    Text& help = UiFactory::Label(panel, "Ayuda", {40, 680, 640, 110},
+                                  "Con el teléfono en la misma red, escanee el código o abra "
+                                  "esta dirección en su navegador:",
+                                  32);
+    help.color = HubLook::Hint;
+    Text& url = UiFactory::Label(panel, "Direccion", {30, 800, 660, 120}, service.Url(), 30);
+    url.bold = true;
+    Text& present = UiFactory::Label(panel, "Presentes", {40, 940, 640, 60}, "", 36);
+    Button& close = UiFactory::MakeButton(panel, "Cerrar", {160, 1165, 400, 100}, "Cerrar");
+
+    Button& open =
+        UiFactory::MakeButton(host, "Añadir teléfono", {490, 122, 215, 44}, "Añadir teléfono");
+    open.GetObject().Find("Text")->GetComponent<Text>()->fontSize = 26;
+
+    HubPhonePanel& self = panel.AddComponent<HubPhonePanel>();
+    self.pods = service;
+    self.present = present;
+    self.code = code;
+    self.url = url;
+    Object* shown = &panel;
+    open.onClick.AddListener(self, [shown] { shown->SetActive(true); });
+    close.onClick.AddListener(self, [shown] { shown->SetActive(false); });
+    panel.SetActive(false);
+
+    parts.panel = self;
+    parts.open = open;
+    parts.code = code;
+    parts.url = url;
+    return parts;
+}
+
+void HubPhonePanel::ShowAddress(const PodService& service) {
+    Image* picture = code.Get();
+    Text* address = url.Get();
+    if (!picture || !address)
+        return;
+    _address = service.Url();
+    auto qr = PodQrCode::Encode(_address);
+    if (!_address.empty() && !qr.IsError()) {
+        picture->sprite = CodePicture(*qr);
+        picture->color = Color::White();
+        address->text = _address;
+        address->color = Text::DefaultColor;
+    } else {
+        picture->sprite = nullptr;
+        picture->color = HubLook::Background;
+        address->text = service.Problem();
+        address->color = HubLook::ErrorColor;
+    }
+}
+
+void HubPhonePanel::Update() {
+    PodService* service = pods.Get();
+    Text* label = present.Get();
+    if (!service || !label)
+        return;
+    // The service starts with the screen, after the panel was built.
+    if (!_addressShown || _address != service->Url()) {
+        _addressShown = true;
+        ShowAddress(*service);
+    }
+    int count = service->PagesPresent();
+    if (count == _shown)
+        return;
+    _shown = count;
+    label->text = count == 0   ? "Ningún teléfono conectado"
+                  : count == 1 ? "1 teléfono conectado"
+                               : std::to_string(count) + " teléfonos conectados";
+}
+
+}  // namespace Brellix

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PlayRecords.h"
+#include "ProgramRun.h"
+#include "history/HistoryNames.h"
+#include "history/HistoryStore.h"
+#include "setup/FreePort.h"
+
+namespace Brellix {
+namespace {
+
+namespace fs = std::filesystem;
+using Testing::ReadText;
+
+// Real `brellix play` and `brellix history` processes around one history file.
+class HistoryEndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home = fs::temp_directory_path() / ("brellix-history-e2e-" + std::to_string(::getpid()));
+        fs::remove_all(home);
+        fs::create_directories(home);
+        port = std::to_string(Testing::FreeUdpPort());
+        db = home / "historial.sqlite3";
+    }
+    void TearDown() override { fs::remove_all(home); }
+
+    std::vector<std::string> Play(std::vector<std::string> game) const {
+        std::vector<std::string> args = {
+            "play", "--mode",    "colores",   "--modules", "3",        "--port",
+            port,   "--between", "0",         "--timeout", "1",        "--wrong",
+            "0.2",  "--history", db.string(), "--athlete", "Ana Núñez"};
+        args.insert(args.end(), game.begin(), game.end());
+        return args;
+    }
+    int History(std::vector<std::string> args, const fs::path& store, const std::string& tag) {
+        args.insert(args.begin(), {"history", "--history", store.string()});
+        out = home / (tag + ".out");
+        return Testing::WaitForExit(Testing::SpawnProgram(BRELLIX_PROGRAM, std::move(args), home,
+                                                          out, home / (tag + ".err")));
+    }
+
+    fs::path home;
+    fs::path db;
+    fs::path out;
+    std::string port;
+};
+
+// Killed with SIGKILL in the middle of a game: every sequence the program had printed (which it
+// does after recording it) is in the store, and the session shows as interrupted.
+TEST_F(HistoryEndToEndTest, AKilledGameKeepsEveryRecordedTrialAndIsInterrupted) {
+    const fs::path stdoutPath = home / "play.out";
+    pid_t pid = Testing::SpawnProgram(BRELLIX_PROGRAM, Play({"--duration", "120"}), home,
+                                      stdoutPath, home / "play.err");
+    ASSERT_GT(pid, 0);
+    // Real time, bounded: wait for some sequences, then kill at once.
+    std::vector<Testing::PlayRecord> printed;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (printed.size() < 6 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        printed = Testing::PlayRecords(ReadText(stdoutPath));
+    }
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    Testing::WaitForExit(pid);
+    printed = Testing::PlayRecords(ReadText(stdoutPath));
+    ASSERT_GE(printed.size(), 6u) << ReadText(stdoutPath) << ReadText(home / "play.err");
+
+    auto store = HistoryStore::Open(db.string());
+    ASSERT_FALSE(store.IsError()) << store.GetError().message;
+    auto sessions = (*store)->AllSessions();
+    ASSERT_EQ(sessions->size(), 1u);
+    const SessionRecord& session = sessions->front();
+    EXPECT_TRUE(session.interrupted());
+    EXPECT_EQ(session.athlete, "Ana Núñez");
+    EXPECT_EQ(session.mode, GameMode::Colores);
+    EXPECT_EQ(session.layout.size(), 3u);
+    auto trials = (*store)->Trials(session.id);
+    // The one in flight at the kill may be there too, never fewer.
+    ASSERT_GE(trials->size(), printed.size());
+    ASSERT_LE(trials->size(), printed.size() + 1);
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        const TrialRecord& t = (*trials)[i];
+        SCOPED_TRACE("sequence " + std::to_string(i + 1));
+        EXPECT_EQ(t.sequence, static_cast<int>(i + 1));
+        EXPECT_EQ(t.module, printed[i].nro);
+        EXPECT_EQ(HistoryNames::StatusTitle(t.status), printed[i].status);
+        if (printed[i].time >= 0) {
+            EXPECT_NEAR(t.timeMs / 1000, printed[i].time, 0.0006);
+        }
+        EXPECT_EQ(t.symbol.size(), 7u);  // the lit colour, #RRGGBB
+    }
+}
+
+// A finished game exported to CSV and imported into another store exports to the same bytes;
+// its workbook, read by xlrd, and its CSV, read by Python's csv module, hold the same trials.
+TEST_F(HistoryEndToEndTest, ExportImportRoundTripAndTheWorkbookReadBack) {
+    const fs::path log = home / "play.out";
+    int status = Testing::WaitForExit(Testing::SpawnProgram(BRELLIX_PROGRAM, Play({"--count", "7"}),
+                                                            home, log, home / "play.err"));
+    ASSERT_EQ(status, 0) << ReadText(log) << ReadText(home / "play.err");
+
+    ASSERT_EQ(History({"list"}, db, "list"), 0);
+    EXPECT_NE(ReadText(out).find("Ana Núñez: 1 sesión"), std::string::npos) << ReadText(out);
+    ASSERT_EQ(History({"show", "Ana Núñez"}, db, "show"), 0);
+    EXPECT_NE(ReadText(out).find("Colores:"), std::string::npos) << ReadText(out);
+    EXPECT_NE(ReadText(out).find("7 secuencias"), std::string::npos) << ReadText(out);
+    ASSERT_EQ(History({"show", "--session", "1"}, db, "session"), 0);
+    const std::string shown = ReadText(out);
+    EXPECT_NE(shown.find("sesión 1: Ana Núñez, Colores"), std::string::npos) << shown;
+    for (const char* line : {"\n1: módulo ", "\n7: módulo ", "\nmedia ", "\nmódulo "})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << " in " << shown;
+
+    const fs::path first = home / "primero.csv", second = home / "segundo.csv";
+    const fs::path other = home / "otro.sqlite3";
+    ASSERT_EQ(History({"export", "--csv", first.string()}, db, "export"), 0) << ReadText(out);
+    ASSERT_EQ(History({"import", first.string()}, other, "import"), 0) << ReadText(out);
+    EXPECT_NE(ReadText(out).find("1 sesión importada"), std::string::npos) << ReadText(out);
+    ASSERT_EQ(History({"import", first.string()}, other, "again"), 0);
+    EXPECT_NE(ReadText(out).find("1 ya estaba en el historial"), std::string::npos) << ReadText(out);
+    ASSERT_EQ(History({"export", "--csv", second.string()}, other, "export2"), 0);
+    const std::string csv = ReadText(first);
+    EXPECT_EQ(ReadText(second), csv);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 8);  // the header and 7 trials
+
+    const fs::path books = home / "libros";
+    ASSERT_EQ(History({"export", "--athlete", "Ana Núñez", "--xls", books.string()}, db, "xls"), 0)
+        << ReadText(out);
+    std::vector<fs::path> workbooks;
+    for (auto& entry : fs::directory_iterator(books))
+        workbooks.push_back(entry.path());
+    ASSERT_EQ(workbooks.size(), 1u);
+    const std::string check = std::string("/usr/bin/python3 ") + HISTORY_WORKBOOK_CHECK + " '" +
+                              workbooks[0].string() + "' '" + first.string() + "'";
+    EXPECT_EQ(std::system(check.c_str()), 0) << check;
+}
+
+TEST_F(HistoryEndToEndTest, AStoreThatCannotBeUsedLetsTheGamePlayAndSaysWhy) {
+    std::ofstream(db) << "esto no es una base de datos";
+    const fs::path log = home / "play.out", err = home / "play.err";
+    int status = Testing::WaitForExit(
+        Testing::SpawnProgram(BRELLIX_PROGRAM, Play({"--count", "3"}), home, log, err));
+    EXPECT_EQ(status, 0) << ReadText(log) << ReadText(err);
+    EXPECT_NE(ReadText(log).find("total: 3 secuencias"), std::string::npos) << ReadText(log);
+    EXPECT_NE(ReadText(err).find("El historial está dañado"), std::string::npos) << ReadText(err);
+    EXPECT_EQ(ReadText(db), "esto no es una base de datos");
+}
+
+TEST_F(HistoryEndToEndTest, TheSettingsNameTheStoreWhenTheCommandLineDoesNot) {
+    {
+        auto store = HistoryStore::Open(db.string());
+        ASSERT_FALSE(store.IsError());
+        SessionRecord s;
+        s.athlete = "Eva";
+        s.mode = GameMode::Letras;
+        s.startedAt = "2026-01-01T09:00:00.000Z";
+        ASSERT_FALSE((*store)->AddSession(s).IsError());
+    }
+    fs::create_directories(home / ".config" / "brellix");
+    std::ofstream(home / ".config" / "brellix" / "settings.json")
+        << R"({"history": ")" << db.string() << R"("})";
+    out = home / "list.out";
+    int status = Testing::WaitForExit(
+        Testing::SpawnProgram(BRELLIX_PROGRAM, {"history", "list"}, home, out, home / "list.err"));
+    ASSERT_EQ(status, 0) << ReadText(home / "list.err");
+    EXPECT_TRUE(ReadText(out).starts_with("Eva: 1 sesión")) << ReadText(out);
+    // The command line wins over the settings.
+    EXPECT_EQ(History({"list"}, home / "otro.sqlite3", "other"), 1);
+    EXPECT_NE(ReadText(home / "other.err").find("Todavía no hay historial"), std::string::npos);
+}
+
+// The "Historial" screen in a real headless window: a pushed click on the athlete opens their
+// trend, drawn with its band and the real change in its own colour.
+class HistoryWindowTest : public Testing::ProgramWindowTest {
+  protected:
+    HistoryWindowTest() : ProgramWindowTest("history-window") {}
+};
+
+TEST_F(HistoryWindowTest, AClickOnTheAthleteDrawsTheTrendWithItsBandAndTheRealChange) {
+    fs::create_directories(home);
+    const fs::path db = home / "historial.sqlite3";
+    {
+        auto store = HistoryStore::Open(db.string());
+        ASSERT_FALSE(store.IsError());
+        // Differences -20, 10, -5, -105: SEM 38.0 ms, band 420 ± 105.3 ms; 300 lies outside.
+        int day = 1;
+        for (double ms : {420.0, 400.0, 410.0, 405.0, 300.0}) {
+            SessionRecord s;
+            s.athlete = "Ana";
+            s.mode = GameMode::Colores;
+            s.startedAt = "2026-01-0" + std::to_string(day++) + "T10:00:00.000Z";
+            s.endedAt = s.startedAt;
+            ASSERT_FALSE((*store)->AddSession(s).IsError());
+            TrialRecord t;
+            t.sequence = 1;
+            t.module = 1;
+            t.timeMs = ms;
+            ASSERT_FALSE((*store)->AddTrial(s.id, t).IsError());
+        }
+    }
+    // The first row of the athletes' list: 266 + 38 reference pixels down.
+    const Vector2 row = ToWindow({360, 304});
+    const std::string click = std::to_string(row.x) + "," + std::to_string(row.y) + "@3";
+    ASSERT_EQ(Testing::RunProgram(
+                  home, {"--headless", "--frames", "10", "--fps", "0", "--window", "600x800",
+                         "--history", db.string(), "--screen", "Historial", "--click", click,
+                         "--capture", (home / "trend.png").string() + "@8"}),
+              0);
+    const Testing::Png png = Testing::ReadPng(home / "trend.png");
+    ASSERT_EQ(png.width, Width);
+    // Count the colours inside the plot's frame (reference 20, 228, 680 × 296).
+    const Vector2 from = ToWindow({20, 228}), to = ToWindow({700, 524});
+    int band = 0, points = 0, changes = 0;
+    auto near = [](const unsigned char* p, int r, int g, int b) {
+        return std::abs(p[0] - r) < 12 && std::abs(p[1] - g) < 12 && std::abs(p[2] - b) < 12;
+    };
+    for (int y = static_cast<int>(from.y); y < static_cast<int>(to.y); ++y)
+        for (int x = static_cast<int>(from.x); x < static_cast<int>(to.x); ++x) {
+            const unsigned char* p = png.At(x, y);
+            band += near(p, 210, 233, 210) ? 1 : 0;   // the band's green over white
+            points += near(p, 41, 107, 217) ? 1 : 0;  // a session inside the band
+            changes += near(p, 217, 89, 13) ? 1 : 0;  // the real change
+        }
+    EXPECT_GT(band, 2000);
+    EXPECT_GT(points, 20);
+    EXPECT_GT(changes, 20);
+}
+
+}  // namespace
+}  // namespace Brellix

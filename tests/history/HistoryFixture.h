@@ -1,0 +1,74 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "history/SessionRecord.h"
+#include "history/TrialRecord.h"
+
+namespace Brellix::Testing {
+
+// A folder of its own for one test, removed afterwards.
+struct TempFolder {
+    std::filesystem::path path;
+    explicit TempFolder(const std::string& tag) {
+        path = std::filesystem::temp_directory_path() /
+               ("brellix-history-" + tag + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+inline SessionRecord MakeSession(std::string athlete, GameMode mode, std::string startedAt) {
+    SessionRecord s;
+    s.athlete = std::move(athlete);
+    s.mode = mode;
+    s.settings = R"({"timeout_s":3,"between_s":1})";
+    s.layout = {{1, 100, 300}, {2, 620, 300}, {3, 360.5, 900.25}};
+    s.description = "Prueba, con \"comillas\"\ny salto";
+    s.startedAt = std::move(startedAt);
+    s.programVersion = "0.1";
+    s.picturePath = "/tmp/arenero.png";
+    s.hub = "central-1";
+    return s;
+}
+
+// Trials with every kind of outcome and provenance, times that need all their digits.
+inline std::vector<TrialRecord> MakeTrials(int count) {
+    std::vector<TrialRecord> trials;
+    for (int i = 1; i <= count; ++i) {
+        TrialRecord t;
+        t.sequence = i;
+        t.module = i % 3 + 1;
+        t.tileX = t.module == 1 ? 100 : t.module == 2 ? 620 : 360.5;
+        t.tileY = t.module == 3 ? 900.25 : 300;
+        t.symbol = i % 2 ? "#009E73" : "Ñ";
+        t.status = static_cast<Secuencia::FailReason>(i % 6);
+        t.timeMs = t.status == Secuencia::FailReason::None ? 300 + i * 0.1 + 1.0 / 3 : -1;
+        t.clock = static_cast<Secuencia::Clock>(i % 4);
+        t.frameTimeMs = i % 2 ? 301.0 / 7 : -1;
+        t.hubTimeMs = i % 2 ? -1 : 299.0 / 7;
+        t.rttMs = i % 3 ? 2.5 : -1;
+        t.uncertaintyMs = i % 3 ? 1.0 / 9 : -1;
+        t.elapsedSeconds = i * 1.7;
+        trials.push_back(t);
+    }
+    return trials;
+}
+
+}  // namespace Brellix::Testing

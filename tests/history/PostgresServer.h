@@ -1,0 +1,112 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace Brellix::Testing {
+
+// A real PostgreSQL server of Debian's, made in a temporary folder, run by an unprivileged user
+// (the `postgres` account, or `nobody`, when the tests run as root), listening on a free loopback
+// port only, and stopped and removed with this object.
+class PostgresServer {
+  public:
+    static constexpr const char* Bin = "/usr/lib/postgresql/15/bin";
+
+    // None, with the reason in `why`, when a server cannot be made here.
+    static std::unique_ptr<PostgresServer> Start(std::string& why) {
+        if (!std::filesystem::exists(std::string(Bin) + "/initdb")) {
+            why = "no PostgreSQL server programs in " + std::string(Bin);
+            return nullptr;
+        }
+        std::unique_ptr<PostgresServer> server(new PostgresServer());
+        char folder[] = "/tmp/brellix-pg-XXXXXX";
+        if (!mkdtemp(folder)) {
+            why = "no temporary folder";
+            return nullptr;
+        }
+        server->_folder = folder;
+        if (::geteuid() == 0) {
+            const passwd* user = getpwnam("postgres");
+            if (!user)
+                user = getpwnam("nobody");
+            if (!user || ::access("/usr/sbin/runuser", X_OK) != 0) {
+                why = "running as root without an unprivileged user to run the server";
+                return nullptr;
+            }
+            server->_runAs = "/usr/sbin/runuser -u " + std::string(user->pw_name) + " -- ";
+            if (::chown(folder, user->pw_uid, user->pw_gid) != 0) {
+                why = "cannot hand the folder to " + std::string(user->pw_name);
+                return nullptr;
+            }
+        }
+        server->_port = FreeTcpPort();
+        const std::string data = server->_folder + "/data", log = server->_folder + "/log";
+        if (!server->Run(std::string(Bin) + "/initdb -D " + data +
+                         " -A trust -U brellix -E UTF8 --no-sync > " + log + " 2>&1")) {
+            why = "initdb failed";
+            return nullptr;
+        }
+        // The server writes its own log, as its user; ours is written by this process.
+        if (!server->Run(
+                std::string(Bin) + "/pg_ctl -D " + data + " -l " + server->_folder + "/server.log" +
+                " -w -t 60 -o \"-p " + std::to_string(server->_port) + " -k " + server->_folder +
+                " -c listen_addresses=127.0.0.1 -c fsync=off\" start >> " + log + " 2>&1")) {
+            why = "the server did not start";
+            return nullptr;
+        }
+        server->_started = true;
+        return server;
+    }
+
+    ~PostgresServer() {
+        if (_started)
+            Run(std::string(Bin) + "/pg_ctl -D " + _folder +
+                "/data -m immediate -w stop >/dev/null 2>&1");
+        if (!_folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(_folder, ignored);
+        }
+    }
+
+    std::string Uri(const std::string& database = "postgres") const {
+        return "postgresql://brellix@127.0.0.1:" + std::to_string(_port) + "/" + database;
+    }
+    int port() const { return _port; }
+
+    // A loopback port nothing listens on now.
+    static int FreeTcpPort() {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        int port = 0;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        ::close(fd);
+        return port;
+    }
+
+  private:
+    PostgresServer() = default;
+
+    bool Run(const std::string& command) const {
+        return std::system((_runAs + command).c_str()) == 0;
+    }
+
+    std::string _folder;
+    std::string _runAs;
+    int _port = 0;
+    bool _started = false;
+};
+
+}  // namespace Brellix::Testing

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "HistoryFixture.h"
+#include "history/HistoryRecorder.h"
+#include "history/HistoryStore.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Text.h"
+
+namespace Brellix {
+namespace {
+
+using Testing::MakeSession;
+using Testing::MakeTrials;
+using Testing::ReadBytes;
+
+bool Mentions(const Error& error, const char* words) {
+    return error.message.find(words) != std::string::npos;
+}
+
+class SqliteStore : public ::testing::Test {
+  protected:
+    Testing::TempFolder folder{"sqlite"};
+    std::filesystem::path path = folder.path / "historial.sqlite3";
+
+    std::unique_ptr<HistoryStore> MakeStoreWithOneSession() {
+        auto store = HistoryStore::Open(path.string());
+        EXPECT_FALSE(store.IsError());
+        SessionRecord s = MakeSession("Ana", GameMode::Colores, "2026-01-01T09:00:00.000Z");
+        EXPECT_FALSE((*store)->AddSession(s).IsError());
+        return store.ReleaseValue();
+    }
+};
+
+TEST_F(SqliteStore, TheDefaultFileFollowsXdgDataHomeAndIsPrivate) {
+    ::setenv("XDG_DATA_HOME", folder.path.c_str(), 1);
+    EXPECT_EQ(HistoryStore::DefaultPath(), folder.path / "brellix" / "historial.sqlite3");
+    auto store = HistoryStore::Open("");
+    ::unsetenv("XDG_DATA_HOME");
+    ASSERT_FALSE(store.IsError()) << store.GetError().message;
+    struct stat info {};
+    ASSERT_EQ(::stat((folder.path / "brellix" / "historial.sqlite3").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    auto mode = (*store)->database().Query("PRAGMA journal_mode");
+    EXPECT_EQ((*mode)[0].Text(0), "wal");
+    auto keys = (*store)->database().Query("PRAGMA foreign_keys");
+    EXPECT_EQ((*keys)[0].Int(0), 1);
+}
+
+TEST_F(SqliteStore, AFileThatIsNotADatabaseIsReportedAndLeftAsItWas) {
+    {
+        std::ofstream junk(path, std::ios::binary);
+        for (int i = 0; i < 4096; ++i)
+            junk.put(static_cast<char>(i * 7));
+    }
+    const std::string before = ReadBytes(path);
+    auto store = HistoryStore::Open(path.string());
+    ASSERT_TRUE(store.IsError());
+    EXPECT_TRUE(Mentions(store.GetError(), "dañado")) << store.GetError().message;
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(SqliteStore, ADamagedPageIsReportedWithoutLosingTheFile) {
+    MakeStoreWithOneSession().reset();
+    // Overwrite the page of the sessions table in the middle of the file.
+    std::string bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 8192u);
+    for (std::size_t i = 4096; i < 8192; ++i)
+        bytes[i] = '\xAA';
+    std::filesystem::remove(path.string() + "-wal");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    // Found at the open or at the first read of the damaged table.
+    std::string message;
+    if (auto store = HistoryStore::Open(path.string()); store.IsError())
+        message = store.GetError().message;
+    else if (auto sessions = (*store)->AllSessions(); sessions.IsError())
+        message = sessions.GetError().message;
+    EXPECT_NE(message.find("dañado"), std::string::npos) << message;
+    EXPECT_EQ(ReadBytes(path), bytes);
+}
+
+TEST_F(SqliteStore, AWriteProtectedStoreIsReportedAsReadOnlyAndStillReads) {
+    MakeStoreWithOneSession().reset();
+    ::chmod(path.c_str(), 0444);
+    ::chmod(folder.path.c_str(), 0555);
+    // Root writes anything: the check runs in a child that has given up root.
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                std::_Exit(3);
+            auto store = HistoryStore::Open(path.string());
+            if (!store.IsError() || !Mentions(store.GetError(), "solo lectura"))
+                std::_Exit(1);
+            auto reading = HistoryStore::Open(path.string(), HistoryStore::Access::ReadOnly);
+            std::_Exit(!reading.IsError() && (*reading)->AllSessions()->size() == 1 ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ::chmod(folder.path.c_str(), 0755);
+}
+
+// The recorder keeps a game going while the store is locked, shows why, and writes everything
+// once the store is free again.
+TEST_F(SqliteStore, TheRecorderKeepsTrialsWhileLockedAndWritesThemLater) {
+    MakeStoreWithOneSession().reset();
+    auto object = Object::Make("Juego");
+    Text& status = object->AddComponent<Text>();
+    HistoryRecorder& recorder = object->AddComponent<HistoryRecorder>();
+    recorder.location = path.string();
+    recorder.statusTexts = {status};
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    recorder.BeginSession(MakeSession("Luis", GameMode::Colores, ""));
+    for (const TrialRecord& t : MakeTrials(3))
+        recorder.Record(t);
+    EXPECT_NE(status.text.find("bloqueado"), std::string::npos) << status.text;
+    EXPECT_EQ(status.text,
+              "Historial: El historial está bloqueado por otro programa. El juego sigue.");
+    EXPECT_EQ(recorder.unsavedCount(), 3u);
+    EXPECT_FALSE(recorder.sessionId());
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    recorder.EndSession(12.5);
+    EXPECT_EQ(status.text, "");
+    EXPECT_EQ(recorder.unsavedCount(), 0u);
+    ASSERT_TRUE(recorder.sessionId());
+    auto store = HistoryStore::Open(path.string());
+    auto session = (*store)->Session(*recorder.sessionId());
+    EXPECT_EQ(session->athlete, "Luis");
+    EXPECT_FALSE(session->interrupted());
+    auto trials = (*store)->Trials(*recorder.sessionId());
+    ASSERT_EQ(trials->size(), 3u);
+    EXPECT_EQ((*trials)[2].sequence, 3);
+    EXPECT_EQ(recorder.Store()->AllSessions()->size(), 2u);  // the first one is still there
+}
+
+TEST_F(SqliteStore, TheRecorderNamesTheAthleteTypedAfterTheGame) {
+    auto object = Object::Make("Juego");
+    HistoryRecorder& recorder = object->AddComponent<HistoryRecorder>();
+    recorder.location = path.string();
+    recorder.BeginSession(MakeSession("", GameMode::Letras, ""));
+    recorder.Record(MakeTrials(1)[0]);
+    recorder.EndSession(3);
+    ASSERT_TRUE(recorder.sessionId());
+    EXPECT_EQ(recorder.Store()->Session(*recorder.sessionId())->athlete, "Sin nombre");
+    recorder.SetAthlete("Marta");
+    recorder.SetDescription("Tras el calentamiento");
+    auto session = recorder.Store()->Session(*recorder.sessionId());
+    EXPECT_EQ(session->athlete, "Marta");
+    EXPECT_EQ(session->description, "Tras el calentamiento");
+}
+
+}  // namespace
+}  // namespace Brellix

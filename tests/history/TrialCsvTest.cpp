@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "HistoryFixture.h"
+#include "history/TrialCsv.h"
+
+namespace Brellix {
+namespace {
+
+using Testing::MakeSession;
+using Testing::MakeTrials;
+
+std::vector<TrialCsv::Session> Sample() {
+    SessionRecord a =
+        MakeSession("Ana, \"la rápida\"", GameMode::Letras, "2026-03-05T14:07:09.250Z");
+    a.uid = "aaaa";
+    a.endedAt = "2026-03-05T14:08:09.250Z";
+    a.totalSeconds = 60.0 / 7;
+    SessionRecord b = MakeSession("Sin nombre", GameMode::Manual, "2026-03-06T08:00:00.000Z");
+    b.uid = "bbbb";  // interrupted before its first trial
+    b.layout.clear();
+    return {{a, MakeTrials(12)}, {b, {}}};
+}
+
+TEST(TrialCsv, ReadingBackGivesEveryValueAndTheSameFile) {
+    const auto sessions = Sample();
+    const std::string text = TrialCsv::Write(sessions);
+    auto read = TrialCsv::Read(text);
+    ASSERT_FALSE(read.IsError()) << read.GetError().message;
+    ASSERT_EQ(read->size(), 2u);
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        EXPECT_EQ((*read)[i].session, sessions[i].session);
+        EXPECT_EQ((*read)[i].trials, sessions[i].trials);
+    }
+    EXPECT_EQ(TrialCsv::Write(*read), text);
+}
+
+TEST(TrialCsv, WritesOneRowPerTrialQuotedAsRfc4180) {
+    const std::string text = TrialCsv::Write(Sample());
+    // Header, 12 trials, and the session without trials; every line ends with CRLF.
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+         at = text.find("\r\n", at + 2))
+        ++lines;
+    // (The line break inside the quoted description is kept as it was typed.)
+    EXPECT_EQ(lines, 14u);
+    EXPECT_TRUE(text.starts_with("session_uid,athlete,mode,"));
+    EXPECT_NE(text.find("aaaa,\"Ana, \"\"la rápida\"\"\",letras,"), std::string::npos);
+    EXPECT_NE(text.find(",\"Prueba, con \"\"comillas\"\"\ny salto\","), std::string::npos);
+    // An unknown number is an empty field, not -1.
+    EXPECT_EQ(text.find(",-1,"), std::string::npos);
+}
+
+TEST(TrialCsv, AcceptsAByteOrderMarkAndLoneLineFeeds) {
+    std::string text = TrialCsv::Write(Sample());
+    std::string unix;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            unix += text[i];
+    auto read = TrialCsv::Read("\xEF\xBB\xBF" + unix);
+    ASSERT_FALSE(read.IsError()) << read.GetError().message;
+    EXPECT_EQ(read->front().trials.size(), 12u);
+}
+
+struct BadCase {
+    const char* name;
+    std::string text;
+    const char* says;
+};
+
+class TrialCsvRefuses : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(TrialCsvRefuses, WithAReason) {
+    auto read = TrialCsv::Read(GetParam().text);
+    ASSERT_TRUE(read.IsError());
+    EXPECT_NE(read.GetError().message.find(GetParam().says), std::string::npos)
+        << read.GetError().message;
+}
+
+std::string Header() {
+    std::string text = TrialCsv::Write({});
+    return text;
+}
+
+// One session of one trial with values found nowhere else in its row, `from` replaced by `to`.
+std::string OneTrialWith(const std::string& from, const std::string& to) {
+    auto sessions = Sample();
+    sessions.resize(1);
+    TrialRecord t;
+    t.sequence = 1;
+    t.module = 97531;
+    t.timeMs = 86420.25;
+    sessions[0].trials = {t};
+    std::string text = TrialCsv::Write(sessions);
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrialCsvRefuses,
+    ::testing::Values(BadCase{"Empty", "", "vacío"},
+                      BadCase{"OtherColumns", "a,b,c\r\n", "columnas del historial"},
+                      BadCase{"ShortRow", Header() + "x,y\r\n", "tiene 2 columnas"},
+                      BadCase{"OpenQuote", Header() + "\"abc", "comilla de cierre"},
+                      BadCase{"BadNumber", OneTrialWith(",86420.25,", ",1.2.3,"), "time_ms"},
+                      BadCase{"BadStatus", OneTrialWith(",correcto,", ",ganado,"), "status"},
+                      BadCase{"BadModule", OneTrialWith(",97531,", ",uno,"), "module"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace Brellix

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "history/AthleteSuggestions.h"
+#include "history/HistoryLocation.h"
+#include "history/HistoryRecorder.h"
+#include "history/HistoryStore.h"
+#include "platform/engine/EngineFixture.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
+#include "screens/AppScreens.h"
+#include "screens/HistoryBrowser.h"
+#include "screens/HistoryScreen.h"
+
+namespace Brellix::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using FR = Secuencia::FailReason;
+
+TrialRecord Trial(int sequence, int module, double x, FR status, double ms, double at) {
+    TrialRecord t;
+    t.sequence = sequence;
+    t.module = module;
+    t.tileX = x;
+    t.status = status;
+    t.timeMs = ms;
+    t.elapsedSeconds = at;
+    return t;
+}
+
+// The "Historial" screen over a store of two athletes, on an engine driven frame by frame.
+class HistoryScreenTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        folder =
+            fs::temp_directory_path() / ("brellix-history-screen-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        path = folder / "historial.sqlite3";
+        HistoryLocation::Current() = path.string();
+        Input::Reset();
+        engine.SetInputHook([] { Input::BeginFrame(); });
+        AppScreens::RegisterAll(engine.Screens());
+    }
+    void TearDown() override {
+        HistoryLocation::Current().clear();
+        Input::Reset();
+        fs::remove_all(folder);
+    }
+
+    // Ana: three sessions of colours (means 420, 400, and an interrupted one) and one of letters;
+    // Luis: one of colours.
+    void Fill() {
+        auto store = HistoryStore::Open(path.string());
+        ASSERT_FALSE(store.IsError()) << store.GetError().message;
+        auto add = [&](const char* athlete, GameMode mode, const char* at, bool ended,
+                       std::vector<TrialRecord> trials) {
+            SessionRecord s;
+            s.athlete = athlete;
+            s.mode = mode;
+            s.startedAt = at;
+            if (ended)
+                s.endedAt = at;
+            s.layout = {{1, 100, 300}, {2, 620, 300}};
+            ASSERT_FALSE((*store)->AddSession(s).IsError());
+            for (const TrialRecord& t : trials)
+                ASSERT_FALSE((*store)->AddTrial(s.id, t).IsError());
+        };
+        add("Ana", GameMode::Letras, "2026-01-01T10:00:00.000Z", true,
+            {Trial(1, 1, 100, FR::None, 600, 1)});
+        add("Ana", GameMode::Colores, "2026-01-02T10:00:00.000Z", true,
+            {Trial(1, 1, 100, FR::None, 400, 0), Trial(2, 2, 620, FR::None, 440, 60)});
+        add("Ana", GameMode::Colores, "2026-01-03T10:00:00.000Z", true,
+            {Trial(1, 1, 100, FR::None, 420, 0), Trial(2, 2, 620, FR::None, 380, 60),
+             Trial(3, 2, 620, FR::Timeout, -1, 90)});
+        add("Ana", GameMode::Colores, "2026-01-04T10:00:00.000Z", false,
+            {Trial(1, 1, 100, FR::None, 100, 0)});
+        add("Luis", GameMode::Colores, "2026-01-05T10:00:00.000Z", true,
+            {Trial(1, 1, 100, FR::None, 500, 0)});
+    }
+
+    void Open() {
+        ASSERT_TRUE(engine.Screens().Load(HistoryScreen::Name));
+        Step();
+        Step();
+    }
+    HistoryBrowser& Browser() {
+        Object* root = scene().FindRoot(HistoryScreen::Name);
+        HistoryBrowser* browser = root ? root->GetComponent<HistoryBrowser>() : nullptr;
+        if (!browser)
+            throw std::runtime_error("no history browser");
+        return *browser;
+    }
+    void Tap(Button* button) {
+        ASSERT_NE(button, nullptr);
+        engine.Post([button] { button->OnPointerClick(); });
+        Step();
+        Step();
+    }
+    void Tap(const Ref<Button>& button) { Tap(button.Get()); }
+    static std::string Label(const Ref<Button>& button) {
+        return button->GetObject().GetComponentInChildren<Text>()->text;
+    }
+    std::unique_ptr<HistoryStore> Store() {
+        return HistoryStore::Open(path.string()).ReleaseValue();
+    }
+
+    fs::path folder, path;
+};
+
+TEST_F(HistoryScreenTest, TheStartScreenOpensItAndTheBackKeyClimbsOneLevelAtATime) {
+    Fill();
+    ASSERT_TRUE(engine.Screens().Load(AppScreens::StartScreenName));
+    Step();
+    Step();
+    Object* start = scene().FindRoot("Canvas");
+    ASSERT_NE(start, nullptr);
+    Tap(start->Find(HistoryScreen::Name)->GetComponent<Button>());
+    ASSERT_EQ(engine.Screens().CurrentName(), HistoryScreen::Name);
+
+    HistoryBrowser& browser = Browser();
+    Tap(browser.athleteButtons().front());
+    Tap(browser.sessionButtons().front());
+    ASSERT_EQ(browser.view(), HistoryBrowser::View::Session);
+    for (auto expected : {HistoryBrowser::View::Athlete, HistoryBrowser::View::Athletes}) {
+        Input::KeyPressed(KeyCode::Escape);
+        Step();
+        Input::KeyReleased(KeyCode::Escape);
+        Step();
+        EXPECT_EQ(Browser().view(), expected);
+    }
+    Input::KeyPressed(KeyCode::Escape);
+    Step();
+    Input::KeyReleased(KeyCode::Escape);
+    Step();
+    EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
+}
+
+TEST_F(HistoryScreenTest, AthletesAreListedWithTheirCountAndLastDateAndFoundBySearch) {
+    Fill();
+    Open();
+    HistoryBrowser& browser = Browser();
+    ASSERT_EQ(browser.athleteButtons().size(), 2u);
+    EXPECT_EQ(Label(browser.athleteButtons()[0]), "Ana  ·  4 sesiones  ·  04/01/2026");
+    EXPECT_EQ(Label(browser.athleteButtons()[1]), "Luis  ·  1 sesión  ·  05/01/2026");
+    browser.search->text = "LUÍ";
+    Step();
+    ASSERT_EQ(browser.athleteButtons().size(), 1u);
+    EXPECT_EQ(Label(browser.athleteButtons()[0]).substr(0, 4), "Luis");
+}
+
+TEST_F(HistoryScreenTest, AnAthletesTrendShowsTheBandOfTheSmallestRealChange) {
+    Fill();
+    Open();
+    HistoryBrowser& browser = Browser();
+    Tap(browser.athleteButtons().front());
+    ASSERT_EQ(browser.view(), HistoryBrowser::View::Athlete);
+    // Only the drills Ana played, the last one played first.
+    EXPECT_FALSE(browser.drillButtons[0]->GetObject().activeSelf());  // Manual
+    EXPECT_TRUE(browser.drillButtons[1]->GetObject().activeSelf());   // Colores
+    EXPECT_TRUE(browser.drillButtons[2]->GetObject().activeSelf());   // Letras
+    ASSERT_EQ(browser.drillSessions().size(), 3u);
+    // Means 420, 400 and the interrupted 100: all drawn, the band from the first two only.
+    const HistoryPlot& plot = *browser.timePlot;
+    ASSERT_EQ(plot.points().size(), 3u);
+    EXPECT_EQ(plot.points()[0].y, 420);
+    ASSERT_TRUE(plot.band());
+    EXPECT_NEAR(plot.band()->low, 420 - 39.2, 1e-9);
+    EXPECT_NEAR(plot.band()->high, 420 + 39.2, 1e-9);
+    EXPECT_FALSE(plot.points()[1].marked);
+    EXPECT_FALSE(plot.points()[2].marked);  // interrupted: not a measurement
+    EXPECT_NE(browser.bandText->text.find("(MDC95) 39.2 ms"), std::string::npos)
+        << browser.bandText->text;
+    ASSERT_EQ(browser.sessionButtons().size(), 3u);
+    EXPECT_NE(Label(browser.sessionButtons()[0]).find("interrumpida"), std::string::npos);
+    EXPECT_NE(Label(browser.sessionButtons()[1]).find("400 ms  ·  67 %"), std::string::npos)
+        << Label(browser.sessionButtons()[1]);
+
+    Tap(browser.drillButtons[2]);
+    EXPECT_EQ(browser.sessionButtons().size(), 1u);
+    EXPECT_FALSE(browser.timePlot->band());
+    EXPECT_NE(browser.bandText->text.find("Hacen falta dos sesiones"), std::string::npos);
+}
+
+TEST_F(HistoryScreenTest, ASessionShowsItsRowsFatigueAsymmetryAndModules) {
+    Fill();
+    Open();
+    HistoryBrowser& browser = Browser();
+    Tap(browser.athleteButtons().front());
+    Tap(browser.sessionButtons()[1]);  // 420 (left, minute 0), 380 (right, minute 1), time-out
+    ASSERT_EQ(browser.view(), HistoryBrowser::View::Session);
+    EXPECT_EQ(browser.rowCount(), 3u);
+    EXPECT_EQ(browser.fatigueText->text, "Fatiga: -40.0 ms por minuto");
+    EXPECT_EQ(browser.fatiguePlot->points().size(), 2u);
+    EXPECT_NE(browser.asymmetryText->text.find("Diferencia +40 ms (+10.0 %)"), std::string::npos)
+        << browser.asymmetryText->text;
+    EXPECT_EQ(browser.moduleText->text, "Por módulo\n1: 1/1  420 ms\n2: 1/2  380 ms");
+}
+
+TEST_F(HistoryScreenTest, DeletingAsksFirstAndReallyRemoves) {
+    Fill();
+    Open();
+    HistoryBrowser& browser = Browser();
+    Tap(browser.athleteButtons().front());
+    Tap(browser.sessionButtons()[0]);
+    Tap(browser.deleteSessionButton);
+    ASSERT_TRUE(browser.confirmView->activeSelf());
+    EXPECT_NE(browser.confirmText->text.find("¿Borrar esta sesión y sus 1 secuencias?"),
+              std::string::npos);
+    Tap(scene().FindRoot(HistoryScreen::Name)->Find("Confirmar/Cancelar")->GetComponent<Button>());
+    EXPECT_FALSE(browser.confirmView->activeSelf());
+    EXPECT_EQ(Store()->AllSessions()->size(), 5u);
+
+    Tap(browser.deleteSessionButton);
+    Tap(scene().FindRoot(HistoryScreen::Name)->Find("Confirmar/Borrar")->GetComponent<Button>());
+    EXPECT_EQ(Store()->AllSessions()->size(), 4u);
+    EXPECT_EQ(browser.view(), HistoryBrowser::View::Athlete);
+    EXPECT_EQ(browser.sessionButtons().size(), 2u);
+
+    Tap(browser.deleteAthleteButton);
+    EXPECT_NE(browser.confirmText->text.find("¿Borrar a Ana y sus 3 sesiones?"), std::string::npos)
+        << browser.confirmText->text;
+    browser.vacuumToggle->SetIsOn(true);
+    Tap(scene().FindRoot(HistoryScreen::Name)->Find("Confirmar/Borrar")->GetComponent<Button>());
+    EXPECT_EQ(browser.view(), HistoryBrowser::View::Athletes);
+    ASSERT_EQ(browser.athleteButtons().size(), 1u);
+    auto store = Store();
+    EXPECT_FALSE(store->FindAthlete("Ana").Value());
+    EXPECT_EQ((*store->database().Query("SELECT count(*) FROM trials"))[0].Int(0), 1);
+    EXPECT_EQ((*store->database().Query("PRAGMA freelist_count"))[0].Int(0), 0);  // compacted
+}
+
+TEST_F(HistoryScreenTest, AStoreThatCannotBeReadIsSaidOnTheScreen) {
+    std::ofstream(path) << "no es una base de datos";
+    Open();
+    EXPECT_NE(Browser().status->text.find("El historial está dañado"), std::string::npos)
+        << Browser().status->text;
+    EXPECT_TRUE(Browser().athleteButtons().empty());
+}
+
+// The results panel's name field offers the names in the history as they are typed.
+TEST_F(HistoryScreenTest, TheNameFieldSuggestsAthletesAndATapPicksOne) {
+    Fill();
+    auto root = UiFactory::MakeCanvas("Resultados");
+    HistoryRecorder& recorder = root->AddComponent<HistoryRecorder>();
+    recorder.location = path.string();
+    InputField& name = UiFactory::MakeInputField(*root, "Nombre", {0, 0, 400, 70});
+    auto& suggestions = root->AddComponent<AthleteSuggestions>();
+    suggestions.input = name;
+    suggestions.recorder = recorder;
+    for (int i = 0; i < 2; ++i)
+        suggestions.buttons.emplace_back(
+            UiFactory::MakeButton(*root, "Sugerencia", {0, 70.0f * (i + 1), 400, 70}, ""));
+    std::vector<std::string> ended;
+    name.onEndEdit.AddListener(name, [&ended](std::string text) { ended.push_back(text); });
+    scene().Add(std::move(root));
+    Step();
+
+    EXPECT_FALSE(suggestions.buttons[0]->GetObject().activeSelf());
+    name.Edit("a");
+    EXPECT_EQ(suggestions.Shown(), (std::vector<std::string>{"Ana"}));
+    EXPECT_TRUE(suggestions.buttons[0]->GetObject().activeSelf());
+    EXPECT_FALSE(suggestions.buttons[1]->GetObject().activeSelf());
+    name.Edit("x");
+    EXPECT_TRUE(suggestions.Shown().empty());
+    name.Edit("L");
+    Tap(suggestions.buttons[0]);
+    EXPECT_EQ(name.text, "Luis");
+    EXPECT_EQ(ended, (std::vector<std::string>{"Luis"}));
+    EXPECT_FALSE(suggestions.buttons[0]->GetObject().activeSelf());
+}
+
+}  // namespace
+}  // namespace Brellix::Testing

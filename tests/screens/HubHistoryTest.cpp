@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "StoredHistory.h"
+#include "link/Config.h"
+#include "screens/HubScreen.h"
+#include "support/NetworkTest.h"
+
+namespace Brellix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The hub screen's games kept in a history file, driven frame by frame with the manual clock.
+// No module answers, so every sequence ends by its time-out: 3 s, then 1 s until the next one.
+class HubHistoryTest : public Testing::NetworkTest {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("brellix-hub-history-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        Config::Reset();
+        hub = HubScreen::Make(scene());
+        hub.flow->ShowSettings();
+        Step();
+        panel = hub.game.Get();
+        ASSERT_NE(panel, nullptr);
+        panel->history->location = (folder / "historial.sqlite3").string();
+        hub.board->SetCantModules(3);
+        Step();
+        hub.settings->durationField->secondsField->text = "09";
+    }
+    void TearDown() override {
+        engine.Shutdown();
+        Config::Reset();
+        fs::remove_all(folder);
+    }
+    void PlayToTheEnd() {
+        for (int frame = 0; frame < 60 * 10 && panel->game()->running(); ++frame)
+            Step();
+        ASSERT_FALSE(panel->game()->running());
+    }
+    Testing::StoredHistory Stored() {
+        return Testing::StoredHistory::Read(folder / "historial.sqlite3");
+    }
+
+    fs::path folder;
+    HubScreen::Parts hub;
+    HubGamePanel* panel = nullptr;
+};
+
+TEST_F(HubHistoryTest, AGameIsKeptWithItsLayoutAndTrialsAndTheNameTypedAfterwards) {
+    ASSERT_TRUE(panel->StartGame(GameMode::Colores));
+    // Kept from its start, before any trial.
+    ASSERT_EQ(Stored().sessions.size(), 1u);
+    EXPECT_TRUE(Stored().sessions.front().interrupted());
+    PlayToTheEnd();
+
+    const Testing::StoredHistory kept = Stored();
+    ASSERT_EQ(kept.sessions.size(), 1u);
+    const SessionRecord& s = kept.sessions.front();
+    EXPECT_EQ(s.athlete, "Sin nombre");
+    EXPECT_EQ(s.mode, GameMode::Colores);
+    EXPECT_FALSE(s.interrupted());
+    EXPECT_NEAR(s.totalSeconds, 9, 0.05);
+    ASSERT_EQ(s.layout.size(), 3u);
+    EXPECT_NE(s.settings.find("\"timeout_s\":3"), std::string::npos) << s.settings;
+    const std::vector<TrialRecord>& trials = kept.trials.front();
+    ASSERT_EQ(trials.size(), panel->game()->lastListing()->secuencias.size());
+    ASSERT_EQ(trials.size(), 2u);  // time-outs at 3 s and 7 s
+    for (const TrialRecord& t : trials) {
+        EXPECT_EQ(t.status, Secuencia::FailReason::Timeout);
+        const TilePlace& tile = s.layout[static_cast<std::size_t>(t.module - 1)];
+        EXPECT_EQ(t.tileX, tile.x);
+        EXPECT_EQ(t.tileY, tile.y);
+        EXPECT_EQ(t.symbol.size(), 7u) << t.symbol;
+    }
+    EXPECT_GE(trials[1].elapsedSeconds, trials[0].elapsedSeconds);
+
+    // The name typed on the results panel is the athlete, for this game and the next.
+    panel->scoreboard->nameInput->EndEdit("Ana");
+    EXPECT_EQ(Stored().sessions.front().athlete, "Ana");
+    panel->againButton->OnPointerClick();
+    PlayToTheEnd();
+    const Testing::StoredHistory again = Stored();
+    ASSERT_EQ(again.sessions.size(), 2u);
+    EXPECT_EQ(again.sessions.back().athlete, "Ana");
+    EXPECT_EQ(again.trials.back().size(), 2u);
+    EXPECT_EQ(again.athletes, 1);  // "Sin nombre" had no other game and went
+}
+
+// The symbol kept is the target's: in letters and numbers the greatest one shown.
+TEST_F(HubHistoryTest, LettersAndNumbersKeepTheTargetsSymbol) {
+    for (GameMode mode : {GameMode::Letras, GameMode::Numeros}) {
+        ASSERT_TRUE(panel->StartGame(mode));
+        PlayToTheEnd();
+        panel->settingsButton->OnPointerClick();
+        Step();
+    }
+    const Testing::StoredHistory kept = Stored();
+    ASSERT_EQ(kept.sessions.size(), 2u);
+    for (const TrialRecord& t : kept.trials[0]) {
+        ASSERT_EQ(t.symbol.size(), 1u);
+        EXPECT_TRUE(t.symbol[0] >= 'A' && t.symbol[0] <= 'Z') << t.symbol;
+    }
+    for (const TrialRecord& t : kept.trials[1]) {
+        const int number = std::stoi(t.symbol);
+        EXPECT_TRUE(number >= 3 && number <= 99) << t.symbol;  // the greatest of three distinct
+    }
+    EXPECT_EQ(kept.trials[0].size(), 2u);
+    EXPECT_EQ(kept.trials[1].size(), 2u);
+}
+
+TEST_F(HubHistoryTest, AStoreThatCannotBeUsedIsSaidAndTheGameStillEnds) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "historial.sqlite3") << "no es una base de datos";
+    ASSERT_TRUE(panel->StartGame(GameMode::Colores));
+    PlayToTheEnd();
+    EXPECT_EQ(panel->game()->lastListing()->secuencias.size(), 2u);
+    EXPECT_TRUE(panel->resultsView->activeSelf());
+    const Text* line = panel->resultsView->Find("Historial")->GetComponent<Text>();
+    EXPECT_EQ(line->text, "Historial: El historial está dañado y no se ha tocado. El juego sigue.");
+}
+
+}  // namespace
+}  // namespace Brellix
