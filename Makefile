@@ -4,13 +4,17 @@ JOBS ?= $(shell nproc)
 BUILD_DIR = build/$(if $(filter default,$(PRESET)),release,$(PRESET))
 ARGS ?=
 
-.PHONY: run test build configure deps format clean
+.PHONY: run test build package configure deps format clean
 
 run: build
 	$(BUILD_DIR)/src/app/brellix $(ARGS)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package: $(BUILD_DIR)/brellix_<version>_<arch>.deb
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 build: configure
 	cmake --build --preset $(PRESET) -j $(JOBS)

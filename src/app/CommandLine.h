@@ -8,15 +8,19 @@
 
 namespace Brellix {
 
-// The options of the windowed program and the settings they override.
+// The options of the windowed program and the settings they override. Every value is checked
+// as it is read: an unusable one ends the program with a Spanish reason (SpanishCommandLine).
 class CommandLine {
   public:
     explicit CommandLine(CLI::App& app);
-    // After parsing: the settings file (read or created), with the flags given on top.
+    // --settings on a subcommand too; whichever is given names the file.
+    void AddSettingsOption(CLI::App& app);
+    // After parsing: the settings file (read or created), with the options given on top.
     SettingsFile::Values Settings() const;
     Application::Options Options(const SettingsFile::Values& settings) const;
 
   private:
+    const CLI::App* _app;
     Application::Options _options;
     std::string _settingsPath;
     std::string _window;
@@ -27,9 +31,9 @@ class CommandLine {
         {SdlEvents::PointerAction::Move, {}},
         {SdlEvents::PointerAction::Release, {}}};
     std::vector<std::string> _captures;
-    std::optional<int> _fps, _port, _bindPort;
-    std::optional<std::string> _key, _broadcast, _accountUrl, _podsBind;
-    std::optional<int> _podsPort;
+    std::optional<int> _fps;
+    Config::Settings _link;  // the link and pod options given; only those given are used
+    std::optional<std::string> _accountUrl;
 };
 
 }  // namespace Brellix

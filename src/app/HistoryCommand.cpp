@@ -221,56 +221,61 @@ int Run(const HistoryOptions& o, Status (*action)(HistoryStore&, const HistoryOp
 
 }  // namespace
 
-void RegisterHistoryCommand(CLI::App& app, int& exitCode, std::function<std::string()> configured) {
+CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
+                            std::function<std::string()> configured) {
     auto o = std::make_shared<HistoryOptions>();
-    CLI::App& history =
-        *app.add_subcommand("history", "the athlete history: list, show, export, import");
-    history.add_option(
-        "--history", o->location,
-        "the store: a SQLite file (default ~/.local/share/brellix/historial.sqlite3) "
-        "or a postgresql:// address");
+    CLI::App& history = *app.add_subcommand(
+        "history", "El historial de los atletas: listar, mostrar, exportar, importar");
+    history.add_option("--history", o->location,
+                       "El almacén: un archivo SQLite (~/.local/share/brellix/historial.sqlite3) "
+                       "o una dirección postgresql://");
     history.fallthrough();
-    // Run when the action was chosen, once every option is read: `brellix --history X history`
-    // names the store too, and without either the settings do.
-    auto run = [o, configured, &exitCode](Status (*action)(HistoryStore&, const HistoryOptions&),
-                                          HistoryStore::Access access) {
-        if (o->location.empty())
-            o->location = HistoryLocation::Current();
-        if (o->location.empty())
-            o->location = configured();
-        exitCode = Run(*o, action, access);
+    // The chosen action runs after the command line is read, the log open and the settings read:
+    // `brellix --history X history` names the store too, and without either the settings do.
+    auto run = [o, configured, &pending](Status (*action)(HistoryStore&, const HistoryOptions&),
+                                         HistoryStore::Access access) {
+        pending = [o, configured, action, access] {
+            if (o->location.empty())
+                o->location = HistoryLocation::Current();
+            if (o->location.empty())
+                o->location = configured();
+            return Run(*o, action, access);
+        };
     };
     history.require_subcommand(1);
     using Access = HistoryStore::Access;
 
-    CLI::App& list =
-        *history.add_subcommand("list", "athletes, their count of sessions and last date");
-    list.add_option("--search", o->search, "only names holding this text");
+    CLI::App& list = *history.add_subcommand(
+        "list", "Los atletas, cuántas sesiones tiene cada uno y la última fecha");
+    list.add_option("--search", o->search, "Solo los nombres que contienen este texto");
     list.callback([run] { run(List, Access::ReadOnly); });
 
     CLI::App& show =
-        *history.add_subcommand("show", "an athlete's sessions per drill, or one session");
-    auto* athlete = show.add_option("athlete", o->athlete, "the athlete's name");
-    show.add_option("--session", o->session, "one session, by its number")->excludes(athlete);
-    show.callback([o, run, &exitCode] {
+        *history.add_subcommand("show", "Las sesiones de un atleta por ejercicio, o una sesión");
+    auto* athlete = show.add_option("athlete", o->athlete, "El nombre del atleta");
+    show.add_option("--session", o->session, "Una sesión, por su número")->excludes(athlete);
+    show.callback([o, run, &pending] {
         if (o->athlete.empty() && !o->session)
-            exitCode = Fail("Indique un atleta o --session N");
+            pending = [] { return Fail("Indique un atleta o --session N"); };
         else
             run(Show, Access::ReadOnly);
     });
 
     CLI::App& exportCmd =
-        *history.add_subcommand("export", "to CSV (one row per trial) or workbooks");
-    auto* who = exportCmd.add_option("--athlete", o->athlete, "one athlete's sessions");
-    exportCmd.add_option("--session", o->session, "one session")->excludes(who);
-    exportCmd.add_option("--csv", o->csv, "the CSV file to write");
-    exportCmd.add_option("--xls", o->xls, "the folder for one results workbook per session");
+        *history.add_subcommand("export", "A CSV (una fila por intento) o a libros de resultados");
+    auto* who = exportCmd.add_option("--athlete", o->athlete, "Las sesiones de un atleta");
+    exportCmd.add_option("--session", o->session, "Una sesión")->excludes(who);
+    exportCmd.add_option("--csv", o->csv, "El archivo CSV que se escribe");
+    exportCmd.add_option("--xls", o->xls, "La carpeta para un libro de resultados por sesión");
     exportCmd.callback([run] { run(Export, Access::ReadOnly); });
 
-    CLI::App& import = *history.add_subcommand("import", "sessions from a CSV written by export");
-    import.add_option("file", o->file, "the CSV file")->required();
-    import.callback([o, &exitCode] { exitCode = Run(*o, Import, Access::ReadWrite);
-});
+    CLI::App& import = *history.add_subcommand("import", "Sesiones de un CSV escrito por export");
+    import.add_option("file", o->file, "El archivo CSV")->required();
+    import.callback([o, &pending] { pending = [o] { return Run(*o, Import, Access::ReadWrite);
+};
 }  // namespace Brellix
+);
+return history;
+}
 
 }  // namespace Brellix

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iomanip>
 #include <memory>
 #include <stdexcept>
@@ -14,13 +13,18 @@
 
 #include "app/PlaySession.h"
 #include "app/PlayTiming.h"
+#include "game/GameSettings.h"
+#include "link/ColorWord.h"
 #include "link/LinkOptions.h"
+#include "platform/cli/OptionCheck.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FramePacer.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/net/EnetEndpoint.h"
 #include "pods/PodOptions.h"
 #include "results/ResultsFile.h"
+#include "screens/HubLook.h"
 #include "screens/HubScreen.h"
 #include "sim/PlayerOptions.h"
 #include "sim/VirtualModulesThread.h"
@@ -30,10 +34,10 @@ namespace Brellix {
 namespace {
 
 // In the order the help lists them.
-const std::vector<std::pair<std::string, GameMode>> ModeNames = {{"manual", GameMode::Manual},
-                                                                 {"colores", GameMode::Colores},
-                                                                 {"letras", GameMode::Letras},
-                                                                 {"numeros", GameMode::Numeros}};
+const std::vector<std::pair<std::string, GameMode>> ModeNames = {
+    {"manual", GameMode::Manual},   {"colores", GameMode::Colores}, {"letras", GameMode::Letras},
+    {"numeros", GameMode::Numeros}, {"ir-no-ir", GameMode::IrNoIr}, {"todos", GameMode::Todos},
+    {"foco", GameMode::Foco}};
 
 // The mode of a name the command line has already checked.
 GameMode ModeNamed(const std::string& name) {
@@ -70,15 +74,20 @@ long PeakKilobytes() {
 
 // The virtual modules' record, one touch a line, with module numbers as the hub knows them.
 bool WriteTruth(const std::string& path, const VirtualModules& modules) {
-    std::ofstream out(path);
-    out << "# verdad de los modulos virtuales: modulo objetivo encendido toque veredicto\n";
-    out << std::fixed << std::setprecision(6);  // microseconds, however long the run
-    for (const TouchRecord& t : modules.Touches()) {
-        out << modules.Module(t.module).PairingNumber() << ' '
-            << modules.Module(t.target).PairingNumber() << ' ' << t.litAt << ' ' << t.touchedAt
-            << ' ' << t.verdict << '\n';
-    }
-    return static_cast<bool>(out);
+    const AtomicFile::Failure failure = AtomicFile::Write(
+        path,
+        [&](std::ostream& out) -> AtomicFile::Failure {
+            out << "# verdad de los módulos virtuales: módulo objetivo encendido toque veredicto\n";
+            out << std::fixed << std::setprecision(6);  // microseconds, however long the run
+            for (const TouchRecord& t : modules.Touches()) {
+                out << modules.Module(t.module).PairingNumber() << ' '
+                    << modules.Module(t.target).PairingNumber() << ' ' << t.litAt << ' '
+                    << t.touchedAt << ' ' << t.verdict << '\n';
+            }
+            return std::nullopt;
+        },
+        {.mode = 0644});
+    return !failure;
 }
 
 // A scripted session keeps its game only where it is told to.
@@ -113,47 +122,54 @@ bool ExportResults(const std::string& dir, HubGamePanel& game, const std::string
 }  // namespace
 
 CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
-    CLI::App& cmd = *app.add_subcommand("play", "run a whole hub session headless");
-    cmd.add_option("--mode", o.mode, "manual, colores, letras or numeros")
-        ->check(CLI::IsMember(ModeNames));
-    cmd.add_option("--modules", o.modules, "how many modules")
-        ->check(CLI::Range(1, Config::MaxConnections));
-    auto* duration = cmd.add_option("--duration", o.duration, "seconds of a game ended by time")
-                         ->check(CLI::Range(0, 5999));
-    cmd.add_option("--count", o.count, "sequences of a game ended by count")
-        ->check(CLI::Range(0, 9999))
+    CLI::App& cmd = *app.add_subcommand("play", "Una sesión completa de la central, sin ventana");
+    std::vector<std::string> modes;
+    for (const auto& [name, mode] : ModeNames)
+        modes.push_back(name);
+    cmd.add_option("--mode", o.mode, "manual, colores, letras, numeros, ir-no-ir, todos o foco")
+        ->check(OptionCheck::OneOf(modes));
+    cmd.add_option("--modules", o.modules, "Cuántos módulos")
+        ->check(OptionCheck::Whole(1, Config::MaxConnections));
+    // The times and the count are checked as the settings screen checks them (RunPlayCommand).
+    auto* duration =
+        cmd.add_option("--duration", o.duration, "Segundos de un juego que acaba por tiempo");
+    cmd.add_option("--count", o.count, "Secuencias de un juego que acaba por cantidad")
         ->excludes(duration);
-    cmd.add_option("--timeout", o.timeout, "seconds a lit module waits for its touch")
-        ->check(CLI::Range(0, 5999));
-    cmd.add_option("--between", o.between, "seconds between sequences")->check(CLI::Range(0, 5999));
-    cmd.add_option("--export", o.exportDir, "folder for the results workbook and board picture");
-    cmd.add_option("--truth", o.truthPath, "file for the virtual modules' own touch record");
-    cmd.add_flag("--timing", o.timing, "report the accuracy of the recorded times and the cost");
-    cmd.add_option("--fps", o.fps, "frames per second")->check(CLI::Range(1, 1000));
+    cmd.add_option("--timeout", o.timeout, "Segundos que un módulo encendido espera su toque");
+    cmd.add_option("--between", o.between, "Segundos entre secuencias");
+    cmd.add_option("--export", o.exportDir,
+                   "Carpeta para el libro de resultados y la imagen del tablero");
+    cmd.add_option("--game-picture", o.gamePicture,
+                   "Imagen PNG de la vista del juego durante una secuencia");
+    cmd.add_option("--truth", o.truthPath,
+                   "Archivo para el registro propio de los toques de los módulos virtuales");
+    cmd.add_flag("--timing", o.timing, "Informa de la exactitud de los tiempos y del coste");
+    cmd.add_option("--fps", o.fps, "Cuadros por segundo")->check(OptionCheck::Whole(1, 1000));
     cmd.add_option("--anticipation-ms", o.anticipationMs,
-                   "a touch faster than this is a false start (50-200 ms; 0: no check)")
-        ->check(CLI::IsMember({0}) | CLI::Range(50, 200));
+                   "Un toque más rápido que esto es una anticipación (50 a 200 ms; 0: sin control)")
+        ->check(OptionCheck::Form("0 o un número entero de 50 a 200", [](const std::string& text) {
+            return text == "0" || OptionCheck::Whole(50, 200)(text).empty();
+        }));
+    cmd.add_option("--no-go-percent", o.noGoPercent, "ir-no-ir: porcentaje de encendidos «no ir»")
+        ->check(OptionCheck::Whole(GameSettings::MinNoGoPercent, GameSettings::MaxNoGoPercent));
+    cmd.add_option("--distractors", o.distractors,
+                   "foco: módulos distractores encendidos con el objetivo")
+        ->check(OptionCheck::Whole(1, Config::MaxConnections - 1));
     cmd.add_option("--clock-offset-hours", o.clockOffsetHours,
-                   "start the hub's clock this many hours from zero")
-        ->check(CLI::Range(0.0, 24.0 * 365));
-    cmd.add_option("--simulate", o.simulate, "how many modules are virtual (default: all)")
-        ->check(CLI::Range(0, Config::MaxConnections));
-    cmd.add_option("--wait", o.wait, "seconds to wait for the modules")
-        ->check(CLI::NonNegativeNumber);
+                   "Empieza el reloj de la central estas horas después de cero")
+        ->check(OptionCheck::Number(0, 24.0 * 365));
+    cmd.add_option("--simulate", o.simulate, "Cuántos módulos son virtuales (todos)")
+        ->check(OptionCheck::Whole(0, Config::MaxConnections));
+    cmd.add_option("--wait", o.wait, "Segundos de espera a los módulos")
+        ->check(OptionCheck::NotNegative());
     cmd.add_option("--history", o.history,
-                   "keep the game in this history: a SQLite file or a postgresql:// address");
-    cmd.add_option("--athlete", o.athlete, "who plays, as the history names them");
+                   "Guarda el juego en este historial: un archivo SQLite o una dirección "
+                   "postgresql://");
+    cmd.add_option("--athlete", o.athlete, "Quién juega, con el nombre del historial");
     AddPlayerOptions(cmd, o.seed, o.player);
     AddLinkOptions(cmd, o.link);
     AddPodOptions(cmd, o.link);
     return cmd;
-}
-
-void RegisterPlayCommand(CLI::App& app, int& exitCode) {
-    auto options = std::make_shared<PlayOptions>();
-    AddPlayCommand(app, *options).callback([options, &exitCode] {
-        exitCode = RunPlayCommand(*options);
-    });
 }
 
 int RunPlayCommand(const PlayOptions& options) {
@@ -170,6 +186,17 @@ int RunPlayCommand(const PlayOptions& options) {
         std::fprintf(stderr, "brellix play: --wrong y --miss suman más de 1\n");
         return 2;
     }
+    GameSettings asked;
+    asked.timeout = static_cast<float>(options.timeout);
+    asked.beetwenTime = static_cast<float>(options.between);
+    asked.byCount = options.count.has_value();
+    asked.count = options.count.value_or(0);
+    asked.duration = static_cast<float>(options.duration.value_or(30));
+    const std::vector<std::string> problems = asked.Problems(ModeNamed(options.mode));
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "brellix play: %s\n", problem.c_str());
+    if (!problems.empty())
+        return 2;
     Config::Current() = options.link;
 
     PlaySession::Plan plan;
@@ -183,20 +210,24 @@ int RunPlayCommand(const PlayOptions& options) {
     plan.wait = options.wait;
     plan.seed = options.seed;
     plan.anticipationMs = options.anticipationMs;
+    plan.noGoPercent = options.noGoPercent;
+    plan.distractors = options.distractors;
 
     MonotonicClock clock(options.clockOffsetHours * 3600);
     Engine engine(clock);
     // A renderer only when a picture is wanted, and drawing only for it: a software-drawn frame
     // costs more than the whole game.
     std::unique_ptr<Desktop> desktop;
-    if (!options.exportDir.empty()) {
+    if (!options.exportDir.empty() || !options.gamePicture.empty()) {
         Desktop::Options window;
         window.window.headless = true;
         window.silentAudio = true;
         window.drawOnlyForCaptures = true;
         desktop = Desktop::Open(engine, window);
-        if (desktop)
+        if (desktop && !options.exportDir.empty())
             plan.capture = std::filesystem::path(options.exportDir) / "arenero.png";
+        if (desktop)
+            plan.gameCapture = options.gamePicture;
         else
             Say("sin ventana: no se guardará la imagen del tablero");
     }
@@ -220,6 +251,17 @@ int RunPlayCommand(const PlayOptions& options) {
         virtuals.key = Config::KeyConnection();
         virtuals.seed = options.seed;
         virtuals.player = options.player;
+        virtuals.player.allOut = plan.mode == GameMode::Todos;
+        if (plan.mode == GameMode::Foco) {
+            // The session chooses the palette's first lighting colour as the athlete's.
+            const Color& own = HubLook::LightingColors[0];
+            virtuals.player.targetColor = ColorWord::Encode(own.r, own.g, own.b, own.a);
+        }
+        if (plan.mode == GameMode::IrNoIr) {
+            // The session chooses the palette's second lighting colour as no ir.
+            const Color& noGo = HubLook::LightingColors[1];
+            virtuals.player.noGoColor = ColorWord::Encode(noGo.r, noGo.g, noGo.b, noGo.a);
+        }
         runner = std::make_unique<VirtualModulesThread>(moduleEndpoints, moduleClock,
                                                         std::move(virtuals));
         if (!runner->Start())
@@ -274,10 +316,15 @@ int RunPlayCommand(const PlayOptions& options) {
     }
     HubGamePanel* game = hub.game.Get();
     if (status == 0 && !options.exportDir.empty() && game) {
-        if (!ExportResults(options.exportDir, *game, options.mode))
+        if (!ExportResults(options.exportDir, *game, options.mode)) {
             status = 1;
-        else if (desktop)
-            Say("imagen del tablero en " + plan.capture.string());
+        } else if (desktop) {
+            // Named only once it is on the disk whole.
+            if (desktop->capture().Written(plan.capture))
+                Say("imagen del tablero en " + plan.capture.string());
+            else
+                status = Fail("no se pudo guardar la imagen del tablero " + plan.capture.string());
+        }
     }
     if (runner && !options.truthPath.empty() && !WriteTruth(options.truthPath, runner->Modules()))
         status = Fail("no se pudo escribir " + options.truthPath);

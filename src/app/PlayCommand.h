@@ -12,17 +12,20 @@
 namespace Brellix {
 
 struct PlayOptions {
-    std::string mode = "colores";  // manual, colores, letras or numeros
+    std::string mode = "colores";  // manual, colores, letras, numeros, ir-no-ir, todos or foco
     int modules = 4;
     std::optional<int> duration;  // seconds; the game ends by time (the default, 30 s)
     std::optional<int> count;     // or after this many sequences
     int timeout = 3;              // seconds a lit module waits for its touch
     int between = 1;              // seconds between sequences
     std::string exportDir;        // the results workbook and the layout picture go here
+    std::string gamePicture;      // a picture of the game view during a sequence
     std::string truthPath;        // the virtual modules' own record of every touch
     bool timing = false;          // report the accuracy of the recorded times and the cost
     int fps = 60;
     std::optional<int> anticipationMs;  // false-start threshold; 0 turns the check off
+    std::optional<int> noGoPercent;     // ir-no-ir: share of no-go lightings, 10-50 %
+    std::optional<int> distractors;     // foco: distractor modules lit with the target
     double clockOffsetHours = 0;        // the hub's clock starts this far from zero
     std::optional<int> simulate;        // how many of the modules are virtual; default all
     double wait = 60;                   // seconds to wait for the modules to connect
@@ -36,10 +39,6 @@ struct PlayOptions {
 // Registers `play` on `app`: the hub run headless from pairing to results, against virtual
 // modules in the same process (and real ones, when fewer are simulated).
 CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& options);
-
-// Both of the above: `play` with options that live as long as its callback, which stores the
-// session's exit status in `exitCode`.
-void RegisterPlayCommand(CLI::App& app, int& exitCode);
 
 // The session; prints progress and one line per sequence on standard output. Returns 0, 1 when
 // the session failed (the reason in Spanish on standard error) and 2 for unusable options.

@@ -75,6 +75,8 @@ void PlaySession::Connect(double now) {
     UDPServer* server = _hub.server.Get();
     if (!server)
         return Fail("La central no tiene enlace con los módulos");
+    if (!server->startFailure().empty())
+        return Fail(server->startFailure());  // no module can ever reach this hub
     int connected = server->clients().Count();
     int missing = _plan.modules - connected;
     if (missing <= 0) {
@@ -166,6 +168,28 @@ void PlaySession::Settings() {
         mode->SetIsOn(true);
     if (settings->indexModoFinalizacion() != (_plan.byCount ? 1 : 0))
         return Fail("No se pudo elegir el fin del juego");
+    if (_plan.mode == GameMode::IrNoIr || _plan.mode == GameMode::Foco) {
+        // Ir (or the athlete's colour) is the palette's first colour, no ir (or the distractors)
+        // the next; the others are switched off (the last chosen one never can be, so those
+        // are chosen first).
+        ColorPalette* on = settings->colorOnPalette.Get();
+        if (!on || on->items().size() < 2)
+            return Fail("Faltan colores de encendido");
+        // Focus takes three: the athlete's and two distractor colours.
+        const std::size_t chosen = _plan.mode == GameMode::Foco ? 3 : 2;
+        for (std::size_t i = 0; i < on->items().size(); ++i) {
+            if (ColorItem* item = on->items()[i].Get(); item && i < chosen)
+                item->SetIsOn(true);
+        }
+        for (std::size_t i = chosen; i < on->items().size(); ++i) {
+            if (ColorItem* item = on->items()[i].Get())
+                item->SetIsOn(false);
+        }
+        if (InputField* share = settings->noIrField.Get(); share && _plan.noGoPercent)
+            share->text = std::to_string(*_plan.noGoPercent);
+        if (InputField* count = settings->focoField.Get(); count && _plan.distractors)
+            count->text = std::to_string(*_plan.distractors);
+    }
 
     Button* start = game->StartButton(_plan.mode);
     if (!start)
@@ -203,6 +227,18 @@ void PlaySession::Play(double now) {
         return Fail("El juego se perdió");
     std::size_t before = _printed;
     PrintNewSequences();
+    // What the game view says about its modules, as it changes.
+    if (const Text* link = _hub.game->linkText.Get(); link && link->text != _linkLine) {
+        _print("aviso: " +
+               (link->text.empty() ? std::string("todos los módulos conectados") : link->text));
+        _linkLine = link->text;
+    }
+    // The third lighting or later, so the trail has targets to show.
+    if (!_gameCaptured && !_plan.gameCapture.empty() && controller->running() &&
+        controller->SequenceLit() && controller->secuencias().size() >= 2) {
+        _gameCaptured = true;
+        ScreenCapture::CaptureScreenshot(_plan.gameCapture.string());
+    }
     if (controller->lastListing() && !controller->running()) {
         const GameManager::Listing& listing = *controller->lastListing();
         int right = 0, late = 0, wrong = 0, early = 0;
@@ -212,6 +248,9 @@ void PlaySession::Play(double now) {
             wrong += s.failReason == Secuencia::FailReason::FailTouch;
             early += s.failReason == Secuencia::FailReason::Anticipation;
         }
+        if (ScoreboardUI* results = _hub.game->scoreboard.Get();
+            results && results->drillSummaryText && !results->drillSummaryText->text.empty())
+            _print("ejercicio: " + results->drillSummaryText->text);
         std::string average = "-";
         if (ScoreboardUI* results = _hub.game->scoreboard.Get())
             average = results->promedioTotalText ? results->promedioTotalText->text : average;

@@ -29,8 +29,12 @@ class PlaySession : public Component {
         int between = 1;
         double wait = 60;               // seconds to wait for the modules to connect
         std::filesystem::path capture;  // the layout picture, when set
+        // A picture of the game view while a later sequence is lit, when set.
+        std::filesystem::path gameCapture;
         std::uint32_t seed = 0;
         std::optional<int> anticipationMs;  // the settings panel's value when unset
+        std::optional<int> noGoPercent;     // go/no-go: the settings panel's value when unset
+        std::optional<int> distractors;     // focus: the settings panel's value when unset
     };
     using Print = std::function<void(const std::string&)>;
 
@@ -73,6 +77,8 @@ class PlaySession : public Component {
     double _gameStartedAt = -1;
     std::size_t _printed = 0;
     double _nextTapAt = 0;
+    std::string _linkLine;  // the game view's line about its modules, as last printed
+    bool _gameCaptured = false;
 };
 
 }  // namespace Brellix

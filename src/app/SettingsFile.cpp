@@ -1,11 +1,15 @@
 #include "app/SettingsFile.h"
 
 #include <arpa/inet.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/ErrorOr.h"
 #include "platform/files/AppFolders.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/TextFile.h"
 #include "platform/log/Log.h"
 
 namespace Brellix {
@@ -53,6 +57,9 @@ bool EmptyOrIpv4(const std::string& s) {
 bool NonEmpty(const std::string& s) {
     return !s.empty();
 }
+bool ValidKey(const std::string& s) {
+    return !Config::CheckKey(s).IsError();
+}
 bool AnyText(const std::string&) {
     return true;
 }
@@ -68,44 +75,70 @@ std::filesystem::path SettingsFile::DefaultPath() {
 
 SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
     Values defaults;
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        if (Write(path, defaults))
+    auto text = TextFile::Read(path, MaxBytes);
+    if (text.IsError()) {
+        Log::Warning("No se pueden leer los ajustes: " + text.GetError().message +
+                     "; se usan los valores por defecto");
+        return defaults;
+    }
+    if (!text->has_value()) {
+        if (Status written = Write(path, defaults))
             Log::Info("Ajustes creados con los valores por defecto en " + path.string());
+        else
+            Log::Warning("No se pudieron guardar los ajustes por defecto: " +
+                         written.GetError().message);
         return defaults;
     }
-    std::ifstream file(path);
-    json document = json::parse(file, nullptr, false);
+    json document = json::parse(**text, nullptr, false);
     Values values;
-    bool ok = !document.is_discarded() && document.is_object() &&
-              Read(document, "port", values.link.appPort, ValidPort) &&
-              Read(document, "bindPort", values.link.bindPort, ValidBindPort) &&
-              Read(document, "key", values.link.keyConnection, NonEmpty) &&
-              Read(document, "broadcast", values.link.broadcastAddress, NonEmpty) &&
-              Read(document, "accountUrl", values.link.appUrl, NonEmpty) &&
-              Read(document, "podsPort", values.link.podsPort, ValidBindPort) &&
-              Read(document, "podsBind", values.link.podsBind, EmptyOrIpv4) &&
-              Read(document, "fps", values.fps, ValidFps) &&
-              Read(document, "history", values.history, AnyText);
-    if (!ok) {
-        Log::Warning("Los ajustes de " + path.string() +
-                     " no se pueden leer; se usan los valores por defecto");
+    const char* wrong = nullptr;
+    if (document.is_discarded() || !document.is_object())
+        wrong = "no es un objeto JSON";
+    else if (!Read(document, "port", values.link.appPort, ValidPort))
+        wrong = "\"port\" debe ser un número de 1 a 65535";
+    else if (!Read(document, "bindPort", values.link.bindPort, ValidBindPort))
+        wrong = "\"bindPort\" debe ser un número de 0 a 65535";
+    else if (!Read(document, "key", values.link.keyConnection, ValidKey))
+        wrong = "\"key\" debe tener de 1 a 64 caracteres ASCII imprimibles";
+    else if (!Read(document, "broadcast", values.link.broadcastAddress, NonEmpty))
+        wrong = "\"broadcast\" no puede estar vacío";
+    else if (!Read(document, "accountUrl", values.link.appUrl, NonEmpty))
+        wrong = "\"accountUrl\" no puede estar vacío";
+    else if (!Read(document, "podsPort", values.link.podsPort, ValidBindPort))
+        wrong = "\"podsPort\" debe ser un número de 0 a 65535";
+    else if (!Read(document, "podsBind", values.link.podsBind, EmptyOrIpv4))
+        wrong = "\"podsBind\" debe estar vacío o ser una dirección IPv4";
+    else if (!Read(document, "fps", values.fps, ValidFps))
+        wrong = "\"fps\" debe ser un número de 0 a 1000";
+    else if (!Read(document, "history", values.history, AnyText))
+        wrong = "\"history\" debe ser un texto";
+    if (wrong) {
+        Log::Warning("Los ajustes de " + path.string() + " no se pueden usar (" + wrong +
+                     "); se usan los valores por defecto y el archivo se deja como está");
         return defaults;
     }
+    // A file from an older version, or made by hand, may show the key to every user.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 0077) &&
+        ::chmod(path.c_str(), info.st_mode & 0700) == 0)
+        Log::Info("Los ajustes de " + path.string() +
+                  " eran legibles por otros usuarios; ahora solo por su dueño");
     return values;
 }
 
-bool SettingsFile::Write(const std::filesystem::path& path, const Values& values) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    std::ofstream file(path);
-    file << ToJson(values).dump(2) << '\n';
-    file.flush();
-    if (!file) {
-        Log::Warning("No se pudieron guardar los ajustes en " + path.string());
-        return false;
-    }
-    return true;
+Status SettingsFile::Write(const std::filesystem::path& path, const Values& values) {
+    const std::string text = ToJson(values).dump(2) + "\n";
+    // It holds the connection key: private to its owner.
+    const AtomicFile::Failure failure =
+        AtomicFile::Write(path,
+                          [&](std::ostream& out) -> AtomicFile::Failure {
+                              out << text;
+                              return std::nullopt;
+                          },
+                          {.createFolder = true, .mode = 0600});
+    if (failure)
+        return Error{*failure};
+    return {};
 }
 
 }  // namespace Brellix

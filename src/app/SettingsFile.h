@@ -1,17 +1,23 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
 #include "link/Config.h"
+#include "platform/engine/ErrorOrFwd.h"
 
 namespace Brellix {
 
 // The program's settings: the link and account values of Config plus the frame rate, kept in
-// a JSON file. A missing file is created with the defaults; a file that cannot be read as
-// settings gives one warning and the defaults, and is left as it is for the user to mend.
+// a JSON file that holds the connection key, so it is written atomically and private to its owner
+// (0600). A missing file is created with the defaults; a file that cannot be used (a folder, a
+// FIFO, unreadable, corrupt, too big, a value out of range) gives one warning and the defaults,
+// and is left as it is for the user to mend. It is read once, at start-up.
 class SettingsFile {
   public:
+    static constexpr std::size_t MaxBytes = 64 * 1024;
+
     struct Values {
         Config::Settings link;
         int fps = 60;
@@ -22,7 +28,7 @@ class SettingsFile {
 
     static std::filesystem::path DefaultPath();  // ~/.config/brellix/settings.json
     static Values Load(const std::filesystem::path& path);
-    static bool Write(const std::filesystem::path& path, const Values& values);
+    static ErrorOr<void> Write(const std::filesystem::path& path, const Values& values);
 };
 
 }  // namespace Brellix

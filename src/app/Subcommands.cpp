@@ -1,22 +1,44 @@
 #include "app/Subcommands.h"
 
-#include <memory>
-
 #include "app/HistoryCommand.h"
-#include "app/PlayCommand.h"
-#include "sim/ModulesCommand.h"
+#include "link/LinkOptions.h"
+#include "platform/log/Log.h"
 
 namespace Brellix {
 
-void AddSubcommands(CLI::App& app, int& exitCode, const CommandLine& commandLine) {
-    // One registration per subcommand; its options live as long as its callback.
-    auto modules = std::make_shared<ModulesOptions>();
-    AddModulesCommand(app, *modules).callback([modules, &exitCode] {
-        exitCode = RunModulesCommand(*modules);
-    });
-    RegisterPlayCommand(app, exitCode);
-    RegisterHistoryCommand(app, exitCode,
-                           [&commandLine] { return commandLine.Settings().history; });
+Subcommands::Subcommands(CLI::App& app, CommandLine& commandLine)
+    : _modules(&AddModulesCommand(app, _modulesOptions)),
+      _play(&AddPlayCommand(app, _playOptions)),
+      _history(&AddHistoryCommand(app, _historyAction, [this] { return _historySetting; })) {
+    commandLine.AddSettingsOption(*_modules);
+    commandLine.AddSettingsOption(*_play);
+}
+
+bool Subcommands::Chosen() const {
+    return _modules->parsed() || _play->parsed() || _history->parsed();
+}
+
+int Subcommands::Run(const SettingsFile::Values& settings) {
+    const auto linkFor = [&](const CLI::App& command, const Config::Settings& given) {
+        Config::Settings link = settings.link;
+        ApplyGivenLinkOptions(command, given, link);
+        return link;
+    };
+    const std::string name = _modules->parsed() ? "modules" : _play->parsed() ? "play" : "history";
+    Log::Info("Orden " + name + ": comienza");
+    int status = 0;
+    if (_modules->parsed()) {
+        _modulesOptions.link = linkFor(*_modules, _modulesOptions.link);
+        status = RunModulesCommand(_modulesOptions);
+    } else if (_history->parsed()) {
+        _historySetting = settings.history;
+        status = _historyAction ? _historyAction() : 2;
+    } else {
+        _playOptions.link = linkFor(*_play, _playOptions.link);
+        status = RunPlayCommand(_playOptions);
+    }
+    Log::Info("Orden " + name + ": termina con el estado " + std::to_string(status));
+    return status;
 }
 
 }  // namespace Brellix

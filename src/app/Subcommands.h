@@ -1,14 +1,37 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <functional>
 
 #include "app/CommandLine.h"
+#include "app/PlayCommand.h"
+#include "app/SettingsFile.h"
+#include "sim/ModulesCommand.h"
 
 namespace Brellix {
 
-// The program's subcommands (`brellix modules`, `brellix play`, ...). Each adds itself to the
-// command line and, when chosen, stores its exit status in `exitCode`; main then runs it instead
-// of the window. `commandLine` gives the settings a subcommand reads when it runs.
-void AddSubcommands(CLI::App& app, int& exitCode, const CommandLine& commandLine);
+// The program's subcommands (`brellix modules`, `brellix play`, `brellix history`): each adds
+// itself to the command line; when one is given, main runs it instead of the window, after the log
+// file is open and the settings are read, like the window. Its options override the settings.
+class Subcommands {
+  public:
+    Subcommands(CLI::App& app, CommandLine& commandLine);
+    Subcommands(const Subcommands&) = delete;
+    Subcommands& operator=(const Subcommands&) = delete;
+
+    // A subcommand was given.
+    bool Chosen() const;
+    // Runs it; its exit status.
+    int Run(const SettingsFile::Values& settings);
+
+  private:
+    CLI::App* _modules;
+    CLI::App* _play;
+    CLI::App* _history;
+    ModulesOptions _modulesOptions;
+    PlayOptions _playOptions;
+    std::function<int()> _historyAction;  // set when the command line chose one
+    std::string _historySetting;          // the settings' store, for the history's action
+};
 
 }  // namespace Brellix

@@ -2,29 +2,36 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
-#include "app/LogFile.h"
 #include "app/Subcommands.h"
 #include "history/HistoryLocation.h"
 #include "history/HistoryStore.h"
+#include "platform/cli/OptionCheck.h"
+#include "platform/cli/SpanishCommandLine.h"
 #include "platform/files/AppFolders.h"
+#include "platform/log/LogFile.h"
+#include "screens/HubAddress.h"
 #include "screens/RemoteScreen.h"
 
 int main(int argc, char** argv) {
     using namespace Brellix;
-    CLI::App app{"Brellix: reaction training with light-and-touch modules"};
-    app.set_version_flag("--version", "brellix 0.1");
+    CLI::App app{"Brellix: entrenamiento de reacción con módulos de luz y toque", "brellix"};
+    SpanishCommandLine::Prepare(app, "brellix " BRELLIX_VERSION);
     CommandLine commandLine(app);
-    int exitCode = 0;
-    AddSubcommands(app, exitCode, commandLine);
     std::string hub;
     app.add_option("--hub", hub,
-                   "Open the remote screen connected to this hub, HOST[:PORT] (without it the "
-                   "remote finds a hub by discovery)");
+                   "Abre la pantalla remota conectada a esta central, HOST[:PUERTO] (sin ella, el "
+                   "remoto busca la central en la red)")
+        ->check(OptionCheck::Form("una dirección HOST o HOST:PUERTO", [](const std::string& text) {
+            return HubAddress::Parse(text).has_value();
+        }));
     app.add_option("--history", HistoryLocation::Current(),
-                   "Keep the athlete history here: a SQLite file (default "
-                   "~/.local/share/brellix/historial.sqlite3) or a postgresql:// address");
-    CLI11_PARSE(app, argc, argv);
+                   "El historial de los atletas: un archivo SQLite "
+                   "(~/.local/share/brellix/historial.sqlite3) o una dirección postgresql://");
+    Subcommands subcommands(app, commandLine);
+    if (auto ended = SpanishCommandLine::Parse(app, argc, argv))
+        return *ended;
 
+    // The window and the subcommands alike: the log file, then the settings read once.
     LogFile log(AppFolders::State() / "brellix.log");
     auto settings = commandLine.Settings();
     Config::Current() = settings.link;
@@ -32,8 +39,8 @@ int main(int argc, char** argv) {
     if (HistoryLocation::Current().empty())
         HistoryLocation::Current() =
             settings.history.empty() ? HistoryStore::DefaultPath().string() : settings.history;
-    if (!app.get_subcommands().empty())
-        return exitCode;
+    if (subcommands.Chosen())
+        return subcommands.Run(settings);
     auto options = commandLine.Options(settings);
     if (!hub.empty()) {
         if (!RemoteScreen::UseHub(hub))

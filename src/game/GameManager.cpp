@@ -5,11 +5,14 @@
 #include <limits>
 #include <span>
 
+#include "game/FocusDraw.h"
+#include "game/GoNoGoJudge.h"
 #include "game/SequenceTrail.h"
 #include "game/SymbolDraw.h"
 #include "link/ColorWord.h"
 #include "platform/engine/Callback.h"
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "results/ClockText.h"
 #include "services/Timer.h"
 
@@ -52,6 +55,9 @@ void GameManager::ScreenStart() {
                                       ReceiveTouch(peer, data, receivedAt);
                                   });
         }
+        hub->onModuleLost.AddListener(*this,
+                                      [this](const NetAddress& address) { OnModuleLost(address); });
+        hub->onModuleConnected.AddListener(*this, [this](LinkPeer& peer) { OnModuleBack(peer); });
     }
 }
 
@@ -69,7 +75,36 @@ ModuleItem* GameManager::TileAt(int index) const {
 
 Ref<LinkPeer> GameManager::PeerOf(int index) const {
     const UDPServer* hub = server.Get();
-    return hub ? hub->clients().PeerAt(index - 1) : Ref<LinkPeer>();
+    const ModuleItem* tile = TileAt(index);
+    return hub && tile && tile->module ? hub->PeerOf(*tile->module) : Ref<LinkPeer>();
+}
+
+bool GameManager::ModuleConnected(int index) const {
+    return static_cast<bool>(PeerOf(index));
+}
+
+void GameManager::BindTiles() {
+    const UDPServer* hub = server.Get();
+    if (!hub)
+        return;
+    for (int k = 1; k <= TileCount(); ++k) {
+        ModuleItem* tile = TileAt(k);
+        const PeerTable::Entry* at = hub->clients().At(k - 1);
+        if (!tile || tile->module || !at || !at->peer)
+            continue;
+        const NetAddress address = at->peer->Address();
+        if (sandboxModules->NumberOf(address) == 0)
+            tile->module = address;
+    }
+}
+
+std::vector<int> GameManager::ConnectedTiles() const {
+    std::vector<int> tiles;
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (ModuleConnected(k))
+            tiles.push_back(k);
+    }
+    return tiles;
 }
 
 std::uint64_t GameManager::SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer) {
@@ -111,6 +146,12 @@ void GameManager::SendTint(int index, bool isOn) {
     SendTo(NetCode::Tint, WordOf(color), peer);
 }
 
+void GameManager::SendTintColor(int index, const Color& color) {
+    if (ModuleItem* tile = TileAt(index))
+        tile->SetIsOn(true);
+    SendTo(NetCode::Tint, WordOf(color), PeerOf(index));
+}
+
 void GameManager::SendAllTintFalse() {
     SendToAll(NetCode::Tint, WordOf(_offColor));
 }
@@ -125,6 +166,15 @@ std::uint64_t GameManager::SendNumber(int index, int number) {
 }
 
 void GameManager::SendManualColor(int index) {
+    if (_paused || !ModuleConnected(index))
+        return;  // a tile without its module cannot light
+    if (const int waiting = indexPending(); waiting >= 1) {
+        // The waiting lighting is kept, as replaced by this tap, and its module goes out.
+        Secuencia replaced(waiting, -1, Secuencia::FailReason::Replaced);
+        Record(replaced);
+        SendTint(waiting, false);
+        ShowSequences();
+    }
     Ref<LinkPeer> peer = PeerOf(index);
     SendTint(index, true);
     ArmTarget(index, peer, SendTo(NetCode::ColorGame, 0, peer));
@@ -173,27 +223,124 @@ void GameManager::ArmTimeOut() {
 }
 
 void GameManager::RandomColorGame() {
-    int n = TileCount();
-    // With no tile there is no module to draw.
-    if (!running() || n == 0)
+    // Only tiles with their module are drawn; with none the game waits, paused.
+    const std::vector<int> tiles = ConnectedTiles();
+    if (!running() || _paused || tiles.empty())
         return;
-    int t = _random(0, n);
-    for (int k = 1; k <= n; ++k)
-        SendTint(k, k == t + 1);
-    Ref<LinkPeer> target = PeerOf(t + 1);
-    ArmTarget(t + 1, target, SendToAll(NetCode::ColorGame, 0, target.Get()));
+    const int t = tiles[static_cast<std::size_t>(_random(0, static_cast<int>(tiles.size())))];
+    for (int k = 1; k <= TileCount(); ++k)
+        SendTint(k, k == t);
+    Ref<LinkPeer> target = PeerOf(t);
+    ArmTarget(t, target, SendToAll(NetCode::ColorGame, 0, target.Get()));
     ArmTimeOut();
+}
+
+void GameManager::RandomGoNoGoGame() {
+    const std::vector<int> tiles = ConnectedTiles();
+    if (!running() || _paused || tiles.empty())
+        return;
+    const int t = tiles[static_cast<std::size_t>(_random(0, static_cast<int>(tiles.size())))];
+    const bool noGo = _random(0, 100) < _noGoPercent;
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (k == t)
+            SendTintColor(k, noGo ? _noGoColor : _goColor);
+        else
+            SendTint(k, false);
+    }
+    Ref<LinkPeer> target = PeerOf(t);
+    ArmTarget(t, target, SendToAll(NetCode::ColorGame, 0, target.Get()));
+    _pendingNoGo = noGo;
+    ArmTimeOut();
+}
+
+void GameManager::AllOutGame() {
+    const std::vector<int> tiles = ConnectedTiles();
+    if (!running() || _paused || tiles.empty())
+        return;
+    std::vector<TouchJudge::Target> targets;
+    _allOutSends.assign(static_cast<std::size_t>(TileCount()), 0);
+    for (int k : tiles) {
+        SendTintColor(k, _goColor);
+        Ref<LinkPeer> peer = PeerOf(k);
+        _allOutSends[static_cast<std::size_t>(k - 1)] = SendTo(NetCode::ColorGame, 0, peer);
+        const LinkPeer* p = peer.Get();
+        targets.push_back({k, p ? p->Id() : -1, FrameTime()});
+    }
+    _allOut.SetRules(_judge.GetRules());
+    _allOut.Arm(targets, _allOutSets + 1);
+    ArmTimeOut();
+}
+
+void GameManager::RandomFocoGame() {
+    // The draw picks among the tiles whose module is there: its k-th is tiles[k - 1].
+    const std::vector<int> tiles = ConnectedTiles();
+    if (!running() || _paused || tiles.empty())
+        return;
+    const int n = static_cast<int>(tiles.size());
+    const FocusDraw draw =
+        FocusDraw::Draw(n, _distractors, static_cast<int>(_distractorColors.size()), _random);
+    auto tileOf = [&](int drawn) { return tiles[static_cast<std::size_t>(drawn - 1)]; };
+    std::vector<const Color*> colorOf(static_cast<std::size_t>(TileCount()), nullptr);
+    colorOf[static_cast<std::size_t>(tileOf(draw.target) - 1)] = &_goColor;
+    for (const FocusDraw::Distractor& d : draw.distractors)
+        colorOf[static_cast<std::size_t>(tileOf(d.module) - 1)] =
+            &_distractorColors[static_cast<std::size_t>(d.color)];
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (const Color* color = colorOf[static_cast<std::size_t>(k - 1)])
+            SendTintColor(k, *color);
+        else
+            SendTint(k, false);
+    }
+    // Every module is armed: a touch on a distractor, or on a dark one, is an error.
+    const int t = tileOf(draw.target);
+    Ref<LinkPeer> target = PeerOf(t);
+    ArmTarget(t, target, SendToAll(NetCode::ColorGame, 0, target.Get()));
+    ArmTimeOut();
+}
+
+void GameManager::AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch) {
+    for (int k = 1; k <= TileCount() && static_cast<std::size_t>(k) <= _allOutSends.size(); ++k) {
+        if (Ref<LinkPeer> at = PeerOf(k); at && at->Id() == peer.Id()) {
+            touch.armSentAt = peer.SentAt(_allOutSends[static_cast<std::size_t>(k - 1)]);
+            break;
+        }
+    }
+    AllOutJudge::Verdict v = _allOut.OnTouch(touch);
+    if (!v.record)
+        return;  // a module already dark
+    Record(*v.record);
+    if (v.feedback)
+        SendCorrectTouch(peer, *v.feedback);
+    SendTint(v.record->nro, false);  // a touched module goes dark
+    ShowSequences();
+    if (v.setEnded)
+        EndAllOutSet();
+}
+
+void GameManager::EndAllOutSet() {
+    ++_allOutSets;
+    _allOut.Clear();
+    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
+    SendAllTintFalse();
+    ShowSequences();
+    PostReceiveData();
+}
+
+int GameManager::SequencesDone() const {
+    return gameMode == GameMode::Todos ? _allOutSets : static_cast<int>(_secuencias.size());
 }
 
 template <class Send>
 int GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
-    int n = TileCount();
-    if (!running() || n > maxTiles)
+    const std::vector<int> tiles = ConnectedTiles();
+    const int n = static_cast<int>(tiles.size());
+    if (!running() || _paused || n == 0 || TileCount() > maxTiles)
         return 0;
     std::vector<int> symbols = SymbolDraw::Distinct(n, first, last, _random);
     int greatest = 0;
-    for (int k = 1; k <= static_cast<int>(symbols.size()); ++k) {
-        int symbol = symbols[static_cast<std::size_t>(k - 1)];
+    for (std::size_t j = 0; j < symbols.size() && j < tiles.size(); ++j) {
+        const int k = tiles[j];
+        const int symbol = symbols[j];
         const std::uint64_t armSend = send(k, symbol);
         if (symbol > greatest) {
             greatest = symbol;
@@ -230,9 +377,15 @@ void GameManager::TimeOutReceiveData() {
 }
 
 void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut) {
-    if (timeOut)
-        Apply(_judge.OnTimeOut(), nullptr);
-    else if (peer)
+    if (timeOut && gameMode == GameMode::Todos) {
+        if (!_allOut.Pending())
+            return;
+        for (const Secuencia& s : _allOut.OnTimeOut())
+            Record(s);
+        EndAllOutSet();
+    } else if (timeOut) {
+        Apply(ByModeRule(_judge.OnTimeOut()), nullptr);
+    } else if (peer)
         ReceiveData(*peer, data);
 }
 
@@ -261,11 +414,19 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
     touch.receivedAt = receivedAt;
     touch.frameTime = FrameTime();
     touch.rttMs = peer.RoundTripTime();
+    if (gameMode == GameMode::Todos)
+        return AllOutTouch(peer, touch);
     if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
         touch.armSentAt = target->SentAt(_armSend);
     if (const UDPServer* hub = server.Get(); hub && hub->Manager())
         touch.stampResolutionMs = hub->Manager()->StampResolution() * 1000;
-    Apply(_judge.OnTouch(touch), &peer);
+    Apply(ByModeRule(_judge.OnTouch(touch)), &peer);
+}
+
+TouchJudge::Verdict GameManager::ByModeRule(TouchJudge::Verdict verdict) const {
+    if (gameMode == GameMode::IrNoIr)
+        return GoNoGoJudge::Apply(std::move(verdict), _pendingNoGo);
+    return verdict;
 }
 
 void GameManager::Apply(const TouchJudge::Verdict& verdict, LinkPeer* peer) {
@@ -279,12 +440,93 @@ void GameManager::Apply(const TouchJudge::Verdict& verdict, LinkPeer* peer) {
     Record(*verdict.record);
     if (peer && verdict.feedback)
         SendCorrectTouch(*peer, *verdict.feedback);
+    EndSequence();
+}
+
+void GameManager::EndSequence() {
     // The next sequence is scheduled first; it never runs inside this call.
     PostReceiveData();
     ClearPending();
     Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
     SendAllTintFalse();
     ShowSequences();
+}
+
+// ---- Modules that come and go ------------------------------------------------------------------
+
+void GameManager::OnModuleLost(const NetAddress& address) {
+    const int number = sandboxModules ? sandboxModules->NumberOf(address) : 0;
+    if (number == 0)
+        return;  // no tile of this game stands for it
+    Log::Warning("Módulo " + std::to_string(number) + " desconectado");
+    if (!running())
+        return;
+    if (number == indexPending()) {
+        // Not the athlete's miss: the target's module went away while lit.
+        Secuencia dropped(number, -1, Secuencia::FailReason::Disconnected);
+        Record(dropped);
+        EndSequence();
+    }
+    if (ConnectedTiles().empty() && !_paused) {
+        _paused = true;
+        Log::Warning(AllLost);
+        StopSequences();
+    }
+    ShowLinkState();
+}
+
+void GameManager::OnModuleBack(LinkPeer& peer) {
+    const int number = sandboxModules ? sandboxModules->NumberOf(peer.Address()) : 0;
+    if (number == 0)
+        return;
+    Log::Info("Módulo " + std::to_string(number) + " conectado de nuevo");
+    if (running()) {
+        // Back at rest, in this game's colour; a symbol game shows it a symbol at the next draw.
+        if (gameMode == GameMode::Manual || gameMode == GameMode::Colores)
+            SendTint(number, false);
+        ShowLinkState();
+    }
+}
+
+void GameManager::Reanudar() {
+    if (!running() || !_paused || ConnectedTiles().empty())
+        return;
+    _paused = false;
+    Log::Info("Juego reanudado");
+    ShowLinkState();
+    // A draw asked for before the pause found no module; one fresh draw replaces it.
+    StopSequences();
+    PostReceiveData();
+}
+
+void GameManager::ShowLinkState() {
+    const bool waiting = running() && _paused;
+    const bool canResume = waiting && !ConnectedTiles().empty();
+    if (Object* button = resumeButton.Get())
+        button->SetActive(canResume);
+    Text* line = linkText.Get();
+    if (!line)
+        return;
+    if (waiting) {
+        line->text = canResume ? BackAgain : AllLost;
+        return;
+    }
+    std::vector<int> missing;
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (!ModuleConnected(k))
+            missing.push_back(k);
+    }
+    line->text.clear();
+    if (missing.empty())
+        return;
+    std::string numbers;
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (i > 0)
+            numbers += i + 1 == missing.size() ? " y " : ", ";
+        numbers += std::to_string(missing[i]);
+    }
+    line->text = missing.size() == 1 ? "Módulo " + numbers + " desconectado"
+                                     : "Módulos " + numbers + " desconectados";
 }
 
 void GameManager::Record(Secuencia secuencia) {
@@ -294,6 +536,8 @@ void GameManager::Record(Secuencia secuencia) {
 
 void GameManager::ClearPending() {
     _judge.Clear();
+    _allOut.Clear();
+    _pendingNoGo = false;
     _peerPending = nullptr;
     _armSend = 0;
 }
@@ -304,6 +548,9 @@ void GameManager::StopSequences() {
     Timer::StopIn(Callback::Of<&GameManager::RandomColorGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::RandomLettersGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::RandomNumbersGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::RandomGoNoGoGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::AllOutGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::RandomFocoGame>(this));
 }
 
 void GameManager::PostReceiveData() {
@@ -316,6 +563,15 @@ void GameManager::PostReceiveData() {
             break;
         case GameMode::Numeros:
             Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomNumbersGame>(this));
+            break;
+        case GameMode::IrNoIr:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomGoNoGoGame>(this));
+            break;
+        case GameMode::Todos:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::AllOutGame>(this));
+            break;
+        case GameMode::Foco:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomFocoGame>(this));
             break;
         case GameMode::Manual:
         case GameMode::None:
@@ -361,8 +617,16 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
         ShowError(NoConnection);
         return false;
     }
+    BindTiles();
+    if (sandboxModules)
+        sandboxModules->Watch(*server);
+    if (TileCount() > 0 && ConnectedTiles().empty()) {
+        ShowError(NoConnection);
+        return false;
+    }
     ShowError("");
 
+    _paused = false;
     SetEnabled(true);
     _timeoutTime = settings.timeout;
     _judge.SetRules({settings.timeout, settings.anticipation});
@@ -376,6 +640,23 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
         if (gameMode == GameMode::Colores) {
             SetModulesColors(settings.onColors, settings.offColor, false);
             RandomColorGame();  // the first target lights at once
+        } else if (gameMode == GameMode::IrNoIr) {
+            _goColor = settings.goColor;
+            _noGoColor = settings.noGoColor;
+            _noGoPercent = settings.noGoPercent;
+            SetModulesColors({settings.goColor}, settings.offColor, false);
+            RandomGoNoGoGame();
+        } else if (gameMode == GameMode::Foco) {
+            _goColor = settings.onColors.front();
+            _distractorColors = settings.distractorColors;
+            _distractors = settings.distractors;
+            SetModulesColors({_goColor}, settings.offColor, false);
+            RandomFocoGame();
+        } else if (gameMode == GameMode::Todos) {
+            _goColor = settings.onColors.front();
+            _allOutSets = 0;
+            SetModulesColors({_goColor}, settings.offColor, false);
+            AllOutGame();
         } else {
             _offColor = Color::Clear();
             if (gameMode == GameMode::Numeros) {
@@ -391,6 +672,7 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
     SetTextShown(true);
     onStartGame.Invoke();
     StartClock();
+    ShowLinkState();
     return true;
 }
 
@@ -399,21 +681,35 @@ void GameManager::ReiniciarJuego() {
         return;  // no game was ever started: there is nothing to play again
     StopSequences();
     _secuencias.clear();
+    _allOutSets = 0;
     if (Text* text = sequenceText.Get())
         text->text.clear();
     if (Text* text = timeText.Get())
         text->text.clear();
+    // Every tile and module back at rest: nothing of the last game stays lit.
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (ModuleItem* tile = TileAt(k))
+            tile->SetIsOn(false);
+    }
+    SendAllTintFalse();
+    _paused = TileCount() > 0 && ConnectedTiles().empty();
     SetEnabled(true);
     if (!myUpdate)
         myUpdate = NewClock();  // asked while the last clock had not ended yet
     onStartGame.Invoke();
     StartClock();
-    PostReceiveData();
+    ShowLinkState();
+    if (!_paused)
+        PostReceiveData();
 }
 
 void GameManager::FinalizarJuego() {
     SetEnabled(false);
+    _paused = false;
+    ShowLinkState();
     // A target still lit when the game ends is not a sequence of it: no time-out, no verdict.
+    // An all-out set cut short keeps the touches it had (stored as they happened); its modules
+    // still lit are no sequences of it.
     StopSequences();
     SendAllTintFalse();
     const double total = std::max(0.0, std::min(FrameTime() - _startTime, _durationTime));
@@ -441,10 +737,16 @@ void GameManager::StartClock() {
 
 Routine GameManager::UpdateByTime(double duration) {
     _durationTime = duration;
-    _startTime = FrameTime();
-    const double end = _startTime + duration;
+    _startTime = _clockLastFrame = FrameTime();
+    double end = _startTime + duration;
     for (;;) {
         double now = FrameTime();
+        if (_paused) {
+            // The clock stands still: the time without modules is not game time.
+            end += now - _clockLastFrame;
+            _startTime += now - _clockLastFrame;
+        }
+        _clockLastFrame = now;
         if (!(now < end) || !running())
             break;
         if (Text* text = timeText.Get())
@@ -457,8 +759,11 @@ Routine GameManager::UpdateByTime(double duration) {
 
 Routine GameManager::UpdateByCantModules(int cant) {
     _durationTime = std::numeric_limits<double>::max();
-    _startTime = FrameTime();
-    while (static_cast<int>(_secuencias.size()) < cant && running()) {
+    _startTime = _clockLastFrame = FrameTime();
+    while (SequencesDone() < cant && running()) {
+        if (_paused)
+            _startTime += FrameTime() - _clockLastFrame;
+        _clockLastFrame = FrameTime();
         if (Text* text = timeText.Get())
             text->text = ClockText::FromSeconds(FrameTime() - _startTime);
         co_await WaitForEndOfFrame{};

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/AllOutJudge.h"
 #include "game/GameMode.h"
 #include "game/GameSettings.h"
 #include "game/Secuencia.h"
@@ -13,8 +14,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
+#include "platform/log/RateLimitedLog.h"
 #include "platform/net/LinkPeer.h"
-#include "platform/net/RateLimitedLog.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Text.h"
 #include "results/ScoreboardUI.h"
@@ -30,8 +31,13 @@ namespace Brellix {
 // over when the game ends. Only modules that hold a tile may touch, and only while the game runs.
 // The component's enabled flag is the game-running flag.
 //
-// Module number k (1..n, n tiles on the board) is the tile at position k-1 of the board and the
-// peer at position k-1 of the hub's peer table. A number with no peer there is sent nothing.
+// Module number k (1..n, n tiles on the board) is the tile at position k-1 of the board, and
+// that tile stands for one module by its address (paired, or bound at the start of the game to
+// the peer at its position). A tile whose module is not connected is sent nothing and is never
+// drawn as a target; a lit target whose module drops ends as FailReason::Disconnected. Losing
+// every module pauses the game (clock, draws) until Reanudar is pressed with a module back.
+// In manual mode a tap on another tile while a target waits ends the waiting one as
+// FailReason::Replaced at that moment and switches its module off.
 class GameManager : public Component {
   public:
     // What the results list is given when a game ends.
@@ -47,6 +53,8 @@ class GameManager : public Component {
     Ref<Text> timeText;                  // the game clock
     Ref<Text> sequenceText;              // the trail of recent targets
     Ref<Text> errorText;                 // why a game could not start
+    Ref<Text> linkText;                  // on the game view: which modules are missing
+    Ref<Object> resumeButton;            // "Reanudar", shown while paused with a module back
     int limitOfSequence = 7;
     Event<> onFinishGame;
     Event<> onStartGame;                         // a game starts, or starts again
@@ -67,6 +75,12 @@ class GameManager : public Component {
     void RandomColorGame();
     void RandomLettersGame();
     void RandomNumbersGame();
+    // Go/no-go: one module lit in the go or, by the no-go share, the no-go colour.
+    void RandomGoNoGoGame();
+    // All-out: every module lit at once, each to be touched once.
+    void AllOutGame();
+    // Focus: the target in the athlete's colour and distractors in the others, lit together.
+    void RandomFocoGame();
     // A touch report from a module (any of the three game codes), received now.
     void ReceiveData(LinkPeer& peer, std::uint64_t data);
     // The same, with the link adapter's receipt stamp: what the hub times it by.
@@ -84,6 +98,11 @@ class GameManager : public Component {
     bool ComenzarJuego(const GameSettings& settings);
     void ReiniciarJuego();
     void FinalizarJuego();
+    // Ends the pause of a game that lost all its modules, once one is connected again.
+    void Reanudar();
+    bool paused() const { return _paused; }
+    // Whether tile `index` has its module connected now.
+    bool ModuleConnected(int index) const;
     Routine UpdateByTime(double duration);
     Routine UpdateByCantModules(int cant);
 
@@ -94,6 +113,8 @@ class GameManager : public Component {
     // too, so a driver without a results screen can read it.
     const std::optional<Listing>& lastListing() const { return _lastListing; }
     int indexPending() const { return _judge.Pending() ? _judge.Pending()->index : -1; }
+    // Whether a sequence is lit and waits for its touches.
+    bool SequenceLit() const { return _judge.Pending() || _allOut.Pending(); }
     double pendingTime() const { return _judge.Pending() ? _judge.Pending()->litAt : -1; }
     const TouchJudge::Rules& judgeRules() const { return _judge.GetRules(); }
     // What the target shows: its letter, its number or its colour (#RRGGBB).
@@ -102,6 +123,9 @@ class GameManager : public Component {
     void SetRandomRange(RandomRange random) { _random = std::move(random); }
 
     static constexpr const char* NoConnection = "No hay conexión con los módulos";
+    static constexpr const char* AllLost =
+        "Se perdió la conexión con todos los módulos: juego en pausa";
+    static constexpr const char* BackAgain = "Módulos conectados de nuevo: pulse Reanudar";
 
   protected:
     void Start() override;
@@ -113,6 +137,16 @@ class GameManager : public Component {
     // The tile at 1-based position `index`; none when it is gone or out of range.
     ModuleItem* TileAt(int index) const;
     Ref<LinkPeer> PeerOf(int index) const;
+    // Tiles with no module yet take the peer at their position, when no other tile has it.
+    void BindTiles();
+    // The numbers of the tiles whose modules are connected, ascending.
+    std::vector<int> ConnectedTiles() const;
+    void OnModuleLost(const NetAddress& address);
+    void OnModuleBack(LinkPeer& peer);
+    // Writes which modules are missing (or why the game waits) on the link line.
+    void ShowLinkState();
+    // What every judged sequence shares: the next one scheduled, the lit module put out.
+    void EndSequence();
     // Numbers every tile, gives it its click action (lighting it in manual mode, nothing
     // otherwise) and tints its module with the rest colour.
     void InitTiles(bool manualClicks);
@@ -124,6 +158,15 @@ class GameManager : public Component {
     // Both return the send number of the message to `tracked` (0 when none went to it).
     std::uint64_t SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer);
     std::uint64_t SendToAll(NetCode code, std::uint64_t payload, const LinkPeer* tracked = nullptr);
+    // Tints module `index` with `color` and shows its tile lit.
+    void SendTintColor(int index, const Color& color);
+    // All-out: a touch on one of the set's modules, and the set's end.
+    void AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch);
+    void EndAllOutSet();
+    // What the game's count ends on: sequences, or sets for an all-out game.
+    int SequencesDone() const;
+    // The touch judge's verdict under the rule of the game's mode.
+    TouchJudge::Verdict ByModeRule(TouchJudge::Verdict verdict) const;
     // Module `index` is the pending target, lit in this frame and armed by the message with send
     // number `armSend` to `peer`.
     void ArmTarget(int index, Ref<LinkPeer> peer, std::uint64_t armSend);
@@ -153,6 +196,18 @@ class GameManager : public Component {
     Ref<LinkPeer> _peerPending;
     std::uint64_t _armSend = 0;
     TouchJudge _judge;
+    // Go/no-go: the two colours, the share of no-go lightings and whether the pending one is.
+    Color _goColor = Color::Clear();
+    Color _noGoColor = Color::Clear();
+    int _noGoPercent = 0;
+    bool _pendingNoGo = false;
+    // All-out: the set's judge, the arming send number of each module (by module number - 1),
+    // and how many sets have ended.
+    AllOutJudge _allOut;
+    std::vector<std::uint64_t> _allOutSends;
+    int _allOutSets = 0;
+    std::vector<Color> _distractorColors;
+    int _distractors = 0;
     RateLimitedLog _strangerLog;
     std::vector<Secuencia> _secuencias;
     std::string _targetSymbol;
@@ -167,6 +222,8 @@ class GameManager : public Component {
     std::optional<ClockPlan> _clockPlan;
     std::optional<RoutineId> _clockId;
     bool _screenStarted = false;
+    bool _paused = false;
+    double _clockLastFrame = 0;  // frame time the clock last looked at, to hold it while paused
     std::optional<Listing> _lastListing;
     RandomRange _random = UnseededRandomRange();
 };

@@ -14,6 +14,10 @@ struct Secuencia {
         Anticipation = 3,  // touched faster than a person can react: a false start
         Disconnected = 4,  // the target's module dropped while it was lit
         Replaced = 5,      // manual mode: another tile was lit while this one waited
+        // Go/no-go: a no-go lighting left alone until it passed (a correct rejection), or
+        // touched (a commission error, its time kept).
+        Withheld = 6,
+        Commission = 7,
     };
     // Which clock measured `time`.
     enum class Clock : std::int32_t {
@@ -32,6 +36,9 @@ struct Secuencia {
     // count); -1 when the sequence failed otherwise.
     double time;
     FailReason failReason = FailReason::None;
+    // The set a record belongs to, in a drill that judges several targets at a time (all-out:
+    // one record per module of the set, in touch order); -1 elsewhere.
+    std::int32_t round = -1;
 
     // Provenance of the time; negative where unknown.
     Clock clock = Clock::Frame;

@@ -27,33 +27,43 @@ std::string_view NameOf(const std::array<std::pair<T, std::string_view>, N>& tab
 using FR = Secuencia::FailReason;
 using Clk = Secuencia::Clock;
 
-constexpr std::array<std::pair<GameMode, std::string_view>, 4> Modes{{
+constexpr std::array<std::pair<GameMode, std::string_view>, 7> Modes{{
     {GameMode::Manual, "manual"},
     {GameMode::Colores, "colores"},
     {GameMode::Letras, "letras"},
     {GameMode::Numeros, "numeros"},
+    {GameMode::IrNoIr, "ir-no-ir"},
+    {GameMode::Todos, "todos"},
+    {GameMode::Foco, "foco"},
 }};
-constexpr std::array<std::pair<GameMode, std::string_view>, 4> ModeTitles{{
+constexpr std::array<std::pair<GameMode, std::string_view>, 7> ModeTitles{{
     {GameMode::Manual, "Manual"},
     {GameMode::Colores, "Colores"},
     {GameMode::Letras, "Letras"},
     {GameMode::Numeros, "Números"},
+    {GameMode::IrNoIr, "Ir / No ir"},
+    {GameMode::Todos, "Todos"},
+    {GameMode::Foco, "Foco"},
 }};
-constexpr std::array<std::pair<FR, std::string_view>, 6> Statuses{{
+constexpr std::array<std::pair<FR, std::string_view>, 8> Statuses{{
     {FR::None, "correcto"},
     {FR::Timeout, "tiempo_fuera"},
     {FR::FailTouch, "toque_equivocado"},
     {FR::Anticipation, "anticipacion"},
     {FR::Disconnected, "desconectado"},
     {FR::Replaced, "reemplazado"},
+    {FR::Withheld, "no_ir_respetado"},
+    {FR::Commission, "toque_en_no_ir"},
 }};
-constexpr std::array<std::pair<FR, std::string_view>, 6> StatusTitles{{
+constexpr std::array<std::pair<FR, std::string_view>, 8> StatusTitles{{
     {FR::None, "Correcto"},
     {FR::Timeout, "Tiempo fuera"},
     {FR::FailTouch, "Toque equivocado"},
     {FR::Anticipation, "Anticipación"},
     {FR::Disconnected, "Desconectado"},
     {FR::Replaced, "Reemplazado"},
+    {FR::Withheld, "No ir respetado"},
+    {FR::Commission, "Toque en no ir"},
 }};
 constexpr std::array<std::pair<Clk, std::string_view>, 4> Clocks{{
     {Clk::Frame, "cuadro"},

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "platform/engine/ErrorOrFwd.h"
 
 namespace Brellix {
 
@@ -18,6 +21,9 @@ class Config {
 
     static constexpr int DefaultAppPort = 7002;
     static constexpr std::string_view DefaultKeyConnection = "BrellixLink";  // 11 ASCII characters
+    // A key is 1 to 64 printable ASCII characters: every module and remote must be able to type
+    // and send it (the link's connect data carries at most 256 bytes).
+    static constexpr std::size_t MaxKeyLength = 64;
     static constexpr std::string_view DefaultBroadcastAddress = "255.255.255.255";
     // Reserved domain: a fresh install contacts nothing until an address is configured.
     static constexpr std::string_view DefaultAppUrl = "https://cuentas.brellix.invalid";
@@ -40,6 +46,9 @@ class Config {
     static const std::string& KeyConnection() { return Current().keyConnection; }
     static const std::string& BroadcastAddress() { return Current().broadcastAddress; }
     static const std::string& AppUrl() { return Current().appUrl; }
+
+    // Why `key` cannot be the connection key (Spanish, one line), or nothing when it can.
+    static ErrorOr<void> CheckKey(std::string_view key);
 
     // The settings in force for this run.
     static Settings& Current();

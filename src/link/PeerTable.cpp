@@ -34,6 +34,18 @@ const PeerTable::Entry* PeerTable::Find(int id) const {
     return nullptr;
 }
 
+const PeerTable::Entry* PeerTable::FindAddress(const NetAddress& address) const {
+    const Entry* found = nullptr;
+    for (const Entry& entry : *this) {
+        const LinkPeer* peer = entry.peer.Get();
+        // Endpoints number their peers upwards: the greatest id is the latest connection.
+        if (peer && peer->IsConnected() && peer->Address() == address &&
+            (!found || entry.id > found->id))
+            found = &entry;
+    }
+    return found;
+}
+
 const PeerTable::Entry* PeerTable::At(int position) const {
     if (position < 0)
         return nullptr;

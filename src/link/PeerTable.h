@@ -11,7 +11,8 @@ namespace Brellix {
 
 // The hub's connected peers by id, in numbered slots. Counting, iterating and taking the n-th
 // entry all see ascending slot order; a new entry takes the most recently emptied slot, or a new
-// one at the end. A module's number is its position here, so the order is part of the protocol.
+// one at the end. Pairing asks the module at a position; once paired, a tile addresses its module
+// by address (FindAddress), so a module that drops or comes back moves no other tile.
 class PeerTable {
   public:
     struct Entry {
@@ -27,6 +28,9 @@ class PeerTable {
     int Count() const { return static_cast<int>(_slots.size() - _free.size()); }
     bool Contains(int id) const { return Find(id) != nullptr; }
     const Entry* Find(int id) const;
+    // The connected entry of the module at `address`, the latest when a module that came back
+    // still has its old connection waiting to time out; null when there is none.
+    const Entry* FindAddress(const NetAddress& address) const;
     // The entry at `position` (0-based, slot order), or null past the end.
     const Entry* At(int position) const;
     // The peer at `position`, empty past the end.

@@ -7,6 +7,7 @@
 #include "link/LinkMessage.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/log/RateLimitedLog.h"
 #include "platform/net/LinkEndpointFactory.h"
 
 namespace Brellix {
@@ -30,6 +31,7 @@ void UDPConnection::Awake() {
     }
     _main = this;
     GetObject().DontDestroyOnLoad();
+    _requestLog = RateLimitedLog(Engine::Current().GetClock(), LogLevel::Info);
     LinkEndpointFactory* endpoints = Engine::Current().Service<LinkEndpointFactory>();
     if (!endpoints) {
         Log::Error("El enlace no tiene red: no se proporcionaron sus puntos de conexión");
@@ -130,7 +132,8 @@ void UDPConnection::OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint
     while (response.size() <= MaxDiscoveryToken && reader.TryGetByte(byte))
         response.push_back(byte);
     _manager->SendDiscoveryResponse(response, remoteEndPoint);
-    Log::Info("Request de " + remoteEndPoint.ToString());
+    // Anyone on the network can send requests: at most a line a second.
+    _requestLog.Write([&] { return "Request de " + remoteEndPoint.ToString(); });
 }
 
 void UDPConnection::OnConnectionRequest(ConnectionRequest&) {}

@@ -9,6 +9,7 @@
 #include "link/NetCode.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/log/RateLimitedLog.h"
 #include "platform/net/LinkEndpoint.h"
 #include "platform/net/LinkListener.h"
 
@@ -78,6 +79,7 @@ class UDPConnection : public Component, public LinkListener {
   private:
     static Ref<UDPConnection> _main;
     std::map<NetCode, DataReceiveEvent> _dataEvents;
+    RateLimitedLog _requestLog;
 };
 
 }  // namespace Brellix

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "link/Config.h"
+#include "platform/log/Log.h"
 
 namespace Brellix {
 
@@ -16,6 +17,23 @@ void UDPServer::SendData(NetCode code, std::uint64_t data, std::span<const int> 
     UDPConnection::SendData(code, data, peers);
 }
 
+Ref<LinkPeer> UDPServer::PeerOf(const NetAddress& address) const {
+    const PeerTable::Entry* entry = _clients.FindAddress(address);
+    return entry ? entry->peer : Ref<LinkPeer>();
+}
+
+void UDPServer::StartConnection() {
+    UDPConnection::StartConnection();
+    const LinkEndpoint* endpoint = Manager();
+    if (!endpoint || endpoint->IsRunning()) {
+        _startFailure.clear();
+        return;
+    }
+    // Almost always another program (or another Brellix) holding the port.
+    _startFailure = "El puerto " + std::to_string(LocalPort()) + " lo usa otro programa";
+    Log::Error(_startFailure);
+}
+
 void UDPServer::OnConnectionRequest(ConnectionRequest& request) {
     if (_manager->ConnectedPeersCount() > Config::MaxConnections - 1) {
         request.Reject();
@@ -26,10 +44,18 @@ void UDPServer::OnConnectionRequest(ConnectionRequest& request) {
 
 void UDPServer::OnPeerConnected(LinkPeer& peer) {
     _clients.Add(peer.Id(), Ref<LinkPeer>(peer));
+    Log::Info("Módulo conectado desde " + peer.Address().ToString());
+    onModuleConnected.Invoke(peer);
 }
 
 void UDPServer::OnPeerDisconnected(LinkPeer& peer, const DisconnectInfo&) {
-    _clients.Remove(peer.Id());
+    if (!_clients.Remove(peer.Id()))
+        return;  // never admitted: no module was lost
+    const NetAddress address = peer.Address();
+    if (_clients.FindAddress(address))
+        return;
+    Log::Warning("Se perdió el módulo de " + address.ToString());
+    onModuleLost.Invoke(address);
 }
 
 }  // namespace Brellix

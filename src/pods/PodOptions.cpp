@@ -1,14 +1,16 @@
 #include "pods/PodOptions.h"
 
+#include "platform/cli/OptionCheck.h"
+
 namespace Brellix {
 
 void AddPodOptions(CLI::App& app, Config::Settings& settings) {
     app.add_option("--pods-port", settings.podsPort,
-                   "TCP port of the phones' page (default 7080; 0: no page)")
-        ->check(CLI::Range(0, 65535));
+                   "Puerto TCP de la página de los teléfonos (7080; 0: sin página)")
+        ->check(OptionCheck::Whole(0, 65535));
     app.add_option("--pods-bind", settings.podsBind,
-                   "IPv4 address the phones' page binds (default: every interface)")
-        ->check(CLI::ValidIPV4);
+                   "Dirección IPv4 en la que escucha la página de los teléfonos (todas)")
+        ->check(OptionCheck::Ipv4());
 }
 
 }  // namespace Brellix

@@ -6,6 +6,7 @@ namespace Brellix {
 
 ResultRow::ResultRow(const Secuencia& secuencia)
     : ResultRow(secuencia.nro, secuencia.failReason, secuencia.time) {
+    _round = secuencia.round;
     if (Timed()) {
         _clock = secuencia.clock;
         _uncertaintyMs = secuencia.uncertaintyMs;

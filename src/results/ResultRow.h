@@ -15,8 +15,9 @@ namespace Brellix {
 class ResultRow {
   public:
     // Status texts, indexed by Secuencia::FailReason.
-    static constexpr std::array<std::string_view, 4> STATUS_STRING = {
-        "Correcto", "Tiempo fuera", "Toque equivocado", "Anticipación"};
+    static constexpr std::array<std::string_view, 8> STATUS_STRING = {
+        "Correcto",    "Tiempo fuera",    "Toque equivocado", "Anticipación", "Módulo desconectado",
+        "Reemplazado", "No ir respetado", "Toque en no ir"};
     // The short clock marks and what they stand for, as the legends show them.
     static constexpr std::string_view ClockLegend = "M módulo · C central · F fotograma";
 
@@ -26,6 +27,8 @@ class ResultRow {
     ResultRow(int secuenciaNro, Secuencia::FailReason failReason, double time);
 
     int sequence() const { return _sequence; }
+    // The set of a multi-target drill the row belongs to; -1 elsewhere.
+    int round() const { return _round; }
     Secuencia::FailReason status() const { return _status; }
     // Whether the row has a time to show: a correct touch or an anticipation.
     bool Timed() const;
@@ -48,6 +51,7 @@ class ResultRow {
 
   private:
     int _sequence;
+    int _round = -1;
     Secuencia::FailReason _status;
     std::int64_t _timeSpan = 0;
     double _seconds = -1;

@@ -7,12 +7,22 @@
 
 namespace Brellix {
 
-std::string ResultsFile::FileName(const std::tm& local) {
+namespace {
+std::string Stamp(const std::tm& local) {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%02d_%02d_%04d_%02d_%02d_%02d", local.tm_mday,
                   local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min,
                   local.tm_sec);
-    return "Resultados " + std::string(stamp) + ".xls";
+    return stamp;
+}
+}  // namespace
+
+std::string ResultsFile::FileName(const std::tm& local) {
+    return "Resultados " + Stamp(local) + ".xls";
+}
+
+std::string ResultsFile::PictureName(const std::tm& local) {
+    return "Tablero " + Stamp(local) + ".png";
 }
 
 std::tm ResultsFile::LocalNow() {
@@ -43,12 +53,15 @@ Result<std::filesystem::path> ResultsFile::Save(const ResultsWorkbook& content,
 
 Status ResultsFile::Write(const Workbook& workbook, const std::filesystem::path& path) {
     const AtomicFile::Failure failure =
-        AtomicFile::Write(path, [&](std::ostream& out) -> AtomicFile::Failure {
-            Status written = workbook.Write(out);
-            if (!written.IsOk())
-                return written.Message();
-            return std::nullopt;
-        });
+        AtomicFile::Write(path,
+                          [&](std::ostream& out) -> AtomicFile::Failure {
+                              Status written = workbook.Write(out);
+                              if (!written.IsOk())
+                                  return written.Message();
+                              return std::nullopt;
+                          },
+                          // Exported to be shared: readable by others.
+                          {.mode = 0644});
     return failure ? Status::Error(*failure) : Status::Ok();
 }
 

@@ -1,5 +1,6 @@
 #include "results/ResultsPanel.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "platform/engine/Object.h"
@@ -15,9 +16,11 @@ namespace Brellix {
 
 namespace {
 
-// Column shares of the list: module number, status, time; the clock mark takes the rest.
-constexpr float SequenceShare = 0.22f, StatusShare = 0.36f, TimeShare = 0.30f;
-constexpr float RowFontSize = 24, HeaderFontSize = 20, FontSize = 30;
+// Column shares of the list: module number, status, time; the clock mark takes the rest. Wide
+// enough for the headers and a clock text whole; a long status wraps between its words.
+constexpr float SequenceShare = 0.27f, StatusShare = 0.34f, TimeShare = 0.25f;
+// Reference pixels; the smallest is still 14 window pixels in the 450×800 window.
+constexpr float RowFontSize = 24, HeaderFontSize = 23, FontSize = 30, SmallFontSize = 23;
 
 }  // namespace
 
@@ -39,10 +42,11 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
     Object& panel = UiFactory::Panel(parent, "Resultados", rect).GetObject();
     auto& ui = panel.AddComponent<ScoreboardUI>();
     const float w = rect.width, margin = 20, inner = w - 2 * margin;
-    const float listWidth = inner * 0.66f, plotWidth = inner - listWidth - margin;
+    const float listWidth = inner * 0.78f, plotWidth = inner - listWidth - margin;
     float y = margin;
 
-    UiFactory::Label(panel, "Titulo", {margin, y, inner, 60}, "Resultados", 48).bold = true;
+    // Beside the panel's "Volver", which sits in the top left corner.
+    UiFactory::Label(panel, "Titulo", {200, y, inner - 360, 60}, "Resultados", 48).bold = true;
     y += 70;
 
     const float a = listWidth * SequenceShare, b = listWidth * StatusShare,
@@ -52,9 +56,10 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
           std::tuple{a + b, c, "Tiempo"}, std::tuple{a + b + c, listWidth - a - b - c, "Reloj"}}) {
         UiFactory::Label(panel, text, {margin + x, y, width, 44}, text, HeaderFontSize).bold = true;
     }
-    y += 50;
+    y += 48;
 
-    const float listHeight = rect.height * 0.42f;
+    // Whatever the rest leaves: everything under the list keeps its size.
+    const float listHeight = std::max(200.0f, rect.height - 886);
     Object& list =
         UiFactory::Panel(panel, "Lista", {margin, y, listWidth, listHeight}, UiFactory::FieldColor)
             .GetObject();
@@ -66,29 +71,38 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
         UiFactory::Panel(panel, "Grafico", {margin + listWidth + margin, y, plotWidth, listHeight},
                          UiFactory::FieldColor)
             .GetObject();
-    ui.reactionPlot = Ref<ReactionTimePlot>(plotObject.AddComponent<ReactionTimePlot>());
+    ReactionTimePlot& plot = plotObject.AddComponent<ReactionTimePlot>();
+    // Its scale labels are drawn at 0.8 of labelSize and each point's clock mark at 0.9 of
+    // pointSize: 14 px in the small window.
+    plot.labelSize = 28;
+    plot.pointSize = 25;
+    ui.reactionPlot = Ref<ReactionTimePlot>(plot);
     y += listHeight + 4;
-    UiFactory::Label(panel, "Leyenda", {margin, y, inner, 30},
+    UiFactory::Label(panel, "Leyenda", {margin, y, inner, 50},
                      "Reloj: " + std::string(ResultRow::ClockLegend) + "   Gráfico: A anticipación",
-                     RowFontSize * 0.8f, Text::Anchor::MiddleLeft);
-    y += 30 + margin;
+                     SmallFontSize, Text::Anchor::MiddleLeft);
+    y += 50 + 8;
 
     const float half = inner / 2;
-    UiFactory::Label(panel, "TotalEtiqueta", {margin, y, half, 50}, "Tiempo total", FontSize,
+    UiFactory::Label(panel, "TotalEtiqueta", {margin, y, half, 46}, "Tiempo total", FontSize,
                      Text::Anchor::MiddleLeft);
-    ui.totalTimeText = UiFactory::Label(panel, "Total", {margin + half, y, half, 50}, "", FontSize,
+    ui.totalTimeText = UiFactory::Label(panel, "Total", {margin + half, y, half, 46}, "", FontSize,
                                         Text::Anchor::MiddleRight);
-    y += 54;
-    UiFactory::Label(panel, "PromedioEtiqueta", {margin, y, half, 50}, "Promedio", FontSize,
+    y += 48;
+    UiFactory::Label(panel, "PromedioEtiqueta", {margin, y, half, 46}, "Promedio", FontSize,
                      Text::Anchor::MiddleLeft);
-    ui.promedioTotalText = UiFactory::Label(panel, "PromedioTotal", {margin + half, y, half, 50},
+    ui.promedioTotalText = UiFactory::Label(panel, "PromedioTotal", {margin + half, y, half, 46},
                                             "", FontSize, Text::Anchor::MiddleRight);
-    y += 54;
-    UiFactory::Label(panel, "AnticipacionesEtiqueta", {margin, y, half, 50}, "Anticipaciones",
+    y += 48;
+    UiFactory::Label(panel, "AnticipacionesEtiqueta", {margin, y, half, 46}, "Anticipaciones",
                      FontSize, Text::Anchor::MiddleLeft);
-    ui.anticipacionesText = UiFactory::Label(panel, "Anticipaciones", {margin + half, y, half, 50},
+    ui.anticipacionesText = UiFactory::Label(panel, "Anticipaciones", {margin + half, y, half, 46},
                                              "", FontSize, Text::Anchor::MiddleRight);
-    y += 64;
+    y += 56;
+    // Empty unless the game was a drill with a reading of its own.
+    ui.drillSummaryText = UiFactory::Label(panel, "Resumen del ejercicio", {margin, y, inner, 36},
+                                           "", RowFontSize, Text::Anchor::MiddleLeft);
+    y += 46;
 
     ui.nameInput = UiFactory::MakeInputField(panel, "Nombre", {margin, y, inner, 70}, "",
                                              InputField::ContentType::Standard, "Nombre");
@@ -97,17 +111,32 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
         UiFactory::MakeInputField(panel, "Descripcion", {margin, y, inner, 70}, "",
                                   InputField::ContentType::Standard, "Descripción");
     y += 80;
-    ui.cantModulosInput =
-        UiFactory::MakeInputField(panel, "CantModulos", {margin, y, inner, 70}, "",
-                                  InputField::ContentType::IntegerNumber, "Cantidad de módulos");
-    y += 90;
+    // Labelled: a placeholder disappears as soon as the field holds the game's count.
+    UiFactory::Label(panel, "CantModulosEtiqueta", {margin, y, inner - 200, 70},
+                     "Cantidad de módulos", FontSize, Text::Anchor::MiddleLeft);
+    InputField& count =
+        UiFactory::MakeInputField(panel, "CantModulos", {margin + inner - 180, y, 180, 70}, "",
+                                  InputField::ContentType::IntegerNumber, "0");
+    count.characterLimit = 2;
+    ui.cantModulosInput = count;
+    ScoreboardUI* owner = &ui;
+    count.onEndEdit.AddListener(ui, [owner, &count](const std::string&) {
+        count.text = std::to_string(owner->ModuleCount());
+    });
+    y += 84;
 
-    Button& share = UiFactory::MakeButton(panel, "Compartir", {margin, y, inner, 90}, "Compartir");
+    const float buttonWidth = (inner - margin) / 2;
+    Button& share =
+        UiFactory::MakeButton(panel, "Compartir", {margin, y, buttonWidth, 90}, "Compartir");
     share.onClick.AddListener(ui, [&ui] { ui.ShareResults(); });
+    Button& open = UiFactory::MakeButton(
+        panel, "Abrir carpeta", {2 * margin + buttonWidth, y, buttonWidth, 90}, "Abrir carpeta");
+    open.onClick.AddListener(ui, [&ui] { ui.OpenResultsFolder(); });
     y += 100;
 
-    Text& status = UiFactory::Label(panel, "Archivos", {margin, y, inner, rect.height - y - margin},
-                                    "", 24, Text::Anchor::UpperLeft);
+    // The saved files' line, in an area of its own that nothing else covers.
+    Text& status = UiFactory::Label(panel, "Archivos", {margin, y, inner, rect.height - y - 4}, "",
+                                    SmallFontSize, Text::Anchor::UpperLeft);
     status.wrap = true;
     ui.shareStatusText = status;
     return ui;

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/text/ValueReading.h"
+#include "results/AllOutSummary.h"
 #include "results/AverageTime.h"
+#include "results/GoNoGoSummary.h"
 
 namespace Brellix {
 
@@ -12,6 +14,7 @@ namespace {
 
 constexpr int DatosWidths[] = {6000, 12000};
 constexpr int TiemposWidths[] = {9000, 18000};
+constexpr int TodosWidths[] = {3000, 3000, 3000, 5000, 7000, 7000};
 // The provenance columns, from ProvenanceColumn on, to the right of the original layout.
 constexpr int ProvenanceColumn = 3;
 constexpr int ProvenanceWidths[] = {12000, 6000, 6000, 4000, 7000};
@@ -163,6 +166,90 @@ Status ResultsWorkbook::CreateSheetTiempos(Workbook& workbook, CellStyle::Id tit
                      {4, body, std::to_string(AverageTime::Anticipations(rows))}});
 }
 
+Status ResultsWorkbook::CreateSheetIrNoIr(Workbook& workbook, CellStyle::Id title,
+                                          CellStyle::Id body) const {
+    Result<Ref<Sheet>> made = workbook.CreateSheet(SheetIrNoIr);
+    if (!made.IsOk())
+        return made.GetStatus();
+    Sheet& sheet = *made.Value();
+    if (Status s = SetWidths(sheet, DatosWidths); !s.IsOk())
+        return s;
+    const GoNoGoSummary g = GoNoGoSummary::Of(_rows);
+    char dprime[32], hitRate[32], falseAlarms[32];
+    std::snprintf(dprime, sizeof dprime, "%.3f", g.DPrime());
+    std::snprintf(hitRate, sizeof hitRate, "%.4f", g.HitRate());
+    std::snprintf(falseAlarms, sizeof falseAlarms, "%.4f", g.FalseAlarmRate());
+    const std::string meanHit =
+        g.meanHitSeconds >= 0 ? Millis(g.meanHitSeconds * 1000) : std::string("-");
+    const std::pair<std::string_view, std::string> lines[] = {
+        {"Aciertos", std::to_string(g.hits)},
+        {"Omisiones", std::to_string(g.misses)},
+        {"Errores de comisión", std::to_string(g.commissions)},
+        {"Rechazos correctos", std::to_string(g.correctRejections)},
+        {"Tiempo medio de los aciertos (ms)", meanHit},
+        {"Tasa de aciertos (corregida)", hitRate},
+        {"Tasa de falsas alarmas (corregida)", falseAlarms},
+        {"d′ (log-lineal: +0,5 a cada cuenta, +1 a cada total)", dprime},
+    };
+    int r = 0;
+    for (const auto& [name, value] : lines) {
+        if (Status s = WriteRow(sheet, r++, {{0, title, name}, {1, body, value}}); !s.IsOk())
+            return s;
+    }
+    return Status::Ok();
+}
+
+Status ResultsWorkbook::CreateSheetTodos(Workbook& workbook, CellStyle::Id title,
+                                         CellStyle::Id body) const {
+    Result<Ref<Sheet>> made = workbook.CreateSheet(SheetTodos);
+    if (!made.IsOk())
+        return made.GetStatus();
+    Sheet& sheet = *made.Value();
+    if (Status s = SetWidths(sheet, TodosWidths); !s.IsOk())
+        return s;
+    Status s = WriteRow(sheet, 0,
+                        {{0, title, "Serie"},
+                         {1, title, "Orden"},
+                         {2, title, "Módulo"},
+                         {3, title, "Parcial (ms)"},
+                         {4, title, "Desde el anterior (ms)"},
+                         {5, title, "Tiempo de la serie (ms)"}});
+    int r = 1;
+    for (const AllOutSummary::Set& set : AllOutSummary::Of(_rows).sets) {
+        const std::string round = std::to_string(set.round);
+        int order = 0;
+        for (const AllOutSummary::Split& t : set.touches) {
+            if (!s.IsOk())
+                return s;
+            s = WriteRow(sheet, r++,
+                         {{0, body, round},
+                          {1, body, std::to_string(++order)},
+                          {2, body, std::to_string(t.module)},
+                          {3, body, Millis(t.split * 1000)},
+                          {4, body, Millis(t.interval * 1000)},
+                          {5, body, "-"}});
+        }
+        for (int module : set.missed) {
+            if (!s.IsOk())
+                return s;
+            s = WriteRow(sheet, r++,
+                         {{0, body, round},
+                          {1, body, "-"},
+                          {2, body, std::to_string(module)},
+                          {3, body, "-"},
+                          {4, body, "-"},
+                          {5, body, "-"}});
+        }
+        if (!s.IsOk())
+            return s;
+        s = WriteRow(sheet, r++,
+                     {{0, title, round},
+                      {1, title, "Total"},
+                      {5, body, set.Cleared() ? Millis(set.clearTime * 1000) : "-"}});
+    }
+    return s;
+}
+
 Result<Workbook> ResultsWorkbook::Build() const {
     Workbook workbook;
     Result<CellStyle::Id> title = GetTitleCellStyle(workbook);
@@ -176,6 +263,15 @@ Result<Workbook> ResultsWorkbook::Build() const {
     if (Status s = CreateSheetTiempos(workbook, title.Value(), body.Value(), SheetTiempos, _rows);
         !s.IsOk())
         return s;
+
+    if (AllOutSummary::IsAllOut(_rows)) {
+        if (Status s = CreateSheetTodos(workbook, title.Value(), body.Value()); !s.IsOk())
+            return s;
+    }
+    if (GoNoGoSummary::IsGoNoGo(_rows)) {
+        if (Status s = CreateSheetIrNoIr(workbook, title.Value(), body.Value()); !s.IsOk())
+            return s;
+    }
 
     const int modules = ValueReading::Int32(_cantModulos).value_or(0);
     std::vector<ResultRow> ofModule;

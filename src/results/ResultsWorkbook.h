@@ -17,13 +17,19 @@ namespace Brellix {
 // results screen. No widget is involved: the results screen hands over its texts and rows.
 //
 // Sheets, in order: "Datos" (name and description), "Tiempo de ejecución" (every row and the
-// average), then "Secuencia ordenada k" for k = 1..m (the rows whose target was module k), where m
-// is the module-count text read as a whole number (text that is not one counts as 0).
+// average), then, for an all-out game, "Todos" (each set's
+// touches and time), for a go/no-go game "Ir - No ir" (its counts and d'), then "Secuencia ordenada
+// k" for k = 1..m (the rows whose target was module k), where m is the module-count text read as a
+// whole number (text that is not one counts as 0).
 class ResultsWorkbook {
   public:
     static constexpr std::string_view SheetDatos = "Datos";
     static constexpr std::string_view SheetTiempos = "Tiempo de ejecución";
     static constexpr std::string_view SheetOrdenadaPrefix = "Secuencia ordenada ";
+    // After "Tiempo de ejecución" in a go/no-go game's workbook: its counts, rates and d'.
+    static constexpr std::string_view SheetIrNoIr = "Ir - No ir";
+    // Likewise in an all-out game's: every set's touches in order, their splits and the set's time.
+    static constexpr std::string_view SheetTodos = "Todos";
 
     ResultsWorkbook(std::string nombre, std::string descripcion, std::string cantModulos,
                     std::vector<ResultRow> rows);
@@ -37,6 +43,8 @@ class ResultsWorkbook {
     Status CreateSheetDatos(Workbook& workbook, CellStyle::Id title, CellStyle::Id body) const;
     static Status CreateSheetTiempos(Workbook& workbook, CellStyle::Id title, CellStyle::Id body,
                                      std::string_view sheetName, std::span<const ResultRow> rows);
+    Status CreateSheetTodos(Workbook& workbook, CellStyle::Id title, CellStyle::Id body) const;
+    Status CreateSheetIrNoIr(Workbook& workbook, CellStyle::Id title, CellStyle::Id body) const;
     static Result<Sheet::Cell> SetCellValue(const Sheet::Row& row, CellStyle::Id style, int column,
                                             std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "results/ScoreboardUI.h"
 
+#include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "platform/engine/Callback.h"
@@ -8,8 +10,11 @@
 #include "platform/log/Log.h"
 #include "platform/media/ScreenCapture.h"
 #include "platform/share/ShareSheet.h"
+#include "platform/text/ValueReading.h"
+#include "results/AllOutSummary.h"
 #include "results/AverageTime.h"
 #include "results/ClockText.h"
+#include "results/GoNoGoSummary.h"
 #include "results/ResultsFile.h"
 #include "services/Timer.h"
 
@@ -27,7 +32,41 @@ void Write(const Ref<Text>& label, std::string value) {
         text->text = std::move(value);
 }
 
+// A drill's own reading of its rows; empty for the other games.
+std::string DrillSummary(std::span<const ResultRow> rows) {
+    if (AllOutSummary::IsAllOut(rows))
+        return AllOutSummary::Of(rows).Text();
+    if (GoNoGoSummary::IsGoNoGo(rows))
+        return GoNoGoSummary::Of(rows).Text();
+    return "";
+}
+
 }  // namespace
+
+void ScoreboardUI::Update() {
+    // An opener that starts but then fails says so only later.
+    if (ShareSheet* sheet = Sheet()) {
+        if (std::optional<std::string> failure = sheet->TakeLateFailure()) {
+            if (Text* status = shareStatusText.Get())
+                status->text += (status->text.empty() ? "" : "\n") + *failure;
+        }
+    }
+}
+
+ShareSheet* ScoreboardUI::Sheet() const {
+    return shareSheet ? shareSheet.Get() : ShareSheet::Installed();
+}
+
+int ScoreboardUI::ModuleCount() const {
+    const InputField* field = cantModulosInput.Get();
+    std::optional<int> n = field ? ValueReading::Int32Nearest(field->text) : std::nullopt;
+    return std::clamp(n.value_or(0), 0, std::max(0, maxModules));
+}
+
+void ScoreboardUI::ClearShareStatus() {
+    Write(shareStatusText, "");
+    _sharedFiles.clear();
+}
 
 void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, double tiempo) {
     for (auto& item : _items) {
@@ -37,6 +76,8 @@ void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, double tie
     _items.clear();
     _items.reserve(secuencias.size());
     _listed = true;
+    _savedSinceListed = false;
+    ClearShareStatus();
 
     Write(totalTimeText, ClockText::FromSeconds(tiempo));
 
@@ -58,6 +99,7 @@ void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, double tie
     const std::vector<ResultRow> rows = Rows();
     Write(promedioTotalText, AverageTime::GetAverageTime(rows));
     Write(anticipacionesText, std::to_string(AverageTime::Anticipations(rows)));
+    Write(drillSummaryText, DrillSummary(rows));
     if (ReactionTimePlot* plot = reactionPlot.Get())
         plot->SetData(rows);
 }
@@ -93,8 +135,8 @@ void ScoreboardUI::ShowNextScreen() {
         next->SetActive(true);
 }
 
-std::filesystem::path ScoreboardUI::tempFolder() {
-    return AppFolders::TemporaryCache();
+std::filesystem::path ScoreboardUI::resultsFolder() {
+    return AppFolders::Documents() / "Brellix";
 }
 
 std::filesystem::path ScoreboardUI::sandboxPath() {
@@ -102,8 +144,8 @@ std::filesystem::path ScoreboardUI::sandboxPath() {
 }
 
 ResultsWorkbook ScoreboardUI::Contents() const {
-    return ResultsWorkbook(TextOf(nameInput), TextOf(descriptionInput), TextOf(cantModulosInput),
-                           Rows());
+    return ResultsWorkbook(TextOf(nameInput), TextOf(descriptionInput),
+                           std::to_string(ModuleCount()), Rows());
 }
 
 void ScoreboardUI::ShowShareStatus(std::string text) {
@@ -115,22 +157,29 @@ void ScoreboardUI::ShareResults() {
         ShowShareStatus("Todavía no hay resultados para compartir");
         return;
     }
-    Result<std::filesystem::path> saved =
-        ResultsFile::Save(Contents(), tempFolder(), ResultsFile::LocalNow());
+    const std::filesystem::path folder = resultsFolder();
+    const std::tm now = ResultsFile::LocalNow();
+    Result<std::filesystem::path> saved = ResultsFile::Save(Contents(), folder, now);
     if (!saved.IsOk()) {
         Log::Error("No se pudo guardar el libro de resultados: " + saved.Error());
         ShowShareStatus("No se pudieron guardar los resultados.\n" + saved.Error());
         return;
     }
     Log::Info("Resultados guardados en " + saved.Value().string());
+    _savedSinceListed = true;
 
     std::vector<std::filesystem::path> files = {saved.Value()};
-    std::string status = "Resultados guardados en:\n" + saved.Value().string();
+    std::string status =
+        "Guardado en " + folder.string() + ":\n" + saved.Value().filename().string();
+    // The picture goes beside the workbook, under the same time stamp, so they stay a pair.
     const std::filesystem::path picture = sandboxPath();
+    const std::filesystem::path copy = folder / ResultsFile::PictureName(now);
     std::error_code error;
-    if (std::filesystem::is_regular_file(picture, error)) {
-        files.push_back(picture);
-        status.append(1, '\n').append(picture.string());
+    if (std::filesystem::is_regular_file(picture, error) &&
+        std::filesystem::copy_file(picture, copy, std::filesystem::copy_options::overwrite_existing,
+                                   error)) {
+        files.push_back(copy);
+        status.append(1, '\n').append(copy.filename().string());
     } else {
         Log::Warning("No hay imagen del tablero en " + picture.string() +
                      "; se comparte solo el libro de resultados");
@@ -138,14 +187,30 @@ void ScoreboardUI::ShareResults() {
     }
     _sharedFiles = files;
 
-    ShareSheet* sheet = shareSheet ? shareSheet.Get() : ShareSheet::Installed();
-    if (sheet) {
+    if (ShareSheet* sheet = Sheet()) {
         if (auto failure = sheet->Share(files))
             status.append(1, '\n').append(*failure);
     } else {
         Log::Warning("No hay hoja para compartir; los archivos quedan en su carpeta");
     }
     ShowShareStatus(std::move(status));
+}
+
+void ScoreboardUI::OpenResultsFolder() {
+    const std::filesystem::path folder = resultsFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        ShowShareStatus("No se pudo crear la carpeta " + folder.string() + ": " + error.message());
+        return;
+    }
+    ShareSheet* sheet = Sheet();
+    if (!sheet) {
+        ShowShareStatus("Los resultados están en " + folder.string());
+        return;
+    }
+    if (auto failure = sheet->OpenFolder(folder))
+        ShowShareStatus(*failure);
 }
 
 }  // namespace Brellix

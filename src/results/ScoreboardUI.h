@@ -23,8 +23,9 @@ class ShareSheet;
 
 // The results list of a finished game (one row per sequence, the total and the average time, a
 // plot of the reaction times) and what leaves the hub from it: the picture of the layout board
-// and the results workbook, handed to the share sheet. The game controller fills it with
-// ListarItems; the screen's controls call CapturarPantalla and ShareResults.
+// and the results workbook, saved together in the user's documents (resultsFolder) and handed to
+// the share sheet. The game controller fills it with ListarItems; the screen's controls call
+// CapturarPantalla, ShareResults and OpenResultsFolder.
 class ScoreboardUI : public Component {
   public:
     static constexpr std::string_view sandboxFileName = "arenero.png";
@@ -39,10 +40,12 @@ class ScoreboardUI : public Component {
     Ref<Text> promedioTotalText;
     Ref<Text> anticipacionesText;  // how many touches were false starts; optional
     Ref<ReactionTimePlot> reactionPlot;
+    Ref<Text> drillSummaryText;  // a drill's own reading (go/no-go: counts and d'); optional
 
     Ref<InputField> nameInput;
     Ref<InputField> descriptionInput;
-    Ref<InputField> cantModulosInput;
+    Ref<InputField> cantModulosInput;  // kept to 0..maxModules when its editing ends
+    int maxModules = 16;               // the modules of the game listed last
 
     // Where the files of the last share went, or why there are none.
     Ref<Text> shareStatusText;
@@ -61,18 +64,31 @@ class ScoreboardUI : public Component {
     // Writes the workbook of the current list and texts and hands it, with the layout picture when
     // there is one, to the share sheet. The outcome is shown in shareStatusText.
     void ShareResults();
+    // Shows the results folder (creating it) through the share sheet; a failure is shown.
+    void OpenResultsFolder();
+    // Empties the line of the last share: a new game's results are not in those files.
+    void ClearShareStatus();
+    // The module count as a whole number within 0..maxModules (text that is none counts 0).
+    int ModuleCount() const;
 
-    // The folder of the workbook files and the full path of the layout picture.
-    static std::filesystem::path tempFolder();
+    // Where a share saves: $XDG_DOCUMENTS_DIR/Brellix, else ~/Documents/Brellix. The full path
+    // of the layout picture as the board screen takes it.
+    static std::filesystem::path resultsFolder();
     static std::filesystem::path sandboxPath();
 
     // The workbook a share would write now, from the listed rows and the typed texts.
     ResultsWorkbook Contents() const;
     // The files of the last share that wrote its workbook; empty before one.
     const std::vector<std::filesystem::path>& SharedFiles() const { return _sharedFiles; }
+    // A list is shown whose workbook has not been saved yet.
+    bool HasUnsharedResults() const { return _listed && !_savedSinceListed; }
+
+  protected:
+    void Update() override;
 
   private:
     void ShowNextScreen();
+    ShareSheet* Sheet() const;
     void ShowShareStatus(std::string text);
     // The rows of the items still alive, in list order.
     std::vector<ResultRow> Rows() const;
@@ -80,6 +96,7 @@ class ScoreboardUI : public Component {
 
     std::vector<Ref<ScoreboardItem>> _items;
     bool _listed = false;
+    bool _savedSinceListed = false;
     Ref<Object> _nextScreen;
     std::vector<std::filesystem::path> _sharedFiles;
 };

@@ -1,7 +1,6 @@
 #include "screens/DrillAssets.h"
 
-#include <cstdlib>
-
+#include "platform/files/AssetFolder.h"
 #include "platform/ui/Sprite.h"
 
 namespace Brellix {
@@ -27,10 +26,7 @@ constexpr const char* kClips[] = {"rojo",    "verde",  "azul",  "amarillo",
 }  // namespace
 
 std::filesystem::path DrillAssets::Folder() {
-    const char* configured = std::getenv("BRELLIX_ASSET_DIR");
-    if (configured && *configured)
-        return configured;
-    return BRELLIX_SOURCE_ASSET_DIR;
+    return AssetFolder::Path();
 }
 
 std::vector<SinglePlayerModePictures::CardPicture> DrillAssets::Pictures() {

@@ -11,9 +11,9 @@
 
 namespace Brellix {
 
-// The drills' pictures and sound clips, read from the asset folder: $BRELLIX_ASSET_DIR when set,
-// else the assets/ folder of the source tree the program was built from. A file that does not
-// load is left out with a warning (from the loaders), so a drill runs on what there is.
+// The drills' pictures and sound clips, read from the program's asset folder (AssetFolder). A file
+// that does not load is left out with a warning (from the loaders), so a drill runs on what there
+// is.
 class DrillAssets {
   public:
     static std::filesystem::path Folder();

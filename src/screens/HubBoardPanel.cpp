@@ -9,22 +9,22 @@ namespace Brellix {
 
 namespace {
 constexpr float TileSide = 140;
+// The board's own area: drawn, and where a dragged tile stays.
+constexpr Rect BoardArea{40, 260, 640, 860};
 }  // namespace
 
 HubBoardPanel::Parts HubBoardPanel::Build(Object& canvas) {
     Object& panel =
         UiFactory::Panel(canvas, "Tablero", {0, 0, 720, 1280}, HubLook::Background).GetObject();
     UiFactory::Panel(panel, "Banda", {0, 0, 720, 170}, HubLook::Accent);
-    Text& title =
-        UiFactory::Label(panel, "Titulo", {0, 30, 720, 110}, "Distribuya los módulos", 60);
+    Text& title = UiFactory::Label(panel, "Titulo", {0, 84, 720, 80}, "Distribuya los módulos", 52);
     title.bold = true;
     title.color = Color::White();
     UiFactory::Label(panel, "Ayuda", {40, 190, 640, 56},
                      "Arrastre cada módulo a su sitio en la sala", 32)
         .color = HubLook::Hint;
 
-    Image& area =
-        UiFactory::Panel(panel, "Fondo del tablero", {40, 260, 640, 860}, HubLook::BoardColor);
+    Image& area = UiFactory::Panel(panel, "Fondo del tablero", BoardArea, HubLook::BoardColor);
     area.cornerRadius = 20;
     Button& next = UiFactory::MakeButton(panel, "Continuar", {160, 1150, 400, 100}, "Continuar");
 
@@ -33,6 +33,7 @@ HubBoardPanel::Parts HubBoardPanel::Build(Object& canvas) {
     // into the board's rectangle are in one frame; the padding starts the grid inside the area.
     // Added last, so a tile dragged anywhere is drawn above the rest.
     SandboxModules& board = panel.AddComponent<SandboxModules>();
+    board.dragArea = BoardArea;  // the tiles' parent covers the panel: one frame for both
     Object& tiles = panel.AddChild("Tablero de modulos");
     tiles.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{720, 1280});
     GridLayout& grid = tiles.AddComponent<GridLayout>();

@@ -28,6 +28,34 @@ std::string_view HubGamePanel::ModeName(GameMode mode) {
             return "Letras";
         case GameMode::Numeros:
             return "Números";
+        case GameMode::IrNoIr:
+            return "Ir / No ir";
+        case GameMode::Todos:
+            return "Todos";
+        case GameMode::Foco:
+            return "Foco";
+        case GameMode::None:
+            break;
+    }
+    return "";
+}
+
+std::string_view HubGamePanel::ModeRule(GameMode mode) {
+    switch (mode) {
+        case GameMode::Manual:
+            return "Toque el módulo que el entrenador encienda";
+        case GameMode::Colores:
+            return "Toque el módulo encendido";
+        case GameMode::Letras:
+            return "Toque el módulo con la letra más cercana a la Z";
+        case GameMode::Numeros:
+            return "Toque el módulo con el número más alto";
+        case GameMode::IrNoIr:
+            return "Toque el color de ir; deje pasar el color de no ir";
+        case GameMode::Todos:
+            return "Toque cada módulo encendido lo antes posible";
+        case GameMode::Foco:
+            return "Toque solo el módulo de su color; ignore los demás";
         case GameMode::None:
             break;
     }
@@ -42,42 +70,55 @@ HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
     panel.settingsPanel = host.settingsPanel;
     panel.settings = host.settings;
 
-    // Start controls at the foot of the settings, under everything the game reads.
+    // Start controls at the foot of the settings, under everything the game reads: three a row.
     Object& settings = host.settingsPanel;
-    UiFactory::Label(settings, "Jugar", {40, 1010, 640, 50}, "Empezar un juego", 36,
-                     Text::Anchor::MiddleLeft)
-        .bold = true;
+    Text& error = UiFactory::Label(settings, "Error del juego", {40, 1027, 640, 44}, "", 26);
+    error.color = HubLook::ErrorColor;
+    panel.errorText = error;
     for (std::size_t i = 0; i < Modes.size(); ++i) {
         GameMode mode = Modes[i];
-        const float x = 40 + static_cast<float>(i) * 163;
+        const float x = 40 + static_cast<float>(i % 3) * 217;
+        const float y = 1073 + static_cast<float>(i / 3) * 68;
         Button& start = UiFactory::MakeButton(settings, std::string(ModeName(mode)),
-                                              {x, 1065, 151, 100}, std::string(ModeName(mode)));
+                                              {x, y, 206, 62}, std::string(ModeName(mode)));
         start.onClick.AddListener(panel, [&panel, mode] { panel.StartGame(mode); });
         panel.startButtons[i] = start;
     }
-    Text& error = UiFactory::Label(settings, "Error del juego", {40, 1180, 640, 80}, "", 30);
-    error.color = HubLook::ErrorColor;
-    panel.errorText = error;
 
     // The game view leaves the board's own area uncovered: its tiles show the game and, in
     // manual mode, take the coach's taps.
     Object& view = canvas.AddChild("Partida");
     view.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{720, 1280});
     UiFactory::Panel(view, "Banda", {0, 0, 720, 250}, HubLook::Accent);
-    Text& mode = UiFactory::Label(view, "Modo", {30, 10, 660, 60}, "", 40);
+    Text& mode = UiFactory::Label(view, "Modo", {30, 5, 660, 50}, "", 38);
     mode.color = Color::White();
-    Text& clock = UiFactory::Label(view, "Reloj", {30, 70, 660, 100}, "", 80);
+    Text& rule = UiFactory::Label(view, "Regla", {30, 55, 660, 40}, "", 28);
+    rule.color = Color::White();
+    Text& clock = UiFactory::Label(view, "Reloj", {30, 95, 660, 80}, "", 72);
     clock.bold = true;
     clock.color = Color::White();
     Text& trail = UiFactory::Label(view, "Secuencia", {30, 175, 660, 60}, "", 38);
     trail.color = Color::White();
-    UiFactory::Panel(view, "Pie", {0, 1130, 720, 150}, HubLook::Background);
-    Button& end = UiFactory::MakeButton(view, "Terminar", {160, 1150, 400, 100}, "Terminar",
+    UiFactory::Panel(view, "Pie", {0, 1120, 720, 160}, HubLook::Background);
+    Text& link = UiFactory::Label(view, "Enlace", {20, 1122, 680, 42}, "", 30);
+    link.color = HubLook::ErrorColor;
+    link.bold = true;
+    Button& end = UiFactory::MakeButton(view, "Terminar", {160, 1168, 400, 100}, "Terminar",
                                         HubLook::ErrorColor);
     end.onClick.AddListener(panel, [&panel] { panel.EndGame(); });
+    // Over the middle of the board: shown only while a game waits for its modules.
+    Button& resume = UiFactory::MakeButton(view, "Reanudar", {160, 640, 400, 110}, "Reanudar");
+    resume.onClick.AddListener(panel, [&panel] {
+        if (GameManager* controller = panel.game())
+            controller->Reanudar();
+    });
+    resume.GetObject().SetActive(false);
+    panel.linkText = link;
+    panel.resumeButton = resume;
     view.SetActive(false);
     panel.gameView = view;
     panel.modeText = mode;
+    panel.ruleText = rule;
     panel.timeText = clock;
     panel.sequenceText = trail;
     panel.endButton = end;
@@ -130,6 +171,8 @@ bool HubGamePanel::StartGame(GameMode mode) {
     controller.timeText = timeText;
     controller.sequenceText = sequenceText;
     controller.errorText = errorText;
+    controller.linkText = linkText;
+    controller.resumeButton = resumeButton ? Ref<Object>(resumeButton->GetObject()) : nullptr;
     controller.onFinishGame.AddListener(*this, [this] { ShowResults(); });
     if (HistoryRecorder* recorder = history.Get(); recorder && board && scoreboard)
         HubHistory::Watch(controller, *recorder, *reading.settings, *board, *scoreboard);
@@ -137,6 +180,8 @@ bool HubGamePanel::StartGame(GameMode mode) {
 
     if (Text* label = modeText.Get())
         label->text = std::string(ModeName(mode));
+    if (Text* label = ruleText.Get())
+        label->text = std::string(ModeRule(mode));
     if (Text* label = sequenceText.Get())
         label->text.clear();
     // Shown first: a game of no length ends inside its start and goes straight to the results.
@@ -146,9 +191,13 @@ bool HubGamePanel::StartGame(GameMode mode) {
         ShowSettings();
         return false;
     }
+    setting->Remember();
     if (ScoreboardUI* results = scoreboard.Get()) {
+        const int tiles = board ? static_cast<int>(board->modulesItems().size()) : 0;
+        results->maxModules = tiles;
         if (InputField* count = results->cantModulosInput.Get())
-            count->text = std::to_string(board ? board->modulesItems().size() : 0);
+            count->text = std::to_string(tiles);
+        results->ClearShareStatus();
     }
     return true;
 }
@@ -163,6 +212,8 @@ void HubGamePanel::PlayAgain() {
     if (!controller || controller->running())
         return;
     ShowGameView();
+    if (ScoreboardUI* results = scoreboard.Get())
+        results->ClearShareStatus();
     controller->ReiniciarJuego();
 }
 

@@ -34,9 +34,12 @@ class HubGamePanel : public Component {
         SettingModules& settings;
     };
 
-    static constexpr std::array<GameMode, 4> Modes{GameMode::Manual, GameMode::Colores,
-                                                   GameMode::Letras, GameMode::Numeros};
+    static constexpr std::array<GameMode, 7> Modes{
+        GameMode::Manual, GameMode::Colores, GameMode::Letras, GameMode::Numeros,
+        GameMode::IrNoIr, GameMode::Todos,   GameMode::Foco};
     static std::string_view ModeName(GameMode mode);
+    // The mode's rule in one line, shown over the board as its game starts.
+    static std::string_view ModeRule(GameMode mode);
 
     Ref<Object> boardPanel;
     Ref<SandboxModules> board;
@@ -45,12 +48,15 @@ class HubGamePanel : public Component {
     Ref<Object> gameView;
     Ref<Object> resultsView;
     Ref<Text> modeText;
+    Ref<Text> ruleText;
     Ref<Text> timeText;
     Ref<Text> sequenceText;
     Ref<Text> errorText;  // on the settings panel, beside the start buttons
     Ref<ScoreboardUI> scoreboard;
     std::array<Ref<Button>, Modes.size()> startButtons;  // in the order of Modes
+    Ref<Text> linkText;  // on the game view: modules missing, or why the game waits
     Ref<Button> endButton;
+    Ref<Button> resumeButton;  // "Reanudar", while a game that lost its modules can go on
     Ref<Button> againButton;
     Ref<Button> settingsButton;
     Ref<HistoryRecorder> history;  // keeps every game in the athlete history

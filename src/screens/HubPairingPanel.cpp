@@ -31,7 +31,7 @@ HubPairingPanel::Parts HubPairingPanel::Build(Object& canvas, SandboxModules& bo
         UiFactory::Panel(canvas, "Emparejamiento", {0, 0, 720, 1280}, HubLook::Background)
             .GetObject();
     UiFactory::Panel(panel, "Banda", {0, 0, 720, 170}, HubLook::Accent);
-    Text& title = UiFactory::Label(panel, "Titulo", {0, 30, 720, 110}, "Emparejar módulos", 60);
+    Text& title = UiFactory::Label(panel, "Titulo", {0, 84, 720, 80}, "Emparejar módulos", 52);
     title.bold = true;
     title.color = Color::White();
 

@@ -2,13 +2,31 @@
 
 #include "platform/engine/Scene.h"
 #include "platform/ui/UiFactory.h"
-#include "screens/AppScreens.h"
+#include "screens/AppLook.h"
+#include "screens/ConfirmPanel.h"
 #include "screens/HubBoardPanel.h"
 #include "screens/HubPairingPanel.h"
 #include "screens/HubSettingsPanel.h"
 #include "services/UIUtils.h"
 
 namespace Brellix {
+
+namespace {
+
+// In the top left corner of the panel's band, as on the drill screens.
+void AddBackButton(Object& panel, HubFlow& flow) {
+    Button& back =
+        UiFactory::MakeButton(panel, "Volver", HubScreen::BackRect, "Volver", AppLook::Muted);
+    back.onClick.AddListener(flow, [&flow] { flow.Back(); });
+}
+
+}  // namespace
+
+void HubScreen::Build(Scene& scene) {
+    Parts parts = Make(scene);
+    if (SettingModules* settings = parts.settings.Get())
+        settings->preferences.emplace();
+}
 
 HubScreen::Parts HubScreen::Make(Scene& scene) {
     Parts parts;
@@ -30,19 +48,24 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     PodService& pods = canvas->AddComponent<PodService>();
     HubPhonePanel::Parts phones = HubPhonePanel::Build(*canvas, pairing.pairing.GetObject(), pods);
 
+    // Over everything, the question asked before something is lost.
+    ConfirmPanel& confirm = ConfirmPanel::Build(*canvas);
+
+    flow.pairing = pairing.pairing;
     flow.boardPanel = board.panel;
     flow.settingsPanel = settings.panel;
+    flow.game = game;
     flow.scoreboard = game.scoreboard;
+    flow.confirm = confirm;
+    for (Object* panel : {&pairing.pairing.GetObject(), &board.panel, &settings.panel,
+                          game.gameView.Get(), game.resultsView.Get()})
+        AddBackButton(*panel, flow);
     board.panel.SetActive(false);
     settings.panel.SetActive(false);
     HubFlow* flowPtr = &flow;
     board.next.onClick.AddListener(flow, [flowPtr] { flowPtr->LeaveBoard(); });
 
-    UIUtils* nav = &navigation;
-    navigation.onBack.AddListener(navigation, [nav] {
-        nav->DestroyConnection();
-        nav->LoadScene(AppScreens::StartScreenName);
-    });
+    navigation.onBack.AddListener(navigation, [flowPtr] { flowPtr->Back(); });
 
     parts.flow = flow;
     parts.pairing = pairing.pairing;

@@ -3,6 +3,7 @@
 #include "link/UDPServer.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Rect.h"
 #include "platform/ui/Toggle.h"
 #include "screens/HubFlow.h"
 #include "screens/HubGamePanel.h"
@@ -16,13 +17,16 @@ namespace Brellix {
 class Scene;
 
 // The hub ("Central"): the screen that owns the hub's link to the modules and shows its panels
-// one after another: pairing, layout board, game settings. The back key closes the link, so
-// the next screen can open its own, and returns to the start screen.
+// one after another: pairing, layout board, game settings. "Volver" and the back key go one
+// panel back; from pairing they close the link, so the next screen can open its own, and return
+// to the start screen.
 class HubScreen {
   public:
     static constexpr const char* Name = "Central";
     // The root object that carries the hub's link.
     static constexpr const char* ConnectionName = "Central: enlace";
+    // Every panel's "Volver", in the top left corner; the titles sit under it.
+    static constexpr Rect BackRect{20, 16, 170, 64};
 
     struct Parts {
         Ref<UDPServer> server;
@@ -38,7 +42,10 @@ class HubScreen {
         HubPhonePanel::Parts phones;
     };
 
-    static void Build(Scene& scene) { (void)Make(scene); }
+    // The screen the application shows: the settings of the last game come back from the user's
+    // preferences and the next game's are kept there.
+    static void Build(Scene& scene);
+    // The screen alone, with no preferences (tests, scripted sessions).
     static Parts Make(Scene& scene);
 };
 

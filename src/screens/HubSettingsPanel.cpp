@@ -62,7 +62,7 @@ HubSettingsPanel::Parts HubSettingsPanel::Build(Object& canvas) {
     Object& panel =
         UiFactory::Panel(canvas, "Ajustes", {0, 0, 720, 1280}, HubLook::Background).GetObject();
     UiFactory::Panel(panel, "Banda", {0, 0, 720, 150}, HubLook::Accent);
-    Text& title = UiFactory::Label(panel, "Titulo", {0, 25, 720, 100}, "Ajustes del juego", 56);
+    Text& title = UiFactory::Label(panel, "Titulo", {0, 82, 720, 62}, "Ajustes del juego", 46);
     title.bold = true;
     title.color = Color::White();
     SettingModules& settings = panel.AddComponent<SettingModules>();
@@ -75,19 +75,28 @@ HubSettingsPanel::Parts HubSettingsPanel::Build(Object& canvas) {
 
     settings.timeoutField = TimeEntry(panel, "Espera", 500, "Tiempo de espera",
                                       HubLook::TimeoutMinutes, HubLook::TimeoutSeconds);
-    settings.beetwenTimeField = TimeEntry(panel, "Entre secuencias", 590, "Tiempo entre secuencias",
+    settings.beetwenTimeField = TimeEntry(panel, "Entre secuencias", 585, "Tiempo entre secuencias",
                                           HubLook::BetweenMinutes, HubLook::BetweenSeconds);
     Object& early = panel.AddChild("Anticipacion");
-    early.AddComponent<RectTransform>(Vector2{40, 680}, Vector2{640, 80});
+    early.AddComponent<RectTransform>(Vector2{40, 670}, Vector2{640, 80});
     UiFactory::Label(early, "Etiqueta", {0, 0, 480, 80}, "Anticipación por debajo de (ms)", 34,
                      Text::Anchor::MiddleLeft);
     settings.anticipacionField =
         NumberField(early, "Milisegundos", {500, 0, 140, 80}, HubLook::AnticipationMillis, 3);
 
-    SectionLabel(panel, "Fin", {40, 770, 640, 45}, "Fin del juego");
+    Object& noGo = panel.AddChild("No ir");
+    noGo.AddComponent<RectTransform>(Vector2{40, 957}, Vector2{640, 70});
+    // Two drills' own settings share the row: the no-go share and the focus distractors.
+    UiFactory::Label(noGo, "Etiqueta", {0, 0, 190, 70}, "No ir (%)", 32, Text::Anchor::MiddleLeft);
+    settings.noIrField = NumberField(noGo, "Porcentaje", {190, 0, 110, 70}, "30", 2);
+    UiFactory::Label(noGo, "Etiqueta distractores", {330, 0, 200, 70}, "Distractores", 32,
+                     Text::Anchor::MiddleLeft);
+    settings.focoField = NumberField(noGo, "Distractores", {530, 0, 110, 70}, "1", 2);
+
+    SectionLabel(panel, "Fin", {40, 752, 640, 45}, "Fin del juego");
     // The mode toggles are the only children here: a toggle's place among them is its mode.
     Object& modes = panel.AddChild("Modos");
-    modes.AddComponent<RectTransform>(Vector2{40, 820}, Vector2{640, 75});
+    modes.AddComponent<RectTransform>(Vector2{40, 797}, Vector2{640, 75});
     ToggleGroup& group = modes.AddComponent<ToggleGroup>();
     Toggle& byTime =
         UiFactory::MakeToggle(modes, "Por tiempo", {0, 0, 290, 75}, "Por tiempo", true);
@@ -99,10 +108,10 @@ HubSettingsPanel::Parts HubSettingsPanel::Build(Object& canvas) {
 
     // Both groups take the same place; the chosen mode's is shown.
     Object& timeGroup = panel.AddChild("Grupo tiempo");
-    settings.durationField = TimeEntry(timeGroup, "Duracion", 910, "Duración",
+    settings.durationField = TimeEntry(timeGroup, "Duracion", 877, "Duración",
                                        HubLook::DurationMinutes, HubLook::DurationSeconds);
     Object& countGroup = panel.AddChild("Grupo cantidad");
-    countGroup.AddComponent<RectTransform>(Vector2{40, 910}, Vector2{640, 80});
+    countGroup.AddComponent<RectTransform>(Vector2{40, 877}, Vector2{640, 80});
     UiFactory::Label(countGroup, "Etiqueta", {0, 0, 480, 80}, "Cantidad de encendidos", 34,
                      Text::Anchor::MiddleLeft);
     settings.cantEncendidoField =

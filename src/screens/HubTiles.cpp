@@ -23,7 +23,18 @@ ObjectTemplate HubTiles::ModuleTile(float side, Color colorOn, Color colorOff, V
             .cornerRadius = side * 0.08f;
         Text& number = UiFactory::Label(tile, "Numero", {0, 0, side, side}, "", side * 0.45f);
         number.bold = true;
+        // Wider than the tile by a little, inside the grid's spacing, so the word stays readable.
+        const float band = side * 1.12f;
+        Image& mark = UiFactory::Panel(tile, "Desconectado",
+                                       {(side - band) / 2, side * 0.64f, band, side * 0.24f},
+                                       Color{0.10f, 0.10f, 0.12f, 0.92f});
+        mark.cornerRadius = side * 0.05f;
+        UiFactory::Label(mark.GetObject(), "Texto", {0, 0, band, side * 0.24f}, "desconectado",
+                         side * 0.16f)
+            .color = Color::White();
+        mark.GetObject().SetActive(false);
         ModuleItem& item = tile.AddComponent<ModuleItem>();
+        item.disconnectedMark = mark.GetObject();
         item.idLabel = number;
         item.background = frame;
         item.colorOn = colorOn;

@@ -14,7 +14,18 @@ void ModuleItem::Init(int id, const Trackable& owner, std::function<void()> acti
 
 void ModuleItem::SetIsOn(bool value) {
     _isOn = value;
-    const Color& paint = value ? colorOn : colorOff;
+    Paint();
+}
+
+void ModuleItem::SetConnected(bool value) {
+    _connected = value;
+    if (Object* mark = disconnectedMark.Get())
+        mark->SetActive(!value);
+    Paint();
+}
+
+void ModuleItem::Paint() {
+    const Color& paint = !_connected ? ColorDisconnected : _isOn ? colorOn : colorOff;
     if (Image* body = background.Get())
         body->color = paint;
     if (Text* label = idLabel.Get())

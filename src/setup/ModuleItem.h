@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
+#include "platform/net/NetAddress.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -12,13 +14,20 @@
 namespace Brellix {
 
 // One module on screen: its number on a body painted in the on or the off colour, and a press
-// action that its owner replaces at will (choose for dragging, pair, play).
+// action that its owner replaces at will (choose for dragging, pair, play). Once paired, the tile
+// stands for one module (its address) for the whole session; while that module is not connected
+// the tile is grey and says so.
 class ModuleItem : public Component {
   public:
     Ref<Text> idLabel;
     Ref<Image> background;
+    Ref<Object> disconnectedMark;  // shown while the module is not connected
     Color colorOn{0, 1, 0, 1};
     Color colorOff{1, 0, 0, 1};
+    static constexpr Color ColorDisconnected{0.55f, 0.55f, 0.55f, 1};
+
+    // The module this tile stands for; none before it is paired.
+    std::optional<NetAddress> module;
 
     // Shows `id`, makes `action` the only press action (run while `owner` lives), switches off.
     void Init(int id, const Trackable& owner, std::function<void()> action);
@@ -26,13 +35,18 @@ class ModuleItem : public Component {
     bool isOn() const { return _isOn; }
     // Paints the body and the number in the same colour, on every write.
     void SetIsOn(bool value);
+    bool connected() const { return _connected; }
+    void SetConnected(bool value);
 
     // Runs the press action. The tile template wires it to a PointerEvents on the tile's object,
     // which calls it at the press, so a tile can be chosen and dragged while the button is held.
     void OnClick();
 
   private:
+    void Paint();
+
     bool _isOn = false;
+    bool _connected = true;
     Event<> _onClickEvent;
 };
 

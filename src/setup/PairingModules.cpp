@@ -17,6 +17,7 @@ void PairingModules::Start() {
     server = RefCast<UDPServer>(Ref<UDPConnection>(UDPConnection::main()));
     if (UDPServer* hub = server.Get()) {
         hub->StartConnection();
+        ClearErrorText();  // says so when the port could not be opened
         hub->AddListener(NetCode::Pairing, *this, [this](LinkPeer& peer, std::uint64_t payload) {
             OnDataReceive(peer, payload);
         });
@@ -60,13 +61,43 @@ void PairingModules::SetTileCount(int n) {
     }
 }
 
+std::optional<PeerTable::Entry> PairingModules::ModuleFor(int i) const {
+    const UDPServer* hub = server.Get();
+    if (!hub)
+        return std::nullopt;
+    const ModuleItem* tile =
+        i < static_cast<int>(_modulesItems.size()) ? _modulesItems[i].Get() : nullptr;
+    // A tile paired already asks its own module again.
+    if (tile && tile->module) {
+        const PeerTable::Entry* own = hub->clients().FindAddress(*tile->module);
+        return own ? std::optional(*own) : std::nullopt;
+    }
+    auto taken = [this](const LinkPeer& peer) {
+        return std::any_of(_modulesItems.begin(), _modulesItems.end(), [&](const auto& other) {
+            return other && other->module == peer.Address();
+        });
+    };
+    // The module at the tile's position, unless another tile has it (a module before it dropped
+    // and the rest moved up); then any module no tile has.
+    const PeerTable::Entry* at = hub->clients().At(i);
+    if (!at || !at->peer)
+        return std::nullopt;
+    if (!taken(*at->peer))
+        return *at;
+    for (const PeerTable::Entry& entry : hub->clients()) {
+        if (entry.peer && !taken(*entry.peer))
+            return entry;
+    }
+    return std::nullopt;
+}
+
 void PairingModules::CheckModule(int i) {
-    UDPServer* hub = server.Get();
-    if (!hub || i >= hub->clients().Count()) {
+    std::optional<PeerTable::Entry> module = ModuleFor(i);
+    if (!module) {
         ShowError(kFaltaDeModulos);
         return;
     }
-    _peerPairing = *hub->clients().At(i);
+    _peerPairing = *module;
     _moduleItemPairing = i < static_cast<int>(_modulesItems.size()) ? _modulesItems[i] : nullptr;
     SendPairing(_peerPairing->peer, static_cast<std::uint64_t>(i) + 1);
     if (Object* panel = panelLoading.Get())
@@ -78,8 +109,10 @@ void PairingModules::OnDataReceive(LinkPeer& peer, std::uint64_t /*payload*/) {
     if (!_peerPairing)
         return;
     if (peer.Id() == _peerPairing->id) {
-        if (ModuleItem* tile = _moduleItemPairing.Get())
+        if (ModuleItem* tile = _moduleItemPairing.Get()) {
+            tile->module = peer.Address();
             tile->SetIsOn(true);
+        }
     } else {
         if (ModuleItem* tile = _moduleItemPairing.Get())
             tile->SetIsOn(false);
@@ -108,8 +141,10 @@ void PairingModules::ShowError(std::string_view text) {
 }
 
 void PairingModules::ClearErrorText() {
+    // A port that could not be opened stays said: until it is free, no module can come.
+    const UDPServer* hub = server.Get();
     if (Text* line = errorText.Get())
-        line->text.clear();
+        line->text = hub ? hub->startFailure() : std::string();
 }
 
 void PairingModules::EndPairing() {
@@ -139,7 +174,16 @@ void PairingModules::RefreshNextButton() {
 void PairingModules::Next() {
     if (SandboxModules* board = sandboxModules.Get()) {
         board->GetObject().SetActive(true);
-        board->SetCantModules(static_cast<int>(_modulesItems.size()));
+        // Back from the board and on again: the same count keeps the tiles where they were put.
+        if (board->cantModules() != static_cast<int>(_modulesItems.size()))
+            board->SetCantModules(static_cast<int>(_modulesItems.size()));
+        // Each board tile stands for the module its pairing tile was paired with.
+        for (std::size_t p = 0; p < _modulesItems.size() && p < board->modulesItems().size(); ++p) {
+            if (ModuleItem* tile = board->modulesItems()[p].Get())
+                tile->module = _modulesItems[p] ? _modulesItems[p]->module : std::nullopt;
+        }
+        if (UDPServer* hub = server.Get())
+            board->Watch(*hub);
     }
     GetObject().SetActive(false);
 }

@@ -19,8 +19,9 @@
 
 namespace Brellix {
 
-// The pairing screen: one tile per typed module; tapping tile k asks module number k (the k-th
-// peer of the hub) to show its number and answer, and the tile turns on when it does.
+// The pairing screen: one tile per typed module; tapping tile k asks a module to show number k
+// and answer (the k-th peer of the hub, unless another tile has that one), and the tile turns on
+// and keeps that module, by its address, when it does.
 class PairingModules : public Component {
   public:
     Ref<UDPServer> server;
@@ -60,6 +61,8 @@ class PairingModules : public Component {
 
   private:
     void SetTileCount(int n);
+    // The module tile i should ask; none when no module is free for it.
+    std::optional<PeerTable::Entry> ModuleFor(int i) const;
     void ShowError(std::string_view text);
     void EndPairing();
     void SendPairing(const Ref<LinkPeer>& peer, std::uint64_t number);

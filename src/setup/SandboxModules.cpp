@@ -38,6 +38,35 @@ void SandboxModules::SetCantModules(int n) {
     _cantModules = n;
 }
 
+int SandboxModules::NumberOf(const NetAddress& address) const {
+    for (std::size_t p = 0; p < _modulesItems.size(); ++p) {
+        const ModuleItem* tile = _modulesItems[p].Get();
+        if (tile && tile->module == address)
+            return static_cast<int>(p) + 1;
+    }
+    return 0;
+}
+
+void SandboxModules::Watch(UDPServer& server) {
+    if (!_watched.Is(&server)) {
+        _watched = server;
+        server.onModuleConnected.AddListener(*this, [this](LinkPeer&) { RefreshConnections(); });
+        server.onModuleLost.AddListener(*this, [this](const NetAddress&) { RefreshConnections(); });
+    }
+    RefreshConnections();
+}
+
+void SandboxModules::RefreshConnections() {
+    const UDPServer* server = _watched.Get();
+    if (!server)
+        return;
+    for (const Ref<ModuleItem>& item : _modulesItems) {
+        ModuleItem* tile = item.Get();
+        if (tile && tile->module)
+            tile->SetConnected(static_cast<bool>(server->PeerOf(*tile->module)));
+    }
+}
+
 void SandboxModules::SetModuleSelect(ModuleItem* value) {
     SetEnabled(value != nullptr);
     _moduleSelect = value;
@@ -71,7 +100,16 @@ void SandboxModules::DragModuleItem() {
     std::optional<Vector2> point = board->ScreenPointToLocalPoint(Input::mousePosition());
     if (!point)
         return;
-    tile->localPosition = *point;
+    const Rect area = dragArea.width > 0 && dragArea.height > 0
+                          ? dragArea
+                          : Rect{0, 0, board->size.x, board->size.y};
+    // The pivot sits this far from the tile's top-left and bottom-right corners.
+    const Vector2 before = tile->size * tile->pivot;
+    const Vector2 after = tile->size - before;
+    tile->localPosition = {std::clamp(point->x, area.x + before.x,
+                                      std::max(area.x + before.x, area.max().x - after.x)),
+                           std::clamp(point->y, area.y + before.y,
+                                      std::max(area.y + before.y, area.max().y - after.y))};
 }
 
 }  // namespace Brellix

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "link/Config.h"
+#include "link/UDPServer.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Ref.h"
@@ -12,20 +13,31 @@
 
 namespace Brellix {
 
-// The layout board: one tile per module, first in a grid, then dragged anywhere with the
-// pointer. The tile at position p of `modulesItems` is module number p + 1, whatever its place.
+// The layout board: one tile per module, first in a grid, then dragged with the pointer anywhere
+// inside the board's area. The tile at position p of `modulesItems` is module number p + 1,
+// whatever its place.
 class SandboxModules : public Component {
   public:
     Ref<GridLayout> gridLayout;         // parent of all tiles
     ObjectTemplate moduleItemTemplate;  // an object carrying a ModuleItem
     // The most tiles the board holds: the hub never has more modules connected.
     int maxModules = Config::MaxConnections;
+    // Where a dragged tile may go, in the board's own coordinates; empty: the whole board. A
+    // tile is kept wholly inside, so none can be dropped where it cannot be reached again.
+    Rect dragArea;
 
     int cantModules() const { return _cantModules; }
     // Rebuilds the tiles (appending or removing at the end) and puts them back in the grid.
     void SetCantModules(int n);
 
     const std::vector<Ref<ModuleItem>>& modulesItems() const { return _modulesItems; }
+    // The board tile of the module at `address`, as its 1-based number; 0 when none stands for it.
+    int NumberOf(const NetAddress& address) const;
+
+    // Keeps every paired tile's connected look true to `server`'s links from now on.
+    void Watch(UDPServer& server);
+    // Marks each paired tile connected or not as the watched server has it now.
+    void RefreshConnections();
 
     ModuleItem* moduleSelect() const { return _moduleSelect.Get(); }
     // Choosing a tile starts the per-frame drag; none stops it.
@@ -48,6 +60,7 @@ class SandboxModules : public Component {
     std::vector<Ref<ModuleItem>> _modulesItems;
     Ref<RectTransform> _moduleRectTransform;
     Ref<ModuleItem> _moduleSelect;
+    Ref<UDPServer> _watched;
 };
 
 }  // namespace Brellix

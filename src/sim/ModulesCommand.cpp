@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "link/LinkOptions.h"
+#include "platform/cli/OptionCheck.h"
 #include "platform/engine/Clock.h"
 #include "platform/net/EnetEndpoint.h"
 #include "sim/PlayerOptions.h"
@@ -28,11 +29,16 @@ void OnSignal(int) {
 }  // namespace
 
 CLI::App& AddModulesCommand(CLI::App& app, ModulesOptions& options) {
-    CLI::App& cmd = *app.add_subcommand("modules", "run virtual modules against a hub");
-    cmd.add_option("--count", options.count, "how many modules")->check(CLI::Range(1, 64));
-    cmd.add_option("--hub", options.hub, "the hub, HOST[:PORT]")->required();
-    cmd.add_option("--duration", options.duration, "seconds to run (0: until interrupted)")
-        ->check(CLI::NonNegativeNumber);
+    CLI::App& cmd = *app.add_subcommand("modules", "Módulos virtuales conectados a una central");
+    cmd.add_option("--count", options.count, "Cuántos módulos (1 a 64)")
+        ->check(OptionCheck::Whole(1, 64));
+    cmd.add_option("--hub", options.hub, "La central, HOST[:PUERTO]")->required();
+    cmd.add_option("--duration", options.duration,
+                   "Segundos de funcionamiento (0: hasta que se interrumpa)")
+        ->check(OptionCheck::NotNegative());
+    cmd.add_option("--local-port", options.localPort,
+                   "Puerto propio del primer módulo; los siguientes, tras él (cualquiera)")
+        ->check(OptionCheck::Whole(0, 65535));
     AddPlayerOptions(cmd, options.seed, options.player);
     AddLinkOptions(cmd, options.link);
     return cmd;
@@ -72,7 +78,7 @@ std::optional<NetAddress> ResolveHub(const std::string& hub, int defaultPort) {
 int RunModulesCommand(const ModulesOptions& options) {
     auto hub = ResolveHub(options.hub, options.link.appPort);
     if (!hub) {
-        std::fprintf(stderr, "brellix modules: direccion de hub no valida: %s\n",
+        std::fprintf(stderr, "brellix modules: dirección de la central no válida: %s\n",
                      options.hub.c_str());
         return 2;
     }
@@ -82,6 +88,7 @@ int RunModulesCommand(const ModulesOptions& options) {
     setup.key = options.link.keyConnection;
     setup.seed = options.seed;
     setup.player = options.player;
+    setup.localPort = options.localPort;
     setup.report = [](const std::string& line) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
@@ -94,7 +101,7 @@ int RunModulesCommand(const ModulesOptions& options) {
         std::fprintf(stderr, "brellix modules: no se pudieron abrir los sockets\n");
         return 1;
     }
-    std::printf("%d modulos virtuales hacia %s\n", options.count, hub->ToString().c_str());
+    std::printf("%d módulos virtuales hacia %s\n", options.count, hub->ToString().c_str());
     std::fflush(stdout);
 
     g_interrupted = false;

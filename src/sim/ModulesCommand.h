@@ -15,6 +15,7 @@ struct ModulesOptions {
     int count = 1;
     std::string hub = "127.0.0.1";  // HOST[:PORT]; the port defaults to link.appPort
     double duration = 0;            // seconds; 0 runs until interrupted
+    int localPort = 0;              // the first module's own port; 0: any
     std::uint32_t seed = 0;
     VirtualPlayer::Settings player;
     Config::Settings link;

@@ -33,8 +33,8 @@ VirtualModule::VirtualModule(LinkEndpointFactory& endpoints, int index, NetAddre
       _report(std::move(report)),
       _endpoint(endpoints.Make(*this)) {}
 
-bool VirtualModule::Start() {
-    if (!_endpoint->Start(0))
+bool VirtualModule::Start(int localPort) {
+    if (!_endpoint->Start(localPort))
         return false;
     _hub = _endpoint->Connect(_hubAddress, _key);
     return true;

@@ -27,7 +27,8 @@ class VirtualModule final : public LinkListener {
                   std::uint32_t seed, Report report);
 
     // Opens the module's socket and asks the hub for a connection.
-    bool Start();
+    // `localPort` 0 takes any; a fixed one brings a restarted module back at its old address.
+    bool Start(int localPort = 0);
     // Handles the link and whatever is due at `now` (seconds on the modules' clock).
     void Pump(double now);
 

@@ -10,7 +10,7 @@ std::uint32_t VirtualModules::SeedOf(std::uint32_t seed) {
 }
 
 VirtualModules::VirtualModules(LinkEndpointFactory& endpoints, Options options)
-    : _seed(SeedOf(options.seed)), _player(options.player, _seed) {
+    : _seed(SeedOf(options.seed)), _player(options.player, _seed), _localPort(options.localPort) {
     for (int i = 0; i < options.count; ++i) {
         _modules.push_back(std::make_unique<VirtualModule>(
             endpoints, i, options.hub, options.key, _seed + 1 + static_cast<std::uint32_t>(i),
@@ -20,8 +20,8 @@ VirtualModules::VirtualModules(LinkEndpointFactory& endpoints, Options options)
 
 bool VirtualModules::Start() {
     bool all = true;
-    for (auto& m : _modules)
-        all = m->Start() && all;
+    for (std::size_t i = 0; i < _modules.size(); ++i)
+        all = _modules[i]->Start(_localPort > 0 ? _localPort + static_cast<int>(i) : 0) && all;
     return all;
 }
 

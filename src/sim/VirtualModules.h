@@ -22,6 +22,7 @@ class VirtualModules {
         std::uint32_t seed = 0;  // 0: a fresh seed each run
         VirtualPlayer::Settings player;
         VirtualModule::Report report;  // progress lines; none when empty
+        int localPort = 0;             // module i binds localPort + i; 0: any port
     };
 
     // The modules' endpoints come from `endpoints`, whose clock is the one Pump is fed with.
@@ -44,6 +45,7 @@ class VirtualModules {
     std::uint32_t _seed;
     std::vector<std::unique_ptr<VirtualModule>> _modules;
     VirtualPlayer _player;
+    int _localPort = 0;
 };
 
 }  // namespace Brellix

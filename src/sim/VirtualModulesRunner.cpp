@@ -16,7 +16,7 @@ VirtualModulesRunner& VirtualModulesRunner::Spawn(Scene& scene, LinkEndpointFact
 
 void VirtualModulesRunner::Awake() {
     if (!_modules.Start())
-        Log::Warning("No se pudieron abrir los modulos virtuales");
+        Log::Warning("No se pudieron abrir los módulos virtuales");
 }
 
 void VirtualModulesRunner::Update() {

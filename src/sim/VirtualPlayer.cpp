@@ -16,6 +16,13 @@ float Brightness(std::uint32_t color) {
     return (r + g + b) * a;
 }
 
+// A colour a person reads as a light that is on: some channel at 40 % or more.
+bool LooksLit(std::uint32_t color) {
+    const std::uint32_t brightest =
+        std::max({color >> 24 & 0xFF, color >> 16 & 0xFF, color >> 8 & 0xFF});
+    return (color & 0xFF) > 0 && brightest >= 102;
+}
+
 // Of the candidates, the one whose `key` is greatest.
 template <class Key>
 std::optional<int> Greatest(const std::vector<const VirtualModule*>& candidates, Key key) {
@@ -51,8 +58,12 @@ std::optional<int> VirtualPlayer::FindTarget(const Modules& modules) {
         return Greatest(withLetter, [](const VirtualModule& m) { return *m.Letter(); });
     if (!withNumber.empty())
         return Greatest(withNumber, [](const VirtualModule& m) { return *m.Number(); });
-    if (lit.size() == 1)
-        return lit.front()->Index();
+    if (lit.size() == 1) {
+        // Alone (the other modules in other hands or processes), a module stands out only by
+        // looking lit: the rest colours a hub uses are dark, the lighting colours bright.
+        const VirtualModule& only = *lit.front();
+        return LooksLit(only.Color()) ? std::optional<int>(only.Index()) : std::nullopt;
+    }
 
     // A colour nobody else shows stands out; among several, the one that changed last, then
     // the brightest.
@@ -71,9 +82,35 @@ std::optional<int> VirtualPlayer::FindTarget(const Modules& modules) {
     });
 }
 
+std::optional<int> VirtualPlayer::LitIn(const Modules& modules, std::uint32_t color) {
+    for (const auto& m : modules) {
+        if (m->Connected() && m->Lit() && m->Color() == color)
+            return m->Index();
+    }
+    return std::nullopt;
+}
+
+std::optional<int> VirtualPlayer::NextLit(const Modules& modules) {
+    std::vector<int> lit;
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        const VirtualModule& m = *modules[i];
+        if (m.Connected() && m.Lit() && _handled[i] != m.ArmSerial())
+            lit.push_back(m.Index());
+    }
+    if (lit.empty())
+        return std::nullopt;
+    // The one planned stays the next until it is touched.
+    if (_plan && std::find(lit.begin(), lit.end(), _plan->target) != lit.end())
+        return _plan->target;
+    std::uniform_int_distribution<std::size_t> pick(0, lit.size() - 1);
+    return lit[pick(_random)];
+}
+
 void VirtualPlayer::Pump(double now, const Modules& modules) {
     _handled.resize(modules.size(), 0);
-    std::optional<int> target = FindTarget(modules);
+    std::optional<int> target = _settings.allOut        ? NextLit(modules)
+                                : _settings.targetColor ? LitIn(modules, *_settings.targetColor)
+                                                        : FindTarget(modules);
     if (!target) {
         _plan.reset();  // the target went dark before the finger got there
         return;
@@ -90,6 +127,9 @@ void VirtualPlayer::Pump(double now, const Modules& modules) {
                         : roll < _settings.missProbability + _settings.wrongProbability
                             ? Intent::Wrong
                             : Intent::Right;
+        if (_settings.noGoColor && t.Color() == *_settings.noGoColor)
+            intent = chance(_random) < _settings.commissionProbability ? Intent::Right
+                                                                       : Intent::Withhold;
         // The reaction runs from the moment this module stood out, not from when it lit: one
         // that was lit all along becomes the target only once another has been touched.
         _plan = Plan{*target, t.ArmSerial(), std::max(t.ArmedAt(), now) + rt, intent};
@@ -104,6 +144,8 @@ void VirtualPlayer::Pump(double now, const Modules& modules) {
 
 void VirtualPlayer::Execute(const Plan& plan, double now, const Modules& modules) {
     VirtualModule& target = *modules[static_cast<std::size_t>(plan.target)];
+    if (plan.intent == Intent::Withhold)
+        return;
     if (plan.intent == Intent::Miss) {
         ++_misses;
         return;

@@ -12,7 +12,8 @@ namespace Brellix {
 
 // A person in front of the modules: finds the target as a person would (the one lit in a colour
 // the others do not show, the latest letter, the greatest number; with one lit module, that one)
-// and touches it after a reaction time, sometimes touching a wrong module or none at all.
+// and touches it after a reaction time, sometimes touching a wrong module or none at all. Told a
+// no-go colour, it lets a module lit in it pass, touching it now and then by mistake.
 class VirtualPlayer {
   public:
     struct Settings {
@@ -21,12 +22,26 @@ class VirtualPlayer {
         double reactionMin = 0.150;
         double wrongProbability = 0.0;
         double missProbability = 0.0;
+        // Go/no-go: a module lit in this colour is let pass, but for a commission error now and
+        // then. None: every target is touched.
+        std::optional<std::uint32_t> noGoColor;
+        double commissionProbability = 0.0;
+        // All-out: every lit module is a target; they are touched one after the other, each a
+        // reaction time after the touch before.
+        bool allOut = false;
+        // Focus: the athlete's colour; the module lit in it is the target, whatever else is lit.
+        std::optional<std::uint32_t> targetColor;
     };
 
     VirtualPlayer(Settings settings, std::uint32_t seed);
 
     void Pump(double now, const std::vector<std::unique_ptr<VirtualModule>>& modules);
 
+    // All-out: the next lit module not touched yet (one at random), or none.
+    std::optional<int> NextLit(const std::vector<std::unique_ptr<VirtualModule>>& modules);
+    // Focus: the module lit in `color`, or none.
+    static std::optional<int> LitIn(const std::vector<std::unique_ptr<VirtualModule>>& modules,
+                                    std::uint32_t color);
     // The target a person would pick now, or none.
     static std::optional<int> FindTarget(
         const std::vector<std::unique_ptr<VirtualModule>>& modules);
@@ -34,7 +49,7 @@ class VirtualPlayer {
     int Misses() const { return _misses; }
 
   private:
-    enum class Intent { Right, Wrong, Miss };
+    enum class Intent { Right, Wrong, Miss, Withhold };
     struct Plan {
         int target;
         std::uint64_t serial;

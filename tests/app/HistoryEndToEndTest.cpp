@@ -126,7 +126,8 @@ TEST_F(HistoryEndToEndTest, ExportImportRoundTripAndTheWorkbookReadBack) {
     ASSERT_EQ(History({"import", first.string()}, other, "import"), 0) << ReadText(out);
     EXPECT_NE(ReadText(out).find("1 sesión importada"), std::string::npos) << ReadText(out);
     ASSERT_EQ(History({"import", first.string()}, other, "again"), 0);
-    EXPECT_NE(ReadText(out).find("1 ya estaba en el historial"), std::string::npos) << ReadText(out);
+    EXPECT_NE(ReadText(out).find("1 ya estaba en el historial"), std::string::npos)
+        << ReadText(out);
     ASSERT_EQ(History({"export", "--csv", second.string()}, other, "export2"), 0);
     const std::string csv = ReadText(first);
     EXPECT_EQ(ReadText(second), csv);

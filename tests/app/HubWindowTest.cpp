@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@ struct HubLayout {
     Rect board, boardNext;
     std::vector<Rect> boardTiles;
     std::vector<Rect> lighting, rest;
+    Rect startColours;
+    Rect end, again;  // "Terminar" on the game view, "Jugar de nuevo" on the results
 };
 
 std::vector<Rect> ChildRects(const Scene& scene, std::string_view parent) {
@@ -72,6 +75,12 @@ HubLayout LayoutWithFourModules() {
     hub.flow->ShowSettings();
     layout.lighting = ChildRects(scene, "Colores encendido");
     layout.rest = ChildRects(scene, "Colores reposo");
+    layout.startColours = RectOf(scene, "Colores");
+    hub.game->gameView->SetActive(true);
+    layout.end = RectOf(scene, "Terminar");
+    hub.game->gameView->SetActive(false);
+    hub.game->resultsView->SetActive(true);
+    layout.again = RectOf(scene, "Jugar de nuevo");
     return layout;
 }
 
@@ -107,7 +116,7 @@ class HubWindowTest : public Testing::ProgramWindowTest {
     }
 };
 
-TEST_F(HubWindowTest, FourVirtualModulesArePairedByClicksTheBoardIsDraggedAndTheSettingsShown) {
+TEST_F(HubWindowTest, FourVirtualModulesArePairedTheBoardIsDraggedAndTheRememberedGameIsPlayed) {
     const HubLayout layout = LayoutWithFourModules();
     ASSERT_EQ(layout.pairingTiles.size(), 4u);
     ASSERT_EQ(layout.boardTiles.size(), 4u);
@@ -115,11 +124,16 @@ TEST_F(HubWindowTest, FourVirtualModulesArePairedByClicksTheBoardIsDraggedAndThe
     ASSERT_EQ(layout.rest.size(), HubLook::RestColors.size());
     const int port = Testing::FreeUdpPort();
     ASSERT_NE(port, 0);
+    // What an earlier run left: a game of three lightings, third lighting colour, first rest one.
+    std::filesystem::create_directories(home / ".config/brellix");
+    std::ofstream(home / ".config/brellix/preferences.json")
+        << R"({"ajustes.encendido": "2", "ajustes.reposo": "0", "ajustes.fin": 1,)"
+        << R"( "ajustes.cantidad": "3", "ajustes.espera": 2, "ajustes.entre": 0})";
 
     std::vector<std::string> args{
         "--headless", "--fps",    "60",     "--window",           "600x800",
         "--screen",   "Central",  "--port", std::to_string(port), "--simulate",
-        "4",          "--frames", "440"};
+        "4",          "--frames", "1000"};
     auto add = [&](const char* option, std::string value) {
         args.push_back(option);
         args.push_back(std::move(value));
@@ -147,6 +161,9 @@ TEST_F(HubWindowTest, FourVirtualModulesArePairedByClicksTheBoardIsDraggedAndThe
     add("--capture", "central-tablero.png@395");
     add("--click", At(layout.boardNext.center(), 405));
     add("--capture", "central-ajustes.png@430");
+    add("--click", At(layout.startColours.center(), 440));
+    add("--capture", "central-juego.png@450");
+    add("--capture", "central-resultados.png@990");
 
     ASSERT_EQ(RunProgram(home, args), 0);
     std::string log = ReadText(home / ".local/state/brellix/brellix.log");
@@ -207,9 +224,16 @@ TEST_F(HubWindowTest, FourVirtualModulesArePairedByClicksTheBoardIsDraggedAndThe
         }
     }
     EXPECT_EQ(chosenCount, 2);
-    EXPECT_GE(lightingChosen, 0);
-    EXPECT_GE(restChosen, 0);
-    EXPECT_NE(lightingChosen, restChosen);
+    EXPECT_EQ(lightingChosen, 2) << "the remembered colours";
+    EXPECT_EQ(restChosen, 0);
+
+    // The remembered game, by count: it runs, then its results show.
+    Png game = Capture("central-juego.png");
+    ASSERT_EQ(game.width, Width);
+    EXPECT_TRUE(Shows(game, layout.end.min() + Vector2{20, 20}, HubLook::ErrorColor));
+    Png results = Capture("central-resultados.png");
+    ASSERT_EQ(results.width, Width);
+    EXPECT_TRUE(Shows(results, layout.again.min() + Vector2{20, 20}, UiFactory::ButtonColor));
 }
 
 }  // namespace

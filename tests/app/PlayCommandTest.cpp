@@ -1,4 +1,7 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 
 #include "PlayRecords.h"
 #include "ProgramRun.h"
+#include "game/GameSettings.h"
 #include "platform/desktop/Png.h"
 #include "screens/HubLook.h"
 #include "setup/FreePort.h"
@@ -150,10 +154,91 @@ INSTANTIATE_TEST_SUITE_P(Modes, PlayCommandTest,
                          ::testing::Values(ModeCase{"manual", "--duration", "4"},
                                            ModeCase{"colores", "--count", "8"},
                                            ModeCase{"letras", "--count", "8"},
-                                           ModeCase{"numeros", "--count", "8"}),
+                                           ModeCase{"numeros", "--count", "8"},
+                                           ModeCase{"foco", "--count", "8"}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
 using PlayCommandRunTest = PlayCommandTest;
+
+// All-out against the modules' truth: each set is one record per module, in the order they were
+// touched, each split the module's own time from its lighting to its touch.
+TEST_F(PlayCommandRunTest, AllOutSplitsMatchTheModulesOwnTruth) {
+    const fs::path truth = home / "truth.txt";
+    PlayRun run = RunPlay(home, {"--mode", "todos", "--modules", "3", "--count", "4", "--between",
+                                 "0", "--timeout", "3", "--reaction-mean", "0.3", "--seed", "7",
+                                 "--port", port, "--truth", truth.string()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<Record> records = Records(run.out);
+    ASSERT_EQ(records.size(), 12u) << run.out;
+    std::vector<Touch> touches = Truth(truth);
+    ASSERT_EQ(touches.size(), 12u) << "one touch per module per set";
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i + 1));
+        const Touch& t = touches[i];
+        EXPECT_EQ(records[i].status, "Correcto");
+        EXPECT_EQ(records[i].nro, t.module) << "records follow the order of the touches";
+        EXPECT_EQ(t.verdict, 1);
+        EXPECT_EQ(records[i].clock, "M");
+        EXPECT_NEAR(records[i].time - (t.touchedAt - t.litAt), 0, 0.0006);
+        if (i % 3 != 0) {
+            EXPECT_EQ(t.litAt, touches[i - 1].litAt) << "a set lights all its modules at once";
+        }
+    }
+    EXPECT_NE(run.out.find("ejercicio: Series 4, completas 4"), std::string::npos) << run.out;
+}
+
+// Go/no-go against the modules' truth: a hit is the player's touch on a go lighting, timed by the
+// module; a commission error its touch on a no-go one; a correct rejection and a miss have no
+// touch behind them. The summary line counts them all.
+TEST_F(PlayCommandRunTest, GoNoGoRecordsMatchTheModulesOwnTruth) {
+    const fs::path truth = home / "truth.txt";
+    PlayRun run = RunPlay(
+        home, {"--mode",       "ir-no-ir", "--modules", "3",           "--count",         "16",
+               "--between",    "0",        "--timeout", "1",           "--no-go-percent", "50",
+               "--commission", "0.4",      "--miss",    "0.1",         "--seed",          "11",
+               "--port",       port,       "--truth",   truth.string()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<Record> records = Records(run.out);
+    ASSERT_EQ(records.size(), 16u) << run.out;
+    std::vector<Touch> touches = Truth(truth);
+    std::size_t next = 0;
+    auto nextJudged = [&]() -> const Touch* {
+        while (next < touches.size() && touches[next].verdict < 0)
+            ++next;
+        return next < touches.size() ? &touches[next++] : nullptr;
+    };
+    int hits = 0, misses = 0, commissions = 0, rejections = 0;
+    for (const Record& r : records) {
+        SCOPED_TRACE("module " + std::to_string(r.nro) + " " + r.status);
+        if (r.status == "Tiempo fuera" || r.status == "No ir respetado") {
+            ++(r.status == "Tiempo fuera" ? misses : rejections);
+            EXPECT_EQ(r.time, -1);
+            continue;
+        }
+        const Touch* t = nextJudged();
+        ASSERT_NE(t, nullptr) << "a judged sequence with no touch behind it";
+        EXPECT_EQ(t->target, r.nro);
+        EXPECT_EQ(t->module, t->target) << "the player touches only the lit module here";
+        if (r.status == "Correcto") {
+            ++hits;
+            EXPECT_EQ(t->verdict, 1);
+            EXPECT_EQ(r.clock, "M");
+            EXPECT_NEAR(r.time - (t->touchedAt - t->litAt), 0, 0.0006);
+        } else {
+            ASSERT_EQ(r.status, "Toque en no ir");
+            ++commissions;
+            EXPECT_EQ(t->verdict, 0) << "a touch on no ir is told it was wrong";
+        }
+    }
+    EXPECT_EQ(nextJudged(), nullptr) << "a judged touch that no record shows";
+    EXPECT_GT(hits, 0) << run.out;
+    EXPECT_GT(rejections + commissions, 0) << "no no-go lighting in 16\n" << run.out;
+    const std::string summary = "ejercicio: Aciertos " + std::to_string(hits) + " · Omisiones " +
+                                std::to_string(misses) + " · Comisiones " +
+                                std::to_string(commissions) + " · Rechazos " +
+                                std::to_string(rejections) + " · d′ ";
+    EXPECT_NE(run.out.find(summary), std::string::npos) << summary << "\n" << run.out;
+}
 
 TEST_F(PlayCommandRunTest, ExportWritesTheWorkbookAndTheBoardPicture) {
     const fs::path out = home / "export";
@@ -190,6 +275,47 @@ TEST_F(PlayCommandRunTest, ModulesThatNeverComeFailWithProgressAndAClearMessage)
     EXPECT_NE(run.out.find("esperando 1 módulo…"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("No llegaron los módulos: 1 de 2 conectados"), std::string::npos)
         << run.err;
+}
+
+TEST_F(PlayCommandRunTest, ImpossibleTimesAndCountsAreRefusedWithTheScreensReasons) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--count", "0"}, GameSettings::CountNotPositive},
+        {{"--count", "-4"}, GameSettings::CountNotPositive},
+        {{"--duration", "0"}, GameSettings::DurationNotPositive},
+        {{"--timeout", "0", "--count", "3"}, GameSettings::TimeoutNotPositive},
+        {{"--duration", "6000"}, "La duración no puede pasar de 99:59"},
+        {{"--between", "-1", "--count", "3"}, "El tiempo entre secuencias no puede ser negativo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+        std::vector<std::string> args{"--mode", "colores", "--modules", "1", "--port", port};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        PlayRun run = RunPlay(home, args);
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("central en el puerto"), std::string::npos) << "nothing was started";
+    }
+}
+
+TEST_F(PlayCommandRunTest, APortHeldByAnotherProgramFailsAtOnceWithTheReason) {
+    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(port)));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    PlayRun run =
+        RunPlay(home, {"--mode", "colores", "--modules", "2", "--count", "3", "--port", port});
+    ::close(holder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("El puerto " + port + " lo usa otro programa"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("esperando"), std::string::npos) << "it did not wait for modules";
 }
 
 TEST_F(PlayCommandRunTest, AGameByTimeEndsAtItsDuration) {

@@ -23,7 +23,8 @@ namespace Brellix::Testing {
 // standard output and error to the given files when they are set. Returns the child's id, or -1.
 inline pid_t SpawnProgram(const std::string& program, std::vector<std::string> args,
                           const std::filesystem::path& home, const std::filesystem::path& out = {},
-                          const std::filesystem::path& err = {}) {
+                          const std::filesystem::path& err = {},
+                          const std::vector<std::string>& moreEnvironment = {}) {
     args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args)
@@ -34,6 +35,7 @@ inline pid_t SpawnProgram(const std::string& program, std::vector<std::string> a
     for (const char* passed : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* value = std::getenv(passed))
             env.push_back(std::string(passed) + "=" + value);
+    env.insert(env.end(), moreEnvironment.begin(), moreEnvironment.end());
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());

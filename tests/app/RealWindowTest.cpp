@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +20,8 @@ using Testing::Png;
 using Testing::ReadPng;
 using Testing::ReadText;
 using Testing::RunProgram;
+using Testing::SpawnProgram;
+using Testing::WaitForExit;
 
 // The start screen's quit button, where the layout puts it (reference pixels).
 Rect QuitButtonRect() {
@@ -82,11 +86,53 @@ TEST_F(RealWindowTest, ClickBesideTheButtonDoesNothing) {
     EXPECT_NE(Log().find("Fin de la aplicación tras 20 cuadros"), std::string::npos) << Log();
 }
 
+// On a 1366×768 display (Xvfb, no window manager) the default 450×800 window is made to fit
+// and placed with its title bar on screen.
+TEST_F(RealWindowTest, TheFirstWindowFitsASmallDisplay) {
+    if (!std::filesystem::exists("/usr/bin/Xvfb"))
+        GTEST_SKIP() << "no Xvfb";
+    const int display = 70 + static_cast<int>(::getpid() % 200);
+    std::string name = ":";  // (built in steps: GCC 12 sees a false overlap in ":" + string)
+    name += std::to_string(display);
+    std::string socketName = "X";
+    socketName += std::to_string(display);
+    std::filesystem::create_directories(home);
+    const pid_t server = Testing::SpawnProgram(
+        "/usr/bin/Xvfb", {name, "-screen", "0", "1366x768x24", "-nolisten", "tcp"}, home,
+        home / "xvfb.out", home / "xvfb.err");
+    ASSERT_GT(server, 0);
+    const std::filesystem::path socket = std::filesystem::path("/tmp/.X11-unix") / socketName;
+    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+        ::usleep(50 * 1000);
+    const int status = Testing::WaitForExit(Testing::SpawnProgram(
+        BRELLIX_PROGRAM, {"--frames", "5", "--fps", "0"}, home, {}, {},
+        {std::string("DISPLAY").append("=").append(name), "SDL_AUDIODRIVER=dummy"}));
+    ::kill(server, SIGTERM);
+    Testing::WaitForExit(server);
+    ASSERT_EQ(status, 0) << Log();
+    int w = 0, h = 0, x = 0, y = 0;
+    const auto at = Log().find("Ventana de ");
+    ASSERT_NE(at, std::string::npos) << Log();
+    ASSERT_EQ(std::sscanf(Log().c_str() + at, "Ventana de %dx%d en %d,%d", &w, &h, &x, &y), 4);
+    EXPECT_LE(h, 768 - 40) << "room for a title bar";
+    EXPECT_GE(y, 40);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + w, 1366);
+    EXPECT_LE(y + h, 768);
+    EXPECT_NEAR(static_cast<double>(w) / h, 450.0 / 800, 0.01);
+}
+
 TEST_F(RealWindowTest, UnknownStartScreenIsRefusedWithTheNamesThatExist) {
-    EXPECT_EQ(RunProgram(home, {"--headless", "--frames", "2", "--screen", "Nada"}), 2);
-    EXPECT_NE(Log().find("No existe la pantalla \"Nada\"; las pantallas son: Brellix"),
+    std::filesystem::create_directories(home);
+    const auto err = home / "stderr";
+    EXPECT_EQ(
+        WaitForExit(SpawnProgram(
+            BRELLIX_PROGRAM, {"--headless", "--frames", "2", "--screen", "Nada"}, home, {}, err)),
+        2);
+    const std::string said = ReadText(err);
+    EXPECT_NE(said.find("brellix: --screen: «Nada» no es ninguno de estos: Brellix, Central"),
               std::string::npos)
-        << Log();
+        << said;
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/SettingsFile.h"
+#include "platform/files/SmallDisk.h"
 #include "platform/log/Log.h"
 
 namespace Brellix {
@@ -55,6 +58,10 @@ TEST_F(SettingsFileTest, BrokenFileGivesOneWarningAndTheDefaultsAndIsLeftAlone) 
         R"({"fps": -5})",
         R"({"podsBind": "../../etc"})",
         R"({"podsPort": 65536})",
+        // The hub would refuse every module with a key it cannot send.
+        "{\"key\": \"" + std::string(Config::MaxKeyLength + 1, 'k') + "\"}",
+        R"({"key": "clave-española"})",
+        R"({"key": "dos\nlíneas"})",
     };
     for (const std::string& text : broken) {
         WriteFile(text);
@@ -67,6 +74,73 @@ TEST_F(SettingsFileTest, BrokenFileGivesOneWarningAndTheDefaultsAndIsLeftAlone) 
         std::string kept((std::istreambuf_iterator<char>(file)), {});
         EXPECT_EQ(kept, text);
     }
+}
+
+TEST_F(SettingsFileTest, TheCreatedFileIsPrivateAndHoldsTheKey) {
+    SettingsFile::Load(path);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    std::ifstream file(path);
+    std::string text((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(text.find(std::string(Config::DefaultKeyConnection)), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, AnOlderFileReadableByOthersIsMadePrivate) {
+    WriteFile(R"({"key": "ClaveVieja"})");
+    ::chmod(path.c_str(), 0644);
+    EXPECT_EQ(SettingsFile::Load(path).link.keyConnection, "ClaveVieja");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(SettingsFileTest, AKeyUpToTheBoundOfPrintableAsciiIsTaken) {
+    const std::string longest(Config::MaxKeyLength, '~');
+    WriteFile("{\"key\": \"" + longest + "\"}");
+    EXPECT_EQ(SettingsFile::Load(path).link.keyConnection, longest);
+    WriteFile(R"({"key": "Con espacio y signos !#$"})");
+    EXPECT_EQ(SettingsFile::Load(path).link.keyConnection, "Con espacio y signos !#$");
+}
+
+TEST_F(SettingsFileTest, WhatIsNotASmallFileIsRefusedWithoutWaitingAndLeftAlone) {
+    std::filesystem::create_directories(path.parent_path());
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"folder", [&] { std::filesystem::create_directory(path); }, "es una carpeta"},
+        {"fifo", [&] { ::mkfifo(path.c_str(), 0600); }, "es una tubería"},
+        {"huge",
+         [&] { std::ofstream(path) << "{\"key\": \"" << std::string(1 << 20, 'k') << "\"}"; },
+         "demasiado grande"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        c.make();
+        const auto before = std::filesystem::status(path).type();
+        LogCapture log;
+        auto values = SettingsFile::Load(path);
+        EXPECT_EQ(values.link.keyConnection, Config::DefaultKeyConnection);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find(c.reason), std::string::npos) << log.Lines()[0].text;
+        EXPECT_NE(log.Lines()[0].text.find("se usan los valores por defecto"), std::string::npos);
+        EXPECT_EQ(std::filesystem::status(path).type(), before) << "left as it was";
+    }
+}
+
+TEST(SettingsFileOnASmallDisk, AReadOnlyHomeStartsWithTheDefaultsAndSaysSo) {
+    Testing::SmallDisk disk;
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    ASSERT_TRUE(disk.MakeReadOnly());
+    LogCapture log;
+    auto values = SettingsFile::Load(disk.Path() / "brellix" / "settings.json");
+    EXPECT_EQ(values.link.appPort, Config::DefaultAppPort);
+    EXPECT_TRUE(log.Contains("No se pudieron guardar los ajustes por defecto"));
+    EXPECT_FALSE(log.Contains("Ajustes creados")) << "no save is claimed";
 }
 
 }  // namespace

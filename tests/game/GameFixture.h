@@ -88,6 +88,8 @@ class GameTest : public SetupTest {
         game->timeText = root->AddChild("Time").AddComponent<Text>();
         game->sequenceText = root->AddChild("Trail").AddComponent<Text>();
         game->errorText = root->AddChild("Error").AddComponent<Text>();
+        game->linkText = root->AddChild("Link").AddComponent<Text>();
+        game->resumeButton = root->AddChild("Resume");
         game->SetRandomRange([this](int lo, int hi) { return draws(lo, hi); });
         game->onFinishGame.AddListener(*game, [this] { ++finished; });
         scene().Add(std::move(root));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -108,33 +109,63 @@ TEST_F(GameLifecycleTest, AGameByCountCountsUpAndEndsInTheFrameOfTheLastRecord) 
     EXPECT_EQ(game->secuencias().size(), 2u);
 }
 
-TEST_F(GameLifecycleTest, ANothingLongGameEndsInsideItsStart) {
+// Times and counts no game can run on are refused with a line per problem; nothing is sent.
+TEST_F(GameLifecycleTest, ImpossibleSettingsAreRefusedWithALinePerProblem) {
     struct Case {
         const char* name;
-        bool byCount;
-        std::string count;
+        std::function<void()> set;
+        std::string message;
     };
-    for (const Case& c : {Case{"duration 0", false, ""}, Case{"count 0", true, "0"},
-                          Case{"count below 0", true, "-3"}}) {
+    auto minutes = [](InputFieldTime& field, const char* m, const char* s) {
+        field.minutesField->text = m;
+        field.secondsField->text = s;
+    };
+    const Case cases[] = {
+        {"duration 0", [&] { EndByTime(0); }, GameSettings::DurationNotPositive},
+        {"count 0", [&] { EndByCount("0"); }, GameSettings::CountNotPositive},
+        {"count below 0", [&] { EndByCount("-3"); }, GameSettings::CountNotPositive},
+        {"minutes 999",
+         [&] {
+             EndByTime(30);
+             minutes(*settings->durationField, "999", "00");
+         },
+         "Duración: los minutos van de 0 a 99"},
+        {"minutes -39",
+         [&] {
+             EndByTime(30);
+             minutes(*settings->timeoutField, "-39", "00");
+         },
+         "Tiempo de espera: los minutos van de 0 a 99"},
+        {"seconds 75 and time-out 0",
+         [&] {
+             EndByTime(30);
+             minutes(*settings->durationField, "1", "75");
+             minutes(*settings->timeoutField, "0", "-1");
+         },
+         "Tiempo de espera: los segundos van de 0 a 59\nDuración: los segundos van de 0 a 59"},
+        {"time-out 0",
+         [&] {
+             EndByTime(30);
+             SetTime(*settings->timeoutField, 0);
+         },
+         GameSettings::TimeoutNotPositive},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         game->GetObject().Destroy();
         MakeGame(GameMode::Colores);
-        finished = 0;
-        if (c.byCount)
-            EndByCount(c.count);
-        else
-            EndByTime(0);
-        Start();
-        EXPECT_EQ(finished, 1);
-        EXPECT_FALSE(game->running());
-        ASSERT_TRUE(game->lastListing());
-        EXPECT_TRUE(listing().secuencias.empty());
-        EXPECT_EQ(listing().tiempo, 0.0f);
-        EXPECT_EQ(game->indexPending(), -1) << "the target lit by the start is let go at the end";
-        Step(3.0);
-        EXPECT_TRUE(game->secuencias().empty()) << "no time-out after the end";
-        Step(2.0);
-        EXPECT_EQ(finished, 1);
+        Times(3, 1);
+        c.set();
+        Settle();
+        ForgetReceived();
+        const bool before = game->running();  // the screen's initial value
+        EXPECT_FALSE(game->ComenzarJuego(*settings));
+        EXPECT_EQ(game->errorText->text, c.message);
+        EXPECT_EQ(game->running(), before);
+        Step(5.0);
+        EXPECT_FALSE(game->lastListing()) << "no game, no end";
+        Settle();
+        EXPECT_TRUE(Fresh(1).empty() && Fresh(2).empty()) << "no module was touched";
     }
 }
 
@@ -220,14 +251,16 @@ TEST_F(GameLifecycleTest, IncompleteSettingsKeepTheGameFromStarting) {
         GameMode mode;
         bool palettesShown;
         const char* count;  // null: ends by time
-        const char* message;
+        std::string message;
     };
+    const std::string NoColours =
+        std::string(GameSettings::NoOnColor) + "\n" + GameSettings::NoOffColor;
     const Case cases[] = {
         {"count not a number", GameMode::Colores, true, "diez", GameSettings::CountNotWhole},
         {"count empty", GameMode::Letras, true, "", GameSettings::CountNotWhole},
         {"count not whole", GameMode::Numeros, true, "2.5", GameSettings::CountNotWhole},
-        {"no colours, colour game", GameMode::Colores, false, nullptr, GameSettings::NoOnColor},
-        {"no colours, manual game", GameMode::Manual, false, nullptr, GameSettings::NoOnColor},
+        {"no colours, colour game", GameMode::Colores, false, nullptr, NoColours},
+        {"no colours, manual game", GameMode::Manual, false, nullptr, NoColours},
     };
     Object& canvas = *settings->GetObject().Parent();
     for (const Case& c : cases) {
@@ -239,6 +272,8 @@ TEST_F(GameLifecycleTest, IncompleteSettingsKeepTheGameFromStarting) {
         Times();
         if (c.count)
             EndByCount(c.count);
+        else
+            EndByTime(30);
         game->GetObject().Destroy();
         MakeGame(c.mode);
         Settle();
@@ -274,6 +309,7 @@ TEST(GameSettingsTest, TheAnticipationThresholdInMilliseconds) {
 TEST_F(GameLifecycleTest, TheSettingsPanelSetsTheAnticipationThreshold) {
     InputField& field = settings->GetObject().AddChild("Anticipacion").AddComponent<InputField>();
     settings->anticipacionField = field;
+    EndByTime(30);
     field.text = "30";
     EXPECT_FALSE(game->ComenzarJuego(*settings));
     EXPECT_EQ(game->errorText->text, GameSettings::AnticipationOutOfRange);

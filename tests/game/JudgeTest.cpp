@@ -253,26 +253,97 @@ TEST_F(JudgeTest, AWrongTouchDoesNotWaitForASecondOne) {
     EXPECT_EQ(game->secuencias()[0].failReason, Reason::FailTouch);
 }
 
-TEST_F(JudgeTest, AModuleThatLeftIsNoLongerReachedAndNothingBreaks) {
-    // Module 2, the target, goes away: the table closes up, so module number 4 has no peer.
-    ASSERT_TRUE(TouchAndJudge(2));
-    Settle();
-    (void)Fresh(4);
+// Module 2 drops while it is the lit target: that sequence ends as its own outcome, tile 2 is
+// never drawn again while it is away and no other module answers for it; back on its old
+// address, it takes tile 2 again.
+TEST_F(JudgeTest, AModuleThatDropsKeepsItsTileAndTakesItBackWhenItReturns) {
     BareModule* leaving = &at(2);
+    const int leavingPort = leaving->LocalPort();
     for (auto& m : modules) {
         if (m.get() == leaving)
             m.reset();
     }
     std::erase(modules, nullptr);
+    atPosition.erase(atPosition.begin() + 1);  // module k is now at(k) for k = 1, then k - 1
+    seen.erase(seen.begin() + 1);
     ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 3; }, 8000));
-    draws = ScriptedDraws({2});
-    Step(1.0);  // the next sequence: tile 3 is the target, reaching what was module 4
-    EXPECT_EQ(game->indexPending(), 3);
-    ASSERT_TRUE(AwaitWords(4, 2));
-    EXPECT_EQ(Fresh(4), (std::vector<Word>{{NetCode::Tint, 0x0000FFFF}, {NetCode::ColorGame, 0}}));
-    Step(3.0);
-    ASSERT_EQ(game->secuencias().size(), 2u);
-    EXPECT_EQ(game->secuencias()[1].failReason, Reason::Timeout);
+
+    ASSERT_EQ(game->secuencias().size(), 1u);
+    EXPECT_EQ(game->secuencias()[0].nro, 2);
+    EXPECT_EQ(game->secuencias()[0].failReason, Reason::Disconnected);
+    EXPECT_FALSE(board->modulesItems()[1]->connected());
+    EXPECT_TRUE(board->modulesItems()[0]->connected() && board->modulesItems()[2]->connected());
+    EXPECT_EQ(game->linkText->text, "Módulo 2 desconectado");
+    EXPECT_FALSE(game->paused());
+
+    // Every draw is among tiles 1 and 3; the second of them is tile 3, module 3.
+    for (int round = 0; round < 3; ++round) {
+        draws = ScriptedDraws({round % 2 == 0 ? 1 : 0});
+        Step(1.0);
+        const int expected = round % 2 == 0 ? 3 : 1;
+        ASSERT_EQ(game->indexPending(), expected) << round;
+        EXPECT_EQ(draws.ranges.front(), (std::pair<int, int>{0, 2})) << "tile 2 is not drawn";
+        Step(0.3);  // a person's reaction, not a false start
+        ASSERT_TRUE(TouchAndJudge(expected == 3 ? 2 : 1));  // at(2) is module 3 now
+        EXPECT_EQ(game->secuencias().back().failReason, Reason::None);
+        EXPECT_EQ(game->secuencias().back().nro, expected);
+    }
+
+    // Module 2 comes back from its old address: tile 2 is its again, at rest, and drawn again.
+    auto back = std::make_unique<BareModule>(network, clock);
+    ASSERT_TRUE(back->Start(port, leavingPort));
+    BareModule* returned = back.get();
+    modules.push_back(std::move(back));
+    ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 4 && returned->Connected(); }));
+    EXPECT_TRUE(board->modulesItems()[1]->connected());
+    EXPECT_EQ(game->linkText->text, "");
+    atPosition.insert(atPosition.begin() + 1, returned);
+    seen.insert(seen.begin() + 1, 0);
+    draws = ScriptedDraws({1});
+    Step(1.0);
+    ASSERT_EQ(game->indexPending(), 2);
+    ASSERT_TRUE(AwaitWords(2, 3));
+    Step(0.3);
+    ASSERT_TRUE(TouchAndJudge(2));
+    EXPECT_EQ(game->secuencias().back().nro, 2);
+    EXPECT_EQ(game->secuencias().back().failReason, Reason::None);
+}
+
+// Losing every module pauses the game: the clock stands, nothing is drawn or timed out, and
+// "Reanudar" shows once a module is back and goes on from there.
+TEST_F(JudgeTest, LosingEveryModulePausesUntilResumedWithOneBack) {
+    const int firstPort = at(1).LocalPort();
+    modules.clear();
+    atPosition.clear();
+    ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 0; }, 8000));
+    EXPECT_TRUE(game->paused());
+    EXPECT_EQ(game->linkText->text, GameManager::AllLost);
+    EXPECT_FALSE(game->resumeButton->activeSelf());
+    const std::size_t recorded = game->secuencias().size();
+    const std::string clockAtPause = game->timeText->text;
+    Step(30);
+    Step(30);
+    EXPECT_EQ(game->secuencias().size(), recorded) << "no time-outs blamed on the athlete";
+    EXPECT_EQ(game->timeText->text, clockAtPause);
+    EXPECT_TRUE(game->running());
+
+    auto back = std::make_unique<BareModule>(network, clock);
+    ASSERT_TRUE(back->Start(port, firstPort));
+    BareModule* returned = back.get();
+    modules.push_back(std::move(back));
+    ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 1 && returned->Connected(); }));
+    EXPECT_TRUE(game->paused()) << "the coach chooses when to go on";
+    EXPECT_TRUE(game->resumeButton->activeSelf());
+    EXPECT_EQ(game->linkText->text, GameManager::BackAgain);
+
+    game->Reanudar();
+    EXPECT_FALSE(game->paused());
+    EXPECT_FALSE(game->resumeButton->activeSelf());
+    EXPECT_EQ(game->linkText->text, "Módulos 2 y 3 desconectados");
+    Step(1.0);
+    EXPECT_EQ(game->indexPending(), 1) << "the only tile with its module";
+    Step(0.5);
+    EXPECT_NE(game->timeText->text, clockAtPause) << "the clock runs again";
 }
 
 }  // namespace

@@ -92,18 +92,23 @@ TEST_F(LightingTest, ManualClicksLightTheirModulesAndTheLastClickIsTheTarget) {
     PressOn(*board->modulesItems()[1]);
     Step(0);
     float secondClick = Now();
-    words = Await({0, 2, 2, 0});
-    EXPECT_EQ(words[2], (std::vector<Word>{{NetCode::Tint, kBlue}, kArm}));
+    // The second click keeps the first lighting, as replaced, and puts its module out.
+    words = Await({0, 2, 3, 0});
+    EXPECT_EQ(words[2], (std::vector<Word>{{NetCode::Tint, kBlue}, kArm, kOffTint}));
     EXPECT_EQ(words[1], (std::vector<Word>{{NetCode::Tint, kGreen}, kArm}));
-    EXPECT_TRUE(TileOn(2) && TileOn(3));
+    EXPECT_TRUE(TileOn(2));
+    EXPECT_FALSE(TileOn(3));
     EXPECT_EQ(game->indexPending(), 2);
+    ASSERT_EQ(game->secuencias().size(), 1u);
+    EXPECT_EQ(game->secuencias()[0].nro, 3);
+    EXPECT_EQ(game->secuencias()[0].failReason, Secuencia::FailReason::Replaced);
 
     Step(0.5);
     ASSERT_TRUE(TouchAndJudge(2));
-    ASSERT_EQ(game->secuencias().size(), 1u);
-    EXPECT_EQ(game->secuencias()[0].nro, 2);
-    EXPECT_FLOAT_EQ(game->secuencias()[0].time, Now() - secondClick);
-    EXPECT_TRUE(TileOn(2) && TileOn(3)) << "clicked tiles keep their on look";
+    ASSERT_EQ(game->secuencias().size(), 2u);
+    EXPECT_EQ(game->secuencias()[1].nro, 2);
+    EXPECT_FLOAT_EQ(game->secuencias()[1].time, Now() - secondClick);
+    EXPECT_TRUE(TileOn(2)) << "the touched tile keeps its on look";
     words = Await({1, 2, 1, 1});
     EXPECT_EQ(words[1], (std::vector<Word>{{NetCode::Correct, 1}, kOffTint}));
 
@@ -112,7 +117,7 @@ TEST_F(LightingTest, ManualClicksLightTheirModulesAndTheLastClickIsTheTarget) {
     StepFrames(3);
     clock.Set(secondClick + 8);
     StepFrames(3);
-    EXPECT_EQ(game->secuencias().size(), 1u);
+    EXPECT_EQ(game->secuencias().size(), 2u);
     EXPECT_EQ(game->indexPending(), -1);
 }
 
@@ -128,23 +133,45 @@ TEST_F(LightingTest, ManualClickReplacesTheTimeOutOfTheClickBefore) {
     Step(0);
     const float secondClick = Now();
     ASSERT_EQ(game->indexPending(), 2);
+    ASSERT_EQ(game->secuencias().size(), 1u);
+    EXPECT_EQ(game->secuencias()[0].nro, 1);
+    EXPECT_EQ(game->secuencias()[0].failReason, Secuencia::FailReason::Replaced);
 
     clock.Set(firstClick + 3.5);  // past the first click's 3 s, not the second's
     StepFrames(3);
-    EXPECT_TRUE(game->secuencias().empty());
+    EXPECT_EQ(game->secuencias().size(), 1u);
     EXPECT_EQ(game->indexPending(), 2);
 
     clock.Set(secondClick + 3.1);
     StepFrames(3);
-    ASSERT_EQ(game->secuencias().size(), 1u);
-    EXPECT_EQ(game->secuencias()[0].nro, 2);
-    EXPECT_EQ(game->secuencias()[0].failReason, Secuencia::FailReason::Timeout);
+    ASSERT_EQ(game->secuencias().size(), 2u);
+    EXPECT_EQ(game->secuencias()[1].nro, 2);
+    EXPECT_EQ(game->secuencias()[1].failReason, Secuencia::FailReason::Timeout);
+}
+
+// "Jugar de nuevo" after a manual game puts every tile and module back at rest.
+TEST_F(LightingTest, ManualReplayStartsWithEveryTileAtRest) {
+    Prepare(GameMode::Manual, 2, 2);
+    EndByTime(5);
+    Start();
+    PressOn(*board->modulesItems()[0]);
+    Step(0);
+    ASSERT_TRUE(TileOn(1));
+    Step(6);
+    ASSERT_FALSE(game->running());
+    game->ReiniciarJuego();
+    EXPECT_FALSE(TileOn(1) || TileOn(2));
+    EXPECT_EQ(game->indexPending(), -1);
+    auto words = Await({0, 0});
+    ASSERT_FALSE(words[0].empty());
+    EXPECT_EQ(words[0].back(), kOffTint);
 }
 
 TEST_F(LightingTest, ManualClickAfterTheGameStillLights) {
     Prepare(GameMode::Manual, 2, 2);
-    EndByTime(0);
+    EndByTime(1);
     Start();
+    Step(1.0);
     ASSERT_FALSE(game->running());
     PressOn(*board->modulesItems()[0]);
     Step(0);
@@ -215,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SymbolCase{GameMode::Numeros, NetCode::NumberGame, 1, 99}),
     [](const auto& info) { return info.param.mode == GameMode::Letras ? "Letras" : "Numeros"; });
 
-// More tiles than connected modules: the numbers beyond the modules are sent nothing, and a
+// More tiles than connected modules: the tiles without a module are never the target, and a
 // board too big for the symbols starts no sequence at all.
 TEST_F(LightingTest, BoardsBeyondTheModulesAndTheSymbols) {
     struct Case {
@@ -240,7 +267,7 @@ TEST_F(LightingTest, BoardsBeyondTheModulesAndTheSymbols) {
         board->SetCantModules(c.tiles);
         MakeGame(c.mode);
         draws =
-            ScriptedDraws(c.mode == GameMode::Colores ? std::vector<int>{4} : std::vector<int>{});
+            ScriptedDraws(c.mode == GameMode::Colores ? std::vector<int>{1} : std::vector<int>{});
         ASSERT_TRUE(game->ComenzarJuego(*settings));
         if (c.mode != GameMode::Colores) {
             std::size_t expected = c.starts ? 2 : 1;  // off, then the symbol
@@ -256,13 +283,14 @@ TEST_F(LightingTest, BoardsBeyondTheModulesAndTheSymbols) {
             Settle();
             ForgetReceived();
         }
-        EXPECT_EQ(game->indexPending(), c.starts ? c.tiles : -1)
-            << "the latest letter, greatest number or drawn tile has no module";
         if (c.starts) {
-            ASSERT_TRUE(TouchAndJudge(1));
-            EXPECT_EQ(game->secuencias().back().nro, c.tiles);
+            const int target = game->indexPending();
+            ASSERT_TRUE(target == 1 || target == 2) << "the target is a tile with its module";
+            ASSERT_TRUE(TouchAndJudge(3 - target));
+            EXPECT_EQ(game->secuencias().back().nro, target);
             EXPECT_EQ(game->secuencias().back().failReason, Secuencia::FailReason::FailTouch);
         } else {
+            EXPECT_EQ(game->indexPending(), -1);
             std::size_t before = game->secuencias().size();
             Step(10);  // well past the time-out: none was armed
             EXPECT_EQ(game->secuencias().size(), before);

@@ -4,9 +4,27 @@
 #include <vector>
 
 #include "link/PeerTable.h"
+#include "platform/net/LinkPeer.h"
 
 namespace Brellix {
 namespace {
+
+// A peer that is only an address and a connected flag.
+class AddressPeer : public LinkPeer {
+  public:
+    AddressPeer(int id, NetAddress address) : _id(id), _address(address) {}
+    int Id() const override { return _id; }
+    NetAddress Address() const override { return _address; }
+    bool IsConnected() const override { return connected; }
+    std::uint64_t Send(std::span<const std::uint8_t>) override { return 0; }
+    std::optional<double> SentAt(std::uint64_t) const override { return std::nullopt; }
+    int RoundTripTime() const override { return 0; }
+    bool connected = true;
+
+  private:
+    int _id;
+    NetAddress _address;
+};
 
 // The ids in table order.
 std::vector<int> Order(const PeerTable& table) {
@@ -59,6 +77,25 @@ TEST(PeerTableTest, DuplicatesAndUnknownIdsLeaveTheTableAlone) {
     EXPECT_EQ(Order(table), (std::vector<int>{7, 2}));
     table.Add(5, nullptr);
     EXPECT_EQ(Order(table), (std::vector<int>{7, 2, 5})) << "no slot was freed by the misses";
+}
+
+// A module that came back before its old connection timed out is found on its new one.
+TEST(PeerTableTest, AnAddressFindsItsLatestConnectedEntry) {
+    const NetAddress a = *NetAddress::Parse("127.0.0.1", 5001);
+    const NetAddress b = *NetAddress::Parse("127.0.0.1", 5002);
+    AddressPeer oldA(1, a), peerB(2, b), newA(3, a);
+    PeerTable table;
+    table.Add(1, Ref<LinkPeer>(oldA));
+    table.Add(2, Ref<LinkPeer>(peerB));
+    EXPECT_EQ(table.FindAddress(a)->id, 1);
+    table.Remove(2);
+    table.Add(3, Ref<LinkPeer>(newA));  // takes the freed slot, before the old one
+    EXPECT_EQ(table.FindAddress(a)->id, 3);
+    newA.connected = false;
+    EXPECT_EQ(table.FindAddress(a)->id, 1);
+    oldA.connected = false;
+    EXPECT_EQ(table.FindAddress(a), nullptr);
+    EXPECT_EQ(table.FindAddress(b), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "link/LinkMessage.h"
 #include "link/UDPServer.h"
 #include "platform/log/Log.h"
+#include "support/LinkRecorder.h"
 
 namespace Brellix::Testing {
 namespace {
@@ -54,6 +55,40 @@ class UDPServerTest : public LinkTest {
         EXPECT_TRUE(RunUntil([&] { return clients().Count() == before - 1; }));
     }
 };
+
+TEST_F(UDPServerTest, APortHeldByAnotherProgramIsSaidUntilItIsFree) {
+    EXPECT_EQ(server->startFailure(), "");
+    server->StopConnection();
+    // Another program's socket on the port.
+    LinkRecorder otherProgram;
+    std::unique_ptr<LinkEndpoint> holder = network.Make(otherProgram);
+    ASSERT_TRUE(holder->Start(port));
+    server->StartConnection();
+    EXPECT_FALSE(server->Manager()->IsRunning());
+    EXPECT_EQ(server->startFailure(),
+              "El puerto " + std::to_string(port) + " lo usa otro programa");
+    holder.reset();
+    server->StartConnection();
+    EXPECT_TRUE(server->Manager()->IsRunning());
+    EXPECT_EQ(server->startFailure(), "") << "said only while it is so";
+}
+
+// A module is found by its address while connected; its leaving is said once, with its address.
+TEST_F(UDPServerTest, AModuleIsFoundByItsAddressAndItsLossIsSaid) {
+    std::vector<NetAddress> lost;
+    int connected = 0;
+    server->onModuleLost.AddListener(*server, [&](const NetAddress& a) { lost.push_back(a); });
+    server->onModuleConnected.AddListener(*server, [&](LinkPeer&) { ++connected; });
+    auto modules = ConnectInOrder(2);
+    ASSERT_EQ(connected, 2);
+    const NetAddress first = Loopback(PortOf(modules[0]));
+    ASSERT_TRUE(server->PeerOf(first));
+    EXPECT_EQ(server->PeerOf(first)->Address(), first);
+    EXPECT_FALSE(server->PeerOf(Loopback(port))) << "no module at the hub's own address";
+    Disconnect(modules[0]);
+    EXPECT_EQ(lost, (std::vector<NetAddress>{first}));
+    EXPECT_FALSE(server->PeerOf(first));
+}
 
 TEST_F(UDPServerTest, TheKeyDecides) {
     NetworkEnd& right = ConnectModule();

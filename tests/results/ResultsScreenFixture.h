@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/EngineFixture.h"
@@ -25,9 +26,19 @@ class RecordingShareSheet final : public ShareSheet {
     std::vector<std::vector<std::filesystem::path>> shares;
     std::optional<std::string> failure;
 
+    std::vector<std::filesystem::path> opened;
+    std::optional<std::string> lateFailure;
+
     std::optional<std::string> Share(std::span<const std::filesystem::path> files) override {
         shares.emplace_back(files.begin(), files.end());
         return failure;
+    }
+    std::optional<std::string> OpenFolder(const std::filesystem::path& folder) override {
+        opened.push_back(folder);
+        return failure;
+    }
+    std::optional<std::string> TakeLateFailure() override {
+        return std::exchange(lateFailure, std::nullopt);
     }
 };
 
@@ -58,13 +69,14 @@ class ResultsScreenTest : public EngineTest {
     ScopedTempDir home;
     ScopedEnv dataHome{"XDG_DATA_HOME", (home.path() / "data").string()};
     ScopedEnv cacheHome{"XDG_CACHE_HOME", (home.path() / "cache").string()};
+    ScopedEnv documents{"XDG_DOCUMENTS_DIR", (home.path() / "documents").string()};
     RecordingShareSheet shareSheet;
     Object& canvas = scene().Add(UiFactory::MakeCanvas("Canvas"));
     ScoreboardUI& ui = ResultsPanel::Build(canvas, {0, 0, 720, 1280});
 
     ResultsScreenTest() { ui.shareSheet = Ref<ShareSheet>(shareSheet); }
 
-    std::filesystem::path CacheFolder() const { return home.path() / "cache" / "brellix"; }
+    std::filesystem::path ResultsFolder() const { return home.path() / "documents" / "Brellix"; }
     std::filesystem::path DataFolder() const { return home.path() / "data" / "brellix"; }
 };
 

@@ -69,7 +69,9 @@ TEST_F(ResultsWindowTest, TheLayoutPictureIsTheDrawnPanelAndIsShared) {
     ui.ShareResults();
     ASSERT_EQ(shareSheet.shares.size(), 1u);
     ASSERT_EQ(shareSheet.shares[0].size(), 2u);
-    EXPECT_EQ(shareSheet.shares[0][1], ScoreboardUI::sandboxPath());
+    // A copy of it, beside the workbook in the results folder.
+    EXPECT_EQ(shareSheet.shares[0][1].parent_path(), ResultsFolder());
+    EXPECT_EQ(ReadPng(shareSheet.shares[0][1]).width, 720);
 }
 
 TEST_F(ResultsWindowTest, ClockMarksAndAnticipationsAreDrawn) {

@@ -29,29 +29,35 @@ class ShareTest : public ResultsScreenTest {
     std::string StatusText() const { return ui.shareStatusText->text; }
 };
 
-TEST_F(ShareTest, WritesTheWorkbookAndSharesItWithThePicture) {
+TEST_F(ShareTest, WritesTheWorkbookAndThePictureIntoTheResultsFolderAndSharesThem) {
     ListGame();
     TakePicture();
     ui.nameInput->text = "Marcador-Nombre-Ana";
     ui.cantModulosInput->text = "3";
     ui.ShareResults();
 
-    const auto written = Entries(CacheFolder());
-    ASSERT_EQ(written.size(), 1u) << "only the workbook, no temporary file left";
-    const std::filesystem::path workbook = CacheFolder() / written[0];
+    const auto written = Entries(ResultsFolder());
+    ASSERT_EQ(written.size(), 2u) << "the workbook and the picture, no temporary file left";
+    const std::filesystem::path workbook = ResultsFolder() / written[0];
+    const std::filesystem::path picture = ResultsFolder() / written[1];
     EXPECT_TRUE(workbook.filename().string().starts_with("Resultados "));
     EXPECT_EQ(workbook.extension(), ".xls");
+    // The same time stamp names both.
+    EXPECT_EQ(picture.filename().string(),
+              "Tablero " + workbook.stem().string().substr(11) + ".png");
+    EXPECT_EQ(ReadFile(picture), "png");
     const std::string bytes = ReadFile(workbook);
     EXPECT_TRUE(bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) << "a compound file";
     EXPECT_TRUE(Contains(bytes, "Marcador-Nombre-Ana")) << "the typed name is in the workbook";
 
-    const std::vector<std::filesystem::path> expected = {workbook, DataFolder() / "arenero.png"};
+    const std::vector<std::filesystem::path> expected = {workbook, picture};
     ASSERT_EQ(shareSheet.shares.size(), 1u);
     EXPECT_EQ(shareSheet.shares[0], expected);
     EXPECT_EQ(ui.SharedFiles(), expected);
-    // The full paths are on the panel, so the files can always be found.
-    EXPECT_TRUE(Contains(StatusText(), workbook.string())) << StatusText();
-    EXPECT_TRUE(Contains(StatusText(), (DataFolder() / "arenero.png").string())) << StatusText();
+    // The folder and the file names are on the panel, so the files can always be found.
+    EXPECT_EQ(StatusText(), "Guardado en " + ResultsFolder().string() + ":\n" +
+                                workbook.filename().string() + "\n" + picture.filename().string());
+    EXPECT_FALSE(ui.HasUnsharedResults());
 }
 
 TEST_F(ShareTest, TheShareButtonShares) {
@@ -68,7 +74,7 @@ TEST_F(ShareTest, WithoutAPictureSharesTheWorkbookAloneAndWarns) {
     ui.ShareResults();
     ASSERT_EQ(shareSheet.shares.size(), 1u);
     ASSERT_EQ(shareSheet.shares[0].size(), 1u);
-    EXPECT_EQ(shareSheet.shares[0][0].parent_path(), CacheFolder());
+    EXPECT_EQ(shareSheet.shares[0][0].parent_path(), ResultsFolder());
     EXPECT_EQ(log.Count("No hay imagen del tablero"), 1);
     EXPECT_TRUE(Contains(StatusText(), "sin imagen del tablero")) << StatusText();
 }
@@ -76,28 +82,29 @@ TEST_F(ShareTest, WithoutAPictureSharesTheWorkbookAloneAndWarns) {
 TEST_F(ShareTest, AWorkbookThatCannotBeWrittenIsAnErrorOnThePanel) {
     ListGame();
     TakePicture();
-    // The cache folder cannot be made: a plain file stands where a folder is needed.
+    // The results folder cannot be made: a plain file stands where a folder is needed.
     std::ofstream(home.path() / "blocked") << "x";
-    ScopedEnv blocked("XDG_CACHE_HOME", (home.path() / "blocked").string());
+    ScopedEnv blocked("XDG_DOCUMENTS_DIR", (home.path() / "blocked").string());
     LogCapture log;
     ui.ShareResults();
 
     EXPECT_TRUE(StatusText().starts_with("No se pudieron guardar los resultados.")) << StatusText();
-    EXPECT_FALSE(Contains(StatusText(), "Resultados guardados")) << "never reported as success";
+    EXPECT_FALSE(Contains(StatusText(), "Guardado en")) << "never reported as success";
     EXPECT_TRUE(shareSheet.shares.empty()) << "nothing is shared";
     EXPECT_TRUE(ui.SharedFiles().empty());
+    EXPECT_TRUE(ui.HasUnsharedResults());
     EXPECT_EQ(log.Count("No se pudo guardar el libro de resultados"), 1);
     EXPECT_EQ(ReadFile(home.path() / "blocked"), "x");
 }
 
 TEST_F(ShareTest, AWorkbookThatCannotBeBuiltLeavesNoFile) {
     ListGame();
-    std::filesystem::create_directories(CacheFolder());
+    std::filesystem::create_directories(ResultsFolder());
     // A cell holds at most 32767 characters: this workbook cannot be made.
     ui.nameInput->text = std::string(40000, 'a');
     ui.ShareResults();
     EXPECT_TRUE(StatusText().starts_with("No se pudieron guardar los resultados.")) << StatusText();
-    EXPECT_TRUE(Entries(CacheFolder()).empty());
+    EXPECT_TRUE(Entries(ResultsFolder()).empty());
     EXPECT_TRUE(shareSheet.shares.empty());
 }
 
@@ -105,16 +112,46 @@ TEST_F(ShareTest, AShareSheetFailureIsShownBesideThePaths) {
     ListGame();
     shareSheet.failure = "No se pudo abrir la carpeta";
     ui.ShareResults();
-    ASSERT_EQ(Entries(CacheFolder()).size(), 1u);
-    EXPECT_TRUE(Contains(StatusText(), (CacheFolder() / Entries(CacheFolder())[0]).string()))
-        << StatusText();
+    ASSERT_EQ(Entries(ResultsFolder()).size(), 1u);
+    EXPECT_TRUE(Contains(StatusText(), Entries(ResultsFolder())[0])) << StatusText();
     EXPECT_TRUE(Contains(StatusText(), "No se pudo abrir la carpeta")) << StatusText();
+
+    // An opener that fails after it started is shown when it ends, under the rest.
+    shareSheet.failure.reset();
+    ui.ShareResults();
+    shareSheet.lateFailure = "xdg-open no pudo abrir la carpeta (código 4)";
+    Step();
+    EXPECT_TRUE(StatusText().starts_with("Guardado en ")) << StatusText();
+    EXPECT_TRUE(StatusText().ends_with("\nxdg-open no pudo abrir la carpeta (código 4)"))
+        << StatusText();
+}
+
+TEST_F(ShareTest, TheOpenFolderButtonShowsTheResultsFolderAndSaysWhenItCannot) {
+    auto* button = ui.GetObject().Find("Abrir carpeta")->GetComponent<Button>();
+    ASSERT_NE(button, nullptr);
+    button->OnPointerClick();
+    EXPECT_EQ(shareSheet.opened, (std::vector<std::filesystem::path>{ResultsFolder()}));
+    EXPECT_TRUE(std::filesystem::is_directory(ResultsFolder()));
+    EXPECT_EQ(StatusText(), "");
+    shareSheet.failure = "No se pudo abrir la carpeta " + ResultsFolder().string();
+    button->OnPointerClick();
+    EXPECT_EQ(StatusText(), *shareSheet.failure);
+}
+
+TEST_F(ShareTest, TheLineOfTheLastShareGoesWithTheNextGame) {
+    ListGame();
+    ui.ShareResults();
+    ASSERT_FALSE(StatusText().empty());
+    ListGame();
+    EXPECT_EQ(StatusText(), "") << "those files hold the game before";
+    EXPECT_TRUE(ui.SharedFiles().empty());
+    EXPECT_TRUE(ui.HasUnsharedResults());
 }
 
 TEST_F(ShareTest, NothingToShareBeforeAGameIsListed) {
     ui.ShareResults();
     EXPECT_EQ(StatusText(), "Todavía no hay resultados para compartir");
-    EXPECT_TRUE(Entries(CacheFolder()).empty());
+    EXPECT_TRUE(Entries(ResultsFolder()).empty());
     EXPECT_TRUE(shareSheet.shares.empty());
 }
 
@@ -145,13 +182,19 @@ TEST_F(ShareTest, TheModuleCountTextChoosesTheSortedSheets) {
     std::vector<std::string> three = base;
     for (const char* k : {"Secuencia ordenada 1", "Secuencia ordenada 2", "Secuencia ordenada 3"})
         three.push_back(k);
-    // Text that is not a whole number counts as 0.
+    // Text that is not a whole number counts as 0; no more than the game's modules count.
+    ui.maxModules = 3;
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
-        {"3", three}, {"0", base}, {"", base}, {"tres", base}, {"2.5", base}, {"-2", base}};
+        {"3", three},  {"0", base},  {"", base},     {"tres", base},
+        {"2.5", base}, {"-2", base}, {"300", three}, {"99999999999", three}};
     for (const auto& [text, sheets] : cases) {
         ui.cantModulosInput->text = text;
         EXPECT_EQ(SheetNames(ui), sheets) << '"' << text << '"';
     }
+    // Leaving the field writes back what counts.
+    ui.cantModulosInput->EndEdit("300");
+    Step();
+    EXPECT_EQ(ui.cantModulosInput->text, "3");
 }
 
 }  // namespace

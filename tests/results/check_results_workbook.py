@@ -10,12 +10,14 @@ import shutil
 import struct
 import subprocess
 import sys
+from statistics import NormalDist
 
 import olefile
 import xlrd
 
-STATUS = ["Correcto", "Tiempo fuera", "Toque equivocado", "Anticipación"]
-CORRECT, ANTICIPATION = 0, 3
+STATUS = ["Correcto", "Tiempo fuera", "Toque equivocado", "Anticipación", "Desconectado",
+          "Reemplazado", "No ir respetado", "Toque en no ir"]
+CORRECT, TIMEOUT, ANTICIPATION, WITHHELD, COMMISSION = 0, 1, 3, 6, 7
 CLOCK_MARKS = ["F", "C", "M", "T"]  # by Secuencia::Clock
 CLOCK_TITLE = "Reloj (M módulo · C central · F fotograma)"
 TITLE, BODY = "title", "body"
@@ -75,7 +77,7 @@ def times_sheet(rows):
                                "RTT (ms)", "Tiempo por fotograma (ms)"], start=3):
         grid[(0, c)] = (title, TITLE)
     for r, (nro, t, reason, *provenance) in enumerate(rows, start=1):
-        clock, uncertainty, rtt, frame = provenance or [0, -1.0, -1.0, -1.0]
+        clock, uncertainty, rtt, frame = provenance[:4] or [0, -1.0, -1.0, -1.0]
         timed = reason in (CORRECT, ANTICIPATION)
         cells = [CLOCK_MARKS[clock], millis(t * 1000), millis(uncertainty), millis(rtt),
                  millis(frame * 1000)] if timed else ["-"] * 5
@@ -87,6 +89,66 @@ def times_sheet(rows):
     return grid, widths
 
 
+def go_no_go_sheet(rows):
+    """Counts, log-linear corrected rates ((count + 0.5) / (total + 1)) and d' of a go/no-go game."""
+    count = lambda reason: sum(1 for r in rows if r[2] == reason)
+    hits, misses = count(CORRECT), count(TIMEOUT)
+    commissions, rejections = count(COMMISSION), count(WITHHELD)
+    hit_rate = (hits + 0.5) / (hits + misses + 1)
+    fa_rate = (commissions + 0.5) / (commissions + rejections + 1)
+    z = NormalDist().inv_cdf
+    hit_times = [r[1] for r in rows if r[2] == CORRECT]
+    lines = [("Aciertos", str(hits)), ("Omisiones", str(misses)),
+             ("Errores de comisión", str(commissions)), ("Rechazos correctos", str(rejections)),
+             ("Tiempo medio de los aciertos (ms)",
+              "%.3f" % (sum(hit_times) / len(hit_times) * 1000) if hit_times else "-"),
+             ("Tasa de aciertos (corregida)", "%.4f" % hit_rate),
+             ("Tasa de falsas alarmas (corregida)", "%.4f" % fa_rate),
+             ("d′ (log-lineal: +0,5 a cada cuenta, +1 a cada total)",
+              "%.3f" % (z(hit_rate) - z(fa_rate)))]
+    grid = {}
+    for r, (name, value) in enumerate(lines):
+        grid[(r, 0)] = (name, TITLE)
+        grid[(r, 1)] = (value, BODY)
+    return grid, {0: 6000, 1: 12000}
+
+
+def all_out_sheet(rows):
+    """Every set's touches in order with split and interval, its misses, and its clear time."""
+    grid = {}
+    for c, title in enumerate(["Serie", "Orden", "Módulo", "Parcial (ms)",
+                               "Desde el anterior (ms)", "Tiempo de la serie (ms)"]):
+        grid[(0, c)] = (title, TITLE)
+    r = 1
+    rounds = []
+    for row in rows:
+        if len(row) > 7 and row[7] >= 0 and (not rounds or rounds[-1] != row[7]):
+            rounds.append(row[7])
+    of_round = lambda k: [row for row in rows if len(row) > 7 and row[7] == k]
+    whole = max((len(of_round(k)) for k in rounds), default=0)  # a shorter set was cut short
+    for k in rounds:
+        of_set = of_round(k)
+        touched = [row for row in of_set if row[2] in (CORRECT, ANTICIPATION)]
+        missed = [row for row in of_set if row[2] not in (CORRECT, ANTICIPATION)]
+        before = 0.0
+        for order, row in enumerate(touched, start=1):
+            for c, text in enumerate([str(k), str(order), str(row[0]), millis(row[1] * 1000),
+                                      millis((row[1] - before) * 1000), "-"]):
+                grid[(r, c)] = (text, BODY)
+            before = row[1]
+            r += 1
+        for row in missed:
+            for c, text in enumerate([str(k), "-", str(row[0]), "-", "-", "-"]):
+                grid[(r, c)] = (text, BODY)
+            r += 1
+        clear = max(row[1] for row in touched) if len(touched) == whole and not missed else None
+        grid[(r, 0)] = (str(k), TITLE)
+        grid[(r, 1)] = ("Total", TITLE)
+        grid[(r, 5)] = (millis(clear * 1000) if clear is not None else "-", BODY)
+        r += 1
+    return grid, {0: 3000, 1: 3000, 2: 3000, 3: 5000, 4: 7000, 5: 7000}
+
+
 def expected_sheets(case):
     sheets = [("Datos",
                {(0, 0): ("Nombre", TITLE), (0, 1): ("Descripción", TITLE),
@@ -94,6 +156,10 @@ def expected_sheets(case):
                {0: 6000, 1: 12000})]
     rows = case["secuencias"]
     sheets.append(("Tiempo de ejecución",) + times_sheet(rows))
+    if any(len(r) > 7 and r[7] >= 0 for r in rows):
+        sheets.append(("Todos",) + all_out_sheet(rows))
+    if any(r[2] in (WITHHELD, COMMISSION) for r in rows):
+        sheets.append(("Ir - No ir",) + go_no_go_sheet(rows))
     for k in range(1, whole_number(case["cantModulos"]) + 1):
         sheets.append(("Secuencia ordenada %d" % k,) + times_sheet([r for r in rows if r[0] == k]))
     return sheets
@@ -202,6 +268,19 @@ def cases():
                        [1, 0.5, 0, 0, -1.0, -1.0, 0.5],
                        [2, 0.064, 3, 2, 0.001, 0.3, 0.0666],
                        [1, -1.0, 1, 0, -1.0, -1.0, -1.0]]}
+    yield "go_no_go", {
+        "nombre": "Ir", "descripcion": "Ir / No ir", "cantModulos": "2",
+        # 3 hits, 1 miss, 1 commission (its time kept but not shown), 2 correct rejections
+        "secuencias": [[1, 0.4, 0], [2, 0.5, 0], [1, -1.0, 1], [2, 0.3, 7], [1, -1.0, 6],
+                       [2, -1.0, 6], [1, 0.6, 0], [2, 0.05, 3]]}
+    yield "all_out", {
+        "nombre": "Todos", "descripcion": "Tres series", "cantModulos": "3",
+        # nro, time, reason, clock, uncertainty, RTT, frame time, set
+        "secuencias": [[3, 0.412, 0, 2, 0.001, 0.4, 0.42, 1], [1, 0.655, 0, 2, 0.001, 0.4, 0.66, 1],
+                       [2, 1.02, 0, 2, 0.001, 0.4, 1.03, 1], [2, 0.38, 0, 2, 0.001, 0.4, 0.39, 2],
+                       [1, -1.0, 1, 0, -1.0, -1.0, -1.0, 2], [3, 0.7, 0, 1, 0.3, 0.5, 0.71, 2],
+                       # a third set cut short by the game's end: not cleared
+                       [1, 0.3, 0, 2, 0.001, 0.4, 0.31, 3]]}
     yield "module_count_not_a_number", {
         "nombre": "", "descripcion": "Descripción: «ñandú»", "cantModulos": "tres",
         "secuencias": [[1, 2.5, 0], [2, 3725.5, 0]]}

@@ -1,6 +1,6 @@
 // Saves a results workbook described by a JSON case file, for the workbook checker:
 // {"nombre", "descripcion", "cantModulos",
-//  "secuencias": [[nro, time, failReason (, clock, uncertaintyMs, rttMs, frameTime)], ...],
+//  "secuencias": [[nro, time, failReason (, clock, uncertaintyMs, rttMs, frameTime (, set))], ...],
 //  "folder", "date": [year, month, day, hour, minute, second]}. Prints the path written.
 #include <nlohmann/json.hpp>
 
@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
             secuencia.rttMs = s.at(5).get<double>();
             secuencia.frameTime = s.at(6).get<double>();
         }
+        if (s.size() > 7)
+            secuencia.round = s.at(7).get<int>();
         rows.emplace_back(secuencia);
     }
     const Brellix::ResultsWorkbook content(

@@ -19,6 +19,9 @@ class HubGamePanelTest : public Testing::NetworkTest {
         panel = hub.game.Get();
         ASSERT_NE(panel, nullptr);
         hub.settings->durationField->secondsField->text = "02";
+        // Ir / No ir needs two lighting colours; the other modes take any.
+        for (int i : {0, 1})
+            hub.settings->colorOnPalette->items()[static_cast<std::size_t>(i)]->SetIsOn(true);
     }
     void TearDown() override {
         engine.Shutdown();
@@ -44,6 +47,8 @@ TEST_F(HubGamePanelTest, EachModeHasAStartButtonThatStartsItsGame) {
         EXPECT_TRUE(Shown(panel->boardPanel));
         EXPECT_FALSE(Shown(panel->settingsPanel));
         EXPECT_EQ(panel->modeText->text, HubGamePanel::ModeName(mode));
+        EXPECT_EQ(panel->ruleText->text, HubGamePanel::ModeRule(mode));
+        EXPECT_FALSE(panel->ruleText->text.empty()) << "every mode says its rule";
         Step();
         EXPECT_FALSE(panel->timeText->text.empty());
         panel->endButton->OnPointerClick();

@@ -3,11 +3,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "StoredHistory.h"
 #include "link/Config.h"
 #include "screens/HubScreen.h"
+#include "support/BareModule.h"
 #include "support/NetworkTest.h"
+#include "support/Pumping.h"
 
 namespace Brellix {
 namespace {
@@ -15,16 +19,23 @@ namespace {
 namespace fs = std::filesystem;
 
 // The hub screen's games kept in a history file, driven frame by frame with the manual clock.
-// No module answers, so every sequence ends by its time-out: 3 s, then 1 s until the next one.
+// Three modules are connected but none answers, so every sequence ends by its time-out: 3 s,
+// then 1 s until the next one.
 class HubHistoryTest : public Testing::NetworkTest {
   protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("brellix-hub-history-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         Config::Reset();
+        const int port = Config::AppPort();
         hub = HubScreen::Make(scene());
         hub.flow->ShowSettings();
         Step();
+        // A game needs its modules connected: one that lost them all waits instead of timing out.
+        ASSERT_TRUE(Testing::StartBareModules(modules, 3, port, network, clock));
+        Testing::PumpUntil([this] { Step(0); },
+                           [this] { return hub.server->clients().Count() == 3; });
+        ASSERT_EQ(hub.server->clients().Count(), 3);
         panel = hub.game.Get();
         ASSERT_NE(panel, nullptr);
         panel->history->location = (folder / "historial.sqlite3").string();
@@ -32,6 +43,8 @@ class HubHistoryTest : public Testing::NetworkTest {
         Step();
         hub.settings->durationField->secondsField->text = "09";
     }
+    // Connected, silent modules: they keep their link alive through every frame.
+    void BeforeFrame() override { Testing::PumpAll(modules); }
     void TearDown() override {
         engine.Shutdown();
         Config::Reset();
@@ -47,6 +60,7 @@ class HubHistoryTest : public Testing::NetworkTest {
     }
 
     fs::path folder;
+    Testing::BareModules modules;
     HubScreen::Parts hub;
     HubGamePanel* panel = nullptr;
 };

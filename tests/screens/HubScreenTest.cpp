@@ -7,14 +7,20 @@
 
 #include "link/Config.h"
 #include "link/UDPConnection.h"
+#include "platform/files/ScopedEnv.h"
+#include "platform/files/TempFolder.h"
 #include "platform/media/ScreenCapture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiTree.h"
 #include "screens/AppScreens.h"
+#include "screens/ConfirmPanel.h"
+#include "screens/HubFlow.h"
 #include "screens/HubScreen.h"
+#include "services/UIUtils.h"
 #include "setup/SetupFixture.h"
 #include "support/BareModule.h"
+#include "support/LinkRecorder.h"
 #include "support/Pumping.h"
 
 namespace Brellix::Testing {
@@ -24,6 +30,10 @@ namespace {
 // its back key has somewhere to go.
 class HubScreenTest : public SetupTest {
   protected:
+    // The screen keeps the settings of its games in the user's preferences: a folder of its own.
+    ScopedTempDir config;
+    ScopedEnv configHome{"XDG_CONFIG_HOME", config.path().string()};
+
     void SetUp() override {
         SetupTest::SetUp();
         Config::Reset();
@@ -263,6 +273,88 @@ TEST_F(HubScreenTest, SettingsStartWithTheCoachsValuesAndTheEndModeShowsItsOwnEn
     Click(byTime);
     EXPECT_EQ(s.indexModoFinalizacion(), 0);
     EXPECT_EQ(shownGroups(), (std::vector<bool>{true, false}));
+}
+
+// "Volver" goes one panel back; leaving a running game, unshared results or the pairing asks.
+TEST_F(HubScreenTest, VolverGoesOnePanelBackAndAsksBeforeAnythingIsLost) {
+    Connect(1);
+    Type("1");
+    Pair(0);
+    Click(ButtonAt("Emparejamiento/Siguiente"));
+    ASSERT_TRUE(Shown(*hub.board));
+    Click(ButtonAt("Tablero/Volver"));
+    EXPECT_TRUE(Shown(*hub.pairing));
+    EXPECT_FALSE(Shown(*hub.board));
+    EXPECT_TRUE(Tile(0).isOn()) << "the pairing is kept";
+    Click(ButtonAt("Emparejamiento/Siguiente"));
+    hub.flow->ShowSettings();
+    Step();
+
+    Object& canvas = *scene().FindRoot(HubScreen::Name);
+    HubGamePanel& game = *canvas.GetComponentInChildren<HubGamePanel>();
+    ConfirmPanel& confirm = *canvas.Find("Confirmar")->GetComponent<ConfirmPanel>();
+    ASSERT_TRUE(game.StartGame(GameMode::Colores));
+    Click(ButtonAt("Partida/Volver"));
+    ASSERT_TRUE(confirm.asking());
+    EXPECT_EQ(confirm.questionText->text, HubFlow::AskEndGame);
+    Click(*confirm.noButton);
+    EXPECT_FALSE(confirm.asking());
+    EXPECT_TRUE(game.game()->running()) << "cancelled: the game goes on";
+    Click(ButtonAt("Partida/Volver"));
+    Click(*confirm.yesButton);
+    EXPECT_FALSE(game.game()->running());
+    EXPECT_TRUE(Shown(*hub.settings));
+
+    // Results not shared: asked, and the back key answers no.
+    ASSERT_TRUE(game.StartGame(GameMode::Colores));
+    game.EndGame();
+    ASSERT_TRUE(game.resultsView->activeSelf());
+    Click(ButtonAt("Resultados del juego/Volver"));
+    ASSERT_TRUE(confirm.asking());
+    EXPECT_EQ(confirm.questionText->text, HubFlow::AskLoseResults);
+    hub.flow->Back();
+    EXPECT_FALSE(confirm.asking());
+    EXPECT_TRUE(game.resultsView->activeSelf());
+    Click(ButtonAt("Resultados del juego/Volver"));
+    Click(*confirm.yesButton);
+    EXPECT_TRUE(Shown(*hub.settings));
+
+    // Settings, board, pairing, then out, after a question.
+    Click(ButtonAt("Ajustes/Volver"));
+    EXPECT_TRUE(Shown(*hub.board));
+    EXPECT_FALSE(Shown(*hub.settings));
+    Click(ButtonAt("Tablero/Volver"));
+    EXPECT_TRUE(Shown(*hub.pairing));
+    Click(ButtonAt("Emparejamiento/Volver"));
+    ASSERT_TRUE(confirm.asking());
+    EXPECT_EQ(confirm.questionText->text, HubFlow::AskLosePairing);
+    EXPECT_EQ(engine.Screens().CurrentName(), HubScreen::Name);
+    Click(*confirm.yesButton);
+    Step();
+    EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
+}
+
+// Opened while another program holds the link's port, the pairing panel says so, and keeps
+// saying so after its own short-lived errors.
+TEST_F(HubScreenTest, APortHeldByAnotherProgramIsSaidOnThePairingPanel) {
+    UIUtils::DestroyConnection();
+    Step();
+    LinkRecorder otherProgram;
+    std::unique_ptr<LinkEndpoint> holder = network.Make(otherProgram);
+    ASSERT_TRUE(holder->Start(port));
+    engine.Screens().Load(HubScreen::Name);
+    Step();
+    hub = FindParts();
+    ASSERT_TRUE(hub.pairing && hub.server);
+    Step();
+    const std::string said = "El puerto " + std::to_string(port) + " lo usa otro programa";
+    EXPECT_EQ(hub.pairing->errorText->text, said);
+    Type("1");
+    PressOn(Tile(0));
+    Step(0);
+    EXPECT_EQ(hub.pairing->errorText->text, "No se puede emparejar por falta de modulos");
+    Step(3.1);
+    EXPECT_EQ(hub.pairing->errorText->text, said);
 }
 
 TEST_F(HubScreenTest, BackKeyClosesTheLinkAndOpensTheStartScreen) {

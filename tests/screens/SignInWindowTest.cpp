@@ -17,6 +17,7 @@
 #include "platform/storage/CredentialStore.h"
 #include "platform/storage/KeyringFixture.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/PrivacyPanel.h"
 #include "screens/SignInOutcome.h"
@@ -87,9 +88,12 @@ class SignInWindowTest : public SignInScreenTest {
         Config::Current() = commandLine.Settings().link;
     }
 
+    // One click and a person's pause before the next: clicks closer than a double click's
+    // interval are one gesture, which never reaches a second widget.
     void Click(Vector2 at) {
         SdlEvents::PushClick(at);
         StepFrames(3);
+        StepFrames(3, EventSystem::DoubleClickSeconds / 3);
     }
     void Key(SDL_Keycode key, SDL_Scancode code) {
         for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {

@@ -137,12 +137,22 @@ TEST_F(SandboxModulesTest, DragFollowsThePointerAndEndsOnRelease) {
     EXPECT_TRUE(board->enabled());
     EXPECT_EQ(place(1), (Vector2{300, 500} - kBoardCorner));
 
-    Input::PointerMoved({50, 1100});
+    Input::PointerMoved({50, 900});
     Step();
-    EXPECT_EQ(place(1), (Vector2{50, 1100} - kBoardCorner));
+    EXPECT_EQ(place(1), (Vector2{50, 900} - kBoardCorner));
+    // Past the board's edges the tile stops, wholly inside (120 × 120, its pivot top-left).
     Input::PointerMoved({-40, 100});
     Step();
-    EXPECT_EQ(place(1), (Vector2{-40, 100} - kBoardCorner)) << "not kept inside the board";
+    EXPECT_EQ(place(1), (Vector2{0, 0}));
+    Input::PointerMoved({900, 1500});
+    Step();
+    EXPECT_EQ(place(1), (Vector2{600, 880}));
+    board->dragArea = {100, 100, 300, 300};
+    Input::PointerMoved({0, 900});
+    Step();
+    EXPECT_EQ(place(1), (Vector2{100, 280})) << "kept to the drag area when one is set";
+    Input::PointerMoved({-40, 100});
+    Step();
 
     // The release ends the drag in its own frame, without a last move.
     Input::PointerMoved({600, 600});
@@ -150,14 +160,14 @@ TEST_F(SandboxModulesTest, DragFollowsThePointerAndEndsOnRelease) {
     Step();
     EXPECT_EQ(board->moduleSelect(), nullptr);
     EXPECT_FALSE(board->enabled());
-    EXPECT_EQ(place(1), (Vector2{-40, 100} - kBoardCorner));
+    EXPECT_EQ(place(1), (Vector2{100, 100}));
 
     // Later pointer work does not move it; its number and list place are unchanged.
     Input::PointerPressed({100, 300});
     Step();
     Input::PointerMoved({200, 300});
     Step();
-    EXPECT_EQ(place(1), (Vector2{-40, 100} - kBoardCorner));
+    EXPECT_EQ(place(1), (Vector2{100, 100}));
     ExpectConsistent();
     EXPECT_EQ(place(0), Cell(0));
     EXPECT_EQ(place(2), Cell(2));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "platform/ui/ToggleGroup.h"
@@ -38,6 +40,13 @@ class SettingModulesTest : public SetupTest {
         settings.colorOffPalette = MakePalette(*root, "Off", std::move(off), false);
         if (random)
             settings.SetRandomRange([random](int lo, int hi) { return (*random)(lo, hi); });
+        if (!preferencesFile.empty())
+            settings.preferences.emplace(preferencesFile);
+        auto& duration = root->AddChild("Duration").AddComponent<InputFieldTime>();
+        duration.minutesField = duration.GetObject().AddChild("Min").AddComponent<InputField>();
+        duration.secondsField = duration.GetObject().AddChild("Sec").AddComponent<InputField>();
+        settings.durationField = duration;
+        settings.cantEncendidoField = root->AddChild("Count").AddComponent<InputField>();
 
         for (Toggle* toggle : MakeFinishModes(*root, settings))
             modeToggles.push_back(toggle);
@@ -46,6 +55,7 @@ class SettingModulesTest : public SetupTest {
     }
 
     std::vector<Toggle*> modeToggles;
+    std::filesystem::path preferencesFile;
 };
 
 const std::vector<Color> kThree = {Color::Red(), Color::Green(), Color::Blue()};
@@ -125,6 +135,38 @@ TEST_F(SettingModulesTest, NoChosenModeKeepsTheCurrentOne) {
     settings.ChangeFinishMode();
     EXPECT_EQ(settings.indexModoFinalizacion(), 1);
     EXPECT_TRUE(settings.groupModoFinalizacion[1]->activeSelf());
+}
+
+// The settings of the last started game come back on the next screen; nothing is drawn then.
+TEST_F(SettingModulesTest, TheLastUsedSettingsComeBackAtTheNextRun) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("brellix-settings-" + std::to_string(::getpid()));
+    preferencesFile = folder / "preferences.json";
+    {
+        ScriptedRandom random({0, 1});
+        SettingModules& settings = MakeScreen(kThree, kTwo, &random);
+        Step();
+        settings.colorOnPalette->items()[2]->SetIsOn(true);  // red and blue
+        modeToggles[1]->OnPointerClick();
+        settings.durationField->minutesField->text = "2";
+        settings.durationField->secondsField->text = "05";
+        settings.cantEncendidoField->text = "25";
+        settings.Remember();
+        settings.GetObject().Destroy();
+        modeToggles.clear();
+        Step();
+    }
+    ScriptedRandom none({});
+    SettingModules& again = MakeScreen(kThree, kTwo, &none);
+    Step();
+    EXPECT_TRUE(none.ranges.empty()) << "remembered colours are not drawn";
+    EXPECT_EQ(States(*again.colorOnPalette), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(States(*again.colorOffPalette), (std::vector<bool>{false, true}));
+    EXPECT_EQ(again.indexModoFinalizacion(), 1);
+    EXPECT_EQ(again.durationField->minutesField->text, "02");
+    EXPECT_EQ(again.durationField->secondsField->text, "05");
+    EXPECT_EQ(again.cantEncendidoField->text, "25");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -115,6 +115,13 @@ TEST_F(SimTest, WithOneModuleThatModuleIsTheTarget) {
     Send(0, NetCode::Tint, Off);  // switched off: the player does not touch it again
     Advance(2.0);
     EXPECT_EQ(hub.messages.size(), 1u);
+
+    // Armed while showing a dark rest colour (another module, elsewhere, is the target): a
+    // person would not touch it.
+    Send(0, NetCode::Tint, 0x595959FF);
+    Send(0, NetCode::ColorGame, 0);
+    Advance(2.0);
+    EXPECT_EQ(hub.messages.size(), 1u);
 }
 
 TEST_F(SimTest, MissesAndWrongTouches) {

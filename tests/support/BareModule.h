@@ -22,8 +22,9 @@ class BareModule final : public LinkRecorder {
         answering = _endpoint.get();
     }
 
-    bool Start(int hubPort) {
-        if (!_endpoint->Start(0))
+    // `localPort` 0 takes any; a module restarted on its old port comes back at its old address.
+    bool Start(int hubPort, int localPort = 0) {
+        if (!_endpoint->Start(localPort))
             return false;
         _hub = _endpoint->Connect("127.0.0.1", hubPort, Config::KeyConnection());
         return static_cast<bool>(_hub);

@@ -120,9 +120,9 @@ void Desktop::InputStep() {
     Input::BeginFrame();
     FitCanvases();
     // Judged now, so a press reaches its listener in the frame it arrives in, not the next.
-    EventSystem::Pointer pointer{Input::mousePosition(), Input::GetButtonDown(Input::Fire1),
+    EventSystem::Pointer pointer{Input::mousePosition(),         Input::GetButtonDown(Input::Fire1),
                                  Input::GetButton(Input::Fire1), Input::GetButtonUp(Input::Fire1),
-                                 Input::mouseScrollDelta().y};
+                                 Input::mouseScrollDelta().y,    _engine.FrameTime()};
     _eventSystem.Process(_drawn.Items(), pointer);
 }
 

@@ -47,6 +47,10 @@ class Desktop {
     // Whether the last frame's drawing step put a picture on the screen.
     bool presentedLastFrame() const { return _presentedLastFrame; }
     FrameCapture& capture() { return _capture; }
+    // The texts of the frame last drawn, as they came out (layout checks).
+    const std::vector<WidgetRenderer::DrawnText>& DrawnTexts() const {
+        return _renderer->drawnTexts();
+    }
 
     // Draws the current tree once more outside a frame and writes it to `path` (at quit).
     void DrawAndCapture(const std::filesystem::path& path);

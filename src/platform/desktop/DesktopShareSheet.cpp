@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "platform/files/SystemReason.h"
 #include "platform/log/Log.h"
 
 extern char** environ;
@@ -41,16 +43,34 @@ std::optional<std::string> DesktopShareSheet::Share(std::span<const std::filesys
     return std::nullopt;
 }
 
+std::optional<std::string> DesktopShareSheet::OpenFolder(const std::filesystem::path& folder) {
+    Reap();
+    return Open(folder);
+}
+
+std::optional<std::string> DesktopShareSheet::TakeLateFailure() {
+    if (!_running.empty())
+        Reap();
+    return std::exchange(_lateFailure, std::nullopt);
+}
+
 std::optional<std::string> DesktopShareSheet::Open(const std::filesystem::path& folder) {
     std::string program = _opener;
     std::string argument = folder.string();
     char* argv[] = {program.data(), argument.data(), nullptr};
+    // The opener (a file manager that may stay open for hours) gets standard input, output and
+    // error only: an inherited link socket or log file would stay open in it, and the next hub
+    // could not bind the link port.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
-    const int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    const int error = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
-        Log::Warning("No se pudo ejecutar " + _opener + ": " + std::strerror(error));
+        Log::Warning("No se pudo ejecutar " + _opener + ": " + SystemReason(error));
         return "No se pudo abrir la carpeta " + argument + " (" + _opener + ": " +
-               std::strerror(error) + ")";
+               SystemReason(error) + ")";
     }
     _running.push_back(pid);
     return std::nullopt;
@@ -60,9 +80,12 @@ std::size_t DesktopShareSheet::Reap() {
     std::erase_if(_running, [this](pid_t pid) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            Log::Warning(_opener + " no pudo abrir la carpeta (estado " + std::to_string(status) +
-                         ")");
+        if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : status;
+            _lateFailure =
+                _opener + " no pudo abrir la carpeta (código " + std::to_string(code) + ")";
+            Log::Warning(*_lateFailure);
+        }
         return done == pid || (done < 0 && errno == ECHILD);
     });
     return _running.size();

@@ -14,7 +14,8 @@ namespace Brellix {
 
 // The share sheet of a desktop: opens each folder that holds one of the files with the desktop's
 // file opener, so the user can take the files from there. The opener is started directly with an
-// argument vector (no shell), so no file name can be read as a command.
+// argument vector (no shell), so no file name can be read as a command, and with no descriptor
+// of ours beyond standard input, output and error.
 class DesktopShareSheet final : public ShareSheet {
   public:
     explicit DesktopShareSheet(std::string opener = "xdg-open") : _opener(std::move(opener)) {}
@@ -23,6 +24,8 @@ class DesktopShareSheet final : public ShareSheet {
     DesktopShareSheet& operator=(const DesktopShareSheet&) = delete;
 
     std::optional<std::string> Share(std::span<const std::filesystem::path> files) override;
+    std::optional<std::string> OpenFolder(const std::filesystem::path& folder) override;
+    std::optional<std::string> TakeLateFailure() override;
 
     // The folders to open for `files`: each parent folder once, in the order first met.
     static std::vector<std::filesystem::path> FoldersOf(
@@ -36,6 +39,7 @@ class DesktopShareSheet final : public ShareSheet {
 
     std::string _opener;
     std::vector<pid_t> _running;
+    std::optional<std::string> _lateFailure;
 };
 
 }  // namespace Brellix

@@ -3,8 +3,11 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/desktop/Window.h"
+#include "platform/engine/ErrorOr.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/log/Log.h"
 
 namespace Brellix {
@@ -20,31 +23,45 @@ void FrameCapture::WritePending(const Window& window) {
     int width = 0, height = 0;
     auto pixels = window.ReadPixels(width, height);
     for (auto& path : _pending) {
-        if (pixels.empty() || !WritePng(path, width, height, pixels))
-            Log::Warning("No se pudo guardar la captura " + path.string());
-        else
+        ErrorOr<void> written = pixels.empty()
+                                    ? ErrorOr<void>(Error{"no se pudo leer el cuadro dibujado"})
+                                    : WritePng(path, width, height, pixels);
+        if (written)
             Log::Info("Captura guardada en " + path.string());
+        else
+            Log::Warning("No se pudo guardar la captura " + path.string() + ": " +
+                         written.GetError().message);
+        _written.insert_or_assign(path, static_cast<bool>(written));
     }
     _pending.clear();
 }
 
-bool FrameCapture::WritePng(const std::filesystem::path& path, int width, int height,
-                            const std::vector<std::uint8_t>& rgba) {
-    std::error_code error;
-    if (path.has_parent_path())
-        std::filesystem::create_directories(path.parent_path(), error);
-    auto temporary = path;
-    temporary += ".part";
-    if (!stbi_write_png(temporary.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+bool FrameCapture::Written(const std::filesystem::path& path) const {
+    auto found = _written.find(path);
+    return found != _written.end() && found->second;
+}
+
+ErrorOr<void> FrameCapture::WritePng(const std::filesystem::path& path, int width, int height,
+                                     const std::vector<std::uint8_t>& rgba) {
+    // Encoded in memory first: the file is then written by the atomic writer, which checks every
+    // write, where stb's own file output would not notice a full disk.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4))
+        return Error{"no se pudo codificar la imagen PNG"};
+    const AtomicFile::Failure failure =
+        AtomicFile::Write(path,
+                          [&](std::ostream& out) -> AtomicFile::Failure {
+                              out.write(png.data(), static_cast<std::streamsize>(png.size()));
+                              return std::nullopt;
+                          },
+                          {.createFolder = true, .mode = 0644});
+    if (failure)
+        return Error{*failure};
+    return {};
 }
 
 }  // namespace Brellix

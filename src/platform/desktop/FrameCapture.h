@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <vector>
 
+#include "platform/engine/ErrorOrFwd.h"
 #include "platform/media/ScreenCapture.h"
 
 namespace Brellix {
@@ -10,7 +13,8 @@ namespace Brellix {
 class Window;
 
 // Writes requested captures once the frame they asked for has been drawn: requests made before a
-// frame's drawing are written from that frame, later ones from the next.
+// frame's drawing are written from that frame, later ones from the next. Every write is checked;
+// the log says "Captura guardada" only for a picture that is on the disk whole.
 class FrameCapture final : public ScreenCapture {
   public:
     void Request(const std::filesystem::path& path) override;
@@ -18,13 +22,17 @@ class FrameCapture final : public ScreenCapture {
     // After the frame is rendered, before it is presented.
     void WritePending(const Window& window);
 
-    // Writes RGBA pixels as a PNG, creating the folder; through a temporary file, so a failed
-    // write never leaves a broken picture under the final name.
-    static bool WritePng(const std::filesystem::path& path, int width, int height,
-                         const std::vector<std::uint8_t>& rgba);
+    // The last write to `path` succeeded (a failure was logged with its reason).
+    bool Written(const std::filesystem::path& path) const;
+
+    // Writes RGBA pixels as a PNG (mode 0644: pictures are for sharing), creating the folder;
+    // atomically, so a failed write (a full disk) never replaces a good picture with a broken one.
+    static ErrorOr<void> WritePng(const std::filesystem::path& path, int width, int height,
+                                  const std::vector<std::uint8_t>& rgba);
 
   private:
     std::vector<std::filesystem::path> _pending;
+    std::map<std::filesystem::path, bool> _written;
 };
 
 }  // namespace Brellix

@@ -72,9 +72,10 @@ bool HasFocusedField(const Object& object) {
 
 }  // namespace
 
-void WidgetRenderer::LayOut(const ImFont& font, float size, const std::string& text,
+bool WidgetRenderer::LayOut(const ImFont& font, float size, const std::string& text,
                             float wrapWidth, std::vector<Line>& lines) {
     lines.clear();
+    bool whole = true;
     const char* p = text.data();
     const char* end = p + text.size();
     float scale = size / font.FontSize;
@@ -86,6 +87,9 @@ void WidgetRenderer::LayOut(const ImFont& font, float size, const std::string& t
                 lineEnd = font.CalcWordWrapPositionA(scale, p, paragraphEnd, wrapWidth);
                 if (lineEnd == p && p < paragraphEnd)
                     lineEnd = NextChar(p, paragraphEnd);  // a word wider than the line
+                // Ended inside a word: the line stops at neither a space nor the paragraph's end.
+                if (lineEnd < paragraphEnd && lineEnd > p && lineEnd[-1] != ' ' && *lineEnd != ' ')
+                    whole = false;
             }
             const char* trimmed = lineEnd;
             while (trimmed > p && trimmed[-1] == ' ')
@@ -99,6 +103,7 @@ void WidgetRenderer::LayOut(const ImFont& font, float size, const std::string& t
             break;
         p = paragraphEnd + 1;
     }
+    return whole;
 }
 
 WidgetRenderer::WidgetRenderer(SDL_Renderer* renderer, const Fonts& fonts, EventSystem::Post post)
@@ -112,6 +117,7 @@ WidgetRenderer::~WidgetRenderer() {
 void WidgetRenderer::Draw(const std::vector<UiTree::Item>& items, const Selectable* underPointer) {
     Forget();
     _tints.clear();
+    _drawnTexts.clear();
     for (auto& item : items) {
         for (auto& c : item.object->Components()) {
             auto* s = dynamic_cast<const Selectable*>(c.get());
@@ -213,18 +219,26 @@ void WidgetRenderer::DrawText(ImDrawList& list, const Text& text, const UiTree::
     ImVec2 min = ToScreen(*item.canvas, item.rect.min()),
            max = ToScreen(*item.canvas, item.rect.max());
     float width = max.x - min.x, height = max.y - min.y;
-    LayOut(font, size, text.text, text.wrap ? width : 0, _lines);
+    const bool whole = LayOut(font, size, text.text, text.wrap ? width : 0, _lines);
     const auto& lines = _lines;
     int anchor = static_cast<int>(text.alignment);
     int column = anchor % 3, row = anchor / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     float blockHeight = size * static_cast<float>(lines.size());
     float y = min.y + (height - blockHeight) * 0.5f * static_cast<float>(row);
     ImU32 color = ToImGui(text.color);
+    float left = max.x, right = min.x;
+    const float top = y;
     for (const Line& line : lines) {
         float x = min.x + (width - line.width) * 0.5f * static_cast<float>(column);
         list.AddText(&font, size, {std::round(x), std::round(y)}, color, line.begin, line.end);
+        left = std::min(left, x);
+        right = std::max(right, x + line.width);
         y += size;
     }
+    _drawnTexts.push_back({Ref<Object>(*item.object),
+                           size,
+                           {left, top, std::max(0.0f, right - left), y - top},
+                           !whole});
 }
 
 void WidgetRenderer::DrawField(InputField& field, const UiTree::Item& item, float scale,

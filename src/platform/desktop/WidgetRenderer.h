@@ -44,6 +44,16 @@ class WidgetRenderer {
     // A field has the keyboard (keys then belong to it, not to the back key).
     bool textInputActive() const { return _textInputActive; }
 
+    // How a text came out in the frame last drawn: its size and the box its lines cover, in
+    // window pixels, and whether a word had to be broken to fit its width. For layout checks.
+    struct DrawnText {
+        Ref<Object> object;
+        float size;
+        Rect box;
+        bool wordBroken;
+    };
+    const std::vector<DrawnText>& drawnTexts() const { return _drawnTexts; }
+
   private:
     struct Edit {
         Ref<InputField> field;
@@ -61,8 +71,8 @@ class WidgetRenderer {
     };
 
     // Fills `lines` (emptied first) with the lines of `text`, trailing spaces trimmed; wraps at
-    // `wrapWidth` when it is above 0.
-    static void LayOut(const ImFont& font, float size, const std::string& text, float wrapWidth,
+    // `wrapWidth` when it is above 0. False when a word wider than the line had to be broken.
+    static bool LayOut(const ImFont& font, float size, const std::string& text, float wrapWidth,
                        std::vector<Line>& lines);
 
     void DrawOutline(ImDrawList& list, const Outline& outline, const UiTree::Item& item,
@@ -81,6 +91,7 @@ class WidgetRenderer {
     std::unordered_map<const InputField*, Edit> _edits;
     std::unordered_map<const Sprite*, Texture> _textures;
     std::vector<Line> _lines;  // kept between texts, so laying one out allocates nothing
+    std::vector<DrawnText> _drawnTexts;
     bool _textInputActive = false;
 };
 

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <utility>
 
+#include "platform/desktop/WindowPlacement.h"
 #include "platform/log/Log.h"
 
 namespace Brellix {
@@ -21,13 +23,45 @@ std::optional<Window> Window::Open(const Options& options) {
         Log::Error(std::string("No se pudo iniciar el vídeo: ") + SDL_GetError());
         return std::nullopt;
     }
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // A window on a display fits its usable area; headless, the size is exactly as asked.
+    WindowPlacement::Box place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height};
+    SDL_Rect usable{};
+    if (!options.headless && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        place = WindowPlacement::Fit(options.width, options.height,
+                                     {usable.x, usable.y, usable.w, usable.h},
+                                     WindowPlacement::TypicalFrame);
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window) {
         Log::Error(std::string("No se pudo abrir la ventana: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return std::nullopt;
+    }
+    // With the real frame known, the window goes where all of it shows.
+    WindowPlacement::Frame frame;
+    if (!options.headless && usable.w > 0 &&
+        SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) ==
+            0) {
+        // A hidden window may not know its frame yet (all zeros): allow the typical one then.
+        const WindowPlacement::Frame& typical = WindowPlacement::TypicalFrame;
+        frame = {std::max(frame.top, typical.top), std::max(frame.left, typical.left),
+                 std::max(frame.bottom, typical.bottom), std::max(frame.right, typical.right)};
+        WindowPlacement::Box exact = WindowPlacement::Fit(
+            options.width, options.height, {usable.x, usable.y, usable.w, usable.h}, frame);
+        SDL_SetWindowSize(window, exact.width, exact.height);
+        SDL_SetWindowPosition(window, exact.x, exact.y);
+    }
+    SDL_ShowWindow(window);
+    if (!options.headless) {
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &w, &h);
+        Log::Info("Ventana de " + std::to_string(w) + "x" + std::to_string(h) + " en " +
+                  std::to_string(x) + "," + std::to_string(y) + " (área útil " +
+                  std::to_string(usable.w) + "x" + std::to_string(usable.h) + ")");
     }
     SDL_Renderer* renderer = nullptr;
     bool vsync = false;

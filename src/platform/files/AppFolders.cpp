@@ -7,9 +7,7 @@
 
 namespace Brellix {
 
-namespace {
-
-std::filesystem::path Home() {
+std::filesystem::path AppFolders::Home() {
     if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         return home;
     // Started without HOME (a service, a bare environment): the account's own home folder.
@@ -18,12 +16,14 @@ std::filesystem::path Home() {
     return std::filesystem::temp_directory_path();
 }
 
+namespace {
+
 std::filesystem::path Base(const char* variable, const char* fallbackUnderHome) {
     const char* value = std::getenv(variable);
     // The XDG rules say relative values are to be ignored.
     if (value && *value && std::filesystem::path(value).is_absolute())
         return std::filesystem::path(value) / "brellix";
-    return Home() / fallbackUnderHome / "brellix";
+    return AppFolders::Home() / fallbackUnderHome / "brellix";
 }
 
 }  // namespace
@@ -42,6 +42,13 @@ std::filesystem::path AppFolders::Config() {
 
 std::filesystem::path AppFolders::State() {
     return Base("XDG_STATE_HOME", ".local/state");
+}
+
+std::filesystem::path AppFolders::Documents() {
+    const char* value = std::getenv("XDG_DOCUMENTS_DIR");
+    if (value && *value && std::filesystem::path(value).is_absolute())
+        return value;
+    return Home() / "Documents";
 }
 
 std::filesystem::path AppFolders::ResolveDataFile(std::string_view name) {

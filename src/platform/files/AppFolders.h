@@ -14,6 +14,10 @@ class AppFolders {
     static std::filesystem::path TemporaryCache();  // ~/.cache/brellix
     static std::filesystem::path Config();          // ~/.config/brellix
     static std::filesystem::path State();           // ~/.local/state/brellix (the log)
+    // The user's own documents folder, where files meant for people go: $XDG_DOCUMENTS_DIR when
+    // it holds an absolute path, else ~/Documents.
+    static std::filesystem::path Documents();
+    static std::filesystem::path Home();
 
     // A bare file name lands in the persistent data folder; a path is kept as given.
     static std::filesystem::path ResolveDataFile(std::string_view name);

@@ -1,6 +1,7 @@
 #include "platform/files/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,8 @@
 #include <streambuf>
 #include <string>
 #include <system_error>
+
+#include "platform/files/SystemReason.h"
 
 namespace Brellix {
 
@@ -73,7 +76,24 @@ class FileBuffer : public std::streambuf {
 };
 
 std::string Reason(int error) {
-    return std::generic_category().message(error);
+    return SystemReason(error);
+}
+
+// The file a write lands in: a symbolic link's target (a settings file kept elsewhere stays
+// where it is), and a refusal when the name holds something that is not a regular file, such as
+// a folder or a FIFO, which renaming over it would destroy or hide.
+std::optional<std::string> Destination(std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error)) {
+        const auto target = std::filesystem::weakly_canonical(path, error);
+        if (!error)
+            path = target;
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return std::nullopt;
+    return "No se reemplaza " + path.string() +
+           (S_ISDIR(info.st_mode) ? ": es una carpeta" : ": no es un archivo normal");
 }
 
 // A new file beside `path`, hidden, with a name no one else uses.
@@ -104,8 +124,11 @@ AtomicFile::Failure AtomicFile::Write(const std::filesystem::path& path, const F
     return Write(path, fill, Options{});
 }
 
-AtomicFile::Failure AtomicFile::Write(const std::filesystem::path& path, const Fill& fill,
+AtomicFile::Failure AtomicFile::Write(const std::filesystem::path& requested, const Fill& fill,
                                       const Options& options) {
+    std::filesystem::path path = requested;
+    if (auto refused = Destination(path))
+        return refused;
     if (options.createFolder && path.has_parent_path()) {
         // A folder that cannot be made shows as the failure to create the file in it.
         std::error_code ignored;

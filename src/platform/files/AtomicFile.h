@@ -12,7 +12,9 @@ namespace Brellix {
 // temporary file in the same folder, is flushed to disk (unless the options say not to),
 // and then renamed over the final name.
 // On any failure the temporary file is removed, an existing file under the final name is left as
-// it was, and the failure is returned.
+// it was, and the failure is returned (in Spanish, naming the file). A name that holds a folder or
+// another non-regular file is never replaced; a symbolic link is written through to its target.
+// The temporary file is opened close-on-exec, so no child process inherits it.
 class AtomicFile {
   public:
     // Why a write failed, for the person who asked; none on success.
@@ -25,8 +27,9 @@ class AtomicFile {
         // Puts the content on the disk before the rename; without it a crash may leave the file
         // empty, but a write costs no disk flush.
         bool syncData = true;
-        // Permission bits of the new file, before the umask.
-        unsigned mode = 0666;
+        // Permission bits of the new file, before the umask: private unless the caller says the
+        // file is meant to be shared (0644, exported results).
+        unsigned mode = 0600;
     };
 
     static Failure Write(const std::filesystem::path& path, const Fill& fill);

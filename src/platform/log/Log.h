@@ -12,15 +12,23 @@ enum class LogLevel { Info, Warning, Error };
 std::string_view LevelName(LogLevel level);
 
 // The application log: single lines with a level. Lines go to every sink in the order the sinks
-// were added; with no sink they go to standard error.
+// were added; with no sink they go to standard error. Any thread may write (the virtual modules
+// log from theirs): a line reaches the sinks whole, one line at a time. A line never carries a
+// control character or broken UTF-8, whatever text from outside it quotes.
 class Log {
   public:
+    // Called with each line, one call at a time; a sink may itself log (that line is passed on
+    // from inside the call) and may add or remove sinks.
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Info(std::string_view line) { Write(LogLevel::Info, line); }
     static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
     static void Write(LogLevel level, std::string_view line);
+
+    // `line` as one printable line: control characters (a newline, an escape sequence, C1
+    // codes) and bytes that are not UTF-8 are written as \xNN.
+    static std::string Clean(std::string_view line);
 
     // Adds a sink for the lifetime of the returned guard.
     class SinkGuard {
@@ -42,7 +50,8 @@ class Log {
     static std::vector<Entry>& Sinks();
 };
 
-// Collects log lines while it lives; tests read them back.
+// Collects log lines while it lives; tests read them back (Contains and Count even while another
+// thread logs; Lines once the writers are done).
 class LogCapture {
   public:
     LogCapture();

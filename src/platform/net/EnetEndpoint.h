@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/engine/Clock.h"
+#include "platform/log/RateLimitedLog.h"
 #include "platform/net/DisconnectInfo.h"
 #include "platform/net/EnetPeer.h"
 #include "platform/net/LinkEndpoint.h"
 #include "platform/net/LinkEndpointFactory.h"
 #include "platform/net/LinkListener.h"
-#include "platform/net/RateLimitedLog.h"
 
 struct _ENetHost;
 struct _ENetEvent;

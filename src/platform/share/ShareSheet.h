@@ -16,6 +16,13 @@ class ShareSheet : public Trackable {
   public:
     // Empty when the files were handed over; otherwise why not, as a line for the user.
     virtual std::optional<std::string> Share(std::span<const std::filesystem::path> files) = 0;
+    // Shows the folder to the user (a file manager); empty when it was handed over, else why not.
+    virtual std::optional<std::string> OpenFolder(const std::filesystem::path& folder) {
+        return "No se puede abrir la carpeta " + folder.string() + " en este equipo";
+    }
+    // Why an earlier hand-over failed after it had started (an opener that ended in error);
+    // each failure is told once. Cheap enough to ask every frame.
+    virtual std::optional<std::string> TakeLateFailure() { return std::nullopt; }
 
     // The share sheet the platform front end provides, or none (tests, a headless run).
     static ShareSheet* Installed() { return _installed; }

@@ -1,65 +1,172 @@
 #include "platform/storage/PreferenceStore.h"
 
-#include <fstream>
+#include <sys/stat.h>
+
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/files/AppFolders.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/TextFile.h"
 #include "platform/log/Log.h"
 
 namespace Brellix {
+
 namespace {
 
 using Json = nlohmann::json;
 
-Json Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return Json::object();  // no file yet: nothing stored
-    std::stringstream text;
-    text << in.rdbuf();
-    Json json = Json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        Log::Warning("Preferencias ilegibles en " + file.string() + "; se usan valores vacíos");
-        return Json::object();
-    }
-    return json;
-}
+// Which file is under the name: a rename by any writer gives a new inode, so a change of any of
+// these means the file is not the one read.
+struct Identity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modified = 0;  // nanoseconds
 
-// A durable write also syncs the data and the folder entry, so the change survives a power cut.
-bool Write(const std::filesystem::path& file, const Json& json, bool durable) {
-    const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    const AtomicFile::Failure failure =
-        AtomicFile::Write(file,
-                          [&](std::ostream& out) -> AtomicFile::Failure {
-                              out << text;
-                              return std::nullopt;
-                          },
-                          // Readable by the owner only.
-                          {.createFolder = true, .syncData = durable, .mode = 0600});
-    if (failure) {
-        Log::Warning("No se pueden guardar las preferencias en " + file.string());
-        return false;
+    static Identity Of(const std::filesystem::path& file) {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0)
+            return {};
+        return {true, info.st_dev, info.st_ino, info.st_size,
+                info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
     }
-    return !durable || AtomicFile::SyncFolder(file.parent_path());
+    bool operator==(const Identity&) const = default;
+};
+
+// A free name beside `file` for keeping an unusable copy.
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+    std::error_code error;
+    for (int n = 0; n < 100; ++n) {
+        auto aside = file;
+        aside += n == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(n);
+        if (!std::filesystem::exists(aside, error) && !error)
+            return aside;
+    }
+    return {};
 }
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : _file(std::move(file)) {}
+struct PreferenceStore::State {
+    // What the file held when last read or written.
+    enum class Kind { Usable, SetAside, Refused };
+
+    Json values = Json::object();
+    Kind kind = Kind::Usable;
+    Identity seen;
+    bool loaded = false;
+
+    void Refresh(const std::filesystem::path& file) {
+        const Identity now = Identity::Of(file);
+        if (loaded && now == seen)
+            return;
+        loaded = true;
+        seen = now;
+        values = Json::object();
+        kind = Kind::Usable;
+        if (!now.exists)
+            return;
+        if (static_cast<std::size_t>(now.size) > MaxBytes) {
+            kind = Kind::SetAside;
+            Log::Warning("Preferencias ilegibles en " + file.string() + ": demasiado grandes (" +
+                         std::to_string(now.size) + " bytes); se usan valores vacíos");
+            return;
+        }
+        auto text = TextFile::Read(file, MaxBytes);
+        if (text.IsError()) {
+            kind = Kind::Refused;
+            Log::Warning("No se pueden leer las preferencias: " + text.GetError().message +
+                         "; se usan valores vacíos y no se guardará ningún cambio");
+            return;
+        }
+        if (!text->has_value())
+            return;  // removed between the two looks
+        Json json = Json::parse(**text, nullptr, false);
+        if (json.is_discarded() || !json.is_object()) {
+            kind = Kind::SetAside;
+            Log::Warning("Preferencias ilegibles en " + file.string() + "; se usan valores vacíos");
+            return;
+        }
+        values = std::move(json);
+    }
+
+    // Moves an unusable file out of the way of the first write, so none of it is lost.
+    bool ClearTheWay(const std::filesystem::path& file) {
+        if (kind == Kind::Refused)
+            return false;
+        if (kind == Kind::SetAside) {
+            const auto aside = AsideName(file);
+            std::error_code error;
+            if (aside.empty())
+                return false;
+            std::filesystem::rename(file, aside, error);
+            if (error)
+                return false;
+            Log::Warning("Las preferencias ilegibles de " + file.string() +
+                         " se guardan aparte en " + aside.string());
+            kind = Kind::Usable;
+        }
+        return true;
+    }
+
+    // A durable write also syncs the data and the folder entry, so it survives a power cut.
+    bool Store(const std::filesystem::path& file, const Json& json, bool durable) {
+        Refresh(file);
+        if (!ClearTheWay(file)) {
+            Log::Warning("No se pueden guardar las preferencias en " + file.string());
+            return false;
+        }
+        const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+        const AtomicFile::Failure failure =
+            AtomicFile::Write(file,
+                              [&](std::ostream& out) -> AtomicFile::Failure {
+                                  out << text;
+                                  return std::nullopt;
+                              },
+                              {.createFolder = true, .syncData = durable, .mode = 0600});
+        if (failure) {
+            Log::Warning("No se pueden guardar las preferencias en " + file.string() + ": " +
+                         *failure);
+            return false;
+        }
+        values = json;
+        seen = Identity::Of(file);
+        return !durable || AtomicFile::SyncFolder(file.parent_path());
+    }
+
+    // Applies `change` to the current values and writes the result; nothing changes in memory
+    // when the write fails.
+    bool Change(const std::filesystem::path& file, const std::function<bool(Json&)>& change) {
+        Refresh(file);
+        Json json = values;
+        if (!change(json))
+            return true;  // nothing to write
+        return Store(file, json, false);
+    }
+};
+
+PreferenceStore::PreferenceStore(std::filesystem::path file)
+    : _file(std::move(file)), _state(std::make_unique<State>()) {}
+
+PreferenceStore::~PreferenceStore() = default;
+PreferenceStore::PreferenceStore(PreferenceStore&&) noexcept = default;
+PreferenceStore& PreferenceStore::operator=(PreferenceStore&&) noexcept = default;
 
 std::filesystem::path PreferenceStore::DefaultFile() {
     return AppFolders::Config() / "preferences.json";
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
-    return Read(_file).contains(key);
+    _state->Refresh(_file);
+    return _state->values.contains(key);
 }
 
 std::optional<int> PreferenceStore::GetInt(std::string_view key) const {
-    Json json = Read(_file);
+    _state->Refresh(_file);
+    const Json& json = _state->values;
     auto it = json.find(key);
     if (it == json.end() || !it->is_number_integer())
         return std::nullopt;
@@ -70,7 +177,8 @@ std::optional<int> PreferenceStore::GetInt(std::string_view key) const {
 }
 
 std::optional<std::string> PreferenceStore::GetString(std::string_view key) const {
-    Json json = Read(_file);
+    _state->Refresh(_file);
+    const Json& json = _state->values;
     auto it = json.find(key);
     if (it == json.end() || !it->is_string())
         return std::nullopt;
@@ -78,26 +186,26 @@ std::optional<std::string> PreferenceStore::GetString(std::string_view key) cons
 }
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {
-    Json json = Read(_file);
-    json[std::string(key)] = value;
-    return Write(_file, json, false);
+    return _state->Change(_file, [&](Json& json) {
+        json[std::string(key)] = value;
+        return true;
+    });
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    Json json = Read(_file);
-    json[std::string(key)] = std::string(value);
-    return Write(_file, json, false);
+    return _state->Change(_file, [&](Json& json) {
+        json[std::string(key)] = std::string(value);
+        return true;
+    });
 }
 
 bool PreferenceStore::DeleteKey(std::string_view key) {
-    Json json = Read(_file);
-    if (json.erase(std::string(key)) == 0)
-        return true;
-    return Write(_file, json, false);
+    return _state->Change(_file, [&](Json& json) { return json.erase(std::string(key)) > 0; });
 }
 
 bool PreferenceStore::Flush() {
-    return Write(_file, Read(_file), true);
+    _state->Refresh(_file);
+    return _state->Store(_file, _state->values, true);
 }
 
 }  // namespace Brellix

@@ -45,26 +45,42 @@ void EventSystem::Process(const std::vector<UiTree::Item>& items, const Pointer&
             view->ScrollBy(-pointer.scroll * PixelsPerWheelStep);
     }
     if (pointer.down)
-        Press(items, pointer.position);
+        Press(items, pointer.position, pointer.time);
     if (pointer.held || pointer.up)
         Drag(items, pointer.position);
     if (pointer.up)
-        Release(items, pointer.position);
+        Release(items, pointer.position, pointer.time);
     _lastAt = pointer.position;
 }
 
-void EventSystem::Press(const std::vector<UiTree::Item>& items, Vector2 at) {
+void EventSystem::Press(const std::vector<UiTree::Item>& items, Vector2 at, double time) {
     Cancel();
     Object* hit = Hit(items, at);
     _pressAt = _lastAt = at;
-    if (auto* down = NearestEnabled<PointerEvents>(hit)) {
+    auto* down = NearestEnabled<PointerEvents>(hit);
+    auto* selectable = NearestEnabled<Selectable>(hit);
+    Component* target = selectable ? static_cast<Component*>(selectable) : down;
+    if (_lastClick && target) {
+        const LastClick& last = *_lastClick;
+        Vector2 moved = at - last.at;
+        const bool sameGesture =
+            time - last.time < DoubleClickSeconds &&
+            std::hypot(moved.x, moved.y) < DoubleClickDistance * ScaleAt(items, at);
+        // Also when the clicked widget is gone: its click changed the screen under the finger.
+        if (sameGesture && last.target.Get() != target)
+            return;  // the rest of a gesture begun on another widget
+    }
+    if (down) {
         Ref<PointerEvents> target(down);
         _post([target] {
             if (auto* t = target.Get())
                 t->OnPointerDown();
         });
     }
-    _pressed = Ref<Selectable>(NearestEnabled<Selectable>(hit));
+    _pressed = Ref<Selectable>(selectable);
+    // A pointer-down target acts at the press: that is its click.
+    if (down && !selectable)
+        _lastClick = LastClick{at, time, Ref<Component>(down)};
     _scroll = Ref<ScrollView>(NearestEnabled<ScrollView>(hit));
     if (auto* p = _pressed.Get())
         p->SetPressed(true);
@@ -89,9 +105,10 @@ void EventSystem::Drag(const std::vector<UiTree::Item>& items, Vector2 at) {
     view->ScrollBy(-(at.y - _lastAt.y) / (scale > 0 ? scale : 1));
 }
 
-void EventSystem::Release(const std::vector<UiTree::Item>& items, Vector2 at) {
+void EventSystem::Release(const std::vector<UiTree::Item>& items, Vector2 at, double time) {
     Selectable* pressed = _pressed.Get();
     if (pressed && SelectableAt(items, at) == pressed) {
+        _lastClick = LastClick{at, time, Ref<Component>(pressed)};
         Ref<Selectable> target(pressed);
         _post([target] {
             if (auto* t = target.Get())

@@ -1,8 +1,13 @@
 #include "platform/desktop/DesktopShareSheet.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -103,6 +108,60 @@ TEST_F(FakeOpenerTest, AFailingOpenerIsLoggedWhenCollected) {
     WaitForLines(1, sheet);
     EXPECT_EQ(sheet.Reap(), 0u);
     EXPECT_EQ(log.Count("no pudo abrir la carpeta"), 1);
+}
+
+// A UDP socket on a loopback port, opened the way a library may open one: inheritable.
+int BindUdp(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::uint16_t PortOf(int fd) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(FakeOpenerTest, TheLinkPortIsFreeAgainWhileTheOpenerStillRuns) {
+    // An opener that stays open, as a file manager does, after noting its process id.
+    const fs::path pidFile = dir / "pid";
+    std::ofstream(opener, std::ios::trunc)
+        << "#!/bin/sh\necho $$ > '" << pidFile.string() << ".part'\nmv '" << pidFile.string()
+        << ".part' '" << pidFile.string() << "'\nexec sleep 30\n";
+    const int link = BindUdp(0);
+    ASSERT_GE(link, 0);
+    const std::uint16_t port = PortOf(link);
+
+    DesktopShareSheet sheet(opener.string());
+    const std::vector<fs::path> files = {dir / "Resultados.xls"};
+    ASSERT_FALSE(sheet.Share(files).has_value());
+    pid_t child = 0;
+    for (int i = 0; i < 1000 && child == 0; ++i) {
+        std::ifstream(pidFile) >> child;
+        if (child == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(child, 0) << "the opener started";
+
+    // The hub closes its link; the next one binds the same port while the opener runs on.
+    ::close(link);
+    const int again = BindUdp(port);
+    EXPECT_GE(again, 0) << "the opener kept the link's socket open";
+    EXPECT_EQ(::kill(child, 0), 0) << "the opener is still running";
+    if (again >= 0)
+        ::close(again);
+    ::kill(child, SIGTERM);
+    for (int i = 0; i < 1000 && sheet.Reap() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "platform/files/SmallDisk.h"
 #include "platform/files/TempFolder.h"
 
 namespace Brellix::Testing {
@@ -78,6 +79,81 @@ TEST_F(AtomicFileTest, OptionsMakeTheFoldersAndSetTheMode) {
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+unsigned ModeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST_F(AtomicFileTest, NewFilesArePrivateUnlessMadeToBeShared) {
+    const mode_t previous = ::umask(022);
+    ASSERT_FALSE(
+        AtomicFile::Write(folder / "privado", [](std::ostream& out) { return Emit(out, "k"); }));
+    ASSERT_FALSE(AtomicFile::Write(folder / "Resultados.xls",
+                                   [](std::ostream& out) { return Emit(out, "r"); },
+                                   {.mode = 0644}));
+    // A replacement takes the mode asked for, not the old file's.
+    WriteText(folder / "ajustes.json", "old");
+    ::chmod((folder / "ajustes.json").c_str(), 0666);
+    ASSERT_FALSE(AtomicFile::Write(folder / "ajustes.json",
+                                   [](std::ostream& out) { return Emit(out, "{}"); }));
+    ::umask(previous);
+    EXPECT_EQ(ModeOf(folder / "privado"), 0600u);
+    EXPECT_EQ(ModeOf(folder / "Resultados.xls"), 0644u);
+    EXPECT_EQ(ModeOf(folder / "ajustes.json"), 0600u);
+}
+
+TEST_F(AtomicFileTest, AFifoOrAFolderUnderTheNameIsNeverReplaced) {
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "carpeta");
+    for (const char* name : {"fifo", "carpeta"}) {
+        const AtomicFile::Failure failure =
+            AtomicFile::Write(folder / name, [](std::ostream& out) { return Emit(out, "x"); });
+        ASSERT_TRUE(failure) << name;
+        EXPECT_NE(failure->find("No se reemplaza"), std::string::npos) << *failure;
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "fifo").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"carpeta", "fifo"}));
+}
+
+TEST_F(AtomicFileTest, ASymbolicLinkIsWrittenThroughToItsTarget) {
+    std::filesystem::create_directory(folder / "dotfiles");
+    WriteText(folder / "dotfiles" / "settings.json", "old");
+    std::filesystem::create_symlink(folder / "dotfiles" / "settings.json",
+                                    folder / "settings.json");
+    ASSERT_FALSE(AtomicFile::Write(folder / "settings.json",
+                                   [](std::ostream& out) { return Emit(out, "new"); }));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "settings.json"));
+    EXPECT_EQ(ReadFile(folder / "dotfiles" / "settings.json"), "new");
+}
+
+TEST(AtomicFileOnASmallDisk, AFullDiskLeavesTheGoodFileAndSaysWhy) {
+    SmallDisk disk;
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    const auto path = disk.Path() / "arenero.png";
+    ASSERT_FALSE(AtomicFile::Write(path, [](std::ostream& out) { return Emit(out, "good"); }));
+    const AtomicFile::Failure failure = AtomicFile::Write(
+        path, [](std::ostream& out) { return Emit(out, std::string(2 * SmallDisk::Size, 'x')); });
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("no queda espacio en el disco"), std::string::npos) << *failure;
+    EXPECT_EQ(ReadFile(path), "good");
+    EXPECT_EQ(Entries(disk.Path()), std::vector<std::string>{"arenero.png"});
+}
+
+TEST(AtomicFileOnASmallDisk, AReadOnlyFolderRefusesWithTheReason) {
+    SmallDisk disk;
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    const auto path = disk.Path() / "settings.json";
+    ASSERT_FALSE(AtomicFile::Write(path, [](std::ostream& out) { return Emit(out, "good"); }));
+    ASSERT_TRUE(disk.MakeReadOnly());
+    const AtomicFile::Failure failure =
+        AtomicFile::Write(path, [](std::ostream& out) { return Emit(out, "new"); });
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("solo lectura"), std::string::npos) << *failure;
+    EXPECT_EQ(ReadFile(path), "good");
 }
 
 TEST_F(AtomicFileTest, SyncFolderNeedsAnExistingFolder) {

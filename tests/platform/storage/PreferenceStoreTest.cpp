@@ -1,6 +1,7 @@
 #include "platform/storage/PreferenceStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/log/Log.h"
 #include "platform/storage/TempHome.h"
@@ -88,24 +89,63 @@ TEST_F(PreferenceStoreTest, WritesAreWholeJsonFilesWithNoTemporaryLeftBehind) {
     EXPECT_NE(text.find("\"email\": \"a@b.c\""), std::string::npos) << text;
 }
 
-TEST_F(PreferenceStoreTest, UnreadableFileGivesOneWarningAndEmptyValuesThenIsReplaced) {
+TEST_F(PreferenceStoreTest, ACorruptOrHugeFileIsSetAsideBeforeTheFirstChangeNotOverwritten) {
     struct Case {
         std::string name;
         std::string content;
     };
     for (const Case& c :
-         {Case{"broken json", "{\"privacidad\": 1,"}, Case{"not an object", "[1, 2]"},
-          Case{"binary", std::string("\0\xff\xfe", 3)}}) {
+         {Case{"broken json", "{\"privacidad\": 1, \"email\": \"ana@"},
+          Case{"not an object", "[1, 2]"}, Case{"binary", std::string("\0\xff\xfe", 3)},
+          Case{"huge", "{\"relleno\": \"" + std::string(PreferenceStore::MaxBytes, 'x') + "\"}"}}) {
         SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file.parent_path());
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << c.content;
         LogCapture log;
         PreferenceStore store(file);
         EXPECT_EQ(store.GetInt("privacidad"), std::nullopt);
-        EXPECT_EQ(log.Count("Preferencias ilegibles"), 1);
+        EXPECT_EQ(store.GetString("email"), std::nullopt);
+        EXPECT_EQ(log.Count("Preferencias ilegibles"), 1) << "said once, not at every read";
+        EXPECT_EQ(TempHome::Read(file), c.content) << "reading changes nothing";
+
         EXPECT_TRUE(store.SetInt("privacidad", 1));
+        auto aside = file;
+        aside += ".corrupt";
+        EXPECT_EQ(TempHome::Read(aside), c.content) << "nothing of the old file is lost";
+        EXPECT_TRUE(log.Contains("se guardan aparte en " + aside.string()));
         EXPECT_EQ(PreferenceStore(file).GetInt("privacidad"), 1);
     }
+}
+
+TEST_F(PreferenceStoreTest, AFolderOrAFifoInItsPlaceIsLeftAloneAndNothingIsSaved) {
+    for (const char* kind : {"folder", "fifo"}) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove_all(file.parent_path());
+        std::filesystem::create_directories(file.parent_path());
+        if (std::string(kind) == "folder")
+            std::filesystem::create_directory(file);
+        else
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);  // no writer: a plain read would hang
+        LogCapture log;
+        PreferenceStore store(file);
+        EXPECT_EQ(store.GetInt("privacidad"), std::nullopt);
+        EXPECT_TRUE(log.Contains("No se pueden leer las preferencias"));
+        EXPECT_FALSE(store.SetInt("privacidad", 1));
+        EXPECT_FALSE(store.Flush());
+        EXPECT_TRUE(log.Contains("No se pueden guardar las preferencias"));
+        EXPECT_EQ(std::filesystem::is_directory(file), std::string(kind) == "folder");
+        EXPECT_EQ(std::filesystem::is_fifo(file), std::string(kind) == "fifo");
+        EXPECT_EQ(TempHome::FilesUnder(file.parent_path()).size(), 0u) << "no copy, no temporary";
+    }
+}
+
+TEST_F(PreferenceStoreTest, TheFileIsPrivateToItsOwner) {
+    PreferenceStore store(file);
+    ASSERT_TRUE(store.SetString("email", "ana@example.com"));
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(PreferenceStoreTest, AFolderThatCannotBeMadeFailsWithAWarning) {

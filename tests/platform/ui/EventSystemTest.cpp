@@ -114,6 +114,38 @@ TEST_F(EventSystemTest, RowsOutsideTheScrollViewAreNotHitAndADragScrollsInsteadO
     EXPECT_FLOAT_EQ(scroll.scrollPosition(), 150 - EventSystem::PixelsPerWheelStep);
 }
 
+TEST_F(EventSystemTest, TheSecondPressOfADoubleClickNeverReachesTheNextPanel) {
+    // A click on "button" shows "next" at the same spot, as "Siguiente" shows the board.
+    Button& next = UiFactory::MakeButton(canvas, "next", {100, 200, 300, 120}, "Continuar");
+    next.GetObject().SetActive(false);
+    int nextClicks = 0;
+    next.onClick.AddListener(canvas, [&] { ++nextClicks; });
+    button.onClick.AddListener(canvas, [&] {
+        button.GetObject().SetActive(false);
+        next.GetObject().SetActive(true);
+    });
+    auto tap = [&](Vector2 at, double time) {
+        Frame({.position = Screen(at), .down = true, .held = true, .time = time});
+        Frame({.position = Screen(at), .up = true, .time = time + 0.05});
+    };
+    tap({250, 260}, 10.0);
+    tap({255, 262}, 10.2);  // the second press of a double click
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(nextClicks, 0);
+    tap({250, 260}, 10.9);  // a press of its own
+    EXPECT_EQ(nextClicks, 1);
+    tap({250, 260}, 11.1);  // a quick second click on the same widget counts
+    EXPECT_EQ(nextClicks, 2);
+
+    // Far enough away, a quick press is a new gesture.
+    Button& other = UiFactory::MakeButton(canvas, "other", {100, 600, 300, 120}, "Otro");
+    int otherClicks = 0;
+    other.onClick.AddListener(canvas, [&] { ++otherClicks; });
+    Step();
+    tap({250, 660}, 11.3);
+    EXPECT_EQ(otherClicks, 1);
+}
+
 TEST_F(EventSystemTest, AWidgetDestroyedBeforeDeliveryIsSkipped) {
     events.Process(UiTree::Collect(scene()),
                    {.position = Screen({250, 260}), .down = true, .up = true});

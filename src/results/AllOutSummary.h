@@ -1,0 +1,44 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "results/ResultRow.h"
+
+namespace Brellix {
+
+// The reading of an all-out game, set by set: the order the modules were touched in, each one's
+// split (seconds from the set's lighting to its touch, by the module's own clock where it has
+// one), the time from the touch before, and the time to clear the set: its greatest split, when
+// every module of it was touched before the time-out (a set with fewer rows than the largest, cut
+// short by the game's end, is not cleared).
+struct AllOutSummary {
+    struct Split {
+        int module = 0;
+        double split = 0;     // seconds from the lighting
+        double interval = 0;  // seconds from the touch before (from the lighting for the first)
+    };
+    struct Set {
+        int round = 0;
+        std::vector<Split> touches;  // in touch order
+        std::vector<int> missed;     // modules still lit at the time-out
+        double clearTime = -1;       // -1 when the set was not cleared
+
+        bool Cleared() const { return clearTime >= 0; }
+    };
+    std::vector<Set> sets;  // in round order
+
+    static AllOutSummary Of(std::span<const ResultRow> rows);
+    // Whether the rows are an all-out game's: they carry set numbers.
+    static bool IsAllOut(std::span<const ResultRow> rows);
+
+    // The best and the mean clear time of the cleared sets; -1 without one.
+    double BestClearTime() const;
+    double MeanClearTime() const;
+
+    // "Series 3, completas 2 · mejor 00:01.020 · media 00:01.110"
+    std::string Text() const;
+};
+
+}  // namespace Brellix

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PlayRecords.h"
+#include "ProgramRun.h"
+#include "setup/FreePort.h"
+
+namespace Brellix {
+namespace {
+
+namespace fs = std::filesystem;
+using Testing::ReadText;
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Waits (real time: these are real processes) until `done`, for at most `seconds`.
+bool WaitFor(const std::function<bool()>& done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// A hub (`brellix play`, no virtual modules of its own) and four module processes on loopback,
+// one module each. Module 2 is killed in the middle of the game and started again on its old
+// address.
+class ModuleDropEndToEndTest : public ::testing::Test {
+  protected:
+    fs::path home = fs::temp_directory_path() / ("brellix-drop-" + std::to_string(::getpid()));
+    std::vector<pid_t> children;
+
+    void SetUp() override { fs::create_directories(home); }
+    void TearDown() override {
+        for (pid_t pid : children) {
+            ::kill(pid, SIGTERM);
+            Testing::WaitForExit(pid);
+        }
+        fs::remove_all(home);
+    }
+    pid_t Start(std::vector<std::string> args, const std::string& name) {
+        pid_t pid = Testing::SpawnProgram(BRELLIX_PROGRAM, std::move(args), home, home / name,
+                                          home / (name + ".err"));
+        EXPECT_GT(pid, 0) << name;
+        return pid;
+    }
+    std::string Out(const std::string& name) const { return ReadText(home / name); }
+};
+
+TEST_F(ModuleDropEndToEndTest, ADroppedModuleKeepsItsTileAndTakesItBackWhenItReturns) {
+    const int port = Testing::FreeUdpPort();
+    ASSERT_NE(port, 0);
+    const std::string hubAt = "127.0.0.1:" + std::to_string(port);
+    const pid_t hub =
+        Start({"play", "--mode", "colores", "--modules", "4", "--simulate", "0", "--duration", "24",
+               "--timeout", "2", "--between", "0", "--port", std::to_string(port)},
+              "hub");
+    // One at a time, so the hub numbers them in this order; each on a port of its own.
+    auto moduleArgs = [&](int k) {
+        return std::vector<std::string>{"modules",
+                                        "--count",
+                                        "1",
+                                        "--hub",
+                                        hubAt,
+                                        "--local-port",
+                                        std::to_string(port + 10 * k),
+                                        "--wrong",
+                                        "0",
+                                        "--miss",
+                                        "0",
+                                        "--port",
+                                        std::to_string(port)};
+    };
+    std::vector<pid_t> modules;
+    for (int k = 1; k <= 4; ++k) {
+        const std::string name = "modulo" + std::to_string(k);
+        modules.push_back(Start(moduleArgs(k), name));
+        ASSERT_TRUE(WaitFor([&] { return Out(name).find("conectado a") != std::string::npos; }, 10))
+            << Out(name);
+    }
+    children = modules;
+    ASSERT_TRUE(
+        WaitFor([&] { return Out("hub").find("\njuego Colores") != std::string::npos; }, 20))
+        << Out("hub");
+
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ::kill(modules[1], SIGKILL);  // no goodbye: the hub finds out by its link's time-out
+    Testing::WaitForExit(modules[1]);
+    ASSERT_TRUE(WaitFor(
+        [&] { return Out("hub").find("aviso: Módulo 2 desconectado") != std::string::npos; }, 15))
+        << Out("hub");
+    children.push_back(Start(moduleArgs(2), "modulo2-otra-vez"));
+
+    ASSERT_EQ(Testing::WaitForExit(hub), 0) << Out("hub") << Out("hub.err");
+    const std::string out = Out("hub");
+    const auto lost = out.find("aviso: Módulo 2 desconectado");
+    const auto back = out.find("aviso: todos los módulos conectados", lost);
+    ASSERT_NE(back, std::string::npos) << out;
+
+    const std::vector<Testing::PlayRecord> records = Testing::PlayRecords(out);
+    ASSERT_FALSE(records.empty());
+    // The records printed before each notice.
+    const auto before = [&](std::size_t at) {
+        return static_cast<std::size_t>(Count(out.substr(0, at), "\nsecuencia "));
+    };
+    // While module 2 is away, no sequence is for tile 2; once back, tile 2 is played again.
+    for (std::size_t i = before(lost); i < before(back); ++i)
+        EXPECT_NE(records[i].nro, 2) << "a sequence for a tile whose module is away: " << i + 1;
+    int tile2Later = 0;
+    for (std::size_t i = before(back); i < records.size(); ++i)
+        tile2Later += records[i].nro == 2 && records[i].status == "Correcto";
+    EXPECT_GT(tile2Later, 0) << out;
+
+    // Every "Correcto" of tile k is a touch module k's own process saw judged correct, and no
+    // touch was judged against another module's target.
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        int hubCorrect = 0;
+        for (const auto& record : records)
+            hubCorrect += record.nro == k && record.status == "Correcto";
+        std::string own = Out("modulo" + std::to_string(k));
+        if (k == 2)
+            own += Out("modulo2-otra-vez");
+        EXPECT_EQ(hubCorrect, Count(own, "toque correcto"));
+        EXPECT_EQ(Count(own, "toque incorrecto"), 0);
+    }
+    for (const auto& record : records) {
+        EXPECT_NE(record.status, "Toque equivocado");
+        // Only the seconds before the hub knew module 2 was gone can leave a target untouched.
+        if (record.status == "Tiempo fuera") {
+            EXPECT_EQ(record.nro, 2);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Brellix
