@@ -152,6 +152,8 @@ std::vector<double> LinkRoundTrip(int warmup, int iterations, double frameSecond
     std::thread hubThread([&] {
         MonotonicClock clock;
         Engine engine(clock);
+        EnetEndpointFactory endpoints(engine.GetClock());
+        engine.Provide<LinkEndpointFactory>(endpoints);
         auto& server = engine.GetScene().CreateRoot("hub").AddComponent<UDPServer>();
         auto& judge = engine.GetScene().CreateRoot("judge").AddComponent<BenchJudge>();
         server.AddListener(NetCode::ColorGame, judge, [&](LinkPeer& peer, std::uint64_t) {

@@ -29,6 +29,7 @@
 #include "platform/desktop/HeadlessWindow.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/net/EnetEndpoint.h"
 #include "platform/net/LinkTestEndpoint.h"
 #include "platform/ui/Presentation.h"
 #include "remote/HubProcess.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     }
     MonotonicClock clock;
     Engine engine(clock);
+    EnetEndpointFactory endpoints(engine.GetClock());
+    engine.Provide<LinkEndpointFactory>(endpoints);
     auto desktop = Testing::OpenHeadlessWindow(engine);
     if (!desktop)
         return 1;

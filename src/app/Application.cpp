@@ -7,6 +7,7 @@
 #include "platform/engine/FramePacer.h"
 #include "platform/files/AppFolders.h"
 #include "platform/log/Log.h"
+#include "platform/net/EnetEndpoint.h"
 #include "screens/AppScreens.h"
 
 namespace Brellix {
@@ -14,6 +15,8 @@ namespace Brellix {
 int Application::Run(const Options& options) {
     MonotonicClock clock;
     Engine engine(clock);
+    EnetEndpointFactory endpoints(engine.GetClock());
+    engine.Provide<LinkEndpointFactory>(endpoints);
     AppScreens::RegisterAll(engine.Screens());
     std::string start = options.screen.empty() ? engine.Screens().NameAt(0) : options.screen;
     if (engine.Screens().IndexOf(start) < 0) {
@@ -34,7 +37,7 @@ int Application::Run(const Options& options) {
         return 1;
     for (auto& click : options.clicks)
         desktop->SchedulePointer(click.action, click.at, click.frame);
-    HubSimulation simulation(options.simulate);
+    HubSimulation simulation(options.simulate, endpoints);
     ArmedButtonPresser presser(options.pressWhenArmed);
 
     // The first screen is built at the end of the first frame, like every later screen load.

@@ -24,7 +24,7 @@ void HubSimulation::AfterFrame(Engine& engine) {
     options.hub = *hub;
     options.key = Config::KeyConnection();
     options.report = [](const std::string& line) { Log::Info("Simulado: " + line); };
-    VirtualModulesRunner::Spawn(engine.GetScene(), std::move(options));
+    VirtualModulesRunner::Spawn(engine.GetScene(), _endpoints, std::move(options));
     Log::Info(std::to_string(_count) + " módulos virtuales para la central en 127.0.0.1:" +
               std::to_string(Config::AppPort()));
 }

@@ -21,6 +21,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FramePacer.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/net/EnetEndpoint.h"
 #include "pods/PodOptions.h"
 #include "results/ResultsFile.h"
 #include "screens/HubLook.h"
@@ -231,6 +232,8 @@ int RunPlayCommand(const PlayOptions& options) {
             Say("sin ventana: no se guardará la imagen del tablero");
     }
 
+    EnetEndpointFactory endpoints(engine.GetClock());
+    engine.Provide<LinkEndpointFactory>(endpoints);
     HubScreen::Parts hub = HubScreen::Make(engine.GetScene());
     // The phones' address, token included, for whoever runs the session to open.
     if (PodService* pods = hub.pods.Get(); pods && !pods->Url().empty())
@@ -238,6 +241,8 @@ int RunPlayCommand(const PlayOptions& options) {
     if (HubGamePanel* game = hub.game.Get())
         KeepHistory(*game, options);
     // The simulated modules keep their own clock on a thread of their own, like hardware.
+    MonotonicClock moduleClock;
+    EnetEndpointFactory moduleEndpoints(moduleClock);
     std::unique_ptr<VirtualModulesThread> runner;
     if (simulated > 0) {
         VirtualModules::Options virtuals;
@@ -257,7 +262,8 @@ int RunPlayCommand(const PlayOptions& options) {
             const Color& noGo = HubLook::LightingColors[1];
             virtuals.player.noGoColor = ColorWord::Encode(noGo.r, noGo.g, noGo.b, noGo.a);
         }
-        runner = std::make_unique<VirtualModulesThread>(std::move(virtuals));
+        runner = std::make_unique<VirtualModulesThread>(moduleEndpoints, moduleClock,
+                                                        std::move(virtuals));
         if (!runner->Start())
             return Fail("no se pudieron abrir los sockets de los módulos virtuales");
     }

@@ -8,7 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/log/RateLimitedLog.h"
-#include "platform/net/EnetEndpoint.h"
+#include "platform/net/LinkEndpointFactory.h"
 
 namespace Brellix {
 
@@ -31,10 +31,15 @@ void UDPConnection::Awake() {
     }
     _main = this;
     GetObject().DontDestroyOnLoad();
-    _manager = std::make_unique<EnetEndpoint>(*this, Engine::Current().GetClock());
+    _requestLog = RateLimitedLog(Engine::Current().GetClock(), LogLevel::Info);
+    LinkEndpointFactory* endpoints = Engine::Current().Service<LinkEndpointFactory>();
+    if (!endpoints) {
+        Log::Error("El enlace no tiene red: no se proporcionaron sus puntos de conexión");
+        return;
+    }
+    _manager = endpoints->Make(*this);
     _manager->SetBroadcastAddress(Config::BroadcastAddress());
     _manager->SetUpdateTime(15);
-    _requestLog = RateLimitedLog(Engine::Current().GetClock(), LogLevel::Info);
 }
 
 void UDPConnection::Start() {

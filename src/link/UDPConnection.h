@@ -17,7 +17,9 @@ namespace Brellix {
 
 // The one object through which the application uses the link: it owns the endpoint, polls it
 // every frame, sends link messages and routes received ones by code to their listeners.
-// At most one instance lives (main); it survives screen changes.
+// At most one instance lives (main); it survives screen changes. Its endpoint comes from the
+// LinkEndpointFactory that the engine's owner provided (Engine::Provide), so the same code runs on
+// ENet in the application and on an in-memory network in tests.
 class UDPConnection : public Component, public LinkListener {
   public:
     // Listeners take the sending peer, the message's payload and its receipt stamp (seconds on

@@ -10,6 +10,8 @@
 
 #include "link/LinkOptions.h"
 #include "platform/cli/OptionCheck.h"
+#include "platform/engine/Clock.h"
+#include "platform/net/EnetEndpoint.h"
 #include "sim/PlayerOptions.h"
 #include "sim/VirtualModulesThread.h"
 
@@ -91,7 +93,10 @@ int RunModulesCommand(const ModulesOptions& options) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
-    VirtualModulesThread modules(std::move(setup));
+    // This is the headless program's own composition: real sockets on its own clock.
+    MonotonicClock clock;
+    EnetEndpointFactory endpoints(clock);
+    VirtualModulesThread modules(endpoints, clock, std::move(setup));
     if (!modules.Start()) {
         std::fprintf(stderr, "brellix modules: no se pudieron abrir los sockets\n");
         return 1;

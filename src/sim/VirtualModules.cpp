@@ -9,12 +9,12 @@ std::uint32_t VirtualModules::SeedOf(std::uint32_t seed) {
     return seed != 0 ? seed : std::random_device{}();
 }
 
-VirtualModules::VirtualModules(Options options)
+VirtualModules::VirtualModules(LinkEndpointFactory& endpoints, Options options)
     : _seed(SeedOf(options.seed)), _player(options.player, _seed), _localPort(options.localPort) {
     for (int i = 0; i < options.count; ++i) {
         _modules.push_back(std::make_unique<VirtualModule>(
-            options.endpoints ? *options.endpoints : _enet, i, options.hub, options.key,
-            _seed + 1 + static_cast<std::uint32_t>(i), options.report));
+            endpoints, i, options.hub, options.key, _seed + 1 + static_cast<std::uint32_t>(i),
+            options.report));
     }
 }
 

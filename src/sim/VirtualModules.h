@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Clock.h"
-#include "platform/net/EnetEndpoint.h"
+#include "platform/net/LinkEndpointFactory.h"
 #include "sim/VirtualModule.h"
 #include "sim/VirtualPlayer.h"
 
@@ -24,11 +23,10 @@ class VirtualModules {
         VirtualPlayer::Settings player;
         VirtualModule::Report report;  // progress lines; none when empty
         int localPort = 0;             // module i binds localPort + i; 0: any port
-        // Where the modules' endpoints come from; ENet on the modules' own clock when null.
-        LinkEndpointFactory* endpoints = nullptr;
     };
 
-    explicit VirtualModules(Options options);
+    // The modules' endpoints come from `endpoints`, whose clock is the one Pump is fed with.
+    VirtualModules(LinkEndpointFactory& endpoints, Options options);
 
     // Opens every module's socket; false if one could not.
     bool Start();
@@ -44,8 +42,6 @@ class VirtualModules {
   private:
     static std::uint32_t SeedOf(std::uint32_t seed);
 
-    MonotonicClock _clock;
-    EnetEndpointFactory _enet{_clock};
     std::uint32_t _seed;
     std::vector<std::unique_ptr<VirtualModule>> _modules;
     VirtualPlayer _player;

@@ -5,10 +5,11 @@
 
 namespace Brellix {
 
-VirtualModulesRunner& VirtualModulesRunner::Spawn(Scene& scene, VirtualModules::Options options) {
+VirtualModulesRunner& VirtualModulesRunner::Spawn(Scene& scene, LinkEndpointFactory& endpoints,
+                                                  VirtualModules::Options options) {
     auto object = Object::Make("-- VIRTUAL MODULES --");
     object->DontDestroyOnLoad();
-    auto& runner = object->AddComponent<VirtualModulesRunner>(std::move(options));
+    auto& runner = object->AddComponent<VirtualModulesRunner>(endpoints, std::move(options));
     scene.Add(std::move(object));
     return runner;
 }

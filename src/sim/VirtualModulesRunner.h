@@ -9,12 +9,15 @@ namespace Brellix {
 // Runs virtual modules inside the hub's own process, pumped once a frame with the frame time.
 class VirtualModulesRunner : public Component {
   public:
-    explicit VirtualModulesRunner(VirtualModules::Options options) : _modules(std::move(options)) {}
+    VirtualModulesRunner(LinkEndpointFactory& endpoints, VirtualModules::Options options)
+        : _modules(endpoints, std::move(options)) {}
 
     VirtualModules& Modules() { return _modules; }
 
-    // N modules on loopback for the hub on `port`, on an object that survives screen changes.
-    static VirtualModulesRunner& Spawn(Scene& scene, VirtualModules::Options options);
+    // The modules of `options`, on an object that survives screen changes. `endpoints` must make
+    // endpoints on the engine's clock: the runner pumps them with the frame time.
+    static VirtualModulesRunner& Spawn(Scene& scene, LinkEndpointFactory& endpoints,
+                                       VirtualModules::Options options);
 
   protected:
     void Awake() override;

@@ -4,8 +4,9 @@
 
 namespace Brellix {
 
-VirtualModulesThread::VirtualModulesThread(VirtualModules::Options options)
-    : _modules(std::make_unique<VirtualModules>(std::move(options))) {}
+VirtualModulesThread::VirtualModulesThread(LinkEndpointFactory& endpoints, const Clock& clock,
+                                           VirtualModules::Options options)
+    : _clock(clock), _modules(std::make_unique<VirtualModules>(endpoints, std::move(options))) {}
 
 VirtualModulesThread::~VirtualModulesThread() {
     Stop();
@@ -25,10 +26,8 @@ void VirtualModulesThread::Stop() {
 }
 
 void VirtualModulesThread::Run() {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
     while (!_stop) {
-        _modules->Pump(std::chrono::duration<double>(Clock::now() - start).count());
+        _modules->Pump(_clock.Now());
         // A hardware module reacts within microseconds; a coarse pump would blur the times.
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

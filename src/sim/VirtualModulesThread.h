@@ -4,17 +4,20 @@
 #include <memory>
 #include <thread>
 
+#include "platform/engine/Clock.h"
 #include "sim/VirtualModules.h"
 
 namespace Brellix {
 
-// Virtual modules on a thread of their own with their own clock, pumped every 200 microseconds
+// Virtual modules on a thread of their own, pumped every 200 microseconds with the time of `clock`
 // as hardware runs beside the hub: their lighting and touch times are not tied to the hub's frames,
 // so they are a fair ground truth for the hub's timing. The thread owns the modules while it
 // runs; they are read only after Stop.
 class VirtualModulesThread {
   public:
-    explicit VirtualModulesThread(VirtualModules::Options options);
+    // `endpoints` must make endpoints on `clock` that may be serviced from another thread.
+    VirtualModulesThread(LinkEndpointFactory& endpoints, const Clock& clock,
+                         VirtualModules::Options options);
     ~VirtualModulesThread();
     VirtualModulesThread(const VirtualModulesThread&) = delete;
     VirtualModulesThread& operator=(const VirtualModulesThread&) = delete;
@@ -28,6 +31,7 @@ class VirtualModulesThread {
   private:
     void Run();
 
+    const Clock& _clock;
     std::unique_ptr<VirtualModules> _modules;
     std::atomic<bool> _stop{false};
     std::thread _thread;

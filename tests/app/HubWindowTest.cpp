@@ -12,6 +12,7 @@
 #include "app/ProgramRun.h"
 #include "link/Config.h"
 #include "platform/engine/Engine.h"
+#include "platform/net/MemoryNetwork.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTree.h"
 #include "screens/HubLook.h"
@@ -57,6 +58,8 @@ HubLayout LayoutWithFourModules() {
     Config::Reset();
     ManualClock clock;
     Engine engine(clock);
+    MemoryNetwork network;
+    engine.Provide<LinkEndpointFactory>(network);
     Scene& scene = engine.GetScene();
     HubScreen::Parts hub = HubScreen::Make(scene);
     HubLayout layout;

@@ -142,7 +142,10 @@ class RemoteEndToEndTest : public ::testing::Test {
             EXPECT_EQ(r.status, "Correcto") << out;
             EXPECT_EQ(r.clock, "M") << out;
             EXPECT_GE(r.time, 0) << out;
-            EXPECT_LT(r.time, 0.5) << out;
+            // Judged inside the touch's time-out (play's 3 s). How quick the press is, is for
+            // bench/remote_press_latency to measure: a loaded machine may hold a process for half
+            // a second, and a test must not fail for that.
+            EXPECT_LT(r.time, 3.0) << out;
             ++correct;
         }
         EXPECT_GT(correct, 0) << "no sequence of the remote's module " << number << "\n" << out;

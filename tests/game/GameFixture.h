@@ -16,13 +16,16 @@
 #include "link/LinkMessage.h"
 #include "link/UDPServer.h"
 #include "platform/ui/InputField.h"
-#include "setup/FreePort.h"
-#include "setup/LoopbackModules.h"
 #include "setup/SandboxModules.h"
 #include "setup/SettingModules.h"
 #include "setup/SetupFixture.h"
+#include "support/BareModule.h"
+#include "support/Pumping.h"
 
 namespace Brellix::Testing {
+
+// The name the game tests give their modules.
+using TestModule = BareModule;
 
 // One link message as a module sees it.
 struct Word {
@@ -52,7 +55,7 @@ class ScriptedDraws {
     std::size_t _next = 0;
 };
 
-// The hub's game screen on a free loopback port: the hub connection, a board of tiles, a settings
+// The hub's game screen on the in-memory network: the hub connection, a board of tiles, a settings
 // screen, the game controller, and bare modules that record every word the hub sends them.
 class GameTest : public SetupTest {
   protected:
@@ -60,8 +63,8 @@ class GameTest : public SetupTest {
 
     void SetUp() override {
         SetupTest::SetUp();
-        port = UseFreeHubPort();
-        ASSERT_NE(port, 0);
+        Config::Reset();
+        port = Config::AppPort();
         server = &scene().CreateRoot("Hub").AddComponent<UDPServer>();
 
         Object& canvas = MakeCanvas();
@@ -153,30 +156,28 @@ class GameTest : public SetupTest {
 
     // --- modules ----------------------------------------------------------------------------
 
-    // Runs hub frames with the clock standing still, and module polls, until `done`, for about
-    // `rounds` milliseconds of real time at most.
+    // The modules are polled before every frame, as hardware runs whatever the test does.
+    void BeforeFrame() override { PumpAll(modules); }
+    // One round: module polls, then a hub frame with the clock standing still.
+    void Round() { Step(0); }
+    // Rounds until `done`, at most `rounds` of them.
     bool PumpUntil(const std::function<bool()>& done, int rounds = 3000) {
-        return RoundsUntil(
-            [this] {
-                PumpAll(modules);
-                Step(0);
-            },
-            done, rounds);
+        return Testing::PumpUntil([this] { Round(); }, done, rounds);
     }
-    // Lets whatever is in flight on loopback arrive.
+    // Rounds until nothing is in flight any more: whatever was sent has been taken in.
     void Settle() {
-        PumpUntil([] { return false; }, 150);
+        PumpUntilQuiet([this] { Round(); }, [this] { return network.InFlight() > 0; });
     }
 
     // Connects n modules; at(k) is the one the hub numbers k.
     void ConnectModules(int n) {
-        ASSERT_TRUE(StartTestModules(modules, n, port));
+        ASSERT_TRUE(StartBareModules(modules, n, port, network, clock));
         ASSERT_TRUE(PumpUntil([&] { return AllConnected(*server, modules, n); }));
         atPosition = InHubOrder(*server, modules);
         ASSERT_EQ(atPosition.size(), static_cast<std::size_t>(n));
         seen.assign(static_cast<std::size_t>(n), 0);
     }
-    TestModule& at(int k) { return *atPosition.at(static_cast<std::size_t>(k - 1)); }
+    BareModule& at(int k) { return *atPosition.at(static_cast<std::size_t>(k - 1)); }
 
     // The words module k received since the last call for it.
     std::vector<Word> Fresh(int k) {
@@ -225,8 +226,8 @@ class GameTest : public SetupTest {
     std::vector<Toggle*> modeToggles;
     ScriptedDraws draws;
     int finished = 0;
-    TestModules modules;
-    std::vector<TestModule*> atPosition;
+    BareModules modules;
+    std::vector<BareModule*> atPosition;
     std::vector<std::size_t> seen;
 };
 

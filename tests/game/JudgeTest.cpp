@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "game/GameFixture.h"
@@ -132,16 +130,11 @@ TEST_F(JudgeTest, ATouchWithNothingPendingOnlySwitchesEverythingOff) {
 }
 
 TEST_F(JudgeTest, ATouchInTheFrameOfItsTimeOutWins) {
-    // The report reaches the hub's socket at the time-out's own instant (the link stamps it as it
-    // lands), then the one frame runs in which the time-out also falls due: the poll comes before
-    // the delayed actions.
-    clock.Advance(3.0);
     Touch(2);
-    for (int i = 0; i < 50; ++i) {
-        at(2).Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    Step(0);
+    // The report reaches the hub without a frame being run; then the one frame in which the
+    // time-out also falls due runs: the poll comes before the delayed actions.
+    ASSERT_EQ(network.InFlight(), 1u);
+    Step(3.0);
     ASSERT_EQ(game->secuencias().size(), 1u);
     EXPECT_EQ(game->secuencias()[0].failReason, Reason::None);
     EXPECT_DOUBLE_EQ(game->secuencias()[0].time, 3.0);
@@ -239,17 +232,12 @@ TEST_F(JudgeTest, ATouchTooFastIsAnAnticipation) {
 }
 
 TEST_F(JudgeTest, ATouchReceivedAfterItsTimeOutIsATimeOut) {
-    // The hub's loop stalls past the time-out, and the report lands (and is stamped) in the
-    // stall. It is judged in the frame that ends the stall, before the time-out runs, by when it
-    // arrived.
+    // The hub's loop stalls: the report waits on the socket while the time-out passes. It is
+    // judged in the frame that ends the stall, before the time-out runs, by when it arrived.
     Step(0.6);
-    clock.Advance(2.6);
     Touch(2);
-    for (int i = 0; i < 50; ++i) {
-        at(2).Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    Step(0);
+    ASSERT_EQ(network.InFlight(), 1u) << "the report waits for the hub's next poll";
+    Step(2.6);
     ASSERT_EQ(game->secuencias().size(), 1u);
     EXPECT_EQ(game->secuencias()[0].failReason, Reason::Timeout) << "not Correcto at 3.2 s";
     EXPECT_EQ(Verdicts(), (std::vector<std::vector<std::uint64_t>>{{}, {}, {}, {}}));
@@ -269,7 +257,7 @@ TEST_F(JudgeTest, AWrongTouchDoesNotWaitForASecondOne) {
 // never drawn again while it is away and no other module answers for it; back on its old
 // address, it takes tile 2 again.
 TEST_F(JudgeTest, AModuleThatDropsKeepsItsTileAndTakesItBackWhenItReturns) {
-    TestModule* leaving = &at(2);
+    BareModule* leaving = &at(2);
     const int leavingPort = leaving->LocalPort();
     for (auto& m : modules) {
         if (m.get() == leaving)
@@ -302,9 +290,9 @@ TEST_F(JudgeTest, AModuleThatDropsKeepsItsTileAndTakesItBackWhenItReturns) {
     }
 
     // Module 2 comes back from its old address: tile 2 is its again, at rest, and drawn again.
-    auto back = std::make_unique<TestModule>();
+    auto back = std::make_unique<BareModule>(network, clock);
     ASSERT_TRUE(back->Start(port, leavingPort));
-    TestModule* returned = back.get();
+    BareModule* returned = back.get();
     modules.push_back(std::move(back));
     ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 4 && returned->Connected(); }));
     EXPECT_TRUE(board->modulesItems()[1]->connected());
@@ -339,9 +327,9 @@ TEST_F(JudgeTest, LosingEveryModulePausesUntilResumedWithOneBack) {
     EXPECT_EQ(game->timeText->text, clockAtPause);
     EXPECT_TRUE(game->running());
 
-    auto back = std::make_unique<TestModule>();
+    auto back = std::make_unique<BareModule>(network, clock);
     ASSERT_TRUE(back->Start(port, firstPort));
-    TestModule* returned = back.get();
+    BareModule* returned = back.get();
     modules.push_back(std::move(back));
     ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 1 && returned->Connected(); }));
     EXPECT_TRUE(game->paused()) << "the coach chooses when to go on";

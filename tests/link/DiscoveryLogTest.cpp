@@ -5,16 +5,16 @@
 
 #include "link/NetCode.h"
 #include "link/UDPConnection.h"
-#include "platform/engine/EngineFixture.h"
 #include "platform/files/TempFolder.h"
 #include "platform/log/LogFile.h"
 #include "platform/net/LinkReader.h"
+#include "support/NetworkTest.h"
 
 namespace Brellix::Testing {
 namespace {
 
 // The hub's connection with its discovery handler driven directly, as the endpoint calls it for
-// each request datagram; no socket is opened.
+// each request datagram, on the in-memory network.
 class DiscoveryProbe : public UDPConnection {
   public:
     void Request(const NetAddress& from) {
@@ -27,7 +27,7 @@ class DiscoveryProbe : public UDPConnection {
     void Start() override {}
 };
 
-class DiscoveryLogTest : public EngineTest {
+class DiscoveryLogTest : public NetworkTest {
   protected:
     ScopedTempDir temp;
 };

@@ -1,41 +1,46 @@
 #pragma once
 
-#include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <string_view>
 #include <vector>
 
 #include "link/Config.h"
-#include "platform/engine/EngineFixture.h"
-#include "platform/net/LinkTestEndpoint.h"
-#include "setup/FreePort.h"
+#include "support/Loopback.h"
+#include "support/NetworkEnd.h"
+#include "support/NetworkTest.h"
+#include "support/Pumping.h"
 
 namespace Brellix::Testing {
 
 inline constexpr std::string_view TestKey = "BrellixLink";
 
-// An engine on the manual clock plus real loopback sockets. Every test gets ports of its own
-// (tests run in parallel) and discovery goes to the loopback broadcast address.
-class LinkTest : public EngineTest {
+// The name the link tests give their own ends.
+using TestEndpoint = NetworkEnd;
+
+// An engine on the manual clock with its link on the in-memory network, and the test's own ends
+// on the same network. Discovery goes to the loopback broadcast address.
+class LinkTest : public NetworkTest {
   protected:
     int port = 0;
-    std::vector<std::unique_ptr<TestEndpoint>> ends;
+    std::vector<std::unique_ptr<NetworkEnd>> ends;
 
     void SetUp() override {
-        port = UseFreeHubPort();
+        Config::Reset();
+        port = Config::AppPort();
         Config::Current().broadcastAddress = "127.255.255.255";
     }
     void TearDown() override { Config::Reset(); }
 
-    // A module: its own endpoint on an ephemeral port.
-    TestEndpoint& MakeEnd() {
-        ends.push_back(std::make_unique<TestEndpoint>());
-        EXPECT_TRUE(ends.back()->endpoint.Start(0));
+    // A module: its own endpoint, on `port` or on one of the network's choosing.
+    NetworkEnd& MakeEnd(int port = 0) {
+        ends.push_back(std::make_unique<NetworkEnd>(network));
+        EXPECT_TRUE(ends.back()->endpoint.Start(port));
         return *ends.back();
     }
-    TestEndpoint& ConnectModule(std::string_view key = TestKey) {
-        TestEndpoint& m = MakeEnd();
+    NetworkEnd& ConnectModule(std::string_view key = TestKey) {
+        NetworkEnd& m = MakeEnd();
         m.endpoint.Connect(Loopback(port), key);
         return m;
     }
@@ -43,26 +48,27 @@ class LinkTest : public EngineTest {
     // Polls the test's own endpoints once.
     void PollEnds() {
         for (auto& e : ends)
-            e->endpoint.Poll(WallClock().Now());
+            e->endpoint.Poll(clock.Now());
     }
-    // Frames (each `frame` seconds on the manual clock) and polls until `done`, bounded in real
-    // time: the sockets are real, the game clock is not.
+    // The test's ends are polled before every frame, as the modules they play run beside the hub.
+    void BeforeFrame() override { PollEnds(); }
+    // Frames of `frame` seconds on the manual clock until `done`: for at most `seconds` on that
+    // clock, or, with the clock standing still, at most DefaultPumpSteps frames.
     bool RunUntil(const std::function<bool()>& done, double seconds = 5.0,
                   double frame = 1.0 / 60) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            Step(frame);
-            PollEnds();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return done();
+        int steps = frame > 0 ? static_cast<int>(std::ceil(seconds / frame)) : DefaultPumpSteps;
+        return PumpUntil([&] { Step(frame); }, done, steps);
     }
-    // Runs frames with no clock movement for a short real time, so what is in flight lands.
-    void Settle(double seconds = 0.05) {
-        RunUntil([] { return false; }, seconds, 0.0);
+    // Polls only the test's ends (no frames: the engine may be shut down) until `done`.
+    bool PollUntil(const std::function<bool()>& done) {
+        return PumpUntil([&] { PollEnds(); }, done);
     }
+    // Frames with the clock standing still until nothing is in flight on the network.
+    void Settle() {
+        PumpUntilQuiet([&] { Step(0); }, [&] { return network.InFlight() > 0; });
+    }
+    // Over real sockets this waited `seconds`; on the in-memory network, quiet is all it takes.
+    void Settle(double /*seconds*/) { Settle(); }
 };
 
 }  // namespace Brellix::Testing

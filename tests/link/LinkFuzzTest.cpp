@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <random>
 
-#include "link/LinkFixture.h"
 #include "link/LinkMessage.h"
+#include "link/LoopbackLinkFixture.h"
 #include "link/UDPServer.h"
 #include "platform/log/Log.h"
 #include "platform/net/LinkProtocol.h"
@@ -19,7 +19,7 @@ struct Listener : Component {};
 
 // Garbage of every kind at a hub with modules connected: nothing may crash, no module may lose
 // its connection or its position, and the log must stay readable.
-TEST_F(LinkTest, BadInputNeverStopsTheHub) {
+TEST_F(LoopbackLinkTest, BadInputNeverStopsTheHub) {
     auto& server = scene().CreateRoot("hub").AddComponent<UDPServer>();
     Step();
     std::vector<TestEndpoint*> modules;
@@ -124,7 +124,7 @@ TEST_F(LinkTest, BadInputNeverStopsTheHub) {
 // Malformed ENet commands inside an established session: datagrams from a connected peer's own
 // address and port, with its peer number and session, so ENet parses every command against that
 // peer. The hub keeps running and its other modules keep working.
-TEST_F(LinkTest, MalformedEnetCommandsInsideASessionNeverStopTheHub) {
+TEST_F(LoopbackLinkTest, MalformedEnetCommandsInsideASessionNeverStopTheHub) {
     auto& server = scene().CreateRoot("hub").AddComponent<UDPServer>();
     Step();
     std::vector<TestEndpoint*> modules;
@@ -141,7 +141,7 @@ TEST_F(LinkTest, MalformedEnetCommandsInsideASessionNeverStopTheHub) {
         return firmware.Connected(toHub);
     }));
     RawEnetHost::Send(toHub, LinkProtocol::ControlChannel,
-                      std::vector<std::uint8_t>(TestKey.begin(), TestKey.end()));
+                      std::vector<std::uint8_t>(LoopbackKey.begin(), LoopbackKey.end()));
     firmware.Flush();
     ASSERT_TRUE(RunUntil([&] {
         firmware.Service(now());

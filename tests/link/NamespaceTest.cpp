@@ -16,6 +16,7 @@
 #include "link/UDPServer.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/net/EnetEndpoint.h"
 
 namespace Brellix::Testing {
 namespace {
@@ -54,6 +55,8 @@ struct Judge : Component {};
         Config::Current().appPort = 7002;
         MonotonicClock clock;
         Engine engine(clock);
+        EnetEndpointFactory endpoints(engine.GetClock());
+        engine.Provide<LinkEndpointFactory>(endpoints);
         auto& server = engine.GetScene().CreateRoot("hub").AddComponent<UDPServer>();
         server.StartConnection();
         auto& judge = engine.GetScene().CreateRoot("judge").AddComponent<Judge>();
@@ -91,6 +94,8 @@ TEST(NamespaceTest, HubAndRemoteOnPort7002FindEachOtherByBroadcast) {
         Config::Reset();  // port 7002, bind port 7002, broadcast 255.255.255.255
         ManualClock clock;
         Engine engine(clock);
+        EnetEndpointFactory endpoints(engine.GetClock());
+        engine.Provide<LinkEndpointFactory>(endpoints);
         auto object = Object::Make("remote");
         auto& remote = object->AddComponent<UDPClient>();
         engine.GetScene().Add(std::move(object));

@@ -7,6 +7,7 @@
 #include "link/UDPClient.h"
 #include "platform/log/Log.h"
 
+#include <algorithm>
 #include <random>
 
 namespace Brellix::Testing {
@@ -14,7 +15,7 @@ namespace {
 
 class UDPClientTest : public LinkTest {
   protected:
-    TestEndpoint* hub = nullptr;
+    NetworkEnd* hub = nullptr;
     UDPClient* remote = nullptr;
     int remotePort = 0;
     std::vector<bool> statuses;
@@ -22,17 +23,17 @@ class UDPClientTest : public LinkTest {
 
     void SetUp() override {
         LinkTest::SetUp();
-        remotePort = FreeUdpPort();
+        remotePort = port + 1;  // a phone binds a port of its own
         Config::Current().bindPort = remotePort;
         hub = &MakeHub();
     }
-    TestEndpoint& MakeHub() {
-        ends.push_back(std::make_unique<TestEndpoint>());
-        TestEndpoint& h = *ends.back();
+    NetworkEnd& MakeHub() {
+        ends.push_back(std::make_unique<NetworkEnd>(network));
+        NetworkEnd& h = *ends.back();
         EXPECT_TRUE(h.endpoint.Start(port));
         h.endpoint.SetDiscoveryEnabled(true);
         h.answerDiscovery = true;
-        h.policy = TestEndpoint::Policy::AcceptKey;
+        h.policy = LinkRecorder::Policy::AcceptKey;
         h.key = std::string(TestKey);
         return h;
     }
@@ -49,7 +50,6 @@ class UDPClientTest : public LinkTest {
         while (clock.Now() + 1e-9 < end) {
             Step(frame);
             PollEnds();
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     }
     std::string HubText() const { return "127.0.0.1:" + std::to_string(port); }
@@ -109,7 +109,7 @@ TEST_F(UDPClientTest, ManualModeWaitsForAnAddress) {
 }
 
 TEST_F(UDPClientTest, ARefusedTypedAddressFallsBackToDiscovery) {
-    hub->policy = TestEndpoint::Policy::RejectAll;
+    hub->policy = LinkRecorder::Policy::RejectAll;
     MakeRemote(false);
     Step();
     remote->ManualConnect("127.0.0.1");
@@ -121,17 +121,11 @@ TEST_F(UDPClientTest, ARefusedTypedAddressFallsBackToDiscovery) {
     ASSERT_TRUE(RunUntil([&] { return hub->DiscoveryRequests() > 0; }, 2.0, 0.0));
 }
 
-// The datagram a discovery response is, with `token` after its response byte.
+// A discovery response's data: the response byte, then `token`.
 std::vector<std::uint8_t> Response(const std::vector<std::uint8_t>& token) {
-    std::vector<std::uint8_t> bytes(6 + token.size());
-    const std::uint8_t head[] = {0xFF, 0xFF, 0x42, 0x58, 2, 2};
-    std::copy(std::begin(head), std::end(head), bytes.begin());
-    std::copy(token.begin(), token.end(), bytes.begin() + 6);
+    std::vector<std::uint8_t> bytes(1 + token.size(), 2);
+    std::copy(token.begin(), token.end(), bytes.begin() + 1);
     return bytes;
-}
-bool IsDiscoveryRequest(const std::vector<std::uint8_t>& d) {
-    return d.size() >= 6 && d[0] == 0xFF && d[1] == 0xFF && d[2] == 0x42 && d[3] == 0x58 &&
-           d[4] == 1 && d[5] == 1;
 }
 
 // A program on the LAN that answers discovery unasked, with a made-up token or with a token of a
@@ -139,39 +133,33 @@ bool IsDiscoveryRequest(const std::vector<std::uint8_t>& d) {
 // answer to a recent request of the remote's own is connected to, and only the first one.
 TEST_F(UDPClientTest, OnlyTheFirstAnswerToARecentRequestOfItsOwnIsConnectedTo) {
     hub->endpoint.Stop();
-    RawSocket fake(port);  // on the hub's port, so it hears the remote's broadcasts
+    // On the hub's port, so it hears the remote's broadcasts; it answers nothing by itself.
+    NetworkEnd& fake = MakeEnd(port);
+    fake.endpoint.SetDiscoveryEnabled(true);
     MakeRemote(true);
     Step();
     std::vector<std::uint8_t> latest;
-    std::vector<std::vector<std::uint8_t>> attempts;
+    std::size_t attempts = 0;
     // Reads what reached the fake hub: keeps the newest request; true if anything else came
-    // (an ENet connection attempt, which carries the key once accepted). ENet resends an
-    // unanswered attempt on its own, the same bytes but for its sent time: that is no new one.
+    // (a connection attempt, which carries the key).
     auto heardMoreThanRequests = [&] {
-        bool other = false;
-        while (auto got = fake.Receive()) {
-            if (IsDiscoveryRequest(*got)) {
-                latest = *got;
-                continue;
-            }
-            std::vector<std::uint8_t> attempt = *got;
-            if (attempt.size() >= 4)
-                attempt[2] = attempt[3] = 0;  // ENet's sent time
-            if (std::find(attempts.begin(), attempts.end(), attempt) == attempts.end()) {
-                attempts.push_back(attempt);
-                other = true;
-            }
-        }
+        fake.endpoint.Poll(clock.Now());  // reads what reached it
+        for (const auto& u : fake.unconnected)
+            if (u.type == UnconnectedMessageType::Broadcast)
+                latest = u.bytes;
+        fake.unconnected.clear();
+        bool other = fake.requests.size() > attempts;
+        attempts = fake.requests.size();
         return other;
     };
     auto answer = [&](const std::vector<std::uint8_t>& data) {
-        fake.SendTo(remotePort, Response(data));
+        fake.endpoint.SendDiscoveryResponse(Response(data), Loopback(remotePort));
         Settle();
         return heardMoreThanRequests();
     };
     EXPECT_FALSE(heardMoreThanRequests());
-    ASSERT_EQ(latest.size(), 6u + UDPClient::TokenBytes) << "each request carries a token";
-    const std::vector<std::uint8_t> first(latest.begin() + 6, latest.end());
+    ASSERT_EQ(latest.size(), 1u + UDPClient::TokenBytes) << "each request carries a token";
+    const std::vector<std::uint8_t> first(latest.begin() + 1, latest.end());
 
     EXPECT_FALSE(answer({})) << "no token";
     EXPECT_FALSE(answer({1, 2, 3, 4, 5, 6, 7, 8})) << "a made-up token";
@@ -181,7 +169,7 @@ TEST_F(UDPClientTest, OnlyTheFirstAnswerToARecentRequestOfItsOwnIsConnectedTo) {
     EXPECT_EQ(remote->GetState(), UDPClient::State::Searching);
     EXPECT_FALSE(log.Contains("Recibido discovery response"));
 
-    const std::vector<std::uint8_t> fresh(latest.begin() + 6, latest.end());
+    const std::vector<std::uint8_t> fresh(latest.begin() + 1, latest.end());
     ASSERT_NE(fresh, first);
     EXPECT_TRUE(answer(fresh)) << "a real answer is connected to";
     EXPECT_EQ(remote->GetState(), UDPClient::State::Connecting);
@@ -195,13 +183,14 @@ TEST_F(UDPClientTest, HundredSpoofedRepliesLeaveTheRemoteAtOneRequestASecond) {
     hub->answerDiscovery = false;  // hears the requests and stays quiet
     MakeRemote(true);
     remote->StartConnection();  // a second start (as the screen's) changes nothing
-    RawSocket spoofer;
+    NetworkEnd& spoofer = MakeEnd();
     std::mt19937 random(3);
     for (int frame = 0; frame < 100; ++frame) {  // 10 s of frames, one spoofed reply each
         std::vector<std::uint8_t> token(UDPClient::TokenBytes);
         for (auto& b : token)
             b = static_cast<std::uint8_t>(random());
-        spoofer.SendTo(remotePort, Response(frame % 2 ? token : std::vector<std::uint8_t>{}));
+        spoofer.endpoint.SendDiscoveryResponse(
+            Response(frame % 2 ? token : std::vector<std::uint8_t>{}), Loopback(remotePort));
         RunFor(0.1, 0.1);
     }
     Settle();
@@ -229,7 +218,7 @@ TEST_F(UDPClientTest, ATypedAddressWhileConnectingOpensNoSecondLink) {
 // Each reason the remote cannot work is told apart, so the screen can say it.
 TEST_F(UDPClientTest, TakenPortRefusedKeyAndUnknownNameAreEachNamed) {
     {
-        RawSocket taken(remotePort);
+        NetworkEnd& taken = MakeEnd(remotePort);  // another program holds the port
         MakeRemote(true);
         Step();
         EXPECT_EQ(remote->GetProblem(), UDPClient::Problem::PortTaken);
@@ -238,6 +227,7 @@ TEST_F(UDPClientTest, TakenPortRefusedKeyAndUnknownNameAreEachNamed) {
         EXPECT_EQ(hub->DiscoveryRequests(), 0);
         remote->GetObject().Destroy();
         Step();
+        taken.endpoint.Stop();  // and lets it go
     }
     hub->key = "OtraClave12";
     MakeRemote(true);
@@ -262,16 +252,17 @@ TEST_F(UDPClientTest, TakenPortRefusedKeyAndUnknownNameAreEachNamed) {
 TEST_F(UDPClientTest, AResponseWhileConnectedIsIgnored) {
     MakeRemote(true);
     ASSERT_TRUE(RunUntil([&] { return !statuses.empty(); }));
-    RawSocket raw;
-    raw.SendTo(remotePort, {0xFF, 0xFF, 0x42, 0x58, 2, 2});
+    NetworkEnd& responder = MakeEnd();
+    const std::uint8_t response[] = {2};
+    responder.endpoint.SendDiscoveryResponse(response, Loopback(remotePort));
     Settle();
-    EXPECT_FALSE(raw.Receive().has_value());
+    EXPECT_TRUE(responder.requests.empty());
 }
 
 TEST_F(UDPClientTest, AfterANetworkErrorNothingIsSentUntilReconnected) {
     MakeRemote(true);
     ASSERT_TRUE(RunUntil([&] { return !statuses.empty(); }));
-    // Port 0 is refused by the socket: a real error from the remote's own socket.
+    // Port 0 is refused by the socket: an error from the remote's own socket.
     const std::uint8_t data[] = {0};
     remote->Manager()->SendUnconnectedMessage(data, Loopback(0));
     Step();

@@ -19,14 +19,18 @@ TEST_F(UDPConnectionTest, MainIsAPlainConnectionThatAnswersDiscoveryButAdmitsNob
     Step();
     ASSERT_TRUE(connection.Manager()->IsRunning());
 
-    RawSocket raw;
+    NetworkEnd& searcher = MakeEnd();
     LogCapture log;
-    raw.SendTo(port, {0xFF, 0xFF, 0x42, 0x58, 1, 1});
+    searcher.endpoint.SetBroadcastAddress("127.255.255.255");
+    const std::uint8_t request[] = {1};
+    searcher.endpoint.SendDiscoveryRequest(request, port);
     Settle();
-    EXPECT_TRUE(raw.Receive().has_value());
-    EXPECT_TRUE(log.Contains("Request de 127.0.0.1:" + std::to_string(raw.Port())));
+    ASSERT_EQ(searcher.unconnected.size(), 1u);
+    EXPECT_EQ(searcher.unconnected[0].type, UnconnectedMessageType::DiscoveryResponse);
+    EXPECT_TRUE(
+        log.Contains("Request de 127.0.0.1:" + std::to_string(searcher.endpoint.LocalPort())));
 
-    TestEndpoint& module = MakeEnd();
+    NetworkEnd& module = MakeEnd();
     module.endpoint.Connect(Loopback(port), TestKey);
     ASSERT_TRUE(RunUntil([&] { return !module.disconnects.empty(); }, 6.0));
     EXPECT_EQ(module.disconnects[0].info.reason, DisconnectReason::ConnectionFailed)
@@ -44,7 +48,7 @@ TEST_F(UDPConnectionTest, ASecondConnectionDestroysItselfAndLeavesTheFirstRunnin
     StepFrames(2);
     EXPECT_TRUE(first.Manager()->IsRunning());
 
-    TestEndpoint& module = ConnectModule();
+    NetworkEnd& module = ConnectModule();
     EXPECT_TRUE(RunUntil([&] { return !module.connected.empty(); }));
 }
 
@@ -56,7 +60,7 @@ TEST_F(UDPConnectionTest, StartingTwiceLeavesOneEndpoint) {
     server.StartConnection();
     EXPECT_EQ(server.Manager(), endpoint);
     EXPECT_EQ(endpoint->LocalPort(), port);
-    TestEndpoint& module = ConnectModule();
+    NetworkEnd& module = ConnectModule();
     ASSERT_TRUE(RunUntil([&] { return !module.connected.empty(); }));
     EXPECT_EQ(server.clients().Count(), 1);
 }
@@ -64,29 +68,29 @@ TEST_F(UDPConnectionTest, StartingTwiceLeavesOneEndpoint) {
 TEST_F(UDPConnectionTest, StoppingEndsThePollAndQueuedEventsAreNeverDelivered) {
     auto& server = scene().CreateRoot("hub").AddComponent<UDPServer>();
     Step();
-    TestEndpoint& module = ConnectModule();
+    NetworkEnd& module = ConnectModule();
     ASSERT_TRUE(RunUntil([&] { return !module.connected.empty(); }));
     int heard = 0;
     server.AddListener(NetCode::ColorGame, server, [&](LinkPeer&, std::uint64_t) { ++heard; });
     module.connected[0]->Send(LinkMessage::Encode(NetCode::ColorGame, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // queued at the hub, unpolled
+    ASSERT_EQ(network.InFlight(), 1u) << "at the hub, unpolled";
 
     server.StopConnection();
     EXPECT_FALSE(server.enabled());
     StepFrames(3);
     EXPECT_EQ(heard, 0);
     EXPECT_FALSE(server.Manager()->IsRunning());
-    ASSERT_TRUE(PumpUntil([&] { return !module.disconnects.empty(); }, {&module.endpoint}));
+    ASSERT_TRUE(PollUntil([&] { return !module.disconnects.empty(); }));
     EXPECT_EQ(module.disconnects[0].info.reason, DisconnectReason::RemoteConnectionClose);
 }
 
 TEST_F(UDPConnectionTest, DestroyingMainStopsTheLinkAndANewOneTakesOver) {
     auto& server = scene().CreateRoot("hub").AddComponent<UDPServer>();
     Step();
-    TestEndpoint& module = ConnectModule();
+    NetworkEnd& module = ConnectModule();
     ASSERT_TRUE(RunUntil([&] { return !module.connected.empty(); }));
     server.GetObject().Destroy();
-    ASSERT_TRUE(PumpUntil([&] { return !module.disconnects.empty(); }, {&module.endpoint}));
+    ASSERT_TRUE(PollUntil([&] { return !module.disconnects.empty(); }));
     Step();
 
     auto& next = scene().CreateRoot("next hub").AddComponent<UDPServer>();

@@ -1,13 +1,10 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "link/LinkFixture.h"
 #include "link/LinkMessage.h"
 #include "link/UDPServer.h"
 #include "platform/log/Log.h"
+#include "support/LinkRecorder.h"
 
 namespace Brellix::Testing {
 namespace {
@@ -26,10 +23,10 @@ class UDPServerTest : public LinkTest {
     const PeerTable& clients() const { return server->clients(); }
 
     // Connects modules one after another, so that their order is known.
-    std::vector<TestEndpoint*> ConnectInOrder(int count) {
-        std::vector<TestEndpoint*> modules;
+    std::vector<NetworkEnd*> ConnectInOrder(int count) {
+        std::vector<NetworkEnd*> modules;
         for (int i = 0; i < count; ++i) {
-            TestEndpoint& m = ConnectModule();
+            NetworkEnd& m = ConnectModule();
             EXPECT_TRUE(RunUntil([&] { return !m.connected.empty(); }));
             modules.push_back(&m);
         }
@@ -42,8 +39,17 @@ class UDPServerTest : public LinkTest {
             ports.push_back(entry.peer ? entry.peer->Address().port : -1);
         return ports;
     }
-    static int PortOf(const TestEndpoint* m) { return m->endpoint.LocalPort(); }
-    void Disconnect(TestEndpoint* m) {
+    static int PortOf(const NetworkEnd* m) { return m->endpoint.LocalPort(); }
+    // A discovery request with `data` from `searcher`; what came back.
+    std::vector<LinkRecorder::Unconnected> Search(NetworkEnd& searcher, std::uint8_t data) {
+        searcher.unconnected.clear();
+        searcher.endpoint.SetBroadcastAddress("127.255.255.255");
+        const std::uint8_t request[] = {data};
+        searcher.endpoint.SendDiscoveryRequest(request, port);
+        Settle();
+        return searcher.unconnected;
+    }
+    void Disconnect(NetworkEnd* m) {
         int before = clients().Count();
         m->endpoint.Stop();
         EXPECT_TRUE(RunUntil([&] { return clients().Count() == before - 1; }));
@@ -54,18 +60,14 @@ TEST_F(UDPServerTest, APortHeldByAnotherProgramIsSaidUntilItIsFree) {
     EXPECT_EQ(server->startFailure(), "");
     server->StopConnection();
     // Another program's socket on the port.
-    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ASSERT_GE(holder, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    LinkRecorder otherProgram;
+    std::unique_ptr<LinkEndpoint> holder = network.Make(otherProgram);
+    ASSERT_TRUE(holder->Start(port));
     server->StartConnection();
     EXPECT_FALSE(server->Manager()->IsRunning());
     EXPECT_EQ(server->startFailure(),
               "El puerto " + std::to_string(port) + " lo usa otro programa");
-    ::close(holder);
+    holder.reset();
     server->StartConnection();
     EXPECT_TRUE(server->Manager()->IsRunning());
     EXPECT_EQ(server->startFailure(), "") << "said only while it is so";
@@ -89,8 +91,8 @@ TEST_F(UDPServerTest, AModuleIsFoundByItsAddressAndItsLossIsSaid) {
 }
 
 TEST_F(UDPServerTest, TheKeyDecides) {
-    TestEndpoint& right = ConnectModule();
-    TestEndpoint& wrong = ConnectModule("BrellixLinx");
+    NetworkEnd& right = ConnectModule();
+    NetworkEnd& wrong = ConnectModule("BrellixLinx");
     ASSERT_TRUE(RunUntil([&] { return !right.connected.empty() && !wrong.disconnects.empty(); }));
     EXPECT_EQ(wrong.disconnects[0].info.reason, DisconnectReason::ConnectionRejected);
     EXPECT_EQ(clients().Count(), 1);
@@ -100,12 +102,12 @@ TEST_F(UDPServerTest, TheKeyDecides) {
 TEST_F(UDPServerTest, SixteenAreAdmittedAndTheSeventeenthIsToldWhy) {
     auto modules = ConnectInOrder(15);
     ASSERT_EQ(clients().Count(), 15);
-    TestEndpoint& sixteenth = ConnectModule();
+    NetworkEnd& sixteenth = ConnectModule();
     ASSERT_TRUE(RunUntil([&] { return !sixteenth.connected.empty(); }));
     EXPECT_EQ(clients().Count(), 16);
 
     LogCapture log;
-    TestEndpoint& extra = ConnectModule();
+    NetworkEnd& extra = ConnectModule();
     ASSERT_TRUE(RunUntil([&] { return !extra.disconnects.empty(); }));
     EXPECT_EQ(extra.disconnects[0].info.reason, DisconnectReason::ConnectionRejected);
     EXPECT_EQ(clients().Count(), 16);
@@ -113,7 +115,7 @@ TEST_F(UDPServerTest, SixteenAreAdmittedAndTheSeventeenthIsToldWhy) {
 
     // One leaves: the next one with the right key gets in.
     Disconnect(modules[3]);
-    TestEndpoint& late = ConnectModule();
+    NetworkEnd& late = ConnectModule();
     ASSERT_TRUE(RunUntil([&] { return !late.connected.empty(); }));
     EXPECT_EQ(clients().At(3)->peer->Address().port, PortOf(&late));
 }
@@ -190,36 +192,33 @@ TEST_F(UDPServerTest, MessagesAreRoutedByCode) {
 }
 
 TEST_F(UDPServerTest, DiscoveryIsAnsweredOnlyForByteOne) {
-    RawSocket raw;
+    NetworkEnd& searcher = MakeEnd();
     LogCapture log;
     for (std::uint8_t data : {0, 2, 255, 1}) {
-        raw.SendTo(port, {0xFF, 0xFF, 0x42, 0x58, 1, data});
-        Settle();
-        auto answer = raw.Receive();
         SCOPED_TRACE(static_cast<int>(data));
+        std::vector<LinkRecorder::Unconnected> answers = Search(searcher, data);
         if (data == 1) {
-            ASSERT_TRUE(answer.has_value());
-            EXPECT_EQ(*answer, (std::vector<std::uint8_t>{0xFF, 0xFF, 0x42, 0x58, 2, 2}));
+            ASSERT_EQ(answers.size(), 1u);
+            EXPECT_EQ(answers[0].type, UnconnectedMessageType::DiscoveryResponse);
+            EXPECT_EQ(answers[0].bytes, std::vector<std::uint8_t>{2});
         } else {
-            EXPECT_FALSE(answer.has_value());
+            EXPECT_TRUE(answers.empty());
         }
     }
-    EXPECT_EQ(log.Count("Request de 127.0.0.1:" + std::to_string(raw.Port())), 1);
+    EXPECT_EQ(log.Count("Request de 127.0.0.1:" + std::to_string(searcher.endpoint.LocalPort())),
+              1);
 }
 
 TEST_F(UDPServerTest, DiscoveryIsAnsweredWhenFull) {
     ConnectInOrder(16);
-    RawSocket raw;
-    raw.SendTo(port, {0xFF, 0xFF, 0x42, 0x58, 1, 1});
-    Settle();
-    EXPECT_TRUE(raw.Receive().has_value());
+    EXPECT_EQ(Search(MakeEnd(), 1).size(), 1u);
 }
 
 TEST_F(UDPServerTest, QuittingSendsEveryModuleItsNotice) {
     auto m = ConnectInOrder(3);
     engine.Shutdown();
-    for (TestEndpoint* x : m) {
-        ASSERT_TRUE(PumpUntil([&] { return !x->disconnects.empty(); }, {&x->endpoint}));
+    for (NetworkEnd* x : m) {
+        ASSERT_TRUE(PollUntil([&] { return !x->disconnects.empty(); }));
         EXPECT_EQ(x->disconnects[0].info.reason, DisconnectReason::RemoteConnectionClose);
     }
 }

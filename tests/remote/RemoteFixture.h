@@ -1,35 +1,37 @@
 #pragma once
 
-#include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "link/Config.h"
 #include "link/UDPClient.h"
-#include "platform/engine/EngineFixture.h"
-#include "platform/net/LinkTestEndpoint.h"
 #include "platform/ui/AudioPlayer.h"
 #include "platform/ui/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RecordingAudioPlayer.h"
 #include "platform/ui/Text.h"
-#include "remote/HubProcess.h"
 #include "remote/RemoteButton.h"
 #include "remote/RemoteMode.h"
-#include "setup/FreePort.h"
+#include "support/Loopback.h"
+#include "support/MemoryHub.h"
+#include "support/NetworkEnd.h"
+#include "support/NetworkTest.h"
+#include "support/Pumping.h"
 
 namespace Brellix::Testing {
 
-// A remote on the manual clock with real loopback sockets, against a real hub in a child process.
-// Every test gets ports of its own; discovery goes to the loopback broadcast address.
-class RemoteTest : public EngineTest {
+// A remote on the manual clock against a hub, both on the in-memory network; discovery goes to the
+// loopback broadcast address.
+class RemoteTest : public NetworkTest {
   protected:
+    using Received = MemoryHub::Received;
+
     int hubPort = 0;
-    std::unique_ptr<HubProcess> hub;
+    std::unique_ptr<MemoryHub> hub;
     RecordingAudioPlayer player;  // what the remote played, and how loud
     AudioPlayer::Installation installed{player};
 
@@ -40,14 +42,15 @@ class RemoteTest : public EngineTest {
     Text* statusText = nullptr;
 
     void SetUp() override {
-        hubPort = UseFreeHubPort();
-        Config::Current().bindPort = FreeUdpPort();
+        Config::Reset();
+        hubPort = Config::AppPort();
+        Config::Current().bindPort = hubPort + 1;  // the phone's own port
         Config::Current().broadcastAddress = "127.255.255.255";
-        hub = std::make_unique<HubProcess>(hubPort);
+        hub = std::make_unique<MemoryHub>(network, clock, hubPort);
         ASSERT_TRUE(hub->running()) << "the test hub did not start";
     }
     void TearDown() override {
-        engine.Shutdown();  // the remote says goodbye before the hub goes
+        engine.Shutdown();
         hub.reset();
         Config::Reset();
     }
@@ -103,33 +106,32 @@ class RemoteTest : public EngineTest {
     // What the event system does when the player presses and lets go on the button.
     void Press() { widget().OnPointerClick(); }
 
-    // Frames of `frame` seconds on the manual clock, taking in the hub's reports, until `done`;
-    // bounded in real time, since the sockets are real.
+    // The hub runs beside the remote: it takes in what arrived before every frame.
+    void BeforeFrame() override {
+        if (hub)
+            hub->Drain();
+    }
+    // Frames of `frame` seconds on the manual clock until `done`: for at most `seconds` on that
+    // clock, or, with the clock standing still, at most DefaultPumpSteps frames.
     bool RunUntil(const std::function<bool()>& done, double seconds = 5.0,
                   double frame = 1.0 / 60) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            Step(frame);
-            hub->Drain();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return done();
+        int steps = frame > 0 ? static_cast<int>(std::ceil(seconds / frame)) : DefaultPumpSteps;
+        return PumpUntil([&] { Step(frame); }, done, steps);
     }
     // Moves the manual clock by `seconds` in frames of `frame`.
     void RunFor(double seconds, double frame = 0.05) {
         double end = clock.Now() + seconds;
-        while (clock.Now() + 1e-9 < end) {
+        while (clock.Now() + 1e-9 < end)
             Step(frame);
-            hub->Drain();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
     }
-    // Real time for what is in flight to land, with the game clock standing still.
-    void Settle(double seconds = 0.15) {
-        RunUntil([] { return false; }, seconds, 0.0);
+    // Frames with the clock standing still until nothing is in flight, and the hub has taken in
+    // what reached it.
+    void Settle() {
+        PumpUntilQuiet([&] { Step(0); }, [&] { return network.InFlight() > 0; });
+        hub->Drain();
     }
+    // Over real sockets this waited `seconds`; on the in-memory network, quiet is all it takes.
+    void Settle(double /*seconds*/) { Settle(); }
 };
 
 }  // namespace Brellix::Testing

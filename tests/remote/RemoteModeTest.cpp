@@ -10,7 +10,6 @@
 namespace Brellix::Testing {
 namespace {
 
-using Received = HubProcess::Received;
 constexpr Color Blue{0, 0, 1, 1};
 
 TEST_F(RemoteTest, AtStartTheButtonIsHiddenUnarmedAndTheStatusRed) {
@@ -238,7 +237,8 @@ TEST_F(RemoteTest, EachVerdictShowsOnTheButtonForAMomentAndTheNextTargetEndsIt) 
 
 TEST_F(RemoteTest, TheStatusLineSaysWhyTheRemoteCannotWork) {
     {
-        RawSocket taken(Config::BindPort());
+        NetworkEnd taken(network);  // another program holds the port
+        ASSERT_TRUE(taken.endpoint.Start(Config::BindPort()));
         MakeRemote(true);
         Step();
         EXPECT_EQ(statusText->text, "Sin conexión\nEl puerto " +

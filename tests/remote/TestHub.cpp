@@ -28,6 +28,7 @@
 #include "link/UDPServer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FramePacer.h"
+#include "platform/net/EnetEndpoint.h"
 
 namespace Brellix {
 namespace {
@@ -153,6 +154,8 @@ int Run(int argc, char** argv) {
     Config::Current().appPort = port;
     MonotonicClock clock;
     Engine engine(clock);
+    EnetEndpointFactory endpoints(engine.GetClock());
+    engine.Provide<LinkEndpointFactory>(endpoints);
     TestHub hub(engine, pair);
     hub.Start();
     std::string pending;

@@ -2,19 +2,17 @@
 
 #include "game/GameSettings.h"
 #include "link/Config.h"
-#include "platform/engine/EngineFixture.h"
 #include "screens/HubScreen.h"
-#include "setup/FreePort.h"
+#include "support/NetworkTest.h"
 
 namespace Brellix {
 namespace {
 
-// The hub screen on a free loopback port, driven frame by frame with the manual clock.
-class HubGamePanelTest : public Testing::EngineTest {
+// The hub screen on the in-memory network, driven frame by frame with the manual clock.
+class HubGamePanelTest : public Testing::NetworkTest {
   protected:
     void SetUp() override {
-        Testing::UseFreeHubPort();
-        ASSERT_NE(Config::AppPort(), 0);
+        Config::Reset();
         hub = HubScreen::Make(scene());
         hub.flow->ShowSettings();  // its first showing picks the starting colours
         Step();

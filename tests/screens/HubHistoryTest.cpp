@@ -1,19 +1,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "StoredHistory.h"
 #include "link/Config.h"
-#include "platform/engine/EngineFixture.h"
 #include "screens/HubScreen.h"
-#include "setup/FreePort.h"
-#include "setup/TestModule.h"
+#include "support/BareModule.h"
+#include "support/NetworkTest.h"
+#include "support/Pumping.h"
 
 namespace Brellix {
 namespace {
@@ -23,26 +21,20 @@ namespace fs = std::filesystem;
 // The hub screen's games kept in a history file, driven frame by frame with the manual clock.
 // Three modules are connected but none answers, so every sequence ends by its time-out: 3 s,
 // then 1 s until the next one.
-class HubHistoryTest : public Testing::EngineTest {
+class HubHistoryTest : public Testing::NetworkTest {
   protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("brellix-hub-history-" + std::to_string(::getpid()));
         fs::remove_all(folder);
-        const int port = Testing::UseFreeHubPort();
+        Config::Reset();
+        const int port = Config::AppPort();
         hub = HubScreen::Make(scene());
         hub.flow->ShowSettings();
         Step();
         // A game needs its modules connected: one that lost them all waits instead of timing out.
-        for (int k = 0; k < 3; ++k) {
-            modules.push_back(std::make_unique<Testing::TestModule>());
-            ASSERT_TRUE(modules.back()->Start(port));
-        }
-        for (int i = 0; i < 3000 && hub.server->clients().Count() < 3; ++i) {
-            for (auto& m : modules)
-                m->Pump();
-            Step(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        ASSERT_TRUE(Testing::StartBareModules(modules, 3, port, network, clock));
+        Testing::PumpUntil([this] { Step(0); },
+                           [this] { return hub.server->clients().Count() == 3; });
         ASSERT_EQ(hub.server->clients().Count(), 3);
         panel = hub.game.Get();
         ASSERT_NE(panel, nullptr);
@@ -51,6 +43,8 @@ class HubHistoryTest : public Testing::EngineTest {
         Step();
         hub.settings->durationField->secondsField->text = "09";
     }
+    // Connected, silent modules: they keep their link alive through every frame.
+    void BeforeFrame() override { Testing::PumpAll(modules); }
     void TearDown() override {
         engine.Shutdown();
         Config::Reset();
@@ -66,7 +60,7 @@ class HubHistoryTest : public Testing::EngineTest {
     }
 
     fs::path folder;
-    std::vector<std::unique_ptr<Testing::TestModule>> modules;
+    Testing::BareModules modules;
     HubScreen::Parts hub;
     HubGamePanel* panel = nullptr;
 };

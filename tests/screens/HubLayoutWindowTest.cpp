@@ -15,7 +15,7 @@
 #include "platform/ui/UiTree.h"
 #include "screens/ConfirmPanel.h"
 #include "screens/HubScreen.h"
-#include "setup/FreePort.h"
+#include "support/NetworkTest.h"
 
 namespace Brellix {
 namespace {
@@ -31,7 +31,7 @@ void PrintTo(const WindowSize& size, std::ostream* out) {
 // The hub's panels drawn in a real headless window of the given size, each as a coach sees it,
 // judged by the boxes the renderer drew: no text under 14 px, no button label broken or spilling
 // out of its button, the saved files' line clear of every button.
-class HubLayoutWindowTest : public Testing::EngineTest,
+class HubLayoutWindowTest : public Testing::NetworkTest,
                             public ::testing::WithParamInterface<WindowSize> {
   protected:
     std::filesystem::path folder = std::filesystem::temp_directory_path() /
@@ -50,7 +50,7 @@ class HubLayoutWindowTest : public Testing::EngineTest,
         options.silentAudio = true;
         desktop = Desktop::Open(engine, options);
         ASSERT_TRUE(desktop);
-        Testing::UseFreeHubPort();
+        Config::Reset();
         hub = HubScreen::Make(scene());
         StepFrames(2);
     }

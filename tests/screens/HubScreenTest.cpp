@@ -1,14 +1,8 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "link/Config.h"
@@ -24,14 +18,15 @@
 #include "screens/HubFlow.h"
 #include "screens/HubScreen.h"
 #include "services/UIUtils.h"
-#include "setup/FreePort.h"
 #include "setup/SetupFixture.h"
-#include "setup/TestModule.h"
+#include "support/BareModule.h"
+#include "support/LinkRecorder.h"
+#include "support/Pumping.h"
 
 namespace Brellix::Testing {
 namespace {
 
-// The hub screen on a free loopback port, with the application's screens registered so that
+// The hub screen on the in-memory network, with the application's screens registered so that
 // its back key has somewhere to go.
 class HubScreenTest : public SetupTest {
   protected:
@@ -41,8 +36,8 @@ class HubScreenTest : public SetupTest {
 
     void SetUp() override {
         SetupTest::SetUp();
-        port = UseFreeHubPort();
-        ASSERT_NE(port, 0);
+        Config::Reset();
+        port = Config::AppPort();
         AppScreens::RegisterAll(engine.Screens());
         engine.Screens().Load(HubScreen::Name);
         Step();  // the screen is built at the end of the frame
@@ -93,25 +88,20 @@ class HubScreenTest : public SetupTest {
     bool NextUsable() { return ButtonAt("Emparejamiento/Siguiente").interactable; }
     ModuleItem& Tile(int p) const { return *hub.pairing->modulesItems().at(p); }
 
+    // Module polls and hub frames, the clock standing still, until `done`; at most `rounds`.
     bool PumpUntil(const std::function<bool()>& done, int rounds = 3000) {
-        for (int i = 0; i < rounds; ++i) {
-            for (auto& m : modules)
-                m->Pump();
-            Step(0);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return Testing::PumpUntil([this] { Step(0); }, done, rounds);
     }
+    // The modules are polled before every frame, as hardware runs whatever the test does.
+    void BeforeFrame() override { PumpAll(modules); }
     // n bare modules; modules[k] is the one the hub numbers k + 1.
     void Connect(int n) {
         for (int i = 0; i < n; ++i) {
-            modules.push_back(std::make_unique<TestModule>());
+            modules.push_back(std::make_unique<BareModule>(network, clock));
             ASSERT_TRUE(modules.back()->Start(port));
         }
         ASSERT_TRUE(PumpUntil([&] { return hub.server->clients().Count() == n; }));
-        std::vector<std::unique_ptr<TestModule>> ordered;
+        BareModules ordered;
         for (int k = 0; k < n; ++k) {
             int peerPort = hub.server->clients().At(k)->peer->Address().port;
             for (auto& m : modules)
@@ -126,7 +116,7 @@ class HubScreenTest : public SetupTest {
         PressOn(Tile(k));
         Step(0);
         ASSERT_TRUE(hub.pairing->IsPairing());
-        TestModule& module = *modules.at(k);
+        BareModule& module = *modules.at(k);
         ASSERT_TRUE(PumpUntil([&] { return !module.Received().empty(); }));
         module.Reply(NetCode::Pairing);
         ASSERT_TRUE(PumpUntil([&] { return !hub.pairing->IsPairing(); }));
@@ -134,7 +124,7 @@ class HubScreenTest : public SetupTest {
 
     int port = 0;
     HubScreen::Parts hub;
-    std::vector<std::unique_ptr<TestModule>> modules;
+    BareModules modules;
 };
 
 TEST_F(HubScreenTest, TheScreensOwnServerIsTheLinkAndPairingIsTheOnlyPanelShown) {
@@ -349,13 +339,9 @@ TEST_F(HubScreenTest, VolverGoesOnePanelBackAndAsksBeforeAnythingIsLost) {
 TEST_F(HubScreenTest, APortHeldByAnotherProgramIsSaidOnThePairingPanel) {
     UIUtils::DestroyConnection();
     Step();
-    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ASSERT_GE(holder, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    LinkRecorder otherProgram;
+    std::unique_ptr<LinkEndpoint> holder = network.Make(otherProgram);
+    ASSERT_TRUE(holder->Start(port));
     engine.Screens().Load(HubScreen::Name);
     Step();
     hub = FindParts();
@@ -369,7 +355,6 @@ TEST_F(HubScreenTest, APortHeldByAnotherProgramIsSaidOnThePairingPanel) {
     EXPECT_EQ(hub.pairing->errorText->text, "No se puede emparejar por falta de modulos");
     Step(3.1);
     EXPECT_EQ(hub.pairing->errorText->text, said);
-    ::close(holder);
 }
 
 TEST_F(HubScreenTest, BackKeyClosesTheLinkAndOpensTheStartScreen) {

@@ -1,47 +1,46 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/HeadlessWindow.h"
 #include "platform/desktop/SdlKeyboard.h"
-#include "platform/engine/EngineFixture.h"
 #include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/ConfirmPanel.h"
 #include "screens/HubFlow.h"
 #include "screens/HubScreen.h"
-#include "setup/FreePort.h"
-#include "setup/TestModule.h"
+#include "support/BareModule.h"
+#include "support/NetworkTest.h"
+#include "support/Pumping.h"
 
 namespace Brellix {
 namespace {
 
 // The hub screen in a real headless window at the reference size, worked only through SDL
 // events (clicks, keys, typed text) as a coach's mouse and keyboard would, against two bare
-// modules on loopback that answer when the test says so. The game clock is the manual one.
-class HubWindowFlowTest : public Testing::EngineTest {
+// modules on the in-memory network that answer when the test says so. The game clock is the manual
+// one.
+class HubWindowFlowTest : public Testing::NetworkTest {
   protected:
     std::unique_ptr<Desktop> desktop;
     HubScreen::Parts hub;
-    std::vector<std::unique_ptr<Testing::TestModule>> modules;  // in the hub's order
+    Testing::BareModules modules;  // in the hub's order
 
     void SetUp() override {
         Input::Reset();
         desktop = Testing::OpenHeadlessWindow(engine);
         ASSERT_TRUE(desktop);
-        const int port = Testing::UseFreeHubPort();
-        ASSERT_NE(port, 0);
+        Config::Reset();
+        const int port = Config::AppPort();
         hub = HubScreen::Make(scene());
         StepFrames(2);
         for (int k = 0; k < 2; ++k) {  // one at a time: the hub numbers them in this order
-            modules.push_back(std::make_unique<Testing::TestModule>());
+            modules.push_back(std::make_unique<Testing::BareModule>(network, clock));
             ASSERT_TRUE(modules.back()->Start(port));
             ASSERT_TRUE(PumpUntil([&] { return hub.server->clients().Count() == k + 1; }));
         }
@@ -53,16 +52,10 @@ class HubWindowFlowTest : public Testing::EngineTest {
         Config::Reset();
     }
 
+    // The modules run beside the hub, as hardware does, through every frame.
+    void BeforeFrame() override { Testing::PumpAll(modules); }
     bool PumpUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000; ++i) {
-            for (auto& m : modules)
-                m->Pump();
-            Step(0);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return Testing::PumpUntil([this] { Step(0); }, done);
     }
     Object& Find(const std::string& path) {
         Object* found = scene().FindRoot(HubScreen::Name)->Find(path);
@@ -109,7 +102,7 @@ class HubWindowFlowTest : public Testing::EngineTest {
     // Module k answers the pairing request it holds.
     void Pair(int k) {
         Click("Emparejamiento/Modulos/Module Item " + std::string("0") + std::to_string(k));
-        Testing::TestModule& module = *modules[static_cast<std::size_t>(k)];
+        Testing::BareModule& module = *modules[static_cast<std::size_t>(k)];
         ASSERT_TRUE(PumpUntil([&] { return !module.Received().empty(); }));
         module.Reply(NetCode::Pairing);
         ASSERT_TRUE(PumpUntil([&] { return !hub.pairing->IsPairing(); }));

@@ -3,13 +3,11 @@
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "link/ColorWord.h"
 #include "link/Config.h"
@@ -21,26 +19,28 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
-#include "platform/net/LinkTestEndpoint.h"
+#include "platform/net/MemoryNetwork.h"
 #include "platform/ui/AudioSource.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiTree.h"
-#include "remote/HubProcess.h"
 #include "remote/RemoteButton.h"
 #include "screens/AppScreens.h"
 #include "screens/RemoteScreen.h"
+#include "support/MemoryHub.h"
+#include "support/Pumping.h"
 
 namespace Brellix::Testing {
 namespace {
 
 // The real program's screens in a headless window at the reference size (window pixels are
-// reference pixels), against a real hub in a child process. Presses go through SDL's queue.
+// reference pixels), against a hub on the in-memory network. Presses go through SDL's queue.
 class RemoteScreenTest : public ::testing::Test {
   protected:
     ManualClock clock;
     Engine engine{clock};
+    MemoryNetwork network;
     std::unique_ptr<Desktop> desktop;
-    std::unique_ptr<HubProcess> hub;
+    std::unique_ptr<MemoryHub> hub;
     LogCapture log;
     std::filesystem::path picture = std::filesystem::temp_directory_path() /
                                     ("brellix-remote-" + std::to_string(::getpid()) + ".png");
@@ -48,10 +48,10 @@ class RemoteScreenTest : public ::testing::Test {
     void SetUp() override {
         Input::Reset();
         Config::Reset();
-        Config::Current().appPort = FreeUdpPort();
-        Config::Current().bindPort = FreeUdpPort();
+        Config::Current().bindPort = Config::AppPort() + 1;  // the phone's own port
         Config::Current().broadcastAddress = "127.255.255.255";
-        hub = std::make_unique<HubProcess>(Config::AppPort());
+        engine.Provide<LinkEndpointFactory>(network);
+        hub = std::make_unique<MemoryHub>(network, clock, Config::AppPort());
         ASSERT_TRUE(hub->running());
         desktop = OpenHeadlessWindow(engine);
         ASSERT_TRUE(desktop);
@@ -69,22 +69,16 @@ class RemoteScreenTest : public ::testing::Test {
 
     void Frame() {
         clock.Advance(1.0 / 60);
-        engine.RunFrame();
         hub->Drain();
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        engine.RunFrame();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             Frame();
     }
+    // Frames until `done`, for at most `seconds` on the manual clock.
     bool RunUntil(const std::function<bool()>& done, double seconds = 5.0) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            Frame();
-            if (done())
-                return true;
-        }
-        return done();
+        return PumpUntil([&] { Frame(); }, done, static_cast<int>(seconds * 60));
     }
     template <class T>
     T* Find() {

@@ -2,16 +2,16 @@
 
 #include "link/Config.h"
 #include "link/UDPConnection.h"
-#include "platform/engine/EngineFixture.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "services/Timer.h"
 #include "services/UIUtils.h"
+#include "support/NetworkTest.h"
 
 namespace Brellix::Testing {
 namespace {
 
-class UIUtilsTest : public EngineTest {
+class UIUtilsTest : public NetworkTest {
   protected:
     void SetUp() override {
         Input::Reset();
@@ -79,7 +79,6 @@ TEST_F(UIUtilsTest, ApplicationExitAsksTheLoopToQuit) {
 
 TEST_F(UIUtilsTest, DestroyConnectionClosesTheLinkAndTheNextUseMakesANewOne) {
     Config::Reset();
-    Config::Current().appPort = 0;  // any free port: nothing here needs a known one
     Ref<UDPConnection> first = &UDPConnection::main();
     utils->DestroyConnection();
     EXPECT_FALSE(first);

@@ -9,24 +9,24 @@
 #include "link/UDPServer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
-#include "setup/FreePort.h"
-#include "setup/LoopbackModules.h"
 #include "setup/PairingModules.h"
 #include "setup/SetupFixture.h"
 #include "sim/VirtualModules.h"
+#include "support/BareModule.h"
+#include "support/Pumping.h"
 
 namespace Brellix::Testing {
 namespace {
 
 constexpr std::uint64_t kAsk1 = 0x13, kAsk2 = 0x23, kStop = 0x03;  // Pairing words
 
-// The hub with its pairing screen and layout board, its link on a free loopback port.
+// The hub with its pairing screen and layout board, its link on the in-memory network.
 class PairingModulesTest : public SetupTest {
   protected:
     void SetUp() override {
         SetupTest::SetUp();
-        port = UseFreeHubPort();
-        ASSERT_NE(port, 0);
+        Config::Reset();
+        port = Config::AppPort();
         server = &scene().CreateRoot("Hub").AddComponent<UDPServer>();
 
         Object& canvas = MakeCanvas();
@@ -70,26 +70,27 @@ class PairingModulesTest : public SetupTest {
         Step(0);
     }
 
-    // Runs hub frames (the clock standing still) and module polls until `done`, for at most
-    // `rounds` milliseconds or so of real time.
-    bool PumpUntil(const std::function<bool()>& done, int rounds = 3000) {
-        return RoundsUntil(
-            [this] {
-                PumpAll(modules);
-                if (virtualModules)
-                    virtualModules->Pump(moduleClock += 0.01);
-                Step(0);
-            },
-            done, rounds);
+    // One round: module polls (the virtual modules' own clock moving 10 ms), then a hub frame
+    // with the hub's clock standing still.
+    void Round() {
+        if (virtualModules)
+            virtualModules->Pump(moduleClock += 0.01);
+        Step(0);
     }
-    // Gives anything in flight on loopback time to arrive (a quarter of a second or so).
+    // The modules are polled before every frame, as hardware runs whatever the test does.
+    void BeforeFrame() override { PumpAll(modules); }
+    // Rounds until `done`, at most `rounds` of them.
+    bool PumpUntil(const std::function<bool()>& done, int rounds = 3000) {
+        return Testing::PumpUntil([this] { Round(); }, done, rounds);
+    }
+    // Rounds until nothing is in flight any more.
     void Settle() {
-        PumpUntil([] { return false; }, 200);
+        PumpUntilQuiet([this] { Round(); }, [this] { return network.InFlight() > 0; });
     }
 
     // Connects n test modules; atPosition[k] is the one the hub numbers k + 1.
     void ConnectTestModules(int n) {
-        ASSERT_TRUE(StartTestModules(modules, n, port));
+        ASSERT_TRUE(StartBareModules(modules, n, port, network, clock));
         ASSERT_TRUE(PumpUntil([&] { return AllConnected(*server, modules, n); }));
         atPosition = InHubOrder(*server, modules);
         ASSERT_EQ(atPosition.size(), static_cast<std::size_t>(n));
@@ -100,8 +101,8 @@ class PairingModulesTest : public SetupTest {
     SandboxModules* board = nullptr;
     PairingModules* pairing = nullptr;
     InputField* count = nullptr;
-    TestModules modules;
-    std::vector<TestModule*> atPosition;
+    BareModules modules;
+    std::vector<BareModule*> atPosition;
     std::unique_ptr<VirtualModules> virtualModules;
     double moduleClock = 0;
 };
@@ -169,7 +170,7 @@ TEST_F(PairingModulesTest, PairsVirtualModulesAndMovesOnToTheBoard) {
     options.hub = *NetAddress::Parse("127.0.0.1", port);
     options.key = Config::KeyConnection();
     options.seed = 7;
-    virtualModules = std::make_unique<VirtualModules>(options);
+    virtualModules = std::make_unique<VirtualModules>(network, options);
     ASSERT_TRUE(virtualModules->Start());
     ASSERT_TRUE(PumpUntil(
         [&] { return virtualModules->ConnectedCount() == 2 && server->clients().Count() == 2; }));

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/EngineFixture.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
@@ -22,12 +21,13 @@
 #include "setup/ModuleItem.h"
 #include "setup/SandboxModules.h"
 #include "setup/SettingModules.h"
+#include "support/NetworkTest.h"
 
 namespace Brellix::Testing {
 
 // An engine whose frames read the input state, with the tile and colour templates a screen
-// layout would give the setup components.
-class SetupTest : public EngineTest {
+// layout would give the setup components, and its link on an in-memory network.
+class SetupTest : public NetworkTest {
   protected:
     void SetUp() override {
         Input::Reset();

@@ -2,27 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <stdexcept>
 
 #include "link/LinkMessage.h"
-#include "platform/net/LinkTestEndpoint.h"
+#include "platform/net/MemoryNetwork.h"
 #include "sim/VirtualModules.h"
+#include "support/Loopback.h"
+#include "support/NetworkEnd.h"
+#include "support/Pumping.h"
 
 namespace Brellix::Testing {
 
-// Virtual modules against a recording hub, on the modules' own simulated clock.
+// Virtual modules against a recording hub on the in-memory network, both polled with the
+// modules' own simulated clock.
 class SimTest : public ::testing::Test {
   protected:
-    TestEndpoint hub;
+    MemoryNetwork network;
+    NetworkEnd hub{network};
     std::unique_ptr<VirtualModules> modules;
     double now = 0;
 
     void SetUp() override {
         ASSERT_TRUE(hub.endpoint.Start(0));
-        hub.policy = TestEndpoint::Policy::AcceptKey;
+        hub.policy = LinkRecorder::Policy::AcceptKey;
         hub.key = "BrellixLink";
     }
     void Make(int count, VirtualPlayer::Settings player = {}) {
@@ -32,33 +36,21 @@ class SimTest : public ::testing::Test {
         options.key = "BrellixLink";
         options.seed = 1234;
         options.player = player;
-        modules = std::make_unique<VirtualModules>(options);
+        modules = std::make_unique<VirtualModules>(network, options);
         ASSERT_TRUE(modules->Start());
         ASSERT_TRUE(Run([&] { return static_cast<int>(hub.connected.size()) == count; }));
     }
-    // Pumps hub and modules, moving the modules' clock by `step` each turn, until `done`. The
-    // modules' clock runs far faster than real time, so what the hub sent before lands first.
-    bool Run(const std::function<bool()>& done, double step = 1.0 / 60, double seconds = 5) {
-        Land();
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            now += step;
-            hub.endpoint.Poll(WallClock().Now());
-            modules->Pump(now);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
-        }
-        return done();
-    }
-    // Pumps for a moment of real time with the modules' clock held, so what is in flight lands.
-    void Land() {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
-        while (std::chrono::steady_clock::now() < until) {
-            hub.endpoint.Poll(WallClock().Now());
-            modules->Pump(now);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+    // Pumps hub and modules, moving the clock by `step` each turn, until `done`; at most
+    // `steps` turns.
+    bool Run(const std::function<bool()>& done, double step = 1.0 / 60,
+             int steps = DefaultPumpSteps) {
+        return PumpUntil(
+            [&] {
+                now += step;
+                hub.endpoint.Poll(now);
+                modules->Pump(now);
+            },
+            done, steps);
     }
     // Lets the modules' clock run `seconds` while pumping.
     void Advance(double seconds, double step = 1.0 / 60) {

@@ -17,7 +17,7 @@ TEST_F(LinkTest, SimulatedModulesJoinTheHubInItsOwnProcess) {
     options.hub = Loopback(port);
     options.key = Config::KeyConnection();
     options.seed = 99;
-    auto& runner = VirtualModulesRunner::Spawn(scene(), options);
+    auto& runner = VirtualModulesRunner::Spawn(scene(), network, options);
     EXPECT_TRUE(runner.GetObject().SurvivesScreenChange());
     ASSERT_TRUE(RunUntil([&] { return server.clients().Count() == 4; }));
 

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Clock.h"
@@ -40,6 +43,20 @@ class Engine {
     ScreenList& Screens() { return _screens; }
     RoutineScheduler& Routines() { return _scheduler; }
 
+    // Services the program hands to its components, one per type and not owned: whoever builds
+    // the engine sets them up (the application its real ones, a test its fakes), and the
+    // components that need one read it here (the link connection its endpoint factory).
+    template <class T>
+    void Provide(T& service) {
+        _services[std::type_index(typeid(T))] = &service;
+    }
+    // The service of type T, or null when none was provided.
+    template <class T>
+    T* Service() const {
+        auto it = _services.find(std::type_index(typeid(T)));
+        return it == _services.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
     // Platform hooks.
     void SetInputHook(std::function<void()> hook) { _inputHook = std::move(hook); }
     void SetDrawHook(std::function<void()> hook) { _drawHook = std::move(hook); }
@@ -65,6 +82,7 @@ class Engine {
     std::function<void()> _inputHook;
     std::function<void()> _drawHook;
     std::vector<std::function<void()>> _posted;
+    std::unordered_map<std::type_index, void*> _services;
     bool _quitRequested = false;
     bool _shutDown = false;
 };

@@ -16,8 +16,13 @@ class Event {
   public:
     using Listener = std::function<void(Args...)>;
 
+    // Listeners of owners that are gone are let go here, with whatever they captured: a
+    // long-lived event that a screen listens to each time it is entered stays as long as the
+    // owners that are alive.
     void AddListener(const Trackable& owner, Listener listener) {
-        Mutable().push_back({owner.LifeToken(), std::move(listener)});
+        std::vector<Entry>& listeners = Mutable();
+        std::erase_if(listeners, [](const Entry& e) { return e.owner.expired(); });
+        listeners.push_back({owner.LifeToken(), std::move(listener)});
     }
 
     void RemoveAllListeners() { _listeners.reset(); }

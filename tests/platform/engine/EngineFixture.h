@@ -16,9 +16,12 @@ class EngineTest : public ::testing::Test {
     ManualClock clock;
     Engine engine{clock};
 
+    virtual ~EngineTest() = default;
+
     // Advances the clock by `seconds`, then runs one frame.
     void Step(double seconds = 1.0 / 60) {
         clock.Advance(seconds);
+        BeforeFrame();
         engine.RunFrame();
     }
     void StepFrames(int frames, double seconds = 1.0 / 60) {
@@ -26,6 +29,9 @@ class EngineTest : public ::testing::Test {
             Step(seconds);
     }
     Scene& scene() { return engine.GetScene(); }
+    // What else runs while time passes, just before each frame (the modules of a link test, which
+    // run beside the hub as hardware does).
+    virtual void BeforeFrame() {}
 };
 
 // Records the life-cycle steps it receives into a shared journal.

@@ -158,6 +158,21 @@ TEST_F(EventTest, ListenersRunInOrderTwiceIfAddedTwiceAndSkipDeadOwners) {
     EXPECT_EQ(calls.size(), 3u);
 }
 
+TEST_F(EventTest, ListenersOfDeadOwnersAreLetGoAsTheEventIsListenedToAgain) {
+    Event<> event;  // a long-lived service's event
+    auto captured = std::make_shared<int>(0);
+    for (int visit = 0; visit < 100; ++visit) {  // a screen entered again and again
+        Object& screen = scene().CreateRoot("screen");
+        event.AddListener(screen, [captured] { ++*captured; });
+        screen.Destroy();
+    }
+    Object& current = scene().CreateRoot("current screen");
+    event.AddListener(current, [captured] { ++*captured; });
+    event.Invoke();
+    EXPECT_EQ(*captured, 1);
+    EXPECT_EQ(captured.use_count(), 2) << "only the live listener still holds what it captured";
+}
+
 TEST_F(EventTest, ListenerAddedWhileFiringWaitsForNextFiring) {
     Object& owner = scene().CreateRoot("o");
     Event<> event;

@@ -13,6 +13,8 @@
 
 #include "platform/net/EnetEndpoint.h"
 #include "platform/net/FreePort.h"
+#include "support/LinkRecorder.h"
+#include "support/Loopback.h"
 
 namespace Brellix::Testing {
 
@@ -22,89 +24,14 @@ inline const Clock& WallClock() {
     return clock;
 }
 
-inline NetAddress Loopback(int port) {
-    return *NetAddress::Parse("127.0.0.1", port);
-}
-
-// An endpoint that records everything its listener hears, with simple policies for requests and
-// discovery. It stands in for a module or a hub wherever the other end is under test.
-class TestEndpoint final : public LinkListener {
+// A recorder with a real ENet endpoint of its own on the wall clock.
+class TestEndpoint final : public LinkRecorder {
   public:
-    struct Disconnect {
-        int peerId;
-        DisconnectInfo info;
-    };
-    struct Message {
-        int peerId;
-        std::vector<std::uint8_t> bytes;
-        double receivedAt;
-    };
-    struct Unconnected {
-        NetAddress from;
-        UnconnectedMessageType type;
-        std::vector<std::uint8_t> bytes;
-    };
-    enum class Policy { Ignore, AcceptKey, RejectAll };
+    TestEndpoint() { answering = &endpoint; }
+    TestEndpoint(const TestEndpoint&) = delete;
+    TestEndpoint& operator=(const TestEndpoint&) = delete;
 
     EnetEndpoint endpoint{*this, WallClock()};
-    Policy policy = Policy::Ignore;
-    std::string key;
-    bool answerDiscovery = false;
-
-    std::vector<Ref<LinkPeer>> connected;
-    std::vector<Disconnect> disconnects;
-    std::vector<Message> messages;
-    std::vector<Unconnected> unconnected;
-    std::vector<std::string> requests;
-    std::vector<SocketError> errors;
-
-    int EventCount() const {
-        return static_cast<int>(connected.size() + disconnects.size() + messages.size() +
-                                unconnected.size() + requests.size());
-    }
-    int DiscoveryRequests() const {
-        int n = 0;
-        for (auto& u : unconnected)
-            n += u.type == UnconnectedMessageType::Broadcast ? 1 : 0;
-        return n;
-    }
-
-    void OnConnectionRequest(ConnectionRequest& request) override {
-        auto data = request.Data();
-        requests.emplace_back(data.begin(), data.end());
-        if (policy == Policy::AcceptKey)
-            request.AcceptIfKey(key);
-        else if (policy == Policy::RejectAll)
-            request.Reject();
-    }
-    void OnNetworkError(const NetAddress&, SocketError error) override { errors.push_back(error); }
-    void OnNetworkLatencyUpdate(LinkPeer&, int) override {}
-    void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod,
-                          double receivedAt) override {
-        std::vector<std::uint8_t> bytes;
-        std::uint8_t b;
-        while (reader.TryGetByte(b))
-            bytes.push_back(b);
-        messages.push_back({peer.Id(), std::move(bytes), receivedAt});
-    }
-    void OnNetworkReceiveUnconnected(const NetAddress& from, LinkReader& reader,
-                                     UnconnectedMessageType type) override {
-        std::vector<std::uint8_t> bytes;
-        std::uint8_t b;
-        while (reader.TryGetByte(b))
-            bytes.push_back(b);
-        unconnected.push_back({from, type, bytes});
-        if (answerDiscovery && type == UnconnectedMessageType::Broadcast && !bytes.empty() &&
-            bytes[0] == 1) {
-            std::vector<std::uint8_t> response(bytes);  // a hub echoes the request's token
-            response[0] = 2;
-            endpoint.SendDiscoveryResponse(response, from);
-        }
-    }
-    void OnPeerConnected(LinkPeer& peer) override { connected.emplace_back(peer); }
-    void OnPeerDisconnected(LinkPeer& peer, const DisconnectInfo& info) override {
-        disconnects.push_back({peer.Id(), info});
-    }
 };
 
 // Polls the endpoints until `done` holds or `seconds` of real time have passed.

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/net/NetAddress.h"
+
+namespace Brellix {
+
+class MemoryEndpoint;
+
+// The air between the endpoints of one MemoryNetwork: which endpoint holds which address, what
+// each packet meets on its way (latency, jitter, loss) and the network's time, which is the latest
+// time any endpoint was polled with. Nothing moves by itself: a packet is handed to its receiver
+// with its arrival time and waits there until the receiver is polled at or after it.
+// Single-threaded, like everything fed by the frame loop.
+class MemoryMedium {
+  public:
+    struct Conditions {
+        double latency = 0;  // one way, seconds
+        double jitter = 0;   // each packet's latency varies by up to this much either way
+        double loss = 0;     // probability that one transmission is lost
+    };
+    enum class Kind : std::uint8_t { Unconnected, Connect, Accept, Message, Disconnect };
+    struct Packet {
+        Kind kind = Kind::Unconnected;
+        NetAddress from;
+        std::uint64_t link = 0;    // the connection it belongs to (all but unconnected)
+        std::uint64_t sender = 0;  // the sending endpoint's serial
+        std::uint8_t unconnectedKind = 0;
+        std::uint32_t code = 0;  // a disconnection's code
+        std::vector<std::uint8_t> bytes;
+        double arriveAt = 0;
+        std::uint64_t order = 0;  // ties between equal arrival times go in sending order
+    };
+
+    explicit MemoryMedium(std::uint32_t seed) : _random(seed) {}
+
+    Conditions conditions;
+
+    // Binds `endpoint` on `host` and `port` (0: a free port of the medium's own). False when the
+    // address is taken.
+    bool Bind(MemoryEndpoint& endpoint, std::uint32_t host, int port, NetAddress& bound);
+    void Unbind(const MemoryEndpoint& endpoint);
+
+    // A datagram: lost with the loss probability, otherwise there after one flight.
+    void SendUnreliable(Packet packet, const NetAddress& to);
+    // A reliable packet of connection `link`, in order with the earlier ones `sender` sent on
+    // it: every lost transmission costs a retransmission time-out, doubled each time, as on ENet.
+    void SendReliable(Packet packet, const NetAddress& to);
+
+    std::uint64_t NewLink() { return ++_lastLink; }
+    std::uint64_t NewEndpointSerial() { return ++_lastSerial; }
+
+    double Now() const { return _now; }
+    // An endpoint was polled at `now`: the network's time moves on to it if it is later, and the
+    // endpoint's peers hear it alive at the network's time.
+    void Polled(std::uint64_t serial, double now);
+    double LastPolled(std::uint64_t serial) const;
+    // How many times the endpoint was polled so far.
+    std::uint64_t PollCount(std::uint64_t serial) const;
+    // Packets sent and not yet taken in by a poll of their receiver.
+    std::size_t InFlight() const;
+    // One round trip as the endpoints measure it, in milliseconds.
+    int RoundTripMs() const;
+
+  private:
+    struct Retry {
+        Packet packet;
+        NetAddress to;
+        double leaves;  // when this transmission leaves
+        double timeout;
+        int transmissions;
+        double giveUpAt;
+    };
+    std::vector<MemoryEndpoint*> Receivers(const NetAddress& to) const;
+    double Flight();
+    double RetransmitTimeout() const;
+    void Transmit(Retry retry);
+    bool Lost();
+
+    std::vector<MemoryEndpoint*> _bound;
+    std::vector<Retry> _retries;  // reliable packets for an address nobody holds yet
+    std::map<std::pair<std::uint64_t, std::uint64_t>, double> _lastArrival;  // (link, sender)
+    struct Liveness {
+        double lastPolled = 0;
+        std::uint64_t polls = 0;
+    };
+    std::unordered_map<std::uint64_t, Liveness> _liveness;  // by endpoint serial
+    std::mt19937 _random;
+    double _now = 0;
+    std::uint64_t _lastLink = 0;
+    std::uint64_t _lastSerial = 0;
+    std::uint64_t _lastOrder = 0;
+    int _nextEphemeral = 49152;
+};
+
+}  // namespace Brellix
