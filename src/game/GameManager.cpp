@@ -143,13 +143,21 @@ void GameManager::SendTint(int index, bool isOn) {
         std::snprintf(hex, sizeof hex, "#%06X", static_cast<unsigned>(WordOf(color) >> 8));
         _targetSymbol = hex;
     }
-    SendTo(NetCode::Tint, WordOf(color), peer);
+    const std::uint64_t sent = SendTo(NetCode::Tint, WordOf(color), peer);
+    if (isOn)
+        NoteLit(peer, sent);
 }
 
 void GameManager::SendTintColor(int index, const Color& color) {
     if (ModuleItem* tile = TileAt(index))
         tile->SetIsOn(true);
-    SendTo(NetCode::Tint, WordOf(color), PeerOf(index));
+    Ref<LinkPeer> peer = PeerOf(index);
+    NoteLit(peer, SendTo(NetCode::Tint, WordOf(color), peer));
+}
+
+void GameManager::NoteLit(const Ref<LinkPeer>& peer, std::uint64_t sent) {
+    if (const LinkPeer* p = peer.Get(); p && sent != 0)
+        _litSends[p->Id()] = sent;
 }
 
 void GameManager::SendAllTintFalse() {
@@ -414,6 +422,8 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
     touch.receivedAt = receivedAt;
     touch.frameTime = FrameTime();
     touch.rttMs = peer.RoundTripTime();
+    if (auto lit = _litSends.find(peer.Id()); lit != _litSends.end())
+        touch.litSentAt = peer.SentAt(lit->second);
     if (gameMode == GameMode::Todos)
         return AllOutTouch(peer, touch);
     if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -160,6 +161,7 @@ class GameManager : public Component {
     std::uint64_t SendToAll(NetCode code, std::uint64_t payload, const LinkPeer* tracked = nullptr);
     // Tints module `index` with `color` and shows its tile lit.
     void SendTintColor(int index, const Color& color);
+    void NoteLit(const Ref<LinkPeer>& peer, std::uint64_t sent);
     // All-out: a touch on one of the set's modules, and the set's end.
     void AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch);
     void EndAllOutSet();
@@ -195,6 +197,9 @@ class GameManager : public Component {
     // the judge's.
     Ref<LinkPeer> _peerPending;
     std::uint64_t _armSend = 0;
+    // Per peer id, the send number of the last colour that lit its module: a module times its
+    // touch from its light, which may come before the arming.
+    std::map<int, std::uint64_t> _litSends;
     TouchJudge _judge;
     // Go/no-go: the two colours, the share of no-go lightings and whether the pending one is.
     Color _goColor = Color::Clear();

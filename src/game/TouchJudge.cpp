@@ -19,11 +19,16 @@ Secuencia TouchJudge::Timed(const Touch& touch) const {
     if (touch.armSentAt)
         s.hubTime = touch.receivedAt - *touch.armSentAt;
     auto module = TouchReport::Decode(touch.payload);
-    // The module lit after the arming left and reported after the touch: a measurement longer
-    // than what the hub's stamps enclose cannot be true, and the hub's own measure is used.
+    // The module lit after its colour (or, without one, its arming) left and reported after the
+    // touch: a measurement longer than what the hub's stamps enclose cannot be true, and the
+    // hub's own measure is used.
+    const double enclosed =
+        touch.armSentAt && touch.litSentAt && *touch.litSentAt < *touch.armSentAt
+            ? touch.receivedAt - *touch.litSentAt
+            : s.hubTime;
     if (module && s.hubTime >= 0 &&
         module->ReactionSeconds() >
-            s.hubTime + (touch.stampResolutionMs + module->ResolutionMs()) / 1000 + Slack)
+            enclosed + (touch.stampResolutionMs + module->ResolutionMs()) / 1000 + Slack)
         module.reset();
     if (module) {
         s.clock = module->phone ? Secuencia::Clock::Phone : Secuencia::Clock::Module;

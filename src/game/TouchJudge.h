@@ -35,6 +35,8 @@ class TouchJudge {
         double frameTime = 0;   // the frame in which it is judged
         // When the message that armed the target's module left; none when it is not known.
         std::optional<double> armSentAt;
+        // When the colour that lit that module left, if it came before the arming.
+        std::optional<double> litSentAt;
         double rttMs = -1;  // the touching module's round-trip time
         // How finely the adapter's stamps place a packet's crossing of the socket, in ms.
         double stampResolutionMs = 0;

@@ -42,6 +42,10 @@ TEST(TouchJudgeTest, EachTouchGetsItsVerdict) {
     };
     TouchJudge::Touch unstamped = TouchAfter(0.5);
     unstamped.armSentAt.reset();
+    // The colour left 20 ms before the arming (a loaded hub between two sends): the module
+    // lit on the colour and times from there, longer than arming-to-receipt but still true.
+    TouchJudge::Touch litEarly = TouchAfter(0.5, Target, TouchReport::Encode(0.515, 1));
+    litEarly.litSentAt = *litEarly.armSentAt - 0.020;
     const std::vector<Case> cases = {
         {"the target, timed by the hub", TouchAfter(0.5), Reason::None, 1, Clock::Hub, 0.5, 0.25},
         {"the target, timed by the module", TouchAfter(0.5, Target, TouchReport::Encode(0.48, 2)),
@@ -53,6 +57,8 @@ TEST(TouchJudgeTest, EachTouchGetsItsVerdict) {
         {"a module claiming longer than the hub saw",
          TouchAfter(0.5, Target, TouchReport::Encode(0.6, 1)), Reason::None, 1, Clock::Hub, 0.5,
          0.25},
+        {"lit by its colour before the arming", litEarly, Reason::None, 1, Clock::Module, 0.515,
+         0.001},
         {"another module", TouchAfter(0.5, Other), Reason::FailTouch, 0, Clock::Frame, -1, -1},
         {"faster than a person", TouchAfter(0.099), Reason::Anticipation, 0, Clock::Hub, 0.099,
          0.25},
