@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -23,6 +24,16 @@ class ConnectionRequest {
     // or nullptr when rejected.
     virtual LinkPeer* AcceptIfKey(std::string_view key) = 0;
     virtual void Reject() = 0;
+
+  protected:
+    // Whether the presented key is exactly `key`, byte for byte.
+    bool Presented(std::string_view key) const {
+        std::span<const std::uint8_t> given = Data();
+        return given.size() == key.size() &&
+               std::equal(given.begin(), given.end(), key.begin(), [](std::uint8_t a, char b) {
+                   return a == static_cast<std::uint8_t>(b);
+               });
+    }
 };
 
 }  // namespace Brellix

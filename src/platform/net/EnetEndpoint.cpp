@@ -36,11 +36,7 @@ class EnetEndpoint::Request final : public ConnectionRequest {
     LinkPeer* AcceptIfKey(std::string_view key) override {
         if (_answered)
             return _peer.IsConnected() ? &_peer : nullptr;
-        bool match = key.size() == _key.size() &&
-                     std::equal(_key.begin(), _key.end(), key.begin(), [](std::uint8_t a, char b) {
-                         return a == static_cast<std::uint8_t>(b);
-                     });
-        if (!match) {
+        if (!Presented(key)) {
             Reject();
             return nullptr;
         }
