@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/net/FreePort.h"
+
 namespace Brellix::Testing {
 
 // A real PostgreSQL server of Debian's, made in a temporary folder, run by an unprivileged user
@@ -80,21 +82,6 @@ class PostgresServer {
         return "postgresql://brellix@127.0.0.1:" + std::to_string(_port) + "/" + database;
     }
     int port() const { return _port; }
-
-    // A loopback port nothing listens on now.
-    static int FreeTcpPort() {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        int port = 0;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
-        ::close(fd);
-        return port;
-    }
 
   private:
     PostgresServer() = default;

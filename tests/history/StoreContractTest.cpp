@@ -348,7 +348,7 @@ TEST_F(PostgresStoreTest, AStoreOnlyReadableIsReportedAsReadOnly) {
 
 TEST_F(PostgresStoreTest, AServerThatDoesNotAnswerIsReported) {
     // A loopback port nothing listens on.
-    auto stopped = Testing::PostgresServer::FreeTcpPort();
+    auto stopped = Testing::FreeTcpPort();
     auto db = PostgresDatabase::Connect(
         "postgresql://brellix@127.0.0.1:" + std::to_string(stopped) + "/postgres");
     ASSERT_TRUE(db.IsError());

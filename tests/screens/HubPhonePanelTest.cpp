@@ -9,6 +9,7 @@
 #include <string>
 
 #include "link/Config.h"
+#include "platform/net/FreePort.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "screens/AppScreens.h"
@@ -18,20 +19,6 @@
 
 namespace Brellix::Testing {
 namespace {
-
-int FreeTcpPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 // The hub screen with the phones' page on a free loopback port.
 class HubPhonePanelTest : public SetupTest {

@@ -6,15 +6,15 @@
 
 namespace Brellix::Testing {
 
-// A UDP port that nothing is bound to right now, on any local address (the link binds them all),
-// so parallel test runs do not meet. 0 when none could be found.
-inline int FreeUdpPort() {
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+// A port of `type` (SOCK_DGRAM, SOCK_STREAM) that nothing is bound to right now on `host`, so
+// parallel test runs do not meet. 0 when none could be found.
+inline int FreePort(int type, in_addr_t host) {
+    int fd = ::socket(AF_INET, type, 0);
     if (fd < 0)
         return 0;
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_addr.s_addr = htonl(host);
     address.sin_port = 0;
     socklen_t length = sizeof address;
     int port = 0;
@@ -23,6 +23,16 @@ inline int FreeUdpPort() {
         port = ntohs(address.sin_port);
     ::close(fd);
     return port;
+}
+
+// A UDP port free on every local address (the link binds them all).
+inline int FreeUdpPort() {
+    return FreePort(SOCK_DGRAM, INADDR_ANY);
+}
+
+// A TCP port free on loopback (the test servers listen there).
+inline int FreeTcpPort() {
+    return FreePort(SOCK_STREAM, INADDR_LOOPBACK);
 }
 
 }  // namespace Brellix::Testing
