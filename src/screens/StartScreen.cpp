@@ -8,11 +8,11 @@
 namespace Brellix {
 
 Rect StartScreen::EntryRect(int index) {
-    return {80, 460 + index * 150.0f, 560, 120};
+    return {80, 420 + index * 136.0f, 560, 112};
 }
 
 Rect StartScreen::QuitRect() {
-    return {160, 1100, 400, 110};
+    return {160, 1116, 400, 104};
 }
 
 void StartScreen::Build(Scene& scene) {
