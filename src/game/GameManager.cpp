@@ -63,114 +63,36 @@ void GameManager::ScreenStart() {
 
 // ---- Lighting and addressing -----------------------------------------------------------------
 
-int GameManager::TileCount() const {
-    return sandboxModules ? static_cast<int>(sandboxModules->modulesItems().size()) : 0;
-}
-
-ModuleItem* GameManager::TileAt(int index) const {
-    if (index < 1 || index > TileCount())
-        return nullptr;
-    return sandboxModules->modulesItems()[static_cast<std::size_t>(index - 1)].Get();
-}
-
-Ref<LinkPeer> GameManager::PeerOf(int index) const {
-    const UDPServer* hub = server.Get();
-    const ModuleItem* tile = TileAt(index);
-    return hub && tile && tile->module ? hub->PeerOf(*tile->module) : Ref<LinkPeer>();
-}
-
 bool GameManager::ModuleConnected(int index) const {
-    return static_cast<bool>(PeerOf(index));
-}
-
-void GameManager::BindTiles() {
-    const UDPServer* hub = server.Get();
-    if (!hub)
-        return;
-    for (int k = 1; k <= TileCount(); ++k) {
-        ModuleItem* tile = TileAt(k);
-        const PeerTable::Entry* at = hub->clients().At(k - 1);
-        if (!tile || tile->module || !at || !at->peer)
-            continue;
-        const NetAddress address = at->peer->Address();
-        if (sandboxModules->NumberOf(address) == 0)
-            tile->module = address;
-    }
-}
-
-std::vector<int> GameManager::ConnectedTiles() const {
-    std::vector<int> tiles;
-    for (int k = 1; k <= TileCount(); ++k) {
-        if (ModuleConnected(k))
-            tiles.push_back(k);
-    }
-    return tiles;
-}
-
-std::uint64_t GameManager::SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer) {
-    UDPServer* hub = server.Get();
-    LinkPeer* to = peer.Get();
-    if (!hub || !to)
-        return 0;  // no module at that position: there is nobody to tell
-    return hub->SendData(code, payload, *to);
-}
-
-std::uint64_t GameManager::SendToAll(NetCode code, std::uint64_t payload, const LinkPeer* tracked) {
-    UDPServer* hub = server.Get();
-    if (!hub)
-        return 0;
-    std::uint64_t trackedSend = 0;
-    for (const Ref<LinkPeer>& peer : hub->clients().Peers()) {
-        if (LinkPeer* to = peer.Get()) {
-            std::uint64_t sent = hub->SendData(code, payload, *to);
-            if (to == tracked)
-                trackedSend = sent;
-        }
-    }
-    return trackedSend;
+    return _board.Connected(index);
 }
 
 void GameManager::SendTint(int index, bool isOn) {
-    if (ModuleItem* tile = TileAt(index))
-        tile->SetIsOn(isOn);
-    Ref<LinkPeer> peer = PeerOf(index);
+    if (!isOn)
+        return _board.PutOut(index);
     // Drawn afresh at every lighting, so one module may show another on colour each time.
-    Color color = _offColor;
-    if (isOn && !_onColor.empty())
+    Color color = _board.restColor();
+    if (!_onColor.empty())
         color = _onColor[static_cast<std::size_t>(_random(0, static_cast<int>(_onColor.size())))];
-    if (isOn) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "#%06X", static_cast<unsigned>(WordOf(color) >> 8));
-        _targetSymbol = hex;
-    }
-    const std::uint64_t sent = SendTo(NetCode::Tint, WordOf(color), peer);
-    if (isOn)
-        NoteLit(peer, sent);
-}
-
-void GameManager::SendTintColor(int index, const Color& color) {
-    if (ModuleItem* tile = TileAt(index))
-        tile->SetIsOn(true);
-    Ref<LinkPeer> peer = PeerOf(index);
-    NoteLit(peer, SendTo(NetCode::Tint, WordOf(color), peer));
-}
-
-void GameManager::NoteLit(const Ref<LinkPeer>& peer, std::uint64_t sent) {
-    if (const LinkPeer* p = peer.Get(); p && sent != 0)
-        _litSends[p->Id()] = sent;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%06X", static_cast<unsigned>(WordOf(color) >> 8));
+    _targetSymbol = hex;
+    _board.Light(index, color);
 }
 
 void GameManager::SendAllTintFalse() {
-    SendToAll(NetCode::Tint, WordOf(_offColor));
+    _board.RestAll();
 }
 
 std::uint64_t GameManager::SendLetter(int index, char16_t letter) {
-    return SendTo(NetCode::LetterGame, static_cast<std::uint64_t>(letter), PeerOf(index));
+    return _board.SendTo(NetCode::LetterGame, static_cast<std::uint64_t>(letter),
+                         _board.PeerOf(index));
 }
 
 std::uint64_t GameManager::SendNumber(int index, int number) {
-    return SendTo(NetCode::NumberGame,
-                  static_cast<std::uint64_t>(static_cast<std::int64_t>(number)), PeerOf(index));
+    return _board.SendTo(NetCode::NumberGame,
+                         static_cast<std::uint64_t>(static_cast<std::int64_t>(number)),
+                         _board.PeerOf(index));
 }
 
 void GameManager::SendManualColor(int index) {
@@ -183,27 +105,27 @@ void GameManager::SendManualColor(int index) {
         SendTint(waiting, false);
         ShowSequences();
     }
-    Ref<LinkPeer> peer = PeerOf(index);
+    Ref<LinkPeer> peer = _board.PeerOf(index);
     SendTint(index, true);
-    ArmTarget(index, peer, SendTo(NetCode::ColorGame, 0, peer));
+    ArmTarget(index, peer, _board.SendTo(NetCode::ColorGame, 0, peer));
     ArmTimeOut();
 }
 
 void GameManager::SetModulesColors(std::vector<Color> onColor, Color offColor, bool isManualMode) {
     _onColor = std::move(onColor);
-    _offColor = offColor;
+    _board.SetRestColor(offColor);
     InitTiles(isManualMode);
     SendAllTintFalse();
 }
 
 void GameManager::SetModulesNoAction() {
-    _offColor = Color::Clear();
+    _board.SetRestColor(Color::Clear());
     InitTiles(false);
 }
 
 void GameManager::InitTiles(bool manualClicks) {
-    for (int k = 1; k <= TileCount(); ++k) {
-        if (ModuleItem* tile = TileAt(k)) {
+    for (int k = 1; k <= _board.TileCount(); ++k) {
+        if (ModuleItem* tile = _board.TileAt(k)) {
             if (manualClicks)
                 tile->Init(k, *this, [this, k] { SendManualColor(k); });
             else
@@ -232,45 +154,45 @@ void GameManager::ArmTimeOut() {
 
 void GameManager::RandomColorGame() {
     // Only tiles with their module are drawn; with none the game waits, paused.
-    const std::vector<int> tiles = ConnectedTiles();
+    const std::vector<int> tiles = _board.ConnectedTiles();
     if (!running() || _paused || tiles.empty())
         return;
     const int t = tiles[static_cast<std::size_t>(_random(0, static_cast<int>(tiles.size())))];
-    for (int k = 1; k <= TileCount(); ++k)
+    for (int k = 1; k <= _board.TileCount(); ++k)
         SendTint(k, k == t);
-    Ref<LinkPeer> target = PeerOf(t);
-    ArmTarget(t, target, SendToAll(NetCode::ColorGame, 0, target.Get()));
+    Ref<LinkPeer> target = _board.PeerOf(t);
+    ArmTarget(t, target, _board.SendToAll(NetCode::ColorGame, 0, target.Get()));
     ArmTimeOut();
 }
 
 void GameManager::RandomGoNoGoGame() {
-    const std::vector<int> tiles = ConnectedTiles();
+    const std::vector<int> tiles = _board.ConnectedTiles();
     if (!running() || _paused || tiles.empty())
         return;
     const int t = tiles[static_cast<std::size_t>(_random(0, static_cast<int>(tiles.size())))];
     const bool noGo = _random(0, 100) < _noGoPercent;
-    for (int k = 1; k <= TileCount(); ++k) {
+    for (int k = 1; k <= _board.TileCount(); ++k) {
         if (k == t)
-            SendTintColor(k, noGo ? _noGoColor : _goColor);
+            _board.Light(k, noGo ? _noGoColor : _goColor);
         else
             SendTint(k, false);
     }
-    Ref<LinkPeer> target = PeerOf(t);
-    ArmTarget(t, target, SendToAll(NetCode::ColorGame, 0, target.Get()));
+    Ref<LinkPeer> target = _board.PeerOf(t);
+    ArmTarget(t, target, _board.SendToAll(NetCode::ColorGame, 0, target.Get()));
     _pendingNoGo = noGo;
     ArmTimeOut();
 }
 
 void GameManager::AllOutGame() {
-    const std::vector<int> tiles = ConnectedTiles();
+    const std::vector<int> tiles = _board.ConnectedTiles();
     if (!running() || _paused || tiles.empty())
         return;
     std::vector<TouchJudge::Target> targets;
-    _allOutSends.assign(static_cast<std::size_t>(TileCount()), 0);
+    _allOutSends.assign(static_cast<std::size_t>(_board.TileCount()), 0);
     for (int k : tiles) {
-        SendTintColor(k, _goColor);
-        Ref<LinkPeer> peer = PeerOf(k);
-        _allOutSends[static_cast<std::size_t>(k - 1)] = SendTo(NetCode::ColorGame, 0, peer);
+        _board.Light(k, _goColor);
+        Ref<LinkPeer> peer = _board.PeerOf(k);
+        _allOutSends[static_cast<std::size_t>(k - 1)] = _board.SendTo(NetCode::ColorGame, 0, peer);
         const LinkPeer* p = peer.Get();
         targets.push_back({k, p ? p->Id() : -1, FrameTime()});
     }
@@ -281,38 +203,35 @@ void GameManager::AllOutGame() {
 
 void GameManager::RandomFocoGame() {
     // The draw picks among the tiles whose module is there: its k-th is tiles[k - 1].
-    const std::vector<int> tiles = ConnectedTiles();
+    const std::vector<int> tiles = _board.ConnectedTiles();
     if (!running() || _paused || tiles.empty())
         return;
     const int n = static_cast<int>(tiles.size());
     const FocusDraw draw =
         FocusDraw::Draw(n, _distractors, static_cast<int>(_distractorColors.size()), _random);
     auto tileOf = [&](int drawn) { return tiles[static_cast<std::size_t>(drawn - 1)]; };
-    std::vector<const Color*> colorOf(static_cast<std::size_t>(TileCount()), nullptr);
+    std::vector<const Color*> colorOf(static_cast<std::size_t>(_board.TileCount()), nullptr);
     colorOf[static_cast<std::size_t>(tileOf(draw.target) - 1)] = &_goColor;
     for (const FocusDraw::Distractor& d : draw.distractors)
         colorOf[static_cast<std::size_t>(tileOf(d.module) - 1)] =
             &_distractorColors[static_cast<std::size_t>(d.color)];
-    for (int k = 1; k <= TileCount(); ++k) {
+    for (int k = 1; k <= _board.TileCount(); ++k) {
         if (const Color* color = colorOf[static_cast<std::size_t>(k - 1)])
-            SendTintColor(k, *color);
+            _board.Light(k, *color);
         else
             SendTint(k, false);
     }
     // Every module is armed: a touch on a distractor, or on a dark one, is an error.
     const int t = tileOf(draw.target);
-    Ref<LinkPeer> target = PeerOf(t);
-    ArmTarget(t, target, SendToAll(NetCode::ColorGame, 0, target.Get()));
+    Ref<LinkPeer> target = _board.PeerOf(t);
+    ArmTarget(t, target, _board.SendToAll(NetCode::ColorGame, 0, target.Get()));
     ArmTimeOut();
 }
 
 void GameManager::AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch) {
-    for (int k = 1; k <= TileCount() && static_cast<std::size_t>(k) <= _allOutSends.size(); ++k) {
-        if (Ref<LinkPeer> at = PeerOf(k); at && at->Id() == peer.Id()) {
-            touch.armSentAt = peer.SentAt(_allOutSends[static_cast<std::size_t>(k - 1)]);
-            break;
-        }
-    }
+    if (const int k = _board.TileOf(peer);
+        k >= 1 && static_cast<std::size_t>(k) <= _allOutSends.size())
+        touch.armSentAt = peer.SentAt(_allOutSends[static_cast<std::size_t>(k - 1)]);
     AllOutJudge::Verdict v = _allOut.OnTouch(touch);
     if (!v.record)
         return;  // a module already dark
@@ -340,9 +259,9 @@ int GameManager::SequencesDone() const {
 
 template <class Send>
 int GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
-    const std::vector<int> tiles = ConnectedTiles();
+    const std::vector<int> tiles = _board.ConnectedTiles();
     const int n = static_cast<int>(tiles.size());
-    if (!running() || _paused || n == 0 || TileCount() > maxTiles)
+    if (!running() || _paused || n == 0 || _board.TileCount() > maxTiles)
         return 0;
     std::vector<int> symbols = SymbolDraw::Distinct(n, first, last, _random);
     int greatest = 0;
@@ -352,7 +271,7 @@ int GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) 
         const std::uint64_t armSend = send(k, symbol);
         if (symbol > greatest) {
             greatest = symbol;
-            ArmTarget(k, PeerOf(k), armSend);
+            ArmTarget(k, _board.PeerOf(k), armSend);
         }
     }
     ArmTimeOut();
@@ -397,19 +316,10 @@ void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut) 
         ReceiveData(*peer, data);
 }
 
-bool GameManager::HoldsTile(const LinkPeer& peer) const {
-    for (int k = 1; k <= TileCount(); ++k) {
-        Ref<LinkPeer> tile = PeerOf(k);
-        if (tile && tile->Id() == peer.Id())
-            return true;
-    }
-    return false;
-}
-
 void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receivedAt) {
     if (!running())
-        return;  // the game is over: a late touch changes nothing
-    if (!HoldsTile(peer)) {
+        return;                      // the game is over: a late touch changes nothing
+    if (_board.TileOf(peer) == 0) {  // only the game's tiles may touch
         _strangerLog.Warn([&] {
             return "Toque ignorado de " + peer.Address().ToString() +
                    ": no es un módulo del tablero de este juego";
@@ -422,8 +332,8 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
     touch.receivedAt = receivedAt;
     touch.frameTime = FrameTime();
     touch.rttMs = peer.RoundTripTime();
-    if (auto lit = _litSends.find(peer.Id()); lit != _litSends.end())
-        touch.litSentAt = peer.SentAt(lit->second);
+    if (const std::uint64_t lit = _board.LitSend(peer))
+        touch.litSentAt = peer.SentAt(lit);
     if (gameMode == GameMode::Todos)
         return AllOutTouch(peer, touch);
     if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
@@ -477,7 +387,7 @@ void GameManager::OnModuleLost(const NetAddress& address) {
         Record(dropped);
         EndSequence();
     }
-    if (ConnectedTiles().empty() && !_paused) {
+    if (_board.ConnectedTiles().empty() && !_paused) {
         _paused = true;
         Log::Warning(AllLost);
         StopSequences();
@@ -499,7 +409,7 @@ void GameManager::OnModuleBack(LinkPeer& peer) {
 }
 
 void GameManager::Reanudar() {
-    if (!running() || !_paused || ConnectedTiles().empty())
+    if (!running() || !_paused || _board.ConnectedTiles().empty())
         return;
     _paused = false;
     Log::Info("Juego reanudado");
@@ -511,7 +421,7 @@ void GameManager::Reanudar() {
 
 void GameManager::ShowLinkState() {
     const bool waiting = running() && _paused;
-    const bool canResume = waiting && !ConnectedTiles().empty();
+    const bool canResume = waiting && !_board.ConnectedTiles().empty();
     if (Object* button = resumeButton.Get())
         button->SetActive(canResume);
     Text* line = linkText.Get();
@@ -521,11 +431,7 @@ void GameManager::ShowLinkState() {
         line->text = canResume ? BackAgain : AllLost;
         return;
     }
-    std::vector<int> missing;
-    for (int k = 1; k <= TileCount(); ++k) {
-        if (!ModuleConnected(k))
-            missing.push_back(k);
-    }
+    const std::vector<int> missing = _board.MissingTiles();
     line->text.clear();
     if (missing.empty())
         return;
@@ -590,7 +496,7 @@ void GameManager::PostReceiveData() {
 }
 
 void GameManager::SendCorrectTouch(LinkPeer& peer, std::uint16_t code) {
-    SendTo(NetCode::Correct, code, Ref<LinkPeer>(peer));
+    _board.SendTo(NetCode::Correct, code, Ref<LinkPeer>(peer));
 }
 
 void GameManager::ShowSequences() {
@@ -627,10 +533,10 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
         ShowError(NoConnection);
         return false;
     }
-    BindTiles();
+    _board.BindTiles();
     if (sandboxModules)
         sandboxModules->Watch(*server);
-    if (TileCount() > 0 && ConnectedTiles().empty()) {
+    if (_board.TileCount() > 0 && _board.ConnectedTiles().empty()) {
         ShowError(NoConnection);
         return false;
     }
@@ -643,10 +549,10 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
     StopSequences();  // nothing of an earlier game is left pending or scheduled
     if (gameMode == GameMode::Manual) {
         SetModulesColors(settings.onColors, settings.offColor, true);
-        _clockPlan = ClockPlan{false, settings.duration, 0};
+        _clock.SetPlan({false, settings.duration, 0});
     } else {
         _beetwenTime = settings.beetwenTime;
-        _clockPlan = ClockPlan{settings.byCount, settings.duration, settings.count};
+        _clock.SetPlan({settings.byCount, settings.duration, settings.count});
         if (gameMode == GameMode::Colores) {
             SetModulesColors(settings.onColors, settings.offColor, false);
             RandomColorGame();  // the first target lights at once
@@ -668,7 +574,7 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
             SetModulesColors({_goColor}, settings.offColor, false);
             AllOutGame();
         } else {
-            _offColor = Color::Clear();
+            _board.SetRestColor(Color::Clear());
             if (gameMode == GameMode::Numeros) {
                 SetModulesNoAction();
                 RandomNumbersGame();
@@ -678,16 +584,15 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
             }
         }
     }
-    myUpdate = NewClock();
     SetTextShown(true);
     onStartGame.Invoke();
-    StartClock();
+    _clock.Start();
     ShowLinkState();
     return true;
 }
 
 void GameManager::ReiniciarJuego() {
-    if (!_clockPlan)
+    if (!_clock.plan())
         return;  // no game was ever started: there is nothing to play again
     StopSequences();
     _secuencias.clear();
@@ -697,17 +602,15 @@ void GameManager::ReiniciarJuego() {
     if (Text* text = timeText.Get())
         text->text.clear();
     // Every tile and module back at rest: nothing of the last game stays lit.
-    for (int k = 1; k <= TileCount(); ++k) {
-        if (ModuleItem* tile = TileAt(k))
+    for (int k = 1; k <= _board.TileCount(); ++k) {
+        if (ModuleItem* tile = _board.TileAt(k))
             tile->SetIsOn(false);
     }
     SendAllTintFalse();
-    _paused = TileCount() > 0 && ConnectedTiles().empty();
+    _paused = _board.TileCount() > 0 && _board.ConnectedTiles().empty();
     SetEnabled(true);
-    if (!myUpdate)
-        myUpdate = NewClock();  // asked while the last clock had not ended yet
     onStartGame.Invoke();
-    StartClock();
+    _clock.Start();
     ShowLinkState();
     if (!_paused)
         PostReceiveData();
@@ -722,64 +625,19 @@ void GameManager::FinalizarJuego() {
     // still lit are no sequences of it.
     StopSequences();
     SendAllTintFalse();
-    const double total = std::max(0.0, std::min(FrameTime() - _startTime, _durationTime));
+    const double total = _clock.Played(FrameTime());
     _lastListing = Listing{_secuencias, total};
     if (ScoreboardUI* results = scoreboardUI.Get())
         results->ListarItems(_lastListing->secuencias, total);
     onFinishGame.Invoke();
 }
 
-Routine GameManager::NewClock() {
-    if (_clockPlan && _clockPlan->byCount)
-        return UpdateByCantModules(_clockPlan->cant);
-    return UpdateByTime(_clockPlan ? _clockPlan->duration : 0.0);
-}
-
-void GameManager::StartClock() {
-    // One clock per controller: a clock left running by an earlier start would end the new game
-    // a second time on its own schedule.
-    if (_clockId)
-        StopRoutine(*_clockId);
-    Routine clock = std::move(*myUpdate);
-    myUpdate.reset();
-    _clockId = StartRoutine(std::move(clock));
-}
-
 Routine GameManager::UpdateByTime(double duration) {
-    _durationTime = duration;
-    _startTime = _clockLastFrame = FrameTime();
-    double end = _startTime + duration;
-    for (;;) {
-        double now = FrameTime();
-        if (_paused) {
-            // The clock stands still: the time without modules is not game time.
-            end += now - _clockLastFrame;
-            _startTime += now - _clockLastFrame;
-        }
-        _clockLastFrame = now;
-        if (!(now < end) || !running())
-            break;
-        if (Text* text = timeText.Get())
-            text->text = ClockText::FromSeconds(end - now);
-        co_await WaitForEndOfFrame{};
-    }
-    myUpdate = UpdateByTime(duration);
-    FinalizarJuego();
+    return _clock.Run({false, duration, 0});
 }
 
 Routine GameManager::UpdateByCantModules(int cant) {
-    _durationTime = std::numeric_limits<double>::max();
-    _startTime = _clockLastFrame = FrameTime();
-    while (SequencesDone() < cant && running()) {
-        if (_paused)
-            _startTime += FrameTime() - _clockLastFrame;
-        _clockLastFrame = FrameTime();
-        if (Text* text = timeText.Get())
-            text->text = ClockText::FromSeconds(FrameTime() - _startTime);
-        co_await WaitForEndOfFrame{};
-    }
-    myUpdate = UpdateByCantModules(cant);
-    FinalizarJuego();
+    return _clock.Run({true, 0, cant});
 }
 
 }  // namespace Brellix

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <vector>
 
 #include "game/AllOutJudge.h"
+#include "game/GameClock.h"
 #include "game/GameMode.h"
 #include "game/GameSettings.h"
+#include "game/ModuleBoard.h"
 #include "game/Secuencia.h"
 #include "game/TouchJudge.h"
 #include "link/NetCode.h"
@@ -26,11 +27,12 @@
 
 namespace Brellix {
 
-// The hub's game controller. It lights the modules through the hub connection, runs the chain of
-// sequences of a game, hands every touch report to its judge (TouchJudge, with the link's stamps
-// of the report and of the target's arming), keeps the clock, and hands the recorded sequences
-// over when the game ends. Only modules that hold a tile may touch, and only while the game runs.
-// The component's enabled flag is the game-running flag.
+// The hub's game controller. It runs the chain of sequences of a game on the modules of the
+// board (ModuleBoard: tiles, their modules and their lighting), hands every touch report to its
+// judge (TouchJudge, with the link's stamps of the report and of the target's arming), keeps the
+// game clock (GameClock), and hands the recorded sequences over when the game ends. Only modules
+// that hold a tile may touch, and only while the game runs. The component's enabled flag is the
+// game-running flag.
 //
 // Module number k (1..n, n tiles on the board) is the tile at position k-1 of the board, and
 // that tile stands for one module by its address (paired, or bound at the start of the game to
@@ -134,14 +136,6 @@ class GameManager : public Component {
   private:
     // The steps of the screen's start: texts hidden, hub connection taken, touch listeners added.
     void ScreenStart();
-    int TileCount() const;
-    // The tile at 1-based position `index`; none when it is gone or out of range.
-    ModuleItem* TileAt(int index) const;
-    Ref<LinkPeer> PeerOf(int index) const;
-    // Tiles with no module yet take the peer at their position, when no other tile has it.
-    void BindTiles();
-    // The numbers of the tiles whose modules are connected, ascending.
-    std::vector<int> ConnectedTiles() const;
     void OnModuleLost(const NetAddress& address);
     void OnModuleBack(LinkPeer& peer);
     // Writes which modules are missing (or why the game waits) on the link line.
@@ -156,12 +150,6 @@ class GameManager : public Component {
     // returned (0 when nothing was shown).
     template <class Send>
     int RandomSymbolGame(int maxTiles, int first, int last, Send send);
-    // Both return the send number of the message to `tracked` (0 when none went to it).
-    std::uint64_t SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer);
-    std::uint64_t SendToAll(NetCode code, std::uint64_t payload, const LinkPeer* tracked = nullptr);
-    // Tints module `index` with `color` and shows its tile lit.
-    void SendTintColor(int index, const Color& color);
-    void NoteLit(const Ref<LinkPeer>& peer, std::uint64_t sent);
     // All-out: a touch on one of the set's modules, and the set's end.
     void AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch);
     void EndAllOutSet();
@@ -175,31 +163,20 @@ class GameManager : public Component {
     void ArmTimeOut();
     // Does what the judge decided about a touch from `peer` (none for a time-out).
     void Apply(const TouchJudge::Verdict& verdict, LinkPeer* peer);
-    // Whether `peer` reaches one of the game's tiles: only those may touch.
-    bool HoldsTile(const LinkPeer& peer) const;
     // Before a game and at its end: nothing pending, nothing scheduled.
     void StopSequences();
     void Record(Secuencia secuencia);
     void ClearPending();
     void ShowError(const char* text);
     void SetTextShown(bool shown);
-    // Starts `myUpdate` as the one game clock, stopping any clock still running.
-    void StartClock();
-    Routine NewClock();
-
-    double _durationTime = 0;
-    double _startTime = 0;
     double _beetwenTime = 0;
     double _timeoutTime = 0;
-    std::vector<Color> _onColor;
-    Color _offColor = Color::Clear();
+    ModuleBoard _board{server, sandboxModules};
+    std::vector<Color> _onColor;  // a lit module takes one of these, drawn afresh every time
     // The target's peer and the send number of its arming; the rest of the pending target is
     // the judge's.
     Ref<LinkPeer> _peerPending;
     std::uint64_t _armSend = 0;
-    // Per peer id, the send number of the last colour that lit its module: a module times its
-    // touch from its light, which may come before the arming.
-    std::map<int, std::uint64_t> _litSends;
     TouchJudge _judge;
     // Go/no-go: the two colours, the share of no-go lightings and whether the pending one is.
     Color _goColor = Color::Clear();
@@ -216,19 +193,12 @@ class GameManager : public Component {
     RateLimitedLog _strangerLog;
     std::vector<Secuencia> _secuencias;
     std::string _targetSymbol;
-    std::optional<Routine> myUpdate;
-
-    // How the clock of the last started game ends, so a fresh one can always be made.
-    struct ClockPlan {
-        bool byCount = false;
-        double duration = 0;
-        int cant = 0;
-    };
-    std::optional<ClockPlan> _clockPlan;
-    std::optional<RoutineId> _clockId;
+    GameClock _clock{*this,
+                     timeText,
+                     {[this] { return running(); }, [this] { return _paused; },
+                      [this] { return SequencesDone(); }, [this] { FinalizarJuego(); }}};
     bool _screenStarted = false;
     bool _paused = false;
-    double _clockLastFrame = 0;  // frame time the clock last looked at, to hold it while paused
     std::optional<Listing> _lastListing;
     RandomRange _random = UnseededRandomRange();
 };

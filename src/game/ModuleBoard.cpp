@@ -1,0 +1,121 @@
+#include "game/ModuleBoard.h"
+
+#include "link/ColorWord.h"
+
+namespace Brellix {
+
+namespace {
+
+std::uint32_t WordOf(const Color& c) {
+    return ColorWord::Encode(c.r, c.g, c.b, c.a);
+}
+
+}  // namespace
+
+int ModuleBoard::TileCount() const {
+    return _tiles ? static_cast<int>(_tiles->modulesItems().size()) : 0;
+}
+
+ModuleItem* ModuleBoard::TileAt(int index) const {
+    if (index < 1 || index > TileCount())
+        return nullptr;
+    return _tiles->modulesItems()[static_cast<std::size_t>(index - 1)].Get();
+}
+
+Ref<LinkPeer> ModuleBoard::PeerOf(int index) const {
+    const UDPServer* hub = _hub.Get();
+    const ModuleItem* tile = TileAt(index);
+    return hub && tile && tile->module ? hub->PeerOf(*tile->module) : Ref<LinkPeer>();
+}
+
+std::vector<int> ModuleBoard::ConnectedTiles() const {
+    std::vector<int> tiles;
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (Connected(k))
+            tiles.push_back(k);
+    }
+    return tiles;
+}
+
+std::vector<int> ModuleBoard::MissingTiles() const {
+    std::vector<int> tiles;
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (!Connected(k))
+            tiles.push_back(k);
+    }
+    return tiles;
+}
+
+int ModuleBoard::TileOf(const LinkPeer& peer) const {
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (Ref<LinkPeer> at = PeerOf(k); at && at->Id() == peer.Id())
+            return k;
+    }
+    return 0;
+}
+
+void ModuleBoard::BindTiles() {
+    const UDPServer* hub = _hub.Get();
+    if (!hub)
+        return;
+    for (int k = 1; k <= TileCount(); ++k) {
+        ModuleItem* tile = TileAt(k);
+        const PeerTable::Entry* at = hub->clients().At(k - 1);
+        if (!tile || tile->module || !at || !at->peer)
+            continue;
+        const NetAddress address = at->peer->Address();
+        if (_tiles->NumberOf(address) == 0)
+            tile->module = address;
+    }
+}
+
+std::uint64_t ModuleBoard::SendTo(NetCode code, std::uint64_t payload,
+                                  const Ref<LinkPeer>& peer) const {
+    UDPServer* hub = _hub.Get();
+    LinkPeer* to = peer.Get();
+    if (!hub || !to)
+        return 0;  // no module at that position: there is nobody to tell
+    return hub->SendData(code, payload, *to);
+}
+
+std::uint64_t ModuleBoard::SendToAll(NetCode code, std::uint64_t payload,
+                                     const LinkPeer* tracked) const {
+    UDPServer* hub = _hub.Get();
+    if (!hub)
+        return 0;
+    std::uint64_t trackedSend = 0;
+    for (const Ref<LinkPeer>& peer : hub->clients().Peers()) {
+        if (LinkPeer* to = peer.Get()) {
+            std::uint64_t sent = hub->SendData(code, payload, *to);
+            if (to == tracked)
+                trackedSend = sent;
+        }
+    }
+    return trackedSend;
+}
+
+void ModuleBoard::Light(int index, const Color& color) {
+    if (ModuleItem* tile = TileAt(index))
+        tile->SetIsOn(true);
+    Ref<LinkPeer> peer = PeerOf(index);
+    const std::uint64_t sent = SendTo(NetCode::Tint, WordOf(color), peer);
+    if (const LinkPeer* p = peer.Get(); p && sent != 0)
+        _litSends[p->Id()] = sent;
+}
+
+void ModuleBoard::PutOut(int index) {
+    if (ModuleItem* tile = TileAt(index))
+        tile->SetIsOn(false);
+    SendTo(NetCode::Tint, WordOf(_restColor), PeerOf(index));
+}
+
+void ModuleBoard::RestAll() const {
+    SendToAll(NetCode::Tint, WordOf(_restColor));
+}
+
+std::uint64_t ModuleBoard::LitSend(const LinkPeer& peer) const {
+    auto lit = _litSends.find(peer.Id());
+    return lit == _litSends.end() ? 0 : lit->second;
+}
+
+}  // namespace Brellix

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "link/NetCode.h"
+#include "link/UDPServer.h"
+#include "platform/engine/Ref.h"
+#include "platform/net/LinkPeer.h"
+#include "platform/ui/Color.h"
+#include "setup/ModuleItem.h"
+#include "setup/SandboxModules.h"
+
+namespace Brellix {
+
+// The game's tiles and the modules they stand for, and what the hub sends them. Module number k
+// (1..n, n tiles on the board) is the tile at position k-1, and that tile stands for one module
+// by its address. Lighting a module shows its tile lit; putting it out tints it with the rest
+// colour. The send number of the colour that last lit each module is kept: a module times its
+// touch from its light, which may come before the arming.
+class ModuleBoard {
+  public:
+    // The owner's references, read at every call: the screen may set them at any time.
+    ModuleBoard(const Ref<UDPServer>& hub, const Ref<SandboxModules>& tiles)
+        : _hub(hub), _tiles(tiles) {}
+    ModuleBoard(const ModuleBoard&) = delete;
+    ModuleBoard& operator=(const ModuleBoard&) = delete;
+
+    int TileCount() const;
+    // The tile at 1-based position `index`; none when it is gone or out of range.
+    ModuleItem* TileAt(int index) const;
+    Ref<LinkPeer> PeerOf(int index) const;
+    // Whether tile `index` has its module connected now.
+    bool Connected(int index) const { return static_cast<bool>(PeerOf(index)); }
+    // The numbers of the tiles whose modules are connected, and of those whose are not,
+    // ascending.
+    std::vector<int> ConnectedTiles() const;
+    std::vector<int> MissingTiles() const;
+    // The number of the first tile `peer` reaches; 0 when it reaches none of the game's tiles.
+    int TileOf(const LinkPeer& peer) const;
+    // Tiles with no module yet take the peer at their position, when no other tile has it.
+    void BindTiles();
+
+    // Both return the send number of the message to `peer` / `tracked` (0 when none went).
+    std::uint64_t SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer) const;
+    std::uint64_t SendToAll(NetCode code, std::uint64_t payload,
+                            const LinkPeer* tracked = nullptr) const;
+
+    // Tints module `index` with `color` and shows its tile lit.
+    void Light(int index, const Color& color);
+    // Tints module `index` with the rest colour and shows its tile out.
+    void PutOut(int index);
+    // Tints every connected module with the rest colour; the tiles keep their look.
+    void RestAll() const;
+    const Color& restColor() const { return _restColor; }
+    void SetRestColor(const Color& color) { _restColor = color; }
+    // The send number of the colour that last lit `peer`'s module; 0 when none did.
+    std::uint64_t LitSend(const LinkPeer& peer) const;
+
+  private:
+    const Ref<UDPServer>& _hub;
+    const Ref<SandboxModules>& _tiles;
+    Color _restColor = Color::Clear();
+    std::map<int, std::uint64_t> _litSends;  // by peer id
+};
+
+}  // namespace Brellix
