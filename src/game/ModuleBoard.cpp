@@ -96,7 +96,7 @@ std::uint64_t ModuleBoard::SendToAll(NetCode code, std::uint64_t payload,
 
 void ModuleBoard::Light(int index, const Color& color) {
     if (ModuleItem* tile = TileAt(index))
-        tile->SetIsOn(true);
+        tile->Light(color);
     Ref<LinkPeer> peer = PeerOf(index);
     const std::uint64_t sent = SendTo(NetCode::Tint, WordOf(color), peer);
     if (const LinkPeer* p = peer.Get(); p && sent != 0)

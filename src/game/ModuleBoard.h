@@ -16,9 +16,9 @@ namespace Brellix {
 
 // The game's tiles and the modules they stand for, and what the hub sends them. Module number k
 // (1..n, n tiles on the board) is the tile at position k-1, and that tile stands for one module
-// by its address. Lighting a module shows its tile lit; putting it out tints it with the rest
-// colour. The send number of the colour that last lit each module is kept: a module times its
-// touch from its light, which may come before the arming.
+// by its address. Lighting a module shows its tile lit in the same colour; putting it out tints
+// it with the rest colour. The send number of the colour that last lit each module is kept: a
+// module times its touch from its light, which may come before the arming.
 class ModuleBoard {
   public:
     // The owner's references, read at every call: the screen may set them at any time.
@@ -47,7 +47,7 @@ class ModuleBoard {
     std::uint64_t SendToAll(NetCode code, std::uint64_t payload,
                             const LinkPeer* tracked = nullptr) const;
 
-    // Tints module `index` with `color` and shows its tile lit.
+    // Tints module `index` with `color` and shows its tile lit in it.
     void Light(int index, const Color& color);
     // Tints module `index` with the rest colour and shows its tile out.
     void PutOut(int index);

@@ -1,20 +1,8 @@
 #include "screens/DrillDecks.h"
 
-#include <algorithm>
-#include <cmath>
+#include "platform/ui/ColorContrast.h"
 
 namespace Brellix {
-namespace {
-
-float Linear(float channel) {
-    return channel <= 0.04045f ? channel / 12.92f : std::pow((channel + 0.055f) / 1.055f, 2.4f);
-}
-
-float Luminance(Color c) {
-    return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
-}
-
-}  // namespace
 
 std::vector<SinglePlayerMode::Card> DrillDecks::Letters() {
     std::vector<SinglePlayerMode::Card> deck;
@@ -40,14 +28,14 @@ const std::vector<DrillDecks::NamedColour>& DrillDecks::Palette() {
 std::vector<SinglePlayerModeColors::Card> DrillDecks::Colours() {
     std::vector<SinglePlayerModeColors::Card> deck;
     for (const NamedColour& c : Palette())
-        deck.push_back({c.name, c.color, ReadableTextOn(c.color)});
+        deck.push_back({c.name, c.color, ColorContrast::ReadableTextOn(c.color)});
     return deck;
 }
 
 std::vector<SinglePlayerModeColors::Card> DrillDecks::ColourConflict() {
     std::vector<SinglePlayerModeColors::Card> deck;
     for (const NamedColour& background : Palette()) {
-        const Color ink = ReadableTextOn(background.color);
+        const Color ink = ColorContrast::ReadableTextOn(background.color);
         for (const NamedColour& word : Palette()) {
             // A word written in the colour it names ("BLANCO" in white) would give the answer.
             if (word.name != background.name && !(word.color == ink))
@@ -55,17 +43,6 @@ std::vector<SinglePlayerModeColors::Card> DrillDecks::ColourConflict() {
         }
     }
     return deck;
-}
-
-Color DrillDecks::ReadableTextOn(Color background) {
-    return ContrastRatio(background, Color::Black()) >= ContrastRatio(background, Color::White())
-               ? Color::Black()
-               : Color::White();
-}
-
-float DrillDecks::ContrastRatio(Color a, Color b) {
-    float la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
 }  // namespace Brellix

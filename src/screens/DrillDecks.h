@@ -27,11 +27,6 @@ class DrillDecks {
     // Every background with the other colours' names: the word never names the colour under it
     // nor the one it is written in, which is the load a coach adds on top of plain colour cards.
     static std::vector<SinglePlayerModeColors::Card> ColourConflict();
-
-    // Black or white, whichever contrasts more with `background`.
-    static Color ReadableTextOn(Color background);
-    // The contrast ratio of two opaque colours, from 1 (the same) to 21 (black on white).
-    static float ContrastRatio(Color a, Color b);
 };
 
 }  // namespace Brellix

@@ -18,9 +18,9 @@ ObjectTemplate HubTiles::ModuleTile(float side, Color colorOn, Color colorOff, V
         Image& frame = tile.AddComponent<Image>(colorOff);
         frame.cornerRadius = side * 0.14f;
         const float inset = side * 0.09f;
-        UiFactory::Panel(tile, "Placa", {inset, inset, side - 2 * inset, side - 2 * inset},
-                         Color::White())
-            .cornerRadius = side * 0.08f;
+        Image& plate = UiFactory::Panel(
+            tile, "Placa", {inset, inset, side - 2 * inset, side - 2 * inset}, Color::White());
+        plate.cornerRadius = side * 0.08f;
         Text& number = UiFactory::Label(tile, "Numero", {0, 0, side, side}, "", side * 0.45f);
         number.bold = true;
         // Wider than the tile by a little, inside the grid's spacing, so the word stays readable.
@@ -37,6 +37,7 @@ ObjectTemplate HubTiles::ModuleTile(float side, Color colorOn, Color colorOff, V
         item.disconnectedMark = mark.GetObject();
         item.idLabel = number;
         item.background = frame;
+        item.plate = plate;
         item.colorOn = colorOn;
         item.colorOff = colorOff;
         PointerEvents& pointer = tile.AddComponent<PointerEvents>();

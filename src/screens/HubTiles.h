@@ -10,8 +10,9 @@ namespace Brellix {
 class HubTiles {
   public:
     // A square tile: a frame painted in the tile's state colour around a white plate that shows
-    // the number in the same colour. A press (not its release) runs the tile's action, so a
-    // board tile can be picked up and dragged while the button is still held.
+    // the number in the same colour; a tile lit in a module's colour is filled with it. A press
+    // (not its release) runs the tile's action, so a board tile can be picked up and dragged while
+    // the button is still held.
     static ObjectTemplate ModuleTile(float side, Color colorOn, Color colorOff,
                                      Vector2 pivot = {0, 0});
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/ui/ColorContrast.h"
+
 namespace Brellix {
 
 void ModuleItem::Init(int id, const Trackable& owner, std::function<void()> action) {
@@ -14,6 +16,16 @@ void ModuleItem::Init(int id, const Trackable& owner, std::function<void()> acti
 
 void ModuleItem::SetIsOn(bool value) {
     _isOn = value;
+    _litColor.reset();
+    Paint();
+}
+
+void ModuleItem::Light(const Color& color) {
+    _isOn = true;
+    if (color.a > 0)
+        _litColor = color;  // a colour that cannot be seen keeps the plain on look
+    else
+        _litColor.reset();
     Paint();
 }
 
@@ -25,11 +37,17 @@ void ModuleItem::SetConnected(bool value) {
 }
 
 void ModuleItem::Paint() {
-    const Color& paint = !_connected ? ColorDisconnected : _isOn ? colorOn : colorOff;
+    const bool lit = _connected && _litColor;
+    const Color& paint = !_connected ? ColorDisconnected
+                         : lit       ? *_litColor
+                         : _isOn     ? colorOn
+                                     : colorOff;
     if (Image* body = background.Get())
         body->color = paint;
+    if (Image* behind = plate.Get())
+        behind->color = lit ? paint : Color::White();
     if (Text* label = idLabel.Get())
-        label->color = paint;
+        label->color = lit ? ColorContrast::ReadableTextOn(paint) : paint;
 }
 
 void ModuleItem::OnClick() {

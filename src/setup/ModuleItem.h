@@ -14,13 +14,15 @@
 namespace Brellix {
 
 // One module on screen: its number on a body painted in the on or the off colour, and a press
-// action that its owner replaces at will (choose for dragging, pair, play). Once paired, the tile
+// action that its owner replaces at will (choose for dragging, pair, play). A game lights a tile
+// in the colour its module was sent, so the board mirrors the modules. Once paired, the tile
 // stands for one module (its address) for the whole session; while that module is not connected
 // the tile is grey and says so.
 class ModuleItem : public Component {
   public:
     Ref<Text> idLabel;
     Ref<Image> background;
+    Ref<Image> plate;              // behind the number: white, or the lit colour while lit in one
     Ref<Object> disconnectedMark;  // shown while the module is not connected
     Color colorOn{0, 1, 0, 1};
     Color colorOff{1, 0, 0, 1};
@@ -35,6 +37,11 @@ class ModuleItem : public Component {
     bool isOn() const { return _isOn; }
     // Paints the body and the number in the same colour, on every write.
     void SetIsOn(bool value);
+    // On, in `color`: body and plate take it, and the number is written in black or white,
+    // whichever reads on it. Until the next SetIsOn.
+    void Light(const Color& color);
+    // The colour the tile was lit in; none unless it is on by Light.
+    const std::optional<Color>& litColor() const { return _litColor; }
     bool connected() const { return _connected; }
     void SetConnected(bool value);
 
@@ -46,6 +53,7 @@ class ModuleItem : public Component {
     void Paint();
 
     bool _isOn = false;
+    std::optional<Color> _litColor;
     bool _connected = true;
     Event<> _onClickEvent;
 };

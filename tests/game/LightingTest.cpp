@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/GameFixture.h"
+#include "link/ColorWord.h"
 
 namespace Brellix::Testing {
 namespace {
@@ -294,6 +295,74 @@ TEST_F(LightingTest, BoardsBeyondTheModulesAndTheSymbols) {
             std::size_t before = game->secuencias().size();
             Step(10);  // well past the time-out: none was armed
             EXPECT_EQ(game->secuencias().size(), before);
+        }
+        game->FinalizarJuego();
+        Step(5);
+        Settle();
+        ForgetReceived();
+    }
+}
+
+// The board mirrors the modules: a lit tile shows the colour its module was last sent, whatever
+// the drill, and a module at rest has its tile out.
+TEST_F(LightingTest, EveryDrillPaintsItsLitTilesInTheirModulesColours) {
+    constexpr Color kRed{1, 0, 0, 1}, kYellow{1, 1, 0, 1};
+    struct Case {
+        const char* name;
+        GameMode mode;
+        std::vector<int> draws;
+        int lit;
+    };
+    const Case cases[] = {
+        {"colour game, its second on colour", GameMode::Colores, {2, 1}, 1},
+        {"go", GameMode::IrNoIr, {1, 99}, 1},
+        {"no-go", GameMode::IrNoIr, {3, 0}, 1},
+        {"focus with two distractors", GameMode::Foco, {0, 0, 0, 0, 1}, 3},
+        {"all out", GameMode::Todos, {}, 4},
+    };
+    ConnectModules(4);
+    board->SetCantModules(4);
+    MakeGame(GameMode::None);
+    GameSettings s;
+    s.timeout = 3;
+    s.beetwenTime = 1;
+    s.duration = 600;
+    s.onColors = {kOn1, kOn2};
+    s.offColor = kOff;
+    s.goColor = kOn2;
+    s.noGoColor = kRed;
+    s.distractorColors = {kRed, kYellow};
+    s.distractors = 2;
+    const std::uint64_t rest = ColorWord::Encode(kOff.r, kOff.g, kOff.b, kOff.a);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->GetObject().Destroy();
+        MakeGame(c.mode);
+        draws = ScriptedDraws(c.draws);
+        ASSERT_TRUE(game->ComenzarJuego(s)) << game->errorText->text;
+        Settle();
+        int lit = 0;
+        std::set<std::uint64_t> colours;
+        for (int k = 1; k <= 4; ++k) {
+            std::vector<Word> words = Fresh(k);
+            auto tint = std::find_if(words.rbegin(), words.rend(),
+                                     [](const Word& w) { return w.code == NetCode::Tint; });
+            ASSERT_NE(tint, words.rend()) << "module " << k;
+            const ModuleItem& tile = *board->modulesItems()[static_cast<std::size_t>(k - 1)];
+            if (tint->payload == rest) {
+                EXPECT_FALSE(tile.isOn()) << "module " << k;
+                continue;
+            }
+            ++lit;
+            colours.insert(tint->payload);
+            ASSERT_TRUE(tile.litColor()) << "module " << k;
+            const Color& shown = *tile.litColor();
+            EXPECT_EQ(ColorWord::Encode(shown.r, shown.g, shown.b, shown.a), tint->payload)
+                << "module " << k;
+        }
+        EXPECT_EQ(lit, c.lit);
+        if (c.mode == GameMode::Foco) {
+            EXPECT_EQ(colours.size(), 3u) << "the athlete's colour and both distractor colours";
         }
         game->FinalizarJuego();
         Step(5);

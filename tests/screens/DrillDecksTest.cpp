@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/ui/ColorContrast.h"
 #include "screens/DrillDecks.h"
 
 namespace Brellix {
@@ -34,21 +35,13 @@ TEST(DrillDecksTest, TheLetterDeckIsTheSpanishAlphabet) {
     EXPECT_EQ(std::set<std::string>(letters.begin(), letters.end()).size(), letters.size());
 }
 
-TEST(DrillDecksTest, TheContrastMeasureSpansOneToTwentyOne) {
-    EXPECT_NEAR(DrillDecks::ContrastRatio(Color::Black(), Color::White()), 21, 0.01);
-    EXPECT_NEAR(DrillDecks::ContrastRatio(Color::White(), Color::Black()), 21, 0.01);
-    EXPECT_NEAR(DrillDecks::ContrastRatio(Color::Red(), Color::Red()), 1, 1e-6);
-    EXPECT_EQ(DrillDecks::ReadableTextOn(Color::White()), Color::Black());
-    EXPECT_EQ(DrillDecks::ReadableTextOn(Color::Black()), Color::White());
-}
-
 TEST(DrillDecksTest, ColourCardsAreNamedAfterTheirColourAndReadable) {
     const auto& palette = DrillDecks::Palette();
     ASSERT_GE(palette.size(), 6u);
     std::set<std::string> names;
     for (const auto& card : DrillDecks::Colours()) {
         EXPECT_EQ(NameOf(card.backgroundColor), card.name);
-        EXPECT_GE(DrillDecks::ContrastRatio(card.backgroundColor, card.textColor), kReadable)
+        EXPECT_GE(ColorContrast::Ratio(card.backgroundColor, card.textColor), kReadable)
             << card.name;
         names.insert(card.name);
     }
@@ -64,7 +57,7 @@ TEST(DrillDecksTest, InTheConflictDeckTheWordNeverNamesItsBackground) {
         ASSERT_NE(background, "?") << card.name;
         EXPECT_NE(card.name, background);
         EXPECT_NE(NameOf(card.textColor), card.name) << "nor the colour it is written in";
-        EXPECT_GE(DrillDecks::ContrastRatio(card.backgroundColor, card.textColor), kReadable)
+        EXPECT_GE(ColorContrast::Ratio(card.backgroundColor, card.textColor), kReadable)
             << card.name << " on " << background;
         EXPECT_TRUE(pairs.insert({background, card.name}).second) << card.name << " twice";
         ++wordsOn[background];

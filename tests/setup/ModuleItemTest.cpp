@@ -16,6 +16,7 @@ class ModuleItemTest : public SetupTest {
     }
     Text& label() const { return *tile->idLabel; }
     Image& body() const { return *tile->background; }
+    Image& plate() const { return *tile->plate; }
 
     ModuleItem* tile = nullptr;
     Recorder* owner = nullptr;
@@ -69,6 +70,40 @@ TEST_F(ModuleItemTest, EveryWriteOfIsOnPaintsBodyAndNumberAlike) {
     EXPECT_FALSE(tile->isOn());
     EXPECT_EQ(body().color, tile->colorOff);
     EXPECT_EQ(label().color, tile->colorOff);
+}
+
+TEST_F(ModuleItemTest, ALitTileTakesItsModulesColourWithItsNumberReadable) {
+    struct Case {
+        const char* name;
+        Color lit;
+        Color number;
+    };
+    const Case cases[] = {
+        {"yellow", {0.94f, 0.89f, 0.26f, 1}, Color::Black()},
+        {"blue, the colour of a tile at rest", {0.00f, 0.45f, 0.70f, 1}, Color::White()},
+        {"white, the colour of the plate", Color::White(), Color::Black()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tile->Light(c.lit);
+        EXPECT_TRUE(tile->isOn());
+        EXPECT_EQ(body().color, c.lit);
+        EXPECT_EQ(plate().color, c.lit) << "filled: lit is told from at rest by more than hue";
+        EXPECT_EQ(label().color, c.number);
+    }
+
+    tile->SetConnected(false);
+    EXPECT_EQ(body().color, ModuleItem::ColorDisconnected) << "a missing module shows as missing";
+    EXPECT_EQ(plate().color, Color::White());
+    tile->SetConnected(true);
+    EXPECT_EQ(body().color, Color::White()) << "back with the colour it was lit in";
+
+    tile->SetIsOn(true);
+    EXPECT_FALSE(tile->litColor());
+    EXPECT_EQ(body().color, tile->colorOn);
+    EXPECT_EQ(plate().color, Color::White());
+    tile->Light(Color::Clear());
+    EXPECT_EQ(body().color, tile->colorOn) << "a colour that cannot be seen keeps the on look";
 }
 
 }  // namespace

@@ -69,10 +69,12 @@ class SetupTest : public NetworkTest {
         return ObjectTemplate("Tile", [](Object& tile) {
             tile.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{120, 120});
             Image& body = tile.AddComponent<Image>();
+            Image& plate = tile.AddChild("Plate").AddComponent<Image>(Color::White());
             Text& label = tile.AddChild("Label").AddComponent<Text>();
             ModuleItem& item = tile.AddComponent<ModuleItem>();
             item.idLabel = label;
             item.background = body;
+            item.plate = plate;
             tile.AddComponent<PointerEvents>().onPointerDown.AddListener(
                 item, [&item] { item.OnClick(); });
         });
