@@ -5,10 +5,8 @@
 #include <limits>
 #include <span>
 
-#include "game/FocusDraw.h"
 #include "game/GoNoGoJudge.h"
 #include "game/SequenceTrail.h"
-#include "game/SymbolDraw.h"
 #include "link/ColorWord.h"
 #include "platform/engine/Callback.h"
 #include "platform/engine/Engine.h"
@@ -28,8 +26,12 @@ double FrameTime() {
     return Engine::Current().FrameTime();
 }
 
-std::uint32_t WordOf(const Color& c) {
-    return ColorWord::Encode(c.r, c.g, c.b, c.a);
+// What a colour target shows: #RRGGBB.
+std::string HexOf(const Color& c) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%06X",
+                  static_cast<unsigned>(ColorWord::Encode(c.r, c.g, c.b, c.a) >> 8));
+    return hex;
 }
 
 }  // namespace
@@ -71,12 +73,8 @@ void GameManager::SendTint(int index, bool isOn) {
     if (!isOn)
         return _board.PutOut(index);
     // Drawn afresh at every lighting, so one module may show another on colour each time.
-    Color color = _board.restColor();
-    if (!_onColor.empty())
-        color = _onColor[static_cast<std::size_t>(_random(0, static_cast<int>(_onColor.size())))];
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "#%06X", static_cast<unsigned>(WordOf(color) >> 8));
-    _targetSymbol = hex;
+    const Color color = _dealer.OnColor(_board.restColor());
+    _targetSymbol = HexOf(color);
     _board.Light(index, color);
 }
 
@@ -112,7 +110,7 @@ void GameManager::SendManualColor(int index) {
 }
 
 void GameManager::SetModulesColors(std::vector<Color> onColor, Color offColor, bool isManualMode) {
-    _onColor = std::move(onColor);
+    _dealer.palette.on = std::move(onColor);
     _board.SetRestColor(offColor);
     InitTiles(isManualMode);
     SendAllTintFalse();
@@ -154,43 +152,50 @@ void GameManager::ArmTimeOut() {
 
 void GameManager::RandomColorGame() {
     // Only tiles with their module are drawn; with none the game waits, paused.
-    const std::vector<int> tiles = _board.ConnectedTiles();
-    if (!running() || _paused || tiles.empty())
+    const SequenceDealer::Deal deal = _dealer.Colour(Dealable(), _board.restColor());
+    if (deal.target == 0)
         return;
-    const int t = tiles[static_cast<std::size_t>(_random(0, static_cast<int>(tiles.size())))];
-    for (int k = 1; k <= _board.TileCount(); ++k)
-        SendTint(k, k == t);
-    Ref<LinkPeer> target = _board.PeerOf(t);
-    ArmTarget(t, target, _board.SendToAll(NetCode::ColorGame, 0, target.Get()));
-    ArmTimeOut();
+    _targetSymbol = HexOf(deal.lit.front().color);
+    LightAndArm(deal);
 }
 
 void GameManager::RandomGoNoGoGame() {
-    const std::vector<int> tiles = _board.ConnectedTiles();
-    if (!running() || _paused || tiles.empty())
+    const SequenceDealer::Deal deal = _dealer.GoNoGo(Dealable());
+    if (deal.target == 0)
         return;
-    const int t = tiles[static_cast<std::size_t>(_random(0, static_cast<int>(tiles.size())))];
-    const bool noGo = _random(0, 100) < _noGoPercent;
+    LightAndArm(deal);
+    _pendingNoGo = deal.noGo;
+}
+
+std::vector<int> GameManager::Dealable() const {
+    if (!running() || _paused)
+        return {};
+    return _board.ConnectedTiles();
+}
+
+void GameManager::LightAndArm(const SequenceDealer::Deal& deal) {
     for (int k = 1; k <= _board.TileCount(); ++k) {
-        if (k == t)
-            _board.Light(k, noGo ? _noGoColor : _goColor);
+        auto lit = std::find_if(deal.lit.begin(), deal.lit.end(),
+                                [k](const SequenceDealer::Lit& l) { return l.module == k; });
+        if (lit != deal.lit.end())
+            _board.Light(k, lit->color);
         else
-            SendTint(k, false);
+            _board.PutOut(k);
     }
-    Ref<LinkPeer> target = _board.PeerOf(t);
-    ArmTarget(t, target, _board.SendToAll(NetCode::ColorGame, 0, target.Get()));
-    _pendingNoGo = noGo;
+    // Every module is armed: a touch on another one, lit or dark, is an error.
+    Ref<LinkPeer> target = _board.PeerOf(deal.target);
+    ArmTarget(deal.target, target, _board.SendToAll(NetCode::ColorGame, 0, target.Get()));
     ArmTimeOut();
 }
 
 void GameManager::AllOutGame() {
-    const std::vector<int> tiles = _board.ConnectedTiles();
-    if (!running() || _paused || tiles.empty())
+    const std::vector<int> tiles = Dealable();
+    if (tiles.empty())
         return;
     std::vector<TouchJudge::Target> targets;
     _allOutSends.assign(static_cast<std::size_t>(_board.TileCount()), 0);
     for (int k : tiles) {
-        _board.Light(k, _goColor);
+        _board.Light(k, _dealer.palette.go);
         Ref<LinkPeer> peer = _board.PeerOf(k);
         _allOutSends[static_cast<std::size_t>(k - 1)] = _board.SendTo(NetCode::ColorGame, 0, peer);
         const LinkPeer* p = peer.Get();
@@ -202,30 +207,9 @@ void GameManager::AllOutGame() {
 }
 
 void GameManager::RandomFocoGame() {
-    // The draw picks among the tiles whose module is there: its k-th is tiles[k - 1].
-    const std::vector<int> tiles = _board.ConnectedTiles();
-    if (!running() || _paused || tiles.empty())
-        return;
-    const int n = static_cast<int>(tiles.size());
-    const FocusDraw draw =
-        FocusDraw::Draw(n, _distractors, static_cast<int>(_distractorColors.size()), _random);
-    auto tileOf = [&](int drawn) { return tiles[static_cast<std::size_t>(drawn - 1)]; };
-    std::vector<const Color*> colorOf(static_cast<std::size_t>(_board.TileCount()), nullptr);
-    colorOf[static_cast<std::size_t>(tileOf(draw.target) - 1)] = &_goColor;
-    for (const FocusDraw::Distractor& d : draw.distractors)
-        colorOf[static_cast<std::size_t>(tileOf(d.module) - 1)] =
-            &_distractorColors[static_cast<std::size_t>(d.color)];
-    for (int k = 1; k <= _board.TileCount(); ++k) {
-        if (const Color* color = colorOf[static_cast<std::size_t>(k - 1)])
-            _board.Light(k, *color);
-        else
-            SendTint(k, false);
-    }
-    // Every module is armed: a touch on a distractor, or on a dark one, is an error.
-    const int t = tileOf(draw.target);
-    Ref<LinkPeer> target = _board.PeerOf(t);
-    ArmTarget(t, target, _board.SendToAll(NetCode::ColorGame, 0, target.Get()));
-    ArmTimeOut();
+    const SequenceDealer::Deal deal = _dealer.Focus(Dealable());
+    if (deal.target != 0)
+        LightAndArm(deal);
 }
 
 void GameManager::AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch) {
@@ -259,19 +243,15 @@ int GameManager::SequencesDone() const {
 
 template <class Send>
 int GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
-    const std::vector<int> tiles = _board.ConnectedTiles();
-    const int n = static_cast<int>(tiles.size());
-    if (!running() || _paused || n == 0 || _board.TileCount() > maxTiles)
+    const std::vector<int> modules = Dealable();
+    if (modules.empty() || _board.TileCount() > maxTiles)
         return 0;
-    std::vector<int> symbols = SymbolDraw::Distinct(n, first, last, _random);
     int greatest = 0;
-    for (std::size_t j = 0; j < symbols.size() && j < tiles.size(); ++j) {
-        const int k = tiles[j];
-        const int symbol = symbols[j];
-        const std::uint64_t armSend = send(k, symbol);
-        if (symbol > greatest) {
-            greatest = symbol;
-            ArmTarget(k, _board.PeerOf(k), armSend);
+    for (const SequenceDealer::Shown& shown : _dealer.Symbols(modules, first, last)) {
+        const std::uint64_t armSend = send(shown.module, shown.symbol);
+        if (shown.symbol > greatest) {
+            greatest = shown.symbol;
+            ArmTarget(shown.module, _board.PeerOf(shown.module), armSend);
         }
     }
     ArmTimeOut();
@@ -557,21 +537,21 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
             SetModulesColors(settings.onColors, settings.offColor, false);
             RandomColorGame();  // the first target lights at once
         } else if (gameMode == GameMode::IrNoIr) {
-            _goColor = settings.goColor;
-            _noGoColor = settings.noGoColor;
-            _noGoPercent = settings.noGoPercent;
+            _dealer.palette.go = settings.goColor;
+            _dealer.palette.noGo = settings.noGoColor;
+            _dealer.palette.noGoPercent = settings.noGoPercent;
             SetModulesColors({settings.goColor}, settings.offColor, false);
             RandomGoNoGoGame();
         } else if (gameMode == GameMode::Foco) {
-            _goColor = settings.onColors.front();
-            _distractorColors = settings.distractorColors;
-            _distractors = settings.distractors;
-            SetModulesColors({_goColor}, settings.offColor, false);
+            _dealer.palette.go = settings.onColors.front();
+            _dealer.palette.distractors = settings.distractorColors;
+            _dealer.palette.distractorCount = settings.distractors;
+            SetModulesColors({settings.onColors.front()}, settings.offColor, false);
             RandomFocoGame();
         } else if (gameMode == GameMode::Todos) {
-            _goColor = settings.onColors.front();
+            _dealer.palette.go = settings.onColors.front();
             _allOutSets = 0;
-            SetModulesColors({_goColor}, settings.offColor, false);
+            SetModulesColors({settings.onColors.front()}, settings.offColor, false);
             AllOutGame();
         } else {
             _board.SetRestColor(Color::Clear());

@@ -10,6 +10,7 @@
 #include "game/GameSettings.h"
 #include "game/ModuleBoard.h"
 #include "game/Secuencia.h"
+#include "game/SequenceDealer.h"
 #include "game/TouchJudge.h"
 #include "link/NetCode.h"
 #include "link/UDPServer.h"
@@ -28,11 +29,11 @@
 namespace Brellix {
 
 // The hub's game controller. It runs the chain of sequences of a game on the modules of the
-// board (ModuleBoard: tiles, their modules and their lighting), hands every touch report to its
-// judge (TouchJudge, with the link's stamps of the report and of the target's arming), keeps the
-// game clock (GameClock), and hands the recorded sequences over when the game ends. Only modules
-// that hold a tile may touch, and only while the game runs. The component's enabled flag is the
-// game-running flag.
+// board (ModuleBoard: tiles, their modules and their lighting) as its dealer draws them
+// (SequenceDealer), hands every touch report to its judge (TouchJudge, with the link's stamps of
+// the report and of the target's arming), keeps the game clock (GameClock), and hands the
+// recorded sequences over when the game ends. Only modules that hold a tile may touch, and only
+// while the game runs. The component's enabled flag is the game-running flag.
 //
 // Module number k (1..n, n tiles on the board) is the tile at position k-1 of the board, and
 // that tile stands for one module by its address (paired, or bound at the start of the game to
@@ -123,7 +124,7 @@ class GameManager : public Component {
     // What the target shows: its letter, its number or its colour (#RRGGBB).
     const std::string& targetSymbol() const { return _targetSymbol; }
 
-    void SetRandomRange(RandomRange random) { _random = std::move(random); }
+    void SetRandomRange(RandomRange random) { _dealer.SetRandomRange(std::move(random)); }
 
     static constexpr const char* NoConnection = "No hay conexión con los módulos";
     static constexpr const char* AllLost =
@@ -150,6 +151,10 @@ class GameManager : public Component {
     // returned (0 when nothing was shown).
     template <class Send>
     int RandomSymbolGame(int maxTiles, int first, int last, Send send);
+    // The modules a sequence may be dealt among now: none while the game is stopped or paused.
+    std::vector<int> Dealable() const;
+    // Lights the deal's modules, puts the others out, and arms every module for its target.
+    void LightAndArm(const SequenceDealer::Deal& deal);
     // All-out: a touch on one of the set's modules, and the set's end.
     void AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch);
     void EndAllOutSet();
@@ -172,24 +177,18 @@ class GameManager : public Component {
     double _beetwenTime = 0;
     double _timeoutTime = 0;
     ModuleBoard _board{server, sandboxModules};
-    std::vector<Color> _onColor;  // a lit module takes one of these, drawn afresh every time
+    SequenceDealer _dealer;
     // The target's peer and the send number of its arming; the rest of the pending target is
     // the judge's.
     Ref<LinkPeer> _peerPending;
     std::uint64_t _armSend = 0;
     TouchJudge _judge;
-    // Go/no-go: the two colours, the share of no-go lightings and whether the pending one is.
-    Color _goColor = Color::Clear();
-    Color _noGoColor = Color::Clear();
-    int _noGoPercent = 0;
-    bool _pendingNoGo = false;
+    bool _pendingNoGo = false;  // go/no-go: the pending target is lit in the no-go colour
     // All-out: the set's judge, the arming send number of each module (by module number - 1),
     // and how many sets have ended.
     AllOutJudge _allOut;
     std::vector<std::uint64_t> _allOutSends;
     int _allOutSets = 0;
-    std::vector<Color> _distractorColors;
-    int _distractors = 0;
     RateLimitedLog _strangerLog;
     std::vector<Secuencia> _secuencias;
     std::string _targetSymbol;
@@ -200,7 +199,6 @@ class GameManager : public Component {
     bool _screenStarted = false;
     bool _paused = false;
     std::optional<Listing> _lastListing;
-    RandomRange _random = UnseededRandomRange();
 };
 
 }  // namespace Brellix
