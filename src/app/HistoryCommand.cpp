@@ -175,11 +175,12 @@ Status Export(HistoryStore& store, const HistoryOptions& o) {
     }
     if (!o.xls.empty()) {
         for (const auto& [session, trials] : sessions) {
-            std::filesystem::path written;
-            if (auto failure = HistoryWorkbooks::Write(session, trials, o.xls, &written))
+            ErrorOr<std::filesystem::path> written =
+                HistoryWorkbooks::Write(session, trials, o.xls);
+            if (written.IsError())
                 return Error{"No se pudo escribir el libro de la sesión " +
-                             std::to_string(session.id) + ": " + *failure};
-            Say(written.string());
+                             std::to_string(session.id) + ": " + written.GetError().message};
+            Say(written->string());
         }
     }
     return {};

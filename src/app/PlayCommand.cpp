@@ -110,9 +110,9 @@ bool ExportResults(const std::string& dir, HubGamePanel& game, const std::string
     if (InputField* description = results->descriptionInput.Get())
         description->text = "Juego " + mode;
     auto saved = ResultsFile::Save(results->Contents(), dir, ResultsFile::LocalNow());
-    if (!saved.IsOk()) {
+    if (saved.IsError()) {
         std::fprintf(stderr, "brellix play: no se pudieron guardar los resultados: %s\n",
-                     saved.Error().c_str());
+                     saved.GetError().message.c_str());
         return false;
     }
     Say("resultados guardados en " + saved.Value().string());

@@ -159,10 +159,11 @@ void ScoreboardUI::ShareResults() {
     }
     const std::filesystem::path folder = resultsFolder();
     const std::tm now = ResultsFile::LocalNow();
-    Result<std::filesystem::path> saved = ResultsFile::Save(Contents(), folder, now);
-    if (!saved.IsOk()) {
-        Log::Error("No se pudo guardar el libro de resultados: " + saved.Error());
-        ShowShareStatus("No se pudieron guardar los resultados.\n" + saved.Error());
+    ErrorOr<std::filesystem::path> saved = ResultsFile::Save(Contents(), folder, now);
+    if (saved.IsError()) {
+        const std::string& why = saved.GetError().message;
+        Log::Error("No se pudo guardar el libro de resultados: " + why);
+        ShowShareStatus("No se pudieron guardar los resultados.\n" + why);
         return;
     }
     Log::Info("Resultados guardados en " + saved.Value().string());
