@@ -23,9 +23,8 @@ void FrameCapture::WritePending(const Window& window) {
     int width = 0, height = 0;
     auto pixels = window.ReadPixels(width, height);
     for (auto& path : _pending) {
-        ErrorOr<void> written = pixels.empty()
-                                    ? ErrorOr<void>(Error{"no se pudo leer el cuadro dibujado"})
-                                    : WritePng(path, width, height, pixels);
+        Status written = pixels.empty() ? Status(Error{"no se pudo leer el cuadro dibujado"})
+                                        : WritePng(path, width, height, pixels);
         if (written)
             Log::Info("Captura guardada en " + path.string());
         else
@@ -41,8 +40,8 @@ bool FrameCapture::Written(const std::filesystem::path& path) const {
     return found != _written.end() && found->second;
 }
 
-ErrorOr<void> FrameCapture::WritePng(const std::filesystem::path& path, int width, int height,
-                                     const std::vector<std::uint8_t>& rgba) {
+Status FrameCapture::WritePng(const std::filesystem::path& path, int width, int height,
+                              const std::vector<std::uint8_t>& rgba) {
     // Encoded in memory first: the file is then written by the atomic writer, which checks every
     // write, where stb's own file output would not notice a full disk.
     std::string png;
