@@ -165,12 +165,12 @@ Status Export(HistoryStore& store, const HistoryOptions& o) {
         // It names people: readable by its owner only, like the store.
         AtomicFile::Options options;
         options.mode = 0600;
-        auto fill = [&text](std::ostream& out) -> AtomicFile::Failure {
+        auto fill = [&text](std::ostream& out) -> Status {
             out << text;
-            return std::nullopt;
+            return {};
         };
-        if (auto failure = AtomicFile::Write(o.csv, fill, options))
-            return Error{"No se pudo escribir " + o.csv + ": " + *failure};
+        if (Status written = AtomicFile::Write(o.csv, fill, options); written.IsError())
+            return Error{"No se pudo escribir " + o.csv + ": " + written.GetError().message};
         Say(Sessions(sessions.size()) + " en " + o.csv);
     }
     if (!o.xls.empty()) {

@@ -49,19 +49,9 @@ ErrorOr<std::filesystem::path> ResultsFile::Save(const ResultsWorkbook& content,
 }
 
 Status ResultsFile::Write(const Workbook& workbook, const std::filesystem::path& path) {
-    const AtomicFile::Failure failure =
-        AtomicFile::Write(path,
-                          [&](std::ostream& out) -> AtomicFile::Failure {
-                              Status written = workbook.Write(out);
-                              if (written.IsError())
-                                  return written.GetError().message;
-                              return std::nullopt;
-                          },
-                          // Exported to be shared: readable by others.
-                          {.mode = 0644});
-    if (failure)
-        return Error{*failure};
-    return {};
+    return AtomicFile::Write(path, [&](std::ostream& out) { return workbook.Write(out); },
+                             // Exported to be shared: readable by others.
+                             {.mode = 0644});
 }
 
 }  // namespace Brellix

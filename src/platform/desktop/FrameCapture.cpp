@@ -51,16 +51,12 @@ Status FrameCapture::WritePng(const std::filesystem::path& path, int width, int 
     };
     if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4))
         return Error{"no se pudo codificar la imagen PNG"};
-    const AtomicFile::Failure failure =
-        AtomicFile::Write(path,
-                          [&](std::ostream& out) -> AtomicFile::Failure {
-                              out.write(png.data(), static_cast<std::streamsize>(png.size()));
-                              return std::nullopt;
-                          },
-                          {.createFolder = true, .mode = 0644});
-    if (failure)
-        return Error{*failure};
-    return {};
+    return AtomicFile::Write(path,
+                             [&](std::ostream& out) -> Status {
+                                 out.write(png.data(), static_cast<std::streamsize>(png.size()));
+                                 return {};
+                             },
+                             {.createFolder = true, .mode = 0644});
 }
 
 }  // namespace Brellix
