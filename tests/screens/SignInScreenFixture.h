@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "platform/web/CurlTransport.h"
 #include "platform/web/LoopbackServer.h"
 #include "platform/web/WebFixture.h"
 #include "screens/AppScreens.h"
@@ -21,8 +22,10 @@ class SignInScreenTest : public WebTest {
   protected:
     TempHome home;
     LoopbackServer server;
+    CurlTransport web;
 
     void SetUp() override {
+        engine.Provide<WebTransport>(web);
         Input::Reset();
         engine.SetInputHook([] { Input::BeginFrame(); });
         AppScreens::RegisterAll(engine.Screens());
