@@ -57,9 +57,8 @@ void GameManager::ScreenStart() {
                                       ReceiveTouch(peer, data, receivedAt);
                                   });
         }
-        hub->onModuleLost.AddListener(*this,
-                                      [this](const NetAddress& address) { OnModuleLost(address); });
-        hub->onModuleConnected.AddListener(*this, [this](LinkPeer& peer) { OnModuleBack(peer); });
+        hub->onModuleLost.AddListener(*this, &GameManager::OnModuleLost);
+        hub->onModuleConnected.AddListener(*this, &GameManager::OnModuleBack);
     }
 }
 
