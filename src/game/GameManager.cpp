@@ -1,9 +1,6 @@
 #include "game/GameManager.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <limits>
-#include <span>
 
 #include "game/GoNoGoJudge.h"
 #include "game/SequenceTrail.h"
@@ -173,14 +170,7 @@ std::vector<int> GameManager::Dealable() const {
 }
 
 void GameManager::LightAndArm(const SequenceDealer::Deal& deal) {
-    for (int k = 1; k <= _board.TileCount(); ++k) {
-        auto lit = std::find_if(deal.lit.begin(), deal.lit.end(),
-                                [k](const SequenceDealer::Lit& l) { return l.module == k; });
-        if (lit != deal.lit.end())
-            _board.Light(k, lit->color);
-        else
-            _board.PutOut(k);
-    }
+    _board.Show(deal.lit);
     // Every module is armed: a touch on another one, lit or dark, is an error.
     Ref<LinkPeer> target = _board.PeerOf(deal.target);
     ArmTarget(deal.target, target, _board.SendToAll(NetCode::ColorGame, 0, target.Get()));
@@ -192,14 +182,12 @@ void GameManager::AllOutGame() {
     if (tiles.empty())
         return;
     std::vector<TouchJudge::Target> targets;
-    _allOutSends.assign(static_cast<std::size_t>(_board.TileCount()), 0);
     for (int k : tiles) {
         _board.Light(k, _dealer.palette.go);
-        Ref<LinkPeer> peer = _board.PeerOf(k);
-        _allOutSends[static_cast<std::size_t>(k - 1)] = _board.SendTo(NetCode::ColorGame, 0, peer);
-        const LinkPeer* p = peer.Get();
+        const LinkPeer* p = _board.PeerOf(k).Get();
         targets.push_back({k, p ? p->Id() : -1, FrameTime()});
     }
+    _board.Arm(tiles);
     _allOut.SetRules(_judge.GetRules());
     _allOut.Arm(targets, _allOutSets + 1);
     ArmTimeOut();
@@ -212,9 +200,8 @@ void GameManager::RandomFocoGame() {
 }
 
 void GameManager::AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch) {
-    if (const int k = _board.TileOf(peer);
-        k >= 1 && static_cast<std::size_t>(k) <= _allOutSends.size())
-        touch.armSentAt = peer.SentAt(_allOutSends[static_cast<std::size_t>(k - 1)]);
+    if (const std::uint64_t armed = _board.ArmSend(peer))
+        touch.armSentAt = peer.SentAt(armed);
     AllOutJudge::Verdict v = _allOut.OnTouch(touch);
     if (!v.record)
         return;  // a module already dark

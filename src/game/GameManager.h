@@ -184,10 +184,8 @@ class GameManager : public Component {
     std::uint64_t _armSend = 0;
     TouchJudge _judge;
     bool _pendingNoGo = false;  // go/no-go: the pending target is lit in the no-go colour
-    // All-out: the set's judge, the arming send number of each module (by module number - 1),
-    // and how many sets have ended.
+    // All-out: the set's judge and how many sets have ended.
     AllOutJudge _allOut;
-    std::vector<std::uint64_t> _allOutSends;
     int _allOutSets = 0;
     RateLimitedLog _strangerLog;
     std::vector<Secuencia> _secuencias;

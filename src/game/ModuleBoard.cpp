@@ -1,5 +1,7 @@
 #include "game/ModuleBoard.h"
 
+#include <algorithm>
+
 #include "link/ColorWord.h"
 
 namespace Brellix {
@@ -113,9 +115,35 @@ void ModuleBoard::RestAll() const {
     SendToAll(NetCode::Tint, WordOf(_restColor));
 }
 
+void ModuleBoard::Show(std::span<const ModuleLight> lit) {
+    for (int k = 1; k <= TileCount(); ++k) {
+        auto light = std::find_if(lit.begin(), lit.end(),
+                                  [k](const ModuleLight& l) { return l.module == k; });
+        if (light != lit.end())
+            Light(k, light->color);
+        else
+            PutOut(k);
+    }
+}
+
 std::uint64_t ModuleBoard::LitSend(const LinkPeer& peer) const {
     auto lit = _litSends.find(peer.Id());
     return lit == _litSends.end() ? 0 : lit->second;
+}
+
+void ModuleBoard::Arm(std::span<const int> indices) {
+    _armSends.clear();
+    for (int k : indices) {
+        Ref<LinkPeer> peer = PeerOf(k);
+        const std::uint64_t sent = SendTo(NetCode::ColorGame, 0, peer);
+        if (const LinkPeer* p = peer.Get(); p && sent != 0)
+            _armSends[p->Id()] = sent;
+    }
+}
+
+std::uint64_t ModuleBoard::ArmSend(const LinkPeer& peer) const {
+    auto armed = _armSends.find(peer.Id());
+    return armed == _armSends.end() ? 0 : armed->second;
 }
 
 }  // namespace Brellix

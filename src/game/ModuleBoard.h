@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
+#include "game/ModuleLight.h"
 #include "link/NetCode.h"
 #include "link/UDPServer.h"
 #include "platform/engine/Ref.h"
@@ -55,14 +57,23 @@ class ModuleBoard {
     void RestAll() const;
     const Color& restColor() const { return _restColor; }
     void SetRestColor(const Color& color) { _restColor = color; }
+    // Lights each of `lit` in its colour and puts every other module out.
+    void Show(std::span<const ModuleLight> lit);
     // The send number of the colour that last lit `peer`'s module; 0 when none did.
     std::uint64_t LitSend(const LinkPeer& peer) const;
+
+    // Arms modules `indices` for a touch each, replacing every earlier arming of this kind: for
+    // the sequences that wait on several modules at once.
+    void Arm(std::span<const int> indices);
+    // The send number of the arming of `peer`'s module; 0 when it is not armed.
+    std::uint64_t ArmSend(const LinkPeer& peer) const;
 
   private:
     const Ref<UDPServer>& _hub;
     const Ref<SandboxModules>& _tiles;
     Color _restColor = Color::Clear();
     std::map<int, std::uint64_t> _litSends;  // by peer id
+    std::map<int, std::uint64_t> _armSends;  // by peer id
 };
 
 }  // namespace Brellix

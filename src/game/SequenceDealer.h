@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "game/ModuleLight.h"
 #include "platform/ui/Color.h"
 #include "services/RandomRange.h"
 
@@ -22,11 +23,7 @@ class SequenceDealer {
         std::vector<Color> distractors;
         int distractorCount = 0;
     };
-    struct Lit {
-        int module;
-        Color color;
-        bool operator==(const Lit&) const = default;
-    };
+    using Lit = ModuleLight;
     // One sequence: its target (0 when nothing could be dealt) and every module it lights.
     struct Deal {
         int target = 0;
