@@ -11,12 +11,14 @@
 #include "platform/log/LogFile.h"
 #include "screens/HubAddress.h"
 #include "screens/RemoteScreen.h"
+#include "scripted/WindowScript.h"
 
 int main(int argc, char** argv) {
     using namespace Brellix;
     CLI::App app{"Brellix: entrenamiento de reacción con módulos de luz y toque", "brellix"};
     SpanishCommandLine::Prepare(app, "brellix " BRELLIX_VERSION);
     CommandLine commandLine(app);
+    WindowScript script(app);
     std::string hub;
     app.add_option("--hub", hub,
                    "Abre la pantalla remota conectada a esta central, HOST[:PUERTO] (sin ella, el "
@@ -48,5 +50,7 @@ int main(int argc, char** argv) {
         if (options.screen.empty())
             options.screen = RemoteScreen::Name;
     }
-    return Application::Run(options);
+    FrameHooks hooks;
+    script.Register(hooks);
+    return Application::Run(options, hooks);
 }
