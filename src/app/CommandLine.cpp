@@ -46,7 +46,7 @@ SettingsFile::Values CommandLine::Settings() const {
         values.fps = *_fps;
     ApplyGivenLinkOptions(*_app, _link, values.link);
     if (_accountUrl)
-        values.link.appUrl = *_accountUrl;
+        values.accountUrl = *_accountUrl;
     return values;
 }
 

@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include "account/AccountConfig.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/Subcommands.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     LogFile log(AppFolders::State() / "brellix.log");
     auto settings = commandLine.Settings();
     Config::Current() = settings.link;
+    AccountConfig::Url() = settings.accountUrl;
     // The command line, else the settings file, else the default file.
     if (HistoryLocation::Current().empty())
         HistoryLocation::Current() =

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "account/AccountConfig.h"
 #include "account/Login.h"
-#include "link/Config.h"
 #include "platform/log/Log.h"
 #include "platform/storage/TempHome.h"
 #include "platform/ui/InputField.h"
@@ -44,8 +44,8 @@ class LoginTest : public WebTest {
     Ref<Object> panel;
     Outcomes* outcomes = nullptr;
 
-    void SetUp() override { Config::Current().appUrl = server.Url(); }
-    void TearDown() override { Config::Reset(); }
+    void SetUp() override { AccountConfig::Url() = server.Url(); }
+    void TearDown() override { AccountConfig::Reset(); }
 
     // The two text fields of the screen, wired to `screen`.
     static void AddFields(Object& root, Login& screen) {

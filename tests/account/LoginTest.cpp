@@ -277,14 +277,14 @@ TEST_F(LoginKeyringTest, PasswordSignInThatFailsSaysWhyLogsAndStoresNothing) {
                "El servicio de cuentas respondió con el código 500"},
           Case{"closed port", closed.Url(), std::nullopt, std::string(Login::UnreachableText)},
           Case{"never answers", silent.Url(), std::nullopt, std::string(Login::TimedOutText)},
-          Case{"unconfigured address", std::string(Config::DefaultAppUrl), std::nullopt,
+          Case{"unconfigured address", std::string(AccountConfig::DefaultUrl), std::nullopt,
                std::string(Login::NotConfiguredText)},
           Case{"plain http elsewhere", "http://cuentas.example.com", std::nullopt,
                std::string(Login::InsecureText)}}) {
         SCOPED_TRACE(c.name);
         if (c.reply)
             server.Answer("POST", "/api/login", {*c.reply});
-        Config::Current().appUrl = c.url;
+        AccountConfig::Url() = c.url;
         LogCapture lines;
         OpenScreen();
         login->inputEmail->text = "ana@example.com";
@@ -451,7 +451,7 @@ TEST_F(LoginKeyringTest, ATokenIsKeptWhenTheServiceIsOnlyDownOrBusy) {
 TEST_F(LoginKeyringTest, TokenCheckWithoutAnAnswerReportsEmptyTextAndKeepsTheToken) {
     StoreSignIn("tok", "ana@example.com", "pw");
     StalledServer silent;
-    Config::Current().appUrl = silent.Url();
+    AccountConfig::Url() = silent.Url();
     OpenScreen();
     login->LoginUser();
     FinishSignIns();
@@ -502,7 +502,7 @@ TEST_F(LoginKeyringTest, ASecondPressWhileWaitingDoesNothingAndCancelAbandonsThe
     EXPECT_FALSE(login->SignInRunning());
 
     StalledServer silent;
-    Config::Current().appUrl = silent.Url();
+    AccountConfig::Url() = silent.Url();
     login->inputEmail->text = "otro@example.com";
     login->LoginUser();
     StepFrames(3);
@@ -530,7 +530,7 @@ TEST_F(LoginKeyringTest, BinaryAnswersGiveWellFormedRequestsAndLines) {
 
 TEST_F(LoginKeyringTest, ScreenLeftDuringASignInReportsNothing) {
     StalledServer silent;
-    Config::Current().appUrl = silent.Url();
+    AccountConfig::Url() = silent.Url();
     OpenScreen();
     Outcomes& elsewhere = scene().CreateRoot("otra pantalla").AddComponent<Outcomes>();
     elsewhere.Watch(*login);

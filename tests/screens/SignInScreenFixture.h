@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "account/AccountConfig.h"
 #include "link/Config.h"
 #include "platform/input/Input.h"
 #include "platform/storage/TempHome.h"
@@ -26,11 +27,12 @@ class SignInScreenTest : public WebTest {
         Input::Reset();
         engine.SetInputHook([] { Input::BeginFrame(); });
         AppScreens::RegisterAll(engine.Screens());
-        Config::Current().appUrl = server.Url();
+        AccountConfig::Url() = server.Url();
     }
     void TearDown() override {
         engine.Shutdown();
         Config::Reset();
+        AccountConfig::Reset();
         Input::Reset();
     }
 
