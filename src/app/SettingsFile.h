@@ -6,7 +6,7 @@
 
 #include "account/AccountConfig.h"
 #include "link/Config.h"
-#include "platform/engine/ErrorOrFwd.h"
+#include "platform/engine/ErrorOr.h"
 
 namespace Brellix {
 
@@ -30,7 +30,7 @@ class SettingsFile {
 
     static std::filesystem::path DefaultPath();  // ~/.config/brellix/settings.json
     static Values Load(const std::filesystem::path& path);
-    static ErrorOr<void> Write(const std::filesystem::path& path, const Values& values);
+    static Status Write(const std::filesystem::path& path, const Values& values);
 };
 
 }  // namespace Brellix
