@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "game/AllOutJudge.h"
-#include "game/GameMode.h"
 #include "game/GameSettings.h"
-#include "game/Secuencia.h"
 #include "game/TouchJudge.h"
 #include "link/LinkPeer.h"
 #include "link/NetCode.h"
@@ -19,6 +17,8 @@
 #include "platform/log/RateLimitedLog.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Text.h"
+#include "records/GameMode.h"
+#include "records/Secuencia.h"
 #include "results/ScoreboardUI.h"
 #include "services/RandomRange.h"
 #include "setup/SandboxModules.h"
