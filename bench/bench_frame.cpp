@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/engine/Engine.h"
-#include "services/Timer.h"
+#include "platform/engine/Timer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "link/Config.h"
+#include "account/AccountConfig.h"
 #include "platform/device/DeviceInfo.h"
 
 namespace Brellix {
@@ -30,7 +30,7 @@ AccountApi::AccountApi(std::string baseUrl, std::string uuid, std::string device
 }
 
 AccountApi AccountApi::ForThisDevice() {
-    return AccountApi(Config::AppUrl(), DeviceInfo().DeviceUniqueIdentifier(),
+    return AccountApi(AccountConfig::Url(), DeviceInfo().DeviceUniqueIdentifier(),
                       DeviceInfo::DeviceName(), std::string(DeviceInfo::PlatformName()));
 }
 

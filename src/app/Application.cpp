@@ -1,7 +1,5 @@
 #include "app/Application.h"
 
-#include "app/ArmedButtonPresser.h"
-#include "app/HubSimulation.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FramePacer.h"
@@ -13,7 +11,7 @@
 
 namespace Brellix {
 
-int Application::Run(const Options& options) {
+int Application::Run(const Options& options, const FrameHooks& hooks) {
     MonotonicClock clock;
     Engine engine(clock);
     EnetEndpointFactory endpoints(engine.GetClock());
@@ -38,11 +36,6 @@ int Application::Run(const Options& options) {
     auto desktop = Desktop::Open(engine, desktopOptions);
     if (!desktop)
         return 1;
-    for (auto& click : options.clicks)
-        desktop->SchedulePointer(click.action, click.at, click.frame);
-    HubSimulation simulation(options.simulate, endpoints);
-    ArmedButtonPresser presser(options.pressWhenArmed);
-
     // The first screen is built at the end of the first frame, like every later screen load.
     engine.Screens().Load(start);
     auto screenshot = options.screenshot.empty() ? std::filesystem::path{}
@@ -51,6 +44,7 @@ int Application::Run(const Options& options) {
     // With vsync, presenting waits for the display; a frame that presented nothing (its picture
     // was already on the screen) waits for its slot instead.
     FramePacer pacer(options.fps);
+    hooks.Run(engine);
     while (!engine.QuitRequested() &&
            (options.frames == 0 || engine.FrameCount() < options.frames)) {
         if (!screenshot.empty() && options.frames != 0 &&
@@ -58,12 +52,8 @@ int Application::Run(const Options& options) {
             desktop->capture().Request(screenshot);
             captured = true;
         }
-        for (auto& capture : options.captures)
-            if (capture.frame == engine.FrameCount() + 1)
-                desktop->capture().Request(AppFolders::ResolveDataFile(capture.file));
         engine.RunFrame();
-        simulation.AfterFrame(engine);
-        presser.AfterFrame(engine);
+        hooks.Run(engine);
         if (!desktop->vsync() || !desktop->presentedLastFrame())
             pacer.WaitForNextFrame();
     }

@@ -2,10 +2,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "platform/desktop/SdlEvents.h"
-#include "platform/ui/Vector2.h"
+#include "platform/engine/FrameHooks.h"
 
 namespace Brellix {
 
@@ -20,23 +18,11 @@ class Application {
         int fps = 60;              // frame rate when there is no vsync; 0 for no pacing
         int width = 450;
         int height = 800;
-        int simulate = 4;  // virtual modules spawned for the hub screen; 0 for none
-        struct Click {
-            Vector2 at;
-            std::uint64_t frame;
-            SdlEvents::PointerAction action = SdlEvents::PointerAction::Click;
-        };
-        std::vector<Click> clicks;    // pointer events pushed into SDL's queue (tests)
-        bool pressWhenArmed = false;  // click the remote's button whenever it is armed (tests)
-        struct Capture {
-            std::string file;
-            std::uint64_t frame;
-        };
-        std::vector<Capture> captures;  // frames written as PNG files (tests, documentation)
     };
 
-    // The process's exit status.
-    static int Run(const Options& options);
+    // The process's exit status. The loop runs `hooks` between frames: whatever works the
+    // program from outside (the scripted drivers) comes in there, unknown to the loop.
+    static int Run(const Options& options, const FrameHooks& hooks);
 };
 
 }  // namespace Brellix

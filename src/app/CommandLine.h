@@ -24,13 +24,6 @@ class CommandLine {
     Application::Options _options;
     std::string _settingsPath;
     std::string _window;
-    // Pointer events to push, in the order given per kind.
-    std::vector<std::pair<SdlEvents::PointerAction, std::vector<std::string>>> _pointer{
-        {SdlEvents::PointerAction::Click, {}},
-        {SdlEvents::PointerAction::Press, {}},
-        {SdlEvents::PointerAction::Move, {}},
-        {SdlEvents::PointerAction::Release, {}}};
-    std::vector<std::string> _captures;
     std::optional<int> _fps;
     Config::Settings _link;  // the link and pod options given; only those given are used
     std::optional<std::string> _accountUrl;

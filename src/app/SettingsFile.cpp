@@ -21,7 +21,7 @@ using nlohmann::json;
 json ToJson(const SettingsFile::Values& v) {
     return json{{"port", v.link.appPort},      {"bindPort", v.link.bindPort},
                 {"key", v.link.keyConnection}, {"broadcast", v.link.broadcastAddress},
-                {"accountUrl", v.link.appUrl}, {"podsPort", v.link.podsPort},
+                {"accountUrl", v.accountUrl},  {"podsPort", v.link.podsPort},
                 {"podsBind", v.link.podsBind}, {"fps", v.fps},
                 {"history", v.history}};
 }
@@ -102,7 +102,7 @@ SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
         wrong = "\"key\" debe tener de 1 a 64 caracteres ASCII imprimibles";
     else if (!Read(document, "broadcast", values.link.broadcastAddress, NonEmpty))
         wrong = "\"broadcast\" no puede estar vacío";
-    else if (!Read(document, "accountUrl", values.link.appUrl, NonEmpty))
+    else if (!Read(document, "accountUrl", values.accountUrl, NonEmpty))
         wrong = "\"accountUrl\" no puede estar vacío";
     else if (!Read(document, "podsPort", values.link.podsPort, ValidBindPort))
         wrong = "\"podsPort\" debe ser un número de 0 a 65535";

@@ -4,22 +4,24 @@
 #include <filesystem>
 #include <string>
 
+#include "account/AccountConfig.h"
 #include "link/Config.h"
 #include "platform/engine/ErrorOr.h"
 
 namespace Brellix {
 
-// The program's settings: the link and account values of Config plus the frame rate, kept in
-// a JSON file that holds the connection key, so it is written atomically and private to its owner
-// (0600). A missing file is created with the defaults; a file that cannot be used (a folder, a
-// FIFO, unreadable, corrupt, too big, a value out of range) gives one warning and the defaults,
-// and is left as it is for the user to mend. It is read once, at start-up.
+// The program's settings: the link's values (Config), the account service's address and the
+// frame rate, kept in a JSON file that holds the connection key, so it is written atomically and
+// private to its owner (0600). A missing file is created with the defaults; a file that cannot be
+// used (a folder, a FIFO, unreadable, corrupt, too big, a value out of range) gives one warning and
+// the defaults, and is left as it is for the user to mend. It is read once, at start-up.
 class SettingsFile {
   public:
     static constexpr std::size_t MaxBytes = 64 * 1024;
 
     struct Values {
         Config::Settings link;
+        std::string accountUrl{AccountConfig::DefaultUrl};
         int fps = 60;
         // The athlete history: a SQLite file or a postgresql:// address; empty for the default
         // file. `--history` overrides it.

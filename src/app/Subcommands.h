@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "app/CommandLine.h"
-#include "app/PlayCommand.h"
-#include "app/ProbeCommand.h"
 #include "app/SettingsFile.h"
+#include "probe/ProbeCommand.h"
+#include "scripted/PlayCommand.h"
 #include "sim/ModulesCommand.h"
 
 namespace Brellix {

@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include "account/AccountConfig.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/Subcommands.h"
@@ -11,12 +12,14 @@
 #include "platform/log/LogFile.h"
 #include "screens/HubAddress.h"
 #include "screens/RemoteScreen.h"
+#include "scripted/WindowScript.h"
 
 int main(int argc, char** argv) {
     using namespace Brellix;
     CLI::App app{"Brellix: entrenamiento de reacción con módulos de luz y toque", "brellix"};
     SpanishCommandLine::Prepare(app, "brellix " BRELLIX_VERSION);
     CommandLine commandLine(app);
+    WindowScript script(app);
     std::string hub;
     app.add_option("--hub", hub,
                    "Abre la pantalla remota conectada a esta central, HOST[:PUERTO] (sin ella, el "
@@ -35,6 +38,7 @@ int main(int argc, char** argv) {
     LogFile log(AppFolders::State() / "brellix.log");
     auto settings = commandLine.Settings();
     Config::Current() = settings.link;
+    AccountConfig::Url() = settings.accountUrl;
     // The command line, else the settings file, else the default file.
     if (HistoryLocation::Current().empty())
         HistoryLocation::Current() =
@@ -48,5 +52,7 @@ int main(int argc, char** argv) {
         if (options.screen.empty())
             options.screen = RemoteScreen::Name;
     }
-    return Application::Run(options);
+    FrameHooks hooks;
+    script.Register(hooks);
+    return Application::Run(options, hooks);
 }

@@ -7,9 +7,9 @@
 #include "link/ColorWord.h"
 #include "platform/engine/Callback.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Timer.h"
 #include "platform/log/Log.h"
 #include "results/ClockText.h"
-#include "services/Timer.h"
 
 namespace Brellix {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/GameMode.h"
 #include "game/TouchJudge.h"
 #include "platform/ui/Color.h"
+#include "records/GameMode.h"
 
 namespace Brellix {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "game/ModuleLight.h"
+#include "link/LinkPeer.h"
 #include "link/NetCode.h"
 #include "link/UDPServer.h"
 #include "platform/engine/Ref.h"
-#include "platform/net/LinkPeer.h"
 #include "platform/ui/Color.h"
 #include "setup/ModuleItem.h"
 #include "setup/SandboxModules.h"

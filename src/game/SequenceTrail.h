@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/Secuencia.h"
+#include "records/Secuencia.h"
 
 namespace Brellix {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "game/Secuencia.h"
+#include "records/Secuencia.h"
 
 namespace Brellix {
 

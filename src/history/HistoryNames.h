@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "game/GameMode.h"
-#include "game/Secuencia.h"
+#include "records/GameMode.h"
+#include "records/Secuencia.h"
 
 namespace Brellix {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameMode.h"
+#include "records/GameMode.h"
 
 namespace Brellix {
 

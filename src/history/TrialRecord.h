@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/Secuencia.h"
+#include "records/Secuencia.h"
 
 namespace Brellix {
 

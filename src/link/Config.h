@@ -8,10 +8,9 @@
 
 namespace Brellix {
 
-// The fixed values of the link and of the account service. The ones a deployment must be able to
-// change (port, connection key, discovery address, account address) are settings: their defaults
-// are the built-in values, and the program sets them once at start-up from the settings file and
-// the command line.
+// The fixed values of the link. The ones a deployment must be able to change (port, connection
+// key, discovery address, the phones' page) are settings: their defaults are the built-in values,
+// and the program sets them once at start-up from the settings file and the command line.
 class Config {
   public:
     static constexpr int MaxConnections = 16;
@@ -25,8 +24,6 @@ class Config {
     // and send it (the link's connect data carries at most 256 bytes).
     static constexpr std::size_t MaxKeyLength = 64;
     static constexpr std::string_view DefaultBroadcastAddress = "255.255.255.255";
-    // Reserved domain: a fresh install contacts nothing until an address is configured.
-    static constexpr std::string_view DefaultAppUrl = "https://cuentas.brellix.invalid";
     static constexpr int DefaultPodsPort = 7080;  // the phones' page (TCP)
 
     struct Settings {
@@ -34,7 +31,6 @@ class Config {
         int bindPort = 0;  // the port a remote binds; 0 means appPort
         std::string keyConnection{DefaultKeyConnection};
         std::string broadcastAddress{DefaultBroadcastAddress};
-        std::string appUrl{DefaultAppUrl};
         int podsPort = DefaultPodsPort;  // 0: no page for phones
         std::string podsBind;            // address the phones' page binds; empty: every one
     };
@@ -45,7 +41,6 @@ class Config {
     }
     static const std::string& KeyConnection() { return Current().keyConnection; }
     static const std::string& BroadcastAddress() { return Current().broadcastAddress; }
-    static const std::string& AppUrl() { return Current().appUrl; }
 
     // Why `key` cannot be the connection key (Spanish, one line), or nothing when it can.
     static Status CheckKey(std::string_view key);

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "link/LinkPeer.h"
 #include "platform/engine/Ref.h"
-#include "platform/net/LinkPeer.h"
 
 namespace Brellix {
 

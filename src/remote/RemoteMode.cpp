@@ -5,9 +5,9 @@
 #include "link/ColorWord.h"
 #include "link/TouchReport.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Timer.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Presentation.h"
-#include "services/Timer.h"
 
 namespace Brellix {
 

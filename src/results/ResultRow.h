@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/Secuencia.h"
+#include "records/Secuencia.h"
 
 namespace Brellix {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/Secuencia.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Text.h"
+#include "records/Secuencia.h"
 #include "results/ResultRow.h"
 
 namespace Brellix {

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Callback.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Timer.h"
 #include "platform/files/AppFolders.h"
 #include "platform/log/Log.h"
 #include "platform/media/ScreenCapture.h"
@@ -16,7 +17,6 @@
 #include "results/ClockText.h"
 #include "results/GoNoGoSummary.h"
 #include "results/ResultsFile.h"
-#include "services/Timer.h"
 
 namespace Brellix {
 

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "game/Secuencia.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "records/Secuencia.h"
 #include "results/ReactionTimePlot.h"
 #include "results/ResultRow.h"
 #include "results/ResultsWorkbook.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/GameMode.h"
 #include "history/HistoryPlot.h"
 #include "history/SessionRecord.h"
 #include "platform/engine/Component.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "records/GameMode.h"
 
 namespace Brellix {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/Timer.h"
 #include "screens/AppScreens.h"
-#include "services/Timer.h"
 #include "services/UIUtils.h"
 
 namespace Brellix {

@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include "game/GameManager.h"
-#include "game/GameMode.h"
 #include "history/HistoryRecorder.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "records/GameMode.h"
 #include "results/ScoreboardUI.h"
 #include "setup/SandboxModules.h"
 #include "setup/SettingModules.h"

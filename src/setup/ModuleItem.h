@@ -3,10 +3,10 @@
 #include <functional>
 #include <optional>
 
+#include "link/LinkPeer.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
-#include "platform/net/NetAddress.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

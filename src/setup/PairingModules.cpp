@@ -5,8 +5,8 @@
 
 #include "link/Config.h"
 #include "link/UDPConnection.h"
+#include "platform/engine/Timer.h"
 #include "platform/text/ValueReading.h"
-#include "services/Timer.h"
 #include "setup/WholeNumber.h"
 
 namespace Brellix {

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "link/LinkPeer.h"
 #include "link/PeerTable.h"
 #include "link/UDPServer.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Ref.h"
-#include "platform/net/LinkPeer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/engine/Timer.h"
 #include "platform/input/Input.h"
-#include "services/Timer.h"
 #include "setup/WholeNumber.h"
 
 namespace Brellix {

@@ -2,8 +2,8 @@
 
 #include "platform/engine/Callback.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Timer.h"
 #include "platform/log/Log.h"
-#include "services/Timer.h"
 #include "singleplayer/Form.h"
 #include "singleplayer/RunDuration.h"
 #include "singleplayer/SettingsReader.h"

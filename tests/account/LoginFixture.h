@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "account/AccountConfig.h"
 #include "account/Login.h"
-#include "link/Config.h"
 #include "platform/engine/EngineFixture.h"
 #include "platform/log/Log.h"
 #include "platform/storage/TempHome.h"
@@ -47,8 +47,8 @@ class LoginTest : public EngineTest {
     Outcomes* outcomes = nullptr;
 
     LoginTest() { engine.Provide<WebTransport>(server); }
-    void SetUp() override { Config::Current().appUrl = server.Url(); }
-    void TearDown() override { Config::Reset(); }
+    void SetUp() override { AccountConfig::Url() = server.Url(); }
+    void TearDown() override { AccountConfig::Reset(); }
 
     // The two text fields of the screen, wired to `screen`.
     static void AddFields(Object& root, Login& screen) {

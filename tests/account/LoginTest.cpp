@@ -278,14 +278,14 @@ TEST_F(LoginKeyringTest, PasswordSignInThatFailsSaysWhyLogsAndStoresNothing) {
                std::string(Login::TimedOutText)},
           Case{"connection breaks", server.Url(), Reply::Broken("jwt=a medias", 0.1),
                std::string(Login::UnreachableText)},
-          Case{"unconfigured address", std::string(Config::DefaultAppUrl), std::nullopt,
+          Case{"unconfigured address", std::string(AccountConfig::DefaultUrl), std::nullopt,
                std::string(Login::NotConfiguredText)},
           Case{"plain http elsewhere", "http://cuentas.example.com", std::nullopt,
                std::string(Login::InsecureText)}}) {
         SCOPED_TRACE(c.name);
         if (c.reply)
             server.Answer("POST", "/api/login", {*c.reply});
-        Config::Current().appUrl = c.url;
+        AccountConfig::Url() = c.url;
         LogCapture lines;
         OpenScreen();
         login->inputEmail->text = "ana@example.com";

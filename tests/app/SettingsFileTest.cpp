@@ -32,12 +32,13 @@ TEST_F(SettingsFileTest, MissingFileIsCreatedWithTheDefaults) {
     ASSERT_TRUE(std::filesystem::exists(path));
     auto again = SettingsFile::Load(path);
     EXPECT_EQ(again.link.keyConnection, Config::DefaultKeyConnection);
-    EXPECT_EQ(again.link.appUrl, Config::DefaultAppUrl);
+    EXPECT_EQ(again.accountUrl, AccountConfig::DefaultUrl);
 }
 
 TEST_F(SettingsFileTest, ValuesInTheFileWinAndMissingOnesKeepTheirDefaults) {
     WriteFile(R"({"port": 7100, "key": "OtraClave", "broadcast": "127.255.255.255", "fps": 30,
-                  "podsPort": 8080, "podsBind": "192.168.1.20"})");
+                  "podsPort": 8080, "podsBind": "192.168.1.20",
+                  "accountUrl": "https://cuentas.ejemplo.org"})");
     auto values = SettingsFile::Load(path);
     EXPECT_EQ(values.link.appPort, 7100);
     EXPECT_EQ(values.link.keyConnection, "OtraClave");
@@ -46,6 +47,7 @@ TEST_F(SettingsFileTest, ValuesInTheFileWinAndMissingOnesKeepTheirDefaults) {
     EXPECT_EQ(values.fps, 30);
     EXPECT_EQ(values.link.podsPort, 8080);
     EXPECT_EQ(values.link.podsBind, "192.168.1.20");
+    EXPECT_EQ(values.accountUrl, "https://cuentas.ejemplo.org");
 }
 
 TEST_F(SettingsFileTest, BrokenFileGivesOneWarningAndTheDefaultsAndIsLeftAlone) {
@@ -58,6 +60,7 @@ TEST_F(SettingsFileTest, BrokenFileGivesOneWarningAndTheDefaultsAndIsLeftAlone) 
         R"({"fps": -5})",
         R"({"podsBind": "../../etc"})",
         R"({"podsPort": 65536})",
+        R"({"accountUrl": ""})",
         // The hub would refuse every module with a key it cannot send.
         "{\"key\": \"" + std::string(Config::MaxKeyLength + 1, 'k') + "\"}",
         R"({"key": "clave-española"})",
@@ -69,6 +72,7 @@ TEST_F(SettingsFileTest, BrokenFileGivesOneWarningAndTheDefaultsAndIsLeftAlone) 
         auto values = SettingsFile::Load(path);
         EXPECT_EQ(values.link.appPort, Config::DefaultAppPort) << text;
         EXPECT_EQ(values.fps, 60) << text;
+        EXPECT_EQ(values.accountUrl, AccountConfig::DefaultUrl) << text;
         EXPECT_EQ(log.Lines().size(), 1u) << text;
         std::ifstream file(path);
         std::string kept((std::istreambuf_iterator<char>(file)), {});

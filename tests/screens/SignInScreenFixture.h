@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "account/AccountConfig.h"
 #include "link/Config.h"
 #include "platform/engine/EngineFixture.h"
 #include "platform/input/Input.h"
@@ -29,11 +30,12 @@ class SignInScreenTest : public EngineTest {
         Input::Reset();
         engine.SetInputHook([] { Input::BeginFrame(); });
         AppScreens::RegisterAll(engine.Screens());
-        Config::Current().appUrl = server.Url();
+        AccountConfig::Url() = server.Url();
     }
     void TearDown() override {
         engine.Shutdown();
         Config::Reset();
+        AccountConfig::Reset();
         Input::Reset();
     }
 

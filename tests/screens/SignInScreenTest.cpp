@@ -88,11 +88,11 @@ TEST_F(SignInWithoutKeyring, OutcomeLineForEachAnswerAndOnlySuccessReturnsToTheS
              Case{"no service", "https://nadie.example", 0, "",
                   "No se pudo iniciar sesión: No se puede conectar con el servicio de cuentas",
                   false},
-             Case{"not configured", std::string(Config::DefaultAppUrl), 0, "",
+             Case{"not configured", std::string(AccountConfig::DefaultUrl), 0, "",
                   "No se pudo iniciar sesión: No hay un servicio de cuentas configurado", false},
          }) {
         SCOPED_TRACE(c.name);
-        Config::Current().appUrl = c.url.empty() ? server.Url() : c.url;
+        AccountConfig::Url() = c.url.empty() ? server.Url() : c.url;
         server.Answer("POST", "/api/login", {{c.loginStatus, c.loginAnswer}});
         server.Answer("GET", "/api/login", {{200, "ok"}});
         Accept();

@@ -85,7 +85,9 @@ class SignInWindowTest : public SignInScreenTest {
         for (auto& a : args)
             argv.push_back(a.c_str());
         app.parse(static_cast<int>(argv.size()), argv.data());
-        Config::Current() = commandLine.Settings().link;
+        const SettingsFile::Values settings = commandLine.Settings();
+        Config::Current() = settings.link;
+        AccountConfig::Url() = settings.accountUrl;
     }
 
     // One click and a person's pause before the next: clicks closer than a double click's

@@ -2,9 +2,9 @@
 
 #include "link/Config.h"
 #include "link/UDPConnection.h"
+#include "platform/engine/Timer.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
-#include "services/Timer.h"
 #include "services/UIUtils.h"
 #include "support/NetworkTest.h"
 

@@ -89,11 +89,6 @@ Desktop::~Desktop() {
     }
 }
 
-void Desktop::SchedulePointer(SdlEvents::PointerAction action, Vector2 windowPoint,
-                              std::uint64_t frame) {
-    _clicks.push_back({windowPoint, frame, action});
-}
-
 void Desktop::FitCanvases() {
     int w = 0, h = 0;
     _window.Size(w, h);
@@ -107,13 +102,6 @@ void Desktop::FitCanvases() {
 }
 
 void Desktop::InputStep() {
-    std::uint64_t frame = _engine.FrameCount();
-    std::erase_if(_clicks, [&](const ScheduledClick& c) {
-        if (c.frame != frame)
-            return false;
-        SdlEvents::PushPointer(c.action, c.at);
-        return true;
-    });
     _events.Pump(_renderer->textInputActive(), _engine.GetClock());
     if (_events.TakeExposed())
         _change.Invalidate();

@@ -55,11 +55,6 @@ class Desktop {
     // Draws the current tree once more outside a frame and writes it to `path` (at quit).
     void DrawAndCapture(const std::filesystem::path& path);
 
-    // Pushes a click (or a press, a move, a release) at a window point into SDL's queue at the
-    // start of the given frame's input step: the command line's scripted pointer (--click,
-    // --press, --move, --release).
-    void SchedulePointer(SdlEvents::PointerAction action, Vector2 windowPoint, std::uint64_t frame);
-
   private:
     Desktop(Engine& engine, Window window, const Options& options);
     bool Init();
@@ -88,12 +83,6 @@ class Desktop {
     FrameChange _change;
     double _presentedAt = -1e9;
     bool _presentedLastFrame = false;
-    struct ScheduledClick {
-        Vector2 at;
-        std::uint64_t frame;
-        SdlEvents::PointerAction action;
-    };
-    std::vector<ScheduledClick> _clicks;
 };
 
 }  // namespace Brellix

@@ -153,9 +153,12 @@ void EnetHostThread::Send(int connection, std::uint8_t channel, std::span<const 
     if (!c || c->raw->state != ENET_PEER_STATE_CONNECTED)
         return;  // never left: no stamp
     SendReliable(c->raw, channel, bytes);
+    // Stamped as it goes out, before the flush: once the datagram is on its way, the receiving
+    // end may stamp its arrival before the flush has returned here.
+    const double leaving = _clock.Now();
     enet_host_flush(_host.get());
     if (sendNumber != 0 && c->telemetry)
-        c->telemetry->RecordSend(sendNumber, _clock.Now());
+        c->telemetry->RecordSend(sendNumber, leaving);
 }
 
 void EnetHostThread::Disconnect(int connection, std::uint32_t code) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/EngineFixture.h"
+#include "platform/engine/Timer.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/RectTransform.h"
-#include "services/Timer.h"
 
 namespace Brellix {
 namespace {

@@ -1,4 +1,4 @@
-#include "services/Timer.h"
+#include "platform/engine/Timer.h"
 
 #include "platform/engine/Engine.h"
 

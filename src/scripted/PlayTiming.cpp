@@ -1,4 +1,4 @@
-#include "app/PlayTiming.h"
+#include "scripted/PlayTiming.h"
 
 #include <algorithm>
 #include <cmath>

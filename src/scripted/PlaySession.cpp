@@ -1,4 +1,4 @@
-#include "app/PlaySession.h"
+#include "scripted/PlaySession.h"
 
 #include "game/GameManager.h"
 #include "platform/engine/Engine.h"

@@ -15,9 +15,7 @@ class RemoteButton;
 // would read it.
 class ArmedButtonPresser {
   public:
-    explicit ArmedButtonPresser(bool enabled) : _enabled(enabled) {}
-
-    // Call after each frame; the click is handled in the next frame's input step.
+    // A frame hook; the click is handled in the next frame's input step.
     void AfterFrame(Engine& engine);
 
   private:
@@ -26,7 +24,6 @@ class ArmedButtonPresser {
     // A click takes a frame or two to reach the button; one that got lost is pushed again.
     static constexpr std::uint64_t RetryFrames = 30;
 
-    bool _enabled;
     bool _pushed = false;
     std::uint64_t _pushedAt = 0;
     std::string _face;  // the last text logged

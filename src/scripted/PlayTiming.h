@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/Secuencia.h"
+#include "records/Secuencia.h"
 #include "sim/TouchRecord.h"
 
 namespace Brellix {

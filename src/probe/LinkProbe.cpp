@@ -1,4 +1,4 @@
-#include "app/LinkProbe.h"
+#include "probe/LinkProbe.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "game/GameMode.h"
 #include "platform/engine/Component.h"
+#include "records/GameMode.h"
 #include "screens/HubScreen.h"
 
 namespace Brellix {

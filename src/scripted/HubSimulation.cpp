@@ -1,4 +1,4 @@
-#include "app/HubSimulation.h"
+#include "scripted/HubSimulation.h"
 
 #include <string>
 
@@ -15,6 +15,11 @@ void HubSimulation::AfterFrame(Engine& engine) {
         return;
     _spawned = true;
     auto hub = NetAddress::Parse("127.0.0.1", Config::AppPort());
+    LinkEndpointFactory* endpoints = engine.Service<LinkEndpointFactory>();
+    if (!endpoints) {
+        Log::Warning("Los módulos virtuales no tienen red");
+        return;
+    }
     if (!hub) {
         Log::Warning("Los módulos virtuales no tienen la dirección de la central");
         return;
@@ -24,7 +29,7 @@ void HubSimulation::AfterFrame(Engine& engine) {
     options.hub = *hub;
     options.key = Config::KeyConnection();
     options.report = [](const std::string& line) { Log::Info("Simulado: " + line); };
-    VirtualModulesRunner::Spawn(engine.GetScene(), _endpoints, std::move(options));
+    VirtualModulesRunner::Spawn(engine.GetScene(), *endpoints, std::move(options));
     Log::Info(std::to_string(_count) + " módulos virtuales para la central en 127.0.0.1:" +
               std::to_string(Config::AppPort()));
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/EngineFixture.h"
-#include "services/Timer.h"
+#include "platform/engine/Timer.h"
 
 namespace Brellix::Testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/PlayCommand.h"
+#include "scripted/PlayCommand.h"
 
 #include <sys/resource.h>
 
@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/PlaySession.h"
-#include "app/PlayTiming.h"
 #include "game/GameSettings.h"
 #include "link/ColorWord.h"
 #include "link/LinkOptions.h"
@@ -26,6 +24,8 @@
 #include "results/ResultsFile.h"
 #include "screens/HubLook.h"
 #include "screens/HubScreen.h"
+#include "scripted/PlaySession.h"
+#include "scripted/PlayTiming.h"
 #include "sim/PlayerOptions.h"
 #include "sim/VirtualModulesThread.h"
 

@@ -1,4 +1,4 @@
-#include "app/ArmedButtonPresser.h"
+#include "scripted/ArmedButtonPresser.h"
 
 #include "platform/desktop/SdlEvents.h"
 #include "platform/engine/Engine.h"
@@ -12,7 +12,7 @@
 namespace Brellix {
 
 void ArmedButtonPresser::AfterFrame(Engine& engine) {
-    if (!_enabled || engine.Screens().CurrentName() != RemoteScreen::Name)
+    if (engine.Screens().CurrentName() != RemoteScreen::Name)
         return;
     Object* root = engine.GetScene().FindRoot(RemoteScreen::Name);
     Canvas* canvas = root ? root->GetComponent<Canvas>() : nullptr;

@@ -1,13 +1,13 @@
-#include "app/ProbeCommand.h"
+#include "probe/ProbeCommand.h"
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
 
-#include "app/LinkProbe.h"
 #include "link/LinkOptions.h"
 #include "platform/cli/OptionCheck.h"
+#include "probe/LinkProbe.h"
 
 namespace Brellix {
 

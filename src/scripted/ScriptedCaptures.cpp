@@ -1,0 +1,28 @@
+#include "scripted/ScriptedCaptures.h"
+
+#include <cstdio>
+
+#include "platform/engine/Engine.h"
+#include "platform/media/ScreenCapture.h"
+
+namespace Brellix {
+
+std::optional<ScriptedCaptures::Capture> ScriptedCaptures::Parse(const std::string& text) {
+    auto at = text.rfind('@');
+    if (at == std::string::npos || at == 0 || at + 1 == text.size())
+        return std::nullopt;
+    unsigned long long frame = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str() + at + 1, "%llu%c", &frame, &end) != 1 || frame == 0)
+        return std::nullopt;
+    return Capture{text.substr(0, at), frame};
+}
+
+void ScriptedCaptures::AfterFrame(Engine& engine) {
+    const std::uint64_t next = engine.FrameCount() + 1;
+    for (const Capture& capture : _captures)
+        if (capture.frame == next)
+            ScreenCapture::CaptureScreenshot(capture.file);
+}
+
+}  // namespace Brellix

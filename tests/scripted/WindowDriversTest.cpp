@@ -1,0 +1,185 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "link/LinkFixture.h"
+#include "link/UDPServer.h"
+#include "platform/engine/FrameHooks.h"
+#include "platform/media/ScreenCapture.h"
+#include "screens/HubScreen.h"
+#include "scripted/HubSimulation.h"
+#include "scripted/ScriptedCaptures.h"
+#include "scripted/ScriptedPointer.h"
+#include "sim/VirtualModulesRunner.h"
+
+namespace Brellix::Testing {
+namespace {
+
+using Action = SdlEvents::PointerAction;
+
+TEST(ScriptedPointerTest, ReadsXYAtFrameAndNothingElse) {
+    struct Case {
+        std::string text;
+        std::optional<std::pair<Vector2, std::uint64_t>> event;
+    };
+    const std::vector<Case> cases = {
+        {"10,20@5", {{{10, 20}, 5}}}, {"12.5,0@1", {{{12.5f, 0}, 1}}}, {"10,20", std::nullopt},
+        {"10,20@", std::nullopt},     {"10@5", std::nullopt},          {"x,20@5", std::nullopt},
+        {"10,20@5 ", std::nullopt},   {"10,20@5x", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto event = ScriptedPointer::Parse(c.text, Action::Move);
+        ASSERT_EQ(event.has_value(), c.event.has_value());
+        if (!event)
+            continue;
+        EXPECT_EQ(event->at.x, c.event->first.x);
+        EXPECT_EQ(event->at.y, c.event->first.y);
+        EXPECT_EQ(event->frame, c.event->second);
+        EXPECT_EQ(event->action, Action::Move);
+    }
+}
+
+TEST(ScriptedCapturesTest, ReadsFileAtFrameFromTheLastAt) {
+    struct Case {
+        std::string text;
+        std::optional<std::pair<std::string, std::uint64_t>> capture;
+    };
+    const std::vector<Case> cases = {
+        {"foto.png@3", {{"foto.png", 3}}},
+        {"/tmp/a@b.png@12", {{"/tmp/a@b.png", 12}}},
+        {"foto.png", std::nullopt},
+        {"foto.png@", std::nullopt},
+        {"@3", std::nullopt},
+        {"foto.png@0", std::nullopt},  // frames count from 1
+        {"foto.png@3x", std::nullopt},
+        {"foto.png@tres", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto capture = ScriptedCaptures::Parse(c.text);
+        ASSERT_EQ(capture.has_value(), c.capture.has_value());
+        if (capture) {
+            EXPECT_EQ(capture->file, c.capture->first);
+            EXPECT_EQ(capture->frame, c.capture->second);
+        }
+    }
+}
+
+// The windowed program's loop: the hooks once before the first frame and after every frame.
+class FrameLoopTest : public LinkTest {
+  protected:
+    FrameHooks hooks;
+
+    void BeforeFrame() override {
+        LinkTest::BeforeFrame();
+        hooks.Run(engine);  // after the frame before, or before the first one
+    }
+};
+
+// Records what is asked of the screen capture, and before which frame.
+class CaptureRecorder final : public ScreenCapture {
+  public:
+    explicit CaptureRecorder(const Engine& engine) : _engine(engine) {}
+    void Request(const std::filesystem::path& path) override {
+        asked.emplace_back(path.filename().string(), _engine.FrameCount() + 1);
+    }
+    std::vector<std::pair<std::string, std::uint64_t>> asked;
+
+  private:
+    const Engine& _engine;
+    Installation _installed{*this};
+};
+
+TEST_F(FrameLoopTest, CapturesAreAskedForJustBeforeTheirFrame) {
+    CaptureRecorder capture(engine);
+    ScriptedCaptures captures(
+        {{"tres.png", 3}, {"uno.png", 1}, {"otra-tres.png", 3}, {"x.png", 9}});
+    hooks.Add([&](Engine& e) { captures.AfterFrame(e); });
+    StepFrames(5);
+    const std::vector<std::pair<std::string, std::uint64_t>> expected = {
+        {"uno.png", 1}, {"tres.png", 3}, {"otra-tres.png", 3}};
+    EXPECT_EQ(capture.asked, expected);
+}
+
+// The SDL events waiting in the queue, as (type, x, y), taken out.
+std::vector<std::tuple<Uint32, int, int>> TakeQueuedPointerEvents() {
+    std::vector<std::tuple<Uint32, int, int>> events;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_MOUSEMOTION)
+            events.emplace_back(event.type, event.motion.x, event.motion.y);
+        else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+            events.emplace_back(event.type, event.button.x, event.button.y);
+    }
+    return events;
+}
+
+TEST_F(FrameLoopTest, PointerEventsWaitInTheQueueBeforeTheirFrameInTheOrderGiven) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    TakeQueuedPointerEvents();
+    ScriptedPointer pointer({{{10, 20}, 2, Action::Click},
+                             {{30, 40}, 2, Action::Move},
+                             {{50, 60}, 4, Action::Press},
+                             {{70, 80}, 4, Action::Release}});
+    hooks.Add([&](Engine& e) { pointer.AfterFrame(e); });
+    std::vector<std::vector<std::tuple<Uint32, int, int>>> beforeFrame;
+    hooks.Add([&](Engine&) { beforeFrame.push_back(TakeQueuedPointerEvents()); });
+    StepFrames(5);
+    SDL_Quit();
+    ASSERT_EQ(beforeFrame.size(), 5u);
+    using E = std::vector<std::tuple<Uint32, int, int>>;
+    EXPECT_EQ(beforeFrame[0], E{});
+    EXPECT_EQ(beforeFrame[1], (E{{SDL_MOUSEMOTION, 10, 20},
+                                 {SDL_MOUSEBUTTONDOWN, 10, 20},
+                                 {SDL_MOUSEBUTTONUP, 10, 20},
+                                 {SDL_MOUSEMOTION, 30, 40}}));
+    EXPECT_EQ(beforeFrame[2], E{});
+    EXPECT_EQ(beforeFrame[3], (E{{SDL_MOUSEMOTION, 50, 60},
+                                 {SDL_MOUSEBUTTONDOWN, 50, 60},
+                                 {SDL_MOUSEMOTION, 70, 80},
+                                 {SDL_MOUSEBUTTONUP, 70, 80}}));
+    EXPECT_EQ(beforeFrame[4], E{});
+}
+
+int VirtualModuleSets(const Scene& scene) {
+    int sets = 0;
+    for (const auto& root : scene.Roots())
+        sets += root->GetComponent<VirtualModulesRunner>() != nullptr;
+    return sets;
+}
+
+TEST_F(FrameLoopTest, TheHubsVirtualModulesComeWithTheHubScreenOnceAndJoinIt) {
+    // The hub listens all along; the screens are bare.
+    Object& hub = scene().CreateRoot("central");
+    hub.DontDestroyOnLoad();
+    auto& server = hub.AddComponent<UDPServer>();
+    engine.Screens().Register("Inicio", [](Scene& scene) { scene.CreateRoot("inicio"); });
+    engine.Screens().Register(HubScreen::Name, [](Scene& scene) { scene.CreateRoot("pantalla"); });
+    HubSimulation simulation(3);
+    hooks.Add([&](Engine& e) { simulation.AfterFrame(e); });
+    engine.Screens().Load("Inicio");
+    StepFrames(10);
+    EXPECT_EQ(VirtualModuleSets(scene()), 0) << "none before the hub screen";
+
+    engine.Screens().Load(HubScreen::Name);
+    ASSERT_TRUE(RunUntil([&] { return server.clients().Count() == 3; }));
+    EXPECT_EQ(VirtualModuleSets(scene()), 1);
+
+    // They stay when the hub is left, and coming back brings no second set.
+    engine.Screens().Load("Inicio");
+    StepFrames(3);
+    engine.Screens().Load(HubScreen::Name);
+    ASSERT_TRUE(RunUntil([&] { return server.clients().Count() == 3; }));
+    StepFrames(30);
+    EXPECT_EQ(VirtualModuleSets(scene()), 1);
+    EXPECT_EQ(server.clients().Count(), 3);
+}
+
+}  // namespace
+}  // namespace Brellix::Testing
