@@ -37,7 +37,7 @@ namespace {
 const std::vector<std::pair<std::string, GameMode>> ModeNames = {
     {"manual", GameMode::Manual},   {"colores", GameMode::Colores}, {"letras", GameMode::Letras},
     {"numeros", GameMode::Numeros}, {"ir-no-ir", GameMode::IrNoIr}, {"todos", GameMode::Todos},
-    {"foco", GameMode::Foco}};
+    {"foco", GameMode::Foco},       {"memoria", GameMode::Memoria}};
 
 // The mode of a name the command line has already checked.
 GameMode ModeNamed(const std::string& name) {
@@ -126,7 +126,8 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     std::vector<std::string> modes;
     for (const auto& [name, mode] : ModeNames)
         modes.push_back(name);
-    cmd.add_option("--mode", o.mode, "manual, colores, letras, numeros, ir-no-ir, todos o foco")
+    cmd.add_option("--mode", o.mode,
+                   "manual, colores, letras, numeros, ir-no-ir, todos, foco o memoria")
         ->check(OptionCheck::OneOf(modes));
     cmd.add_option("--modules", o.modules, "Cuántos módulos")
         ->check(OptionCheck::Whole(1, Config::MaxConnections));
@@ -155,6 +156,9 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     cmd.add_option("--distractors", o.distractors,
                    "foco: módulos distractores encendidos con el objetivo")
         ->check(OptionCheck::Whole(1, Config::MaxConnections - 1));
+    cmd.add_option("--show-ms", o.showMs,
+                   "memoria: milisegundos que cada módulo de la secuencia queda encendido")
+        ->check(OptionCheck::Whole(200, 3000));
     cmd.add_option("--clock-offset-hours", o.clockOffsetHours,
                    "Empieza el reloj de la central estas horas después de cero")
         ->check(OptionCheck::Number(0, 24.0 * 365));
@@ -212,6 +216,7 @@ int RunPlayCommand(const PlayOptions& options) {
     plan.anticipationMs = options.anticipationMs;
     plan.noGoPercent = options.noGoPercent;
     plan.distractors = options.distractors;
+    plan.showMs = options.showMs;
 
     MonotonicClock clock(options.clockOffsetHours * 3600);
     Engine engine(clock);
@@ -252,6 +257,7 @@ int RunPlayCommand(const PlayOptions& options) {
         virtuals.seed = options.seed;
         virtuals.player = options.player;
         virtuals.player.allOut = plan.mode == GameMode::Todos;
+        virtuals.player.memory = plan.mode == GameMode::Memoria;
         if (plan.mode == GameMode::Foco) {
             // The session chooses the palette's first lighting colour as the athlete's.
             const Color& own = HubLook::LightingColors[0];

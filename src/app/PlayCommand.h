@@ -12,7 +12,8 @@
 namespace Brellix {
 
 struct PlayOptions {
-    std::string mode = "colores";  // manual, colores, letras, numeros, ir-no-ir, todos or foco
+    std::string mode =
+        "colores";  // manual, colores, letras, numeros, ir-no-ir, todos, foco, memoria
     int modules = 4;
     std::optional<int> duration;  // seconds; the game ends by time (the default, 30 s)
     std::optional<int> count;     // or after this many sequences
@@ -26,6 +27,7 @@ struct PlayOptions {
     std::optional<int> anticipationMs;  // false-start threshold; 0 turns the check off
     std::optional<int> noGoPercent;     // ir-no-ir: share of no-go lightings, 10-50 %
     std::optional<int> distractors;     // foco: distractor modules lit with the target
+    std::optional<int> showMs;          // memoria: ms each module of the sequence stays lit
     double clockOffsetHours = 0;        // the hub's clock starts this far from zero
     std::optional<int> simulate;        // how many of the modules are virtual; default all
     double wait = 60;                   // seconds to wait for the modules to connect

@@ -191,6 +191,9 @@ void PlaySession::Settings() {
             count->text = std::to_string(*_plan.distractors);
     }
 
+    if (InputField* show = settings->memoriaField.Get(); show && _plan.showMs)
+        show->text = std::to_string(*_plan.showMs);
+
     Button* start = game->StartButton(_plan.mode);
     if (!start)
         return Fail("No hay botón para ese modo de juego");

@@ -35,6 +35,7 @@ class PlaySession : public Component {
         std::optional<int> anticipationMs;  // the settings panel's value when unset
         std::optional<int> noGoPercent;     // go/no-go: the settings panel's value when unset
         std::optional<int> distractors;     // focus: the settings panel's value when unset
+        std::optional<int> showMs;          // memory: the settings panel's value when unset
     };
     using Print = std::function<void(const std::string&)>;
 

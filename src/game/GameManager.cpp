@@ -7,6 +7,7 @@
 
 #include "game/FocusDraw.h"
 #include "game/GoNoGoJudge.h"
+#include "game/MemoryDraw.h"
 #include "game/SequenceTrail.h"
 #include "game/SymbolDraw.h"
 #include "link/ColorWord.h"
@@ -23,6 +24,9 @@ namespace {
 // More tiles than symbols: such a sequence cannot give every module its own.
 constexpr int MaxLetterTiles = 25;
 constexpr int MaxNumberTiles = 99;
+// Memory: seconds every module stays dark between two lightings of the show, so one module
+// lit twice (not running) reads as two lightings.
+constexpr double ShowGap = 0.3;
 
 double FrameTime() {
     return Engine::Current().FrameTime();
@@ -335,7 +339,82 @@ void GameManager::EndAllOutSet() {
 }
 
 int GameManager::SequencesDone() const {
+    if (gameMode == GameMode::Memoria)
+        return _memory.RoundsEnded();
     return gameMode == GameMode::Todos ? _allOutSets : static_cast<int>(_secuencias.size());
+}
+
+void GameManager::MemoryRound() {
+    const std::vector<int> tiles = ConnectedTiles();
+    if (!running() || _paused || tiles.empty())
+        return;
+    std::vector<MemoryJudge::Step> sequence;
+    for (int drawn : MemoryDraw::Draw(_memory.Length(), static_cast<int>(tiles.size()), _random)) {
+        const int k = tiles[static_cast<std::size_t>(drawn - 1)];
+        const LinkPeer* peer = PeerOf(k).Get();
+        sequence.push_back({k, peer ? peer->Id() : -1});
+    }
+    _memory.Begin(std::move(sequence));
+    MemoryShowNext();
+}
+
+void GameManager::MemoryShowNext() {
+    if (std::optional<int> k = _memory.NextShown()) {
+        _memoryLit = *k;
+        SendTintColor(*k, _goColor);
+        Timer::In(_showTime, Callback::Of<&GameManager::MemoryShowOff>(this));
+    } else if (_memory.phase() == MemoryJudge::Phase::Showing) {
+        _memory.StartRecall(FrameTime());
+        ArmMemoryStep();
+    }
+}
+
+void GameManager::MemoryShowOff() {
+    if (_memoryLit > 0)
+        SendTint(_memoryLit, false);
+    _memoryLit = 0;
+    Timer::In(ShowGap, Callback::Of<&GameManager::MemoryShowNext>(this));
+}
+
+void GameManager::ArmMemoryStep() {
+    // Any module may be touched, and a module is armed for one touch: all of them, every step.
+    _memorySends.assign(static_cast<std::size_t>(TileCount()), 0);
+    for (int k : ConnectedTiles())
+        _memorySends[static_cast<std::size_t>(k - 1)] = SendTo(NetCode::ColorGame, 0, PeerOf(k));
+    ArmTimeOut();
+}
+
+void GameManager::MemoryTouch(LinkPeer& peer, TouchJudge::Touch touch) {
+    // A step is timed from its arming: the module's light in the show came long before it.
+    touch.litSentAt.reset();
+    for (int k = 1; k <= TileCount() && static_cast<std::size_t>(k) <= _memorySends.size(); ++k) {
+        if (Ref<LinkPeer> at = PeerOf(k); at && at->Id() == peer.Id()) {
+            touch.armSentAt = peer.SentAt(_memorySends[static_cast<std::size_t>(k - 1)]);
+            break;
+        }
+    }
+    ApplyMemory(_memory.OnTouch(touch), &peer);
+}
+
+void GameManager::ApplyMemory(const MemoryJudge::Verdict& verdict, LinkPeer* peer) {
+    using Outcome = MemoryJudge::Outcome;
+    if (verdict.outcome == Outcome::Ignored)
+        return;
+    Record(*verdict.record);
+    if (peer && verdict.feedback)
+        SendCorrectTouch(*peer, *verdict.feedback);
+    ShowSequences();
+    if (verdict.outcome == Outcome::Next) {
+        ArmMemoryStep();
+        return;
+    }
+    // The round is over, its show too if a dropout ended it there; the next one is scheduled.
+    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
+    Timer::StopIn(Callback::Of<&GameManager::MemoryShowNext>(this));
+    Timer::StopIn(Callback::Of<&GameManager::MemoryShowOff>(this));
+    _memoryLit = 0;
+    SendAllTintFalse();
+    PostReceiveData();
 }
 
 template <class Send>
@@ -391,6 +470,8 @@ void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut) 
         for (const Secuencia& s : _allOut.OnTimeOut())
             Record(s);
         EndAllOutSet();
+    } else if (timeOut && gameMode == GameMode::Memoria) {
+        ApplyMemory(_memory.OnTimeOut(FrameTime()), nullptr);
     } else if (timeOut) {
         Apply(ByModeRule(_judge.OnTimeOut()), nullptr);
     } else if (peer)
@@ -430,6 +511,8 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
         touch.armSentAt = target->SentAt(_armSend);
     if (const UDPServer* hub = server.Get(); hub && hub->Manager())
         touch.stampResolutionMs = hub->Manager()->StampResolution() * 1000;
+    if (gameMode == GameMode::Memoria)
+        return MemoryTouch(peer, touch);
     Apply(ByModeRule(_judge.OnTouch(touch)), &peer);
 }
 
@@ -471,6 +554,8 @@ void GameManager::OnModuleLost(const NetAddress& address) {
     Log::Warning("Módulo " + std::to_string(number) + " desconectado");
     if (!running())
         return;
+    if (gameMode == GameMode::Memoria)
+        ApplyMemory(_memory.OnModuleLost(number), nullptr);
     if (number == indexPending()) {
         // Not the athlete's miss: the target's module went away while lit.
         Secuencia dropped(number, -1, Secuencia::FailReason::Disconnected);
@@ -492,7 +577,8 @@ void GameManager::OnModuleBack(LinkPeer& peer) {
     Log::Info("Módulo " + std::to_string(number) + " conectado de nuevo");
     if (running()) {
         // Back at rest, in this game's colour; a symbol game shows it a symbol at the next draw.
-        if (gameMode == GameMode::Manual || gameMode == GameMode::Colores)
+        if (gameMode == GameMode::Manual || gameMode == GameMode::Colores ||
+            gameMode == GameMode::Memoria)
             SendTint(number, false);
         ShowLinkState();
     }
@@ -547,6 +633,8 @@ void GameManager::Record(Secuencia secuencia) {
 void GameManager::ClearPending() {
     _judge.Clear();
     _allOut.Clear();
+    _memory.Clear();
+    _memoryLit = 0;
     _pendingNoGo = false;
     _peerPending = nullptr;
     _armSend = 0;
@@ -561,6 +649,9 @@ void GameManager::StopSequences() {
     Timer::StopIn(Callback::Of<&GameManager::RandomGoNoGoGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::AllOutGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::RandomFocoGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::MemoryRound>(this));
+    Timer::StopIn(Callback::Of<&GameManager::MemoryShowNext>(this));
+    Timer::StopIn(Callback::Of<&GameManager::MemoryShowOff>(this));
 }
 
 void GameManager::PostReceiveData() {
@@ -582,6 +673,9 @@ void GameManager::PostReceiveData() {
             break;
         case GameMode::Foco:
             Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomFocoGame>(this));
+            break;
+        case GameMode::Memoria:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::MemoryRound>(this));
             break;
         case GameMode::Manual:
         case GameMode::None:
@@ -662,6 +756,13 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
             _distractors = settings.distractors;
             SetModulesColors({_goColor}, settings.offColor, false);
             RandomFocoGame();
+        } else if (gameMode == GameMode::Memoria) {
+            _goColor = settings.onColors.front();
+            _showTime = settings.showTime;
+            _memory.SetRules(_judge.GetRules());
+            _memory.Reset();
+            SetModulesColors({_goColor}, settings.offColor, false);
+            MemoryRound();
         } else if (gameMode == GameMode::Todos) {
             _goColor = settings.onColors.front();
             _allOutSets = 0;
@@ -692,6 +793,7 @@ void GameManager::ReiniciarJuego() {
     StopSequences();
     _secuencias.clear();
     _allOutSets = 0;
+    _memory.Reset();
     if (Text* text = sequenceText.Get())
         text->text.clear();
     if (Text* text = timeText.Get())

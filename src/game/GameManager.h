@@ -8,6 +8,7 @@
 #include "game/AllOutJudge.h"
 #include "game/GameMode.h"
 #include "game/GameSettings.h"
+#include "game/MemoryJudge.h"
 #include "game/Secuencia.h"
 #include "game/TouchJudge.h"
 #include "link/NetCode.h"
@@ -82,6 +83,10 @@ class GameManager : public Component {
     void AllOutGame();
     // Focus: the target in the athlete's colour and distractors in the others, lit together.
     void RandomFocoGame();
+    // Memory: a round's sequence drawn and its show begun; the show's lightings one by one.
+    void MemoryRound();
+    void MemoryShowNext();
+    void MemoryShowOff();
     // A touch report from a module (any of the three game codes), received now.
     void ReceiveData(LinkPeer& peer, std::uint64_t data);
     // The same, with the link adapter's receipt stamp: what the hub times it by.
@@ -115,7 +120,7 @@ class GameManager : public Component {
     const std::optional<Listing>& lastListing() const { return _lastListing; }
     int indexPending() const { return _judge.Pending() ? _judge.Pending()->index : -1; }
     // Whether a sequence is lit and waits for its touches.
-    bool SequenceLit() const { return _judge.Pending() || _allOut.Pending(); }
+    bool SequenceLit() const { return _judge.Pending() || _allOut.Pending() || _memoryLit > 0; }
     double pendingTime() const { return _judge.Pending() ? _judge.Pending()->litAt : -1; }
     const TouchJudge::Rules& judgeRules() const { return _judge.GetRules(); }
     // What the target shows: its letter, its number or its colour (#RRGGBB).
@@ -165,7 +170,11 @@ class GameManager : public Component {
     // All-out: a touch on one of the set's modules, and the set's end.
     void AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch);
     void EndAllOutSet();
-    // What the game's count ends on: sequences, or sets for an all-out game.
+    // Memory: every module armed for the expected step; a touch in the recall; a verdict done.
+    void ArmMemoryStep();
+    void MemoryTouch(LinkPeer& peer, TouchJudge::Touch touch);
+    void ApplyMemory(const MemoryJudge::Verdict& verdict, LinkPeer* peer);
+    // What the game's count ends on: sequences, or sets for an all-out game, or memory rounds.
     int SequencesDone() const;
     // The touch judge's verdict under the rule of the game's mode.
     TouchJudge::Verdict ByModeRule(TouchJudge::Verdict verdict) const;
@@ -213,6 +222,12 @@ class GameManager : public Component {
     int _allOutSets = 0;
     std::vector<Color> _distractorColors;
     int _distractors = 0;
+    // Memory: the rounds' judge, the send number of each module's arming (by module number - 1),
+    // how long a lighting of the show lasts and the module lit in it now (0: none).
+    MemoryJudge _memory;
+    std::vector<std::uint64_t> _memorySends;
+    double _showTime = GameSettings::DefaultShowTime;
+    int _memoryLit = 0;
     RateLimitedLog _strangerLog;
     std::vector<Secuencia> _secuencias;
     std::string _targetSymbol;

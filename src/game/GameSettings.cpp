@@ -92,6 +92,18 @@ std::optional<int> GameSettings::NoGoPercentOf(std::string_view percent) {
     return *value;
 }
 
+std::optional<double> GameSettings::ShowTimeOf(std::string_view millis) {
+    if (millis.find_first_not_of(" \t") == std::string_view::npos)
+        return DefaultShowTime;
+    const std::optional<std::int32_t> ms = ValueReading::Int32(millis);
+    if (!ms)
+        return std::nullopt;
+    const double seconds = *ms / 1000.0;
+    if (seconds < MinShowTime || seconds > MaxShowTime)
+        return std::nullopt;
+    return seconds;
+}
+
 GameSettingsReading GameSettings::Read(const SettingModules& setting, GameMode mode) {
     GameSettings s;
     std::vector<std::string> problems;
@@ -165,8 +177,17 @@ GameSettingsReading GameSettings::Read(const SettingModules& setting, GameMode m
         s.distractorColors.assign(on.begin() + 1, on.end());
     }
 
+    if (mode == GameMode::Memoria) {
+        if (const InputField* field = setting.memoriaField.Get()) {
+            std::optional<double> show = ShowTimeOf(field->text);
+            if (!show)
+                return {std::nullopt, ShowTimeOutOfRange};
+            s.showTime = *show;
+        }
+    }
+
     if (mode == GameMode::Manual || mode == GameMode::Colores || mode == GameMode::IrNoIr ||
-        mode == GameMode::Foco || mode == GameMode::Todos) {
+        mode == GameMode::Foco || mode == GameMode::Todos || mode == GameMode::Memoria) {
         if (setting.colorOnPalette)
             s.onColors = setting.colorOnPalette->selectColor();
         if (s.onColors.empty())

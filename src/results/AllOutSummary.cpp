@@ -39,7 +39,9 @@ AllOutSummary AllOutSummary::Of(std::span<const ResultRow> rows) {
 }
 
 bool AllOutSummary::IsAllOut(std::span<const ResultRow> rows) {
-    return std::any_of(rows.begin(), rows.end(), [](const ResultRow& r) { return r.round() >= 0; });
+    // Memory rounds carry set numbers too, with positions in their sequence.
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const ResultRow& r) { return r.round() >= 0 && r.position() == 0; });
 }
 
 double AllOutSummary::BestClearTime() const {

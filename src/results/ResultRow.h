@@ -29,6 +29,10 @@ class ResultRow {
     int sequence() const { return _sequence; }
     // The set of a multi-target drill the row belongs to; -1 elsewhere.
     int round() const { return _round; }
+    // Memory: the step of the round's sequence the row judges (1..length) and the sequence's
+    // length; 0 elsewhere.
+    int position() const { return _position; }
+    int length() const { return _length; }
     Secuencia::FailReason status() const { return _status; }
     // Whether the row has a time to show: a correct touch or an anticipation.
     bool Timed() const;
@@ -52,6 +56,8 @@ class ResultRow {
   private:
     int _sequence;
     int _round = -1;
+    int _position = 0;
+    int _length = 0;
     Secuencia::FailReason _status;
     std::int64_t _timeSpan = 0;
     double _seconds = -1;

@@ -7,6 +7,7 @@
 #include "results/AllOutSummary.h"
 #include "results/AverageTime.h"
 #include "results/GoNoGoSummary.h"
+#include "results/MemorySummary.h"
 
 namespace Brellix {
 
@@ -15,6 +16,7 @@ namespace {
 constexpr int DatosWidths[] = {6000, 12000};
 constexpr int TiemposWidths[] = {9000, 18000};
 constexpr int TodosWidths[] = {3000, 3000, 3000, 5000, 7000, 7000};
+constexpr int MemoriaWidths[] = {9000, 3500, 3500, 3500, 6000, 4500, 9000};
 // The provenance columns, from ProvenanceColumn on, to the right of the original layout.
 constexpr int ProvenanceColumn = 3;
 constexpr int ProvenanceWidths[] = {12000, 6000, 6000, 4000, 7000};
@@ -250,6 +252,73 @@ Status ResultsWorkbook::CreateSheetTodos(Workbook& workbook, CellStyle::Id title
     return s;
 }
 
+Status ResultsWorkbook::CreateSheetMemoria(Workbook& workbook, CellStyle::Id title,
+                                           CellStyle::Id body) const {
+    Result<Ref<Sheet>> made = workbook.CreateSheet(SheetMemoria);
+    if (!made.IsOk())
+        return made.GetStatus();
+    Sheet& sheet = *made.Value();
+    if (Status s = SetWidths(sheet, MemoriaWidths); !s.IsOk())
+        return s;
+    Status s = WriteRow(sheet, 0,
+                        {{0, title, "Ronda"},
+                         {1, title, "Longitud"},
+                         {2, title, "Posición"},
+                         {3, title, "Módulo"},
+                         {4, title, "Estado"},
+                         {5, title, "Tiempo (ms)"},
+                         {6, title, "Resultado de la ronda"}});
+    int r = 1;
+    const MemorySummary summary = MemorySummary::Of(_rows);
+    for (const MemorySummary::Round& round : summary.rounds) {
+        const std::string number = std::to_string(round.round);
+        const std::string length = std::to_string(round.length);
+        const std::string ending = MemorySummary::EndingText(round);
+        for (const ResultRow* step : round.steps) {
+            if (!s.IsOk())
+                return s;
+            const std::string position = std::to_string(step->position());
+            const std::string module = std::to_string(step->sequence());
+            const std::string time = step->Timed() ? Millis(step->seconds() * 1000) : "-";
+            // The round's ending beside its last step.
+            if (step == round.steps.back())
+                s = WriteRow(sheet, r++,
+                             {{0, body, number},
+                              {1, body, length},
+                              {2, body, position},
+                              {3, body, module},
+                              {4, body, step->StatusText()},
+                              {5, body, time},
+                              {6, body, ending}});
+            else
+                s = WriteRow(sheet, r++,
+                             {{0, body, number},
+                              {1, body, length},
+                              {2, body, position},
+                              {3, body, module},
+                              {4, body, step->StatusText()},
+                              {5, body, time}});
+        }
+    }
+    // The reading of the whole game under the rounds, one empty row apart.
+    ++r;
+    const double mean = summary.MeanInterval();
+    if (s.IsOk())
+        s = WriteRow(
+            sheet, r++,
+            {{0, title, "Secuencia más larga"}, {1, body, std::to_string(summary.Longest())}});
+    if (s.IsOk())
+        s = WriteRow(sheet, r++,
+                     {{0, title, "Tiempo medio entre toques (ms)"},
+                      {1, body, mean < 0 ? "-" : Millis(mean * 1000)}});
+    const std::vector<int> errors = summary.ErrorsByPosition();
+    for (std::size_t p = 0; p < errors.size() && s.IsOk(); ++p)
+        s = WriteRow(sheet, r++,
+                     {{0, title, "Errores en la posición " + std::to_string(p + 1)},
+                      {1, body, std::to_string(errors[p])}});
+    return s;
+}
+
 Result<Workbook> ResultsWorkbook::Build() const {
     Workbook workbook;
     Result<CellStyle::Id> title = GetTitleCellStyle(workbook);
@@ -284,6 +353,10 @@ Result<Workbook> ResultsWorkbook::Build() const {
         const std::string name = std::string(SheetOrdenadaPrefix) + std::to_string(k);
         if (Status s = CreateSheetTiempos(workbook, title.Value(), body.Value(), name, ofModule);
             !s.IsOk())
+            return s;
+    }
+    if (MemorySummary::IsMemory(_rows)) {
+        if (Status s = CreateSheetMemoria(workbook, title.Value(), body.Value()); !s.IsOk())
             return s;
     }
     return workbook;

@@ -20,7 +20,7 @@ namespace Brellix {
 // average), then, for an all-out game, "Todos" (each set's
 // touches and time), for a go/no-go game "Ir - No ir" (its counts and d'), then "Secuencia ordenada
 // k" for k = 1..m (the rows whose target was module k), where m is the module-count text read as a
-// whole number (text that is not one counts as 0).
+// whole number (text that is not one counts as 0), and last, for a memory game, "Memoria".
 class ResultsWorkbook {
   public:
     static constexpr std::string_view SheetDatos = "Datos";
@@ -30,6 +30,9 @@ class ResultsWorkbook {
     static constexpr std::string_view SheetIrNoIr = "Ir - No ir";
     // Likewise in an all-out game's: every set's touches in order, their splits and the set's time.
     static constexpr std::string_view SheetTodos = "Todos";
+    // After every other sheet in a memory game's: each round's steps and how it ended, then the
+    // longest sequence, the mean time between touches and the errors at each position.
+    static constexpr std::string_view SheetMemoria = "Memoria";
 
     ResultsWorkbook(std::string nombre, std::string descripcion, std::string cantModulos,
                     std::vector<ResultRow> rows);
@@ -44,6 +47,7 @@ class ResultsWorkbook {
     static Status CreateSheetTiempos(Workbook& workbook, CellStyle::Id title, CellStyle::Id body,
                                      std::string_view sheetName, std::span<const ResultRow> rows);
     Status CreateSheetTodos(Workbook& workbook, CellStyle::Id title, CellStyle::Id body) const;
+    Status CreateSheetMemoria(Workbook& workbook, CellStyle::Id title, CellStyle::Id body) const;
     Status CreateSheetIrNoIr(Workbook& workbook, CellStyle::Id title, CellStyle::Id body) const;
     static Result<Sheet::Cell> SetCellValue(const Sheet::Row& row, CellStyle::Id style, int column,
                                             std::string_view text);

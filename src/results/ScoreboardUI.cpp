@@ -15,6 +15,7 @@
 #include "results/AverageTime.h"
 #include "results/ClockText.h"
 #include "results/GoNoGoSummary.h"
+#include "results/MemorySummary.h"
 #include "results/ResultsFile.h"
 #include "services/Timer.h"
 
@@ -34,6 +35,8 @@ void Write(const Ref<Text>& label, std::string value) {
 
 // A drill's own reading of its rows; empty for the other games.
 std::string DrillSummary(std::span<const ResultRow> rows) {
+    if (MemorySummary::IsMemory(rows))
+        return MemorySummary::Of(rows).Text();
     if (AllOutSummary::IsAllOut(rows))
         return AllOutSummary::Of(rows).Text();
     if (GoNoGoSummary::IsGoNoGo(rows))

@@ -72,6 +72,12 @@ HubSettingsPanel::Parts HubSettingsPanel::Build(Object& canvas) {
         Palette(panel, "Colores encendido", 220, HubLook::LightingColors, true);
     SectionLabel(panel, "Reposo", {40, 335, 640, 50}, "Color en reposo");
     settings.colorOffPalette = Palette(panel, "Colores reposo", 390, HubLook::RestColors, false);
+    // Right of the three rest swatches: the memory drill's lighting time in its show.
+    Object& show = panel.AddChild("Memoria");
+    show.AddComponent<RectTransform>(Vector2{380, 390}, Vector2{300, 96});
+    UiFactory::Label(show, "Etiqueta", {0, 0, 180, 96}, "Memoria: luz (ms)", 30,
+                     Text::Anchor::MiddleLeft);
+    settings.memoriaField = NumberField(show, "Milisegundos", {180, 13, 120, 70}, "600", 4);
 
     settings.timeoutField = TimeEntry(panel, "Espera", 500, "Tiempo de espera",
                                       HubLook::TimeoutMinutes, HubLook::TimeoutSeconds);

@@ -1,6 +1,7 @@
 // Saves a results workbook described by a JSON case file, for the workbook checker:
 // {"nombre", "descripcion", "cantModulos",
-//  "secuencias": [[nro, time, failReason (, clock, uncertaintyMs, rttMs, frameTime (, set))], ...],
+//  "secuencias": [[nro, time, failReason (, clock, uncertaintyMs, rttMs, frameTime (, set
+//  (, position, length)))], ...],
 //  "folder", "date": [year, month, day, hour, minute, second]}. Prints the path written.
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
         }
         if (s.size() > 7)
             secuencia.round = s.at(7).get<int>();
+        if (s.size() > 9) {
+            secuencia.position = s.at(8).get<int>();
+            secuencia.length = s.at(9).get<int>();
+        }
         rows.emplace_back(secuencia);
     }
     const Brellix::ResultsWorkbook content(
