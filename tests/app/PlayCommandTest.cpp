@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,6 +188,68 @@ TEST_F(PlayCommandRunTest, AllOutSplitsMatchTheModulesOwnTruth) {
         }
     }
     EXPECT_NE(run.out.find("ejercicio: Series 4, completas 4"), std::string::npos) << run.out;
+}
+
+// Memory against the modules' truth: every step of the recall is one of the player's touches,
+// after the module the show lit at that step (the player remembers the show), and a right one is
+// timed by that module from its arming. The rounds are 3 steps long, one more after each won
+// round and as long again after a lost one, which ends at its wrong touch.
+TEST_F(PlayCommandRunTest, MemoryStepsMatchTheModulesOwnTruth) {
+    const fs::path truth = home / "truth.txt";
+    PlayRun run =
+        RunPlay(home, {"--mode",          "memoria", "--modules", "4",           "--count",   "4",
+                       "--between",       "0",       "--timeout", "3",           "--show-ms", "200",
+                       "--reaction-mean", "0.3",     "--wrong",   "0.12",        "--seed",    "5",
+                       "--port",          port,      "--truth",   truth.string()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::vector<Record> records = Records(run.out);
+    const std::vector<Touch> touches = Truth(truth);
+    ASSERT_EQ(records.size(), touches.size()) << "no time-out: a touch behind every step\n"
+                                              << run.out;
+    std::size_t i = 0;
+    int length = 3, rounds = 0, won = 0, longest = 0;
+    std::map<int, int> errorsAt;  // rounds lost at each position
+    for (; i < records.size(); ++rounds) {
+        SCOPED_TRACE("round " + std::to_string(rounds + 1));
+        bool lost = false;
+        for (int position = 1; position <= length && !lost; ++position, ++i) {
+            ASSERT_LT(i, records.size()) << "a round cut short\n" << run.out;
+            const Record& r = records[i];
+            const Touch& t = touches[i];
+            SCOPED_TRACE("step " + std::to_string(position));
+            EXPECT_EQ(r.nro, t.target) << "the step judged is the one the show lit";
+            if (r.status == "Correcto") {
+                EXPECT_EQ(t.module, t.target);
+                EXPECT_EQ(t.verdict, 1);
+                EXPECT_EQ(r.clock, "M");
+                EXPECT_NEAR(r.time - (t.touchedAt - t.litAt), 0, 0.0006);
+                if (position > 1) {
+                    EXPECT_GT(t.litAt, touches[i - 1].touchedAt) << "armed after the touch before";
+                }
+            } else {
+                ASSERT_EQ(r.status, "Toque equivocado");
+                EXPECT_NE(t.module, t.target);
+                EXPECT_EQ(t.verdict, 0);
+                lost = true;
+                ++errorsAt[position];
+            }
+        }
+        if (!lost) {
+            ++won;
+            longest = length++;
+        }
+    }
+    EXPECT_EQ(rounds, 4) << run.out;
+    EXPECT_GT(won, 0) << run.out;
+    ASSERT_FALSE(errorsAt.empty()) << "no round lost: the seed no longer tests a loss\n" << run.out;
+    std::string errors;
+    for (const auto& [position, count] : errorsAt)
+        errors += (errors.empty() ? "" : ", ") + std::to_string(position) + " (" +
+                  std::to_string(count) + ")";
+    const std::string summary = "ejercicio: Más larga " + std::to_string(longest) + " · Media ";
+    EXPECT_NE(run.out.find(summary), std::string::npos) << summary << "\n" << run.out;
+    EXPECT_NE(run.out.find("· Errores en " + errors + "\n"), std::string::npos) << errors << "\n"
+                                                                                << run.out;
 }
 
 // Go/no-go against the modules' truth: a hit is the player's touch on a go lighting, timed by the
