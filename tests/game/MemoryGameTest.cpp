@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "game/GameFixture.h"
@@ -149,6 +151,43 @@ TEST_F(MemoryGameTest, TheShowLightsEachModuleInTurnThenEveryStepIsArmedAfresh) 
     EXPECT_EQ(game->lastListing()->secuencias.size(), 4u);
     Settle();
     EXPECT_EQ(Fresh(3).front(), (Word{NetCode::Correct, 0}));
+}
+
+// The lighting time comes from its settings field: empty is 0.6 s, 200 to 3000 ms are taken, and
+// anything else keeps the game from starting with the reason.
+TEST_F(MemoryGameTest, TheSettingsFieldSetsHowLongEachLightingLasts) {
+    const std::pair<const char*, std::optional<double>> texts[] = {{"", 0.6},
+                                                                   {" ", 0.6},
+                                                                   {"200", 0.2},
+                                                                   {"3000", 3.0},
+                                                                   {"199", std::nullopt},
+                                                                   {"3001", std::nullopt},
+                                                                   {"0", std::nullopt},
+                                                                   {"0.5", std::nullopt},
+                                                                   {"-600", std::nullopt},
+                                                                   {"luz", std::nullopt}};
+    for (const auto& [text, seconds] : texts)
+        EXPECT_EQ(GameSettings::ShowTimeOf(text), seconds) << '"' << text << '"';
+
+    InputField& field = settings->GetObject().AddChild("Memoria").AddComponent<InputField>();
+    settings->memoriaField = field;
+    field.text = "150";
+    EXPECT_FALSE(game->ComenzarJuego(*settings));
+    EXPECT_EQ(game->errorText->text, GameSettings::ShowTimeOutOfRange);
+    field.text = "1000";
+    draws = ScriptedDraws({2});
+    AlignClock();
+    ASSERT_TRUE(game->ComenzarJuego(*settings));
+    startedAt = Now();
+    Settle();
+    ForgetReceived();
+    const std::vector<Seen> first = Watch(1.5);
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first[0].module, 3);
+    EXPECT_EQ(first[0].word, kRestWord);
+    EXPECT_NEAR(first[0].at, 1.0, 0.015) << "the first lighting lasts the field's time";
+    EXPECT_EQ(first[1].word, kLitWord);
+    EXPECT_NEAR(first[1].at, 1.3, 0.025);
 }
 
 // The expected step's module drops in the recall: that step ends as Disconnected, the next round
