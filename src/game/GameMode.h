@@ -14,6 +14,7 @@ enum class GameMode : std::int32_t {
     IrNoIr = 5,  // go/no-go: touch the go colour, let the no-go colour pass
     Todos = 6,   // all-out: every module lights; touch each once, as fast as possible
     Foco = 7,    // selective attention: touch the athlete's colour among distractors
+    Duelo = 9,   // two athletes, one colour each, racing on the same modules
 };
 
 }  // namespace Brellix

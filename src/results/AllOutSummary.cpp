@@ -39,7 +39,9 @@ AllOutSummary AllOutSummary::Of(std::span<const ResultRow> rows) {
 }
 
 bool AllOutSummary::IsAllOut(std::span<const ResultRow> rows) {
-    return std::any_of(rows.begin(), rows.end(), [](const ResultRow& r) { return r.round() >= 0; });
+    // A duel's rows carry their duel's number too, and their player.
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const ResultRow& r) { return r.round() >= 0 && r.player() == 0; });
 }
 
 double AllOutSummary::BestClearTime() const {

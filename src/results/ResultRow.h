@@ -29,6 +29,8 @@ class ResultRow {
     int sequence() const { return _sequence; }
     // The set of a multi-target drill the row belongs to; -1 elsewhere.
     int round() const { return _round; }
+    // A duel's player whose colour the target showed (1 or 2); 0 elsewhere.
+    int player() const { return _player; }
     Secuencia::FailReason status() const { return _status; }
     // Whether the row has a time to show: a correct touch or an anticipation.
     bool Timed() const;
@@ -52,6 +54,7 @@ class ResultRow {
   private:
     int _sequence;
     int _round = -1;
+    int _player = 0;
     Secuencia::FailReason _status;
     std::int64_t _timeSpan = 0;
     double _seconds = -1;

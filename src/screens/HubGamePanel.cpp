@@ -34,6 +34,8 @@ std::string_view HubGamePanel::ModeName(GameMode mode) {
             return "Todos";
         case GameMode::Foco:
             return "Foco";
+        case GameMode::Duelo:
+            return "Duelo";
         case GameMode::None:
             break;
     }
@@ -56,6 +58,8 @@ std::string_view HubGamePanel::ModeRule(GameMode mode) {
             return "Toque cada módulo encendido lo antes posible";
         case GameMode::Foco:
             return "Toque solo el módulo de su color; ignore los demás";
+        case GameMode::Duelo:
+            return "Cada jugador toca su color; gana quien acierte más";
         case GameMode::None:
             break;
     }

@@ -1,5 +1,7 @@
 #include "screens/HubSettingsPanel.h"
 
+#include <tuple>
+
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/ToggleGroup.h"
 #include "platform/ui/UiFactory.h"
@@ -70,8 +72,19 @@ HubSettingsPanel::Parts HubSettingsPanel::Build(Object& canvas) {
     SectionLabel(panel, "Encendido", {40, 165, 640, 50}, "Colores de encendido");
     settings.colorOnPalette =
         Palette(panel, "Colores encendido", 220, HubLook::LightingColors, true);
-    SectionLabel(panel, "Reposo", {40, 335, 640, 50}, "Color en reposo");
+    SectionLabel(panel, "Reposo", {40, 335, 320, 50}, "Color en reposo");
     settings.colorOffPalette = Palette(panel, "Colores reposo", 390, HubLook::RestColors, false);
+    // Beside the rest colours, which leave the row's right half free: the duel's two names.
+    UiFactory::Label(panel, "Duelo", {390, 335, 290, 50}, "Duelo: nombres", 32,
+                     Text::Anchor::MiddleLeft)
+        .bold = true;
+    for (auto [field, name, y] : {std::tuple{&settings.jugadorAField, "Jugador A", 390.0f},
+                                  std::tuple{&settings.jugadorBField, "Jugador B", 440.0f}}) {
+        InputField& entry = UiFactory::MakeInputField(panel, name, {390, y, 290, 46}, "",
+                                                      InputField::ContentType::Standard, name);
+        entry.characterLimit = 24;
+        *field = entry;
+    }
 
     settings.timeoutField = TimeEntry(panel, "Espera", 500, "Tiempo de espera",
                                       HubLook::TimeoutMinutes, HubLook::TimeoutSeconds);

@@ -13,7 +13,8 @@ namespace Brellix {
 // A person in front of the modules: finds the target as a person would (the one lit in a colour
 // the others do not show, the latest letter, the greatest number; with one lit module, that one)
 // and touches it after a reaction time, sometimes touching a wrong module or none at all. Told a
-// no-go colour, it lets a module lit in it pass, touching it now and then by mistake.
+// no-go colour, it lets a module lit in it pass, touching it now and then by mistake. Given a
+// colour of its own, it touches only the module lit in it (a duel has two such players).
 class VirtualPlayer {
   public:
     struct Settings {
@@ -31,6 +32,9 @@ class VirtualPlayer {
         bool allOut = false;
         // Focus: the athlete's colour; the module lit in it is the target, whatever else is lit.
         std::optional<std::uint32_t> targetColor;
+        // Duel: which of the two players this is (1 or 2), written with each of its touches; its
+        // own colour is `targetColor`.
+        int duelPlayer = 0;
     };
 
     VirtualPlayer(Settings settings, std::uint32_t seed);
