@@ -304,7 +304,7 @@ Status ResultsWorkbook::CreateSheetDuelo(Workbook& workbook, CellStyle::Id title
         if (row.player() < 1 || row.player() > 2)
             continue;
         s = WriteRow(sheet, r++,
-                     {{0, body, std::to_string(row.round())},
+                     {{0, body, row.round() >= 0 ? std::to_string(row.round()) : "-"},
                       {1, body, _players[static_cast<std::size_t>(row.player() - 1)]},
                       {2, body, row.SequenceText()},
                       {3, body, row.StatusText()},
