@@ -15,6 +15,7 @@ enum class GameMode : std::int32_t {
     Todos = 6,    // all-out: every module lights; touch each once, as fast as possible
     Foco = 7,     // selective attention: touch the athlete's colour among distractors
     Memoria = 8,  // sequence memory: watch a sequence of lightings, then repeat it
+    Duelo = 9,    // two athletes, one colour each, racing on the same modules
 };
 
 }  // namespace Brellix

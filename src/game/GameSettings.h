@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ struct GameSettings {
     // Memory: seconds each module of the sequence stays lit in the show.
     double showTime = DefaultShowTime;
     static constexpr double DefaultShowTime = 0.6, MinShowTime = 0.2, MaxShowTime = 3.0;
+    // Duel: each player's colour (the first and the second chosen lighting colour) and name.
+    std::array<Color, 2> playerColors{Color::Clear(), Color::Clear()};
+    std::array<std::string, 2> players{DefaultPlayers[0], DefaultPlayers[1]};
+    static constexpr std::array<const char*, 2> DefaultPlayers{"Jugador A", "Jugador B"};
 
     // Reads the screen's current values for a game of `mode`. A game whose settings are
     // incomplete or impossible (no lighting or rest colour where the mode needs one, minutes
@@ -70,6 +75,10 @@ struct GameSettings {
         "Foco: los distractores deben ser un número entero desde 1";
     static constexpr const char* ShowTimeOutOfRange =
         "Memoria: cada luz debe durar entre 200 y 3000 ms";
+    static constexpr const char* DuelColors =
+        "Duelo: elija dos colores de encendido (el primero es del jugador A, el segundo del B)";
+    static constexpr const char* DuelSameNames =
+        "Duelo: los dos jugadores necesitan nombres distintos";
     static constexpr const char* NoGoShareOutOfRange =
         "La parte de no ir debe estar entre 10 y 50 %";
     // The no-go share of a settings text in percent: empty is the default; 10 to 50 are kept.

@@ -43,6 +43,8 @@ struct Secuencia {
     // sequence's length; 0 elsewhere.
     std::int32_t position = 0;
     std::int32_t length = 0;
+    // A duel's: whose colour the target was lit in (1 or 2); 0 in a game of one athlete.
+    std::int32_t player = 0;
 
     // Provenance of the time; negative where unknown.
     Clock clock = Clock::Frame;

@@ -27,7 +27,7 @@ std::string_view NameOf(const std::array<std::pair<T, std::string_view>, N>& tab
 using FR = Secuencia::FailReason;
 using Clk = Secuencia::Clock;
 
-constexpr std::array<std::pair<GameMode, std::string_view>, 8> Modes{{
+constexpr std::array<std::pair<GameMode, std::string_view>, 9> Modes{{
     {GameMode::Manual, "manual"},
     {GameMode::Colores, "colores"},
     {GameMode::Letras, "letras"},
@@ -36,8 +36,9 @@ constexpr std::array<std::pair<GameMode, std::string_view>, 8> Modes{{
     {GameMode::Todos, "todos"},
     {GameMode::Foco, "foco"},
     {GameMode::Memoria, "memoria"},
+    {GameMode::Duelo, "duelo"},
 }};
-constexpr std::array<std::pair<GameMode, std::string_view>, 8> ModeTitles{{
+constexpr std::array<std::pair<GameMode, std::string_view>, 9> ModeTitles{{
     {GameMode::Manual, "Manual"},
     {GameMode::Colores, "Colores"},
     {GameMode::Letras, "Letras"},
@@ -46,6 +47,7 @@ constexpr std::array<std::pair<GameMode, std::string_view>, 8> ModeTitles{{
     {GameMode::Todos, "Todos"},
     {GameMode::Foco, "Foco"},
     {GameMode::Memoria, "Memoria"},
+    {GameMode::Duelo, "Duelo"},
 }};
 constexpr std::array<std::pair<FR, std::string_view>, 8> Statuses{{
     {FR::None, "correcto"},

@@ -21,6 +21,7 @@ struct TrialRecord {
     double rttMs = -1;
     double uncertaintyMs = -1;
     double elapsedSeconds = 0;  // since the session started, when it was recorded
+    int player = 0;             // a duel's: whose light it was (1 or 2); 0 in a game of one
 
     bool correct() const { return status == Secuencia::FailReason::None; }
 

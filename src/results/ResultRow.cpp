@@ -9,6 +9,7 @@ ResultRow::ResultRow(const Secuencia& secuencia)
     _round = secuencia.round;
     _position = secuencia.position;
     _length = secuencia.length;
+    _player = secuencia.player;
     if (Timed()) {
         _clock = secuencia.clock;
         _uncertaintyMs = secuencia.uncertaintyMs;

@@ -33,6 +33,8 @@ class ResultRow {
     // length; 0 elsewhere.
     int position() const { return _position; }
     int length() const { return _length; }
+    // A duel's player whose colour the target showed (1 or 2); 0 elsewhere.
+    int player() const { return _player; }
     Secuencia::FailReason status() const { return _status; }
     // Whether the row has a time to show: a correct touch or an anticipation.
     bool Timed() const;
@@ -58,6 +60,7 @@ class ResultRow {
     int _round = -1;
     int _position = 0;
     int _length = 0;
+    int _player = 0;
     Secuencia::FailReason _status;
     std::int64_t _timeSpan = 0;
     double _seconds = -1;

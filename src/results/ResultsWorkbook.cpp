@@ -6,6 +6,8 @@
 #include "platform/text/ValueReading.h"
 #include "results/AllOutSummary.h"
 #include "results/AverageTime.h"
+#include "results/ClockText.h"
+#include "results/DuelSummary.h"
 #include "results/GoNoGoSummary.h"
 #include "results/MemorySummary.h"
 
@@ -17,6 +19,7 @@ constexpr int DatosWidths[] = {6000, 12000};
 constexpr int TiemposWidths[] = {9000, 18000};
 constexpr int TodosWidths[] = {3000, 3000, 3000, 5000, 7000, 7000};
 constexpr int MemoriaWidths[] = {9000, 3500, 3500, 3500, 6000, 4500, 9000};
+constexpr int DueloWidths[] = {10000, 7000, 7000, 6000, 4000};
 // The provenance columns, from ProvenanceColumn on, to the right of the original layout.
 constexpr int ProvenanceColumn = 3;
 constexpr int ProvenanceWidths[] = {12000, 6000, 6000, 4000, 7000};
@@ -61,11 +64,13 @@ Status WriteRow(Sheet& sheet, int index, std::initializer_list<Text> cells) {
 }  // namespace
 
 ResultsWorkbook::ResultsWorkbook(std::string nombre, std::string descripcion,
-                                 std::string cantModulos, std::vector<ResultRow> rows)
+                                 std::string cantModulos, std::vector<ResultRow> rows,
+                                 std::array<std::string, 2> players)
     : _nombre(std::move(nombre)),
       _descripcion(std::move(descripcion)),
       _cantModulos(std::move(cantModulos)),
-      _rows(std::move(rows)) {}
+      _rows(std::move(rows)),
+      _players(std::move(players)) {}
 
 ErrorOr<CellStyle::Id> ResultsWorkbook::GetTitleCellStyle(Workbook& workbook) {
     CellStyle style = Boxed();
@@ -268,6 +273,53 @@ Status ResultsWorkbook::CreateSheetMemoria(Workbook& workbook, CellStyle::Id tit
     return {};
 }
 
+Status ResultsWorkbook::CreateSheetDuelo(Workbook& workbook, CellStyle::Id title,
+                                         CellStyle::Id body) const {
+    Sheet& sheet = *TRY(workbook.CreateSheet(SheetDuelo));
+    TRY(SetWidths(sheet, DueloWidths));
+    const DuelSummary duel = DuelSummary::Of(_rows, _players);
+    const DuelSummary::Player& a = duel.players[0];
+    const DuelSummary::Player& b = duel.players[1];
+    auto mean = [](const DuelSummary::Player& p) {
+        return p.meanTicks ? Millis(static_cast<double>(*p.meanTicks) /
+                                    static_cast<double>(ClockText::TicksPerMillisecond))
+                           : std::string("-");
+    };
+    // Each player's column of counts, then the winner under them.
+    const std::string counts[][3] = {
+        {"Jugador", a.name, b.name},
+        {"Aciertos", std::to_string(a.hits), std::to_string(b.hits)},
+        {"Omisiones", std::to_string(a.misses), std::to_string(b.misses)},
+        {"Errores (anticipaciones)", std::to_string(a.errors), std::to_string(b.errors)},
+        {"Módulo desconectado", std::to_string(a.dropped), std::to_string(b.dropped)},
+        {"Tiempo medio de los aciertos (ms)", mean(a), mean(b)},
+    };
+    int r = 0;
+    for (const auto& line : counts) {
+        const CellStyle::Id style = r == 0 ? title : body;
+        TRY(WriteRow(sheet, r++, {{0, title, line[0]}, {1, style, line[1]}, {2, style, line[2]}}));
+    }
+    TRY(WriteRow(sheet, r++, {{0, title, "Resultado"}, {1, body, duel.Verdict()}}));
+    ++r;  // a blank row before the lights
+    TRY(WriteRow(sheet, r++,
+                 {{0, title, "Duelo"},
+                  {1, title, "Jugador"},
+                  {2, title, "Módulo"},
+                  {3, title, "Estado"},
+                  {4, title, "Tiempo (ms)"}}));
+    for (const ResultRow& row : _rows) {
+        if (row.player() < 1 || row.player() > 2)
+            continue;
+        TRY(WriteRow(sheet, r++,
+                     {{0, body, row.round() >= 0 ? std::to_string(row.round()) : "-"},
+                      {1, body, _players[static_cast<std::size_t>(row.player() - 1)]},
+                      {2, body, row.SequenceText()},
+                      {3, body, row.StatusText()},
+                      {4, body, row.Timed() ? Millis(row.seconds() * 1000) : "-"}}));
+    }
+    return {};
+}
+
 ErrorOr<Workbook> ResultsWorkbook::Build() const {
     Workbook workbook;
     const CellStyle::Id title = TRY(GetTitleCellStyle(workbook));
@@ -292,6 +344,8 @@ ErrorOr<Workbook> ResultsWorkbook::Build() const {
     }
     if (MemorySummary::IsMemory(_rows))
         TRY(CreateSheetMemoria(workbook, title, body));
+    if (DuelSummary::IsDuel(_rows))
+        TRY(CreateSheetDuelo(workbook, title, body));
     return workbook;
 }
 

@@ -36,6 +36,8 @@ std::string_view HubGamePanel::ModeName(GameMode mode) {
             return "Foco";
         case GameMode::Memoria:
             return "Memoria";
+        case GameMode::Duelo:
+            return "Duelo";
         case GameMode::None:
             break;
     }
@@ -60,6 +62,8 @@ std::string_view HubGamePanel::ModeRule(GameMode mode) {
             return "Toque solo el módulo de su color; ignore los demás";
         case GameMode::Memoria:
             return "Mire la secuencia y tóquela en el mismo orden";
+        case GameMode::Duelo:
+            return "Cada jugador toca su color; gana quien acierte más";
         case GameMode::None:
             break;
     }

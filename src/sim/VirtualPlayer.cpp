@@ -208,11 +208,11 @@ void VirtualPlayer::Execute(const Plan& plan, double now, const Modules& modules
         }
         if (!others.empty()) {
             std::uniform_int_distribution<std::size_t> pick(0, others.size() - 1);
-            others[pick(_random)]->Touch(now, plan.target, target.ArmedAt());
+            others[pick(_random)]->Touch(now, plan.target, target.ArmedAt(), _settings.duelPlayer);
             return;
         }
     }
-    target.Touch(now, plan.target, target.ArmedAt());
+    target.Touch(now, plan.target, target.ArmedAt(), _settings.duelPlayer);
 }
 
 }  // namespace Brellix

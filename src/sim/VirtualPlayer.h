@@ -13,10 +13,11 @@ namespace Brellix {
 // A person in front of the modules: finds the target as a person would (the one lit in a colour
 // the others do not show, the latest letter, the greatest number; with one lit module, that one)
 // and touches it after a reaction time, sometimes touching a wrong module or none at all. Told a
-// no-go colour, it lets a module lit in it pass, touching it now and then by mistake. In a memory
-// drill it remembers the modules the show lights one after the other and, once they are armed,
-// touches them in that order, each a reaction time after its arming; a wrong touch or a miss at
-// a step (by the same chances) loses the round.
+// no-go colour, it lets a module lit in it pass, touching it now and then by mistake. Given a
+// colour of its own, it touches only the module lit in it (a duel has two such players). In a
+// memory drill it remembers the modules the show lights one after the other and, once they are
+// armed, touches them in that order, each a reaction time after its arming; a wrong touch or a
+// miss at a step (by the same chances) loses the round.
 class VirtualPlayer {
   public:
     struct Settings {
@@ -36,6 +37,9 @@ class VirtualPlayer {
         std::optional<std::uint32_t> targetColor;
         // Memory: the show's lightings are remembered and repeated.
         bool memory = false;
+        // Duel: which of the two players this is (1 or 2), written with each of its touches; its
+        // own colour is `targetColor`.
+        int duelPlayer = 0;
     };
 
     VirtualPlayer(Settings settings, std::uint32_t seed);

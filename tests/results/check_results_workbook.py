@@ -204,6 +204,53 @@ def memory_sheet(rows):
     return grid, {0: 9000, 1: 3500, 2: 3500, 3: 3500, 4: 6000, 5: 4500, 6: 9000}
 
 
+def player_of(row):
+    return row[10] if len(row) > 10 else 0
+
+
+def duel_sheet(rows, players):
+    """Each player's counts and mean hit, the winner (more hits, then the faster mean to the shown
+    millisecond), then every light with its duel, player, module, outcome and time."""
+    own = [[r for r in rows if player_of(r) == p] for p in (1, 2)]
+    count = lambda p, reason: sum(1 for r in own[p] if r[2] == reason)
+    means = []
+    for p in (0, 1):
+        kept = [duration(r[1]) for r in own[p] if r[2] == CORRECT]
+        means.append(int(float(sum(kept)) / float(len(kept))) if kept else None)
+    hits = [count(0, CORRECT), count(1, CORRECT)]
+    if hits[0] != hits[1]:
+        verdict = "Gana " + players[0 if hits[0] > hits[1] else 1]
+    elif hits[0] > 0 and means[0] // 10000 != means[1] // 10000:
+        verdict = "Gana " + players[0 if means[0] < means[1] else 1]
+    else:
+        verdict = "Empate"
+    mean_text = lambda m: "-" if m is None else "%.3f" % (m / 10000)
+    lines = [("Jugador", players[0], players[1]),
+             ("Aciertos", str(hits[0]), str(hits[1])),
+             ("Omisiones", str(count(0, TIMEOUT)), str(count(1, TIMEOUT))),
+             ("Errores (anticipaciones)", str(count(0, ANTICIPATION)), str(count(1, ANTICIPATION))),
+             ("Módulo desconectado", str(count(0, DISCONNECTED)), str(count(1, DISCONNECTED))),
+             ("Tiempo medio de los aciertos (ms)", mean_text(means[0]), mean_text(means[1]))]
+    grid = {}
+    for r, line in enumerate(lines):
+        for c, text in enumerate(line):
+            grid[(r, c)] = (text, TITLE if r == 0 or c == 0 else BODY)
+    grid[(6, 0)] = ("Resultado", TITLE)
+    grid[(6, 1)] = (verdict, BODY)
+    for c, title in enumerate(["Duelo", "Jugador", "Módulo", "Estado", "Tiempo (ms)"]):
+        grid[(8, c)] = (title, TITLE)
+    r = 9
+    for row in rows:
+        if player_of(row) not in (1, 2):
+            continue
+        timed = row[2] in (CORRECT, ANTICIPATION)
+        for c, text in enumerate([str(row[7]), players[player_of(row) - 1], str(row[0]),
+                                  STATUS[row[2]], millis(row[1] * 1000) if timed else "-"]):
+            grid[(r, c)] = (text, BODY)
+        r += 1
+    return grid, {0: 10000, 1: 7000, 2: 7000, 3: 6000, 4: 4000}
+
+
 def expected_sheets(case):
     sheets = [("Datos",
                {(0, 0): ("Nombre", TITLE), (0, 1): ("Descripción", TITLE),
@@ -211,7 +258,7 @@ def expected_sheets(case):
                {0: 6000, 1: 12000})]
     rows = case["secuencias"]
     sheets.append(("Tiempo de ejecución",) + times_sheet(rows))
-    if any(len(r) > 7 and r[7] >= 0 and not is_memory(r) for r in rows):
+    if any(len(r) > 7 and r[7] >= 0 and not is_memory(r) and player_of(r) == 0 for r in rows):
         sheets.append(("Todos",) + all_out_sheet(rows))
     if any(r[2] in (WITHHELD, COMMISSION) for r in rows):
         sheets.append(("Ir - No ir",) + go_no_go_sheet(rows))
@@ -219,6 +266,8 @@ def expected_sheets(case):
         sheets.append(("Secuencia ordenada %d" % k,) + times_sheet([r for r in rows if r[0] == k]))
     if any(is_memory(r) for r in rows):
         sheets.append(("Memoria",) + memory_sheet(rows))
+    if any(player_of(r) > 0 for r in rows):
+        sheets.append(("Duelo",) + duel_sheet(rows, case["players"]))
     return sheets
 
 
@@ -354,6 +403,22 @@ def cases():
                        [3, -1.0, 4, 0, -1.0, -1.0, -1.0, 4, 2, 4],
                        # a round the game's end cut short
                        [4, 0.61, 0, 2, 0.001, 0.4, 0.62, 5, 1, 4]]}
+    yield "duel", {
+        "nombre": "Duelo", "descripcion": "Ana contra Íñigo", "cantModulos": "3",
+        "players": ["Ana", "Íñigo"],
+        # nro, time, reason, clock, uncertainty, RTT, frame time, duel, -, -, player: Ana 2 hits (a
+        # module lost), Íñigo 2 hits, a false start and a miss; as many hits, Íñigo is faster.
+        "secuencias": [[2, 0.450, 0, 2, 0.001, 0.4, 0.46, 1, 0, 0, 1],
+                       [3, 0.380, 0, 2, 0.001, 0.4, 0.39, 1, 0, 0, 2],
+                       [1, 0.062, 3, 2, 0.001, 0.4, 0.07, 2, 0, 0, 2],
+                       [3, 0.512, 0, 1, 0.3, 0.5, 0.52, 2, 0, 0, 1],
+                       [1, -1.0, 1, 0, -1.0, -1.0, -1.0, 3, 0, 0, 2],
+                       [2, -1.0, 4, 0, -1.0, -1.0, -1.0, 3, 0, 0, 1],
+                       [2, 0.401, 0, 2, 0.001, 0.4, 0.41, 4, 0, 0, 2]]}
+    yield "duel_tie", {
+        "nombre": "Empate", "descripcion": "", "cantModulos": "0", "players": ["A", "B"],
+        "secuencias": [[1, 0.4201, 0, 2, 0.001, 0.4, 0.43, 1, 0, 0, 2],
+                       [2, 0.4204, 0, 2, 0.001, 0.4, 0.43, 1, 0, 0, 1]]}
     yield "module_count_not_a_number", {
         "nombre": "", "descripcion": "Descripción: «ñandú»", "cantModulos": "tres",
         "secuencias": [[1, 2.5, 0], [2, 3725.5, 0]]}
