@@ -284,7 +284,7 @@ ErrorOr<std::vector<SessionSummary>> HistoryStore::Sessions(std::int64_t athlete
     const SqlValue key = Int(athlete);
     SqlRows rows = TRY(_db->Query(
         "SELECT s.id, s.mode, s.started_at, s.ended_at, count(t.sequence), "
-        "sum(CASE WHEN t.status = 'correcto' THEN 1 ELSE 0 END), "
+        "sum(CASE WHEN t.status IN ('correcto', 'no_ir_respetado') THEN 1 ELSE 0 END), "
         "sum(CASE WHEN t.status IN ('desconectado', 'reemplazado') THEN 0 WHEN t.status IS NULL "
         "THEN 0 ELSE 1 END), "
         "avg(CASE WHEN t.status = 'correcto' THEN t.time_ms END) "
