@@ -181,7 +181,7 @@ bool HubGamePanel::StartGame(GameMode mode) {
     controller.errorText = errorText;
     controller.linkText = linkText;
     controller.resumeButton = resumeButton ? Ref<Object>(resumeButton->GetObject()) : nullptr;
-    controller.onFinishGame.AddListener(*this, [this] { ShowResults(); });
+    controller.onFinishGame.AddListener(*this, &HubGamePanel::ShowResults);
     if (HistoryRecorder* recorder = history.Get(); recorder && board && scoreboard)
         HubHistory::Watch(controller, *recorder, *reading.settings, *board, *scoreboard);
     _game = controller;
