@@ -5,8 +5,10 @@
 #include <limits>
 #include <span>
 
+#include "game/DuelDraw.h"
 #include "game/FocusDraw.h"
 #include "game/GoNoGoJudge.h"
+#include "game/MemoryDraw.h"
 #include "game/SequenceTrail.h"
 #include "game/SymbolDraw.h"
 #include "link/ColorWord.h"
@@ -23,6 +25,9 @@ namespace {
 // More tiles than symbols: such a sequence cannot give every module its own.
 constexpr int MaxLetterTiles = 25;
 constexpr int MaxNumberTiles = 99;
+// Memory: seconds every module stays dark between two lightings of the show, so one module
+// lit twice (not running) reads as two lightings.
+constexpr double ShowGap = 0.3;
 
 double FrameTime() {
     return Engine::Current().FrameTime();
@@ -334,8 +339,154 @@ void GameManager::EndAllOutSet() {
     PostReceiveData();
 }
 
+void GameManager::DuelGame() {
+    const std::vector<int> tiles = ConnectedTiles();
+    if (!running() || _paused || tiles.empty())
+        return;
+    // The draw picks among the tiles whose module is there: its k-th is tiles[k - 1].
+    const DuelDraw draw = DuelDraw::Draw(static_cast<int>(tiles.size()), _duels + 1, _random);
+    std::vector<const Color*> colorOf(static_cast<std::size_t>(TileCount()), nullptr);
+    for (const DuelDraw::Light& light : draw.lights)
+        colorOf[static_cast<std::size_t>(tiles[static_cast<std::size_t>(light.module - 1)] - 1)] =
+            &_playerColors[static_cast<std::size_t>(light.player - 1)];
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (const Color* color = colorOf[static_cast<std::size_t>(k - 1)])
+            SendTintColor(k, *color);
+        else
+            SendTint(k, false);
+    }
+    // Only the lit modules are armed: a dark one has no touch to report.
+    std::vector<DuelJudge::Light> lights;
+    _duelSends.assign(static_cast<std::size_t>(TileCount()), 0);
+    for (const DuelDraw::Light& light : draw.lights) {
+        const int k = tiles[static_cast<std::size_t>(light.module - 1)];
+        Ref<LinkPeer> peer = PeerOf(k);
+        _duelSends[static_cast<std::size_t>(k - 1)] = SendTo(NetCode::ColorGame, 0, peer);
+        const LinkPeer* p = peer.Get();
+        lights.push_back({light.player, {k, p ? p->Id() : -1, FrameTime()}});
+    }
+    _duel.SetRules(_judge.GetRules());
+    _duel.Arm(lights, _duels + 1);
+    ArmTimeOut();
+}
+
+void GameManager::DuelTouch(LinkPeer& peer, TouchJudge::Touch touch) {
+    for (int k = 1; k <= TileCount() && static_cast<std::size_t>(k) <= _duelSends.size(); ++k) {
+        if (Ref<LinkPeer> at = PeerOf(k); at && at->Id() == peer.Id()) {
+            touch.armSentAt = peer.SentAt(_duelSends[static_cast<std::size_t>(k - 1)]);
+            break;
+        }
+    }
+    DuelJudge::Verdict v = _duel.OnTouch(touch);
+    if (!v.record)
+        return;  // a dark module
+    Record(*v.record);
+    if (v.feedback)
+        SendCorrectTouch(peer, *v.feedback);
+    SendTint(v.record->nro, false);  // a touched module goes dark
+    ShowSequences();
+    if (v.duelEnded)
+        EndDuel();
+}
+
+void GameManager::DuelModuleLost(int number) {
+    DuelJudge::Verdict v = _duel.OnModuleLost(number);
+    if (!v.record)
+        return;
+    Record(*v.record);
+    ShowSequences();
+    if (v.duelEnded)
+        EndDuel();
+}
+
+void GameManager::EndDuel() {
+    ++_duels;
+    _duel.Clear();
+    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
+    SendAllTintFalse();
+    ShowSequences();
+    PostReceiveData();
+}
+
 int GameManager::SequencesDone() const {
+    if (gameMode == GameMode::Memoria)
+        return _memory.RoundsEnded();
+    if (gameMode == GameMode::Duelo)
+        return _duels;
     return gameMode == GameMode::Todos ? _allOutSets : static_cast<int>(_secuencias.size());
+}
+
+void GameManager::MemoryRound() {
+    const std::vector<int> tiles = ConnectedTiles();
+    if (!running() || _paused || tiles.empty())
+        return;
+    std::vector<MemoryJudge::Step> sequence;
+    for (int drawn : MemoryDraw::Draw(_memory.Length(), static_cast<int>(tiles.size()), _random)) {
+        const int k = tiles[static_cast<std::size_t>(drawn - 1)];
+        const LinkPeer* peer = PeerOf(k).Get();
+        sequence.push_back({k, peer ? peer->Id() : -1});
+    }
+    _memory.Begin(std::move(sequence));
+    MemoryShowNext();
+}
+
+void GameManager::MemoryShowNext() {
+    if (std::optional<int> k = _memory.NextShown()) {
+        _memoryLit = *k;
+        SendTintColor(*k, _goColor);
+        Timer::In(_showTime, Callback::Of<&GameManager::MemoryShowOff>(this));
+    } else if (_memory.phase() == MemoryJudge::Phase::Showing) {
+        _memory.StartRecall(FrameTime());
+        ArmMemoryStep();
+    }
+}
+
+void GameManager::MemoryShowOff() {
+    if (_memoryLit > 0)
+        SendTint(_memoryLit, false);
+    _memoryLit = 0;
+    Timer::In(ShowGap, Callback::Of<&GameManager::MemoryShowNext>(this));
+}
+
+void GameManager::ArmMemoryStep() {
+    // Any module may be touched, and a module is armed for one touch: all of them, every step.
+    _memorySends.assign(static_cast<std::size_t>(TileCount()), 0);
+    for (int k : ConnectedTiles())
+        _memorySends[static_cast<std::size_t>(k - 1)] = SendTo(NetCode::ColorGame, 0, PeerOf(k));
+    ArmTimeOut();
+}
+
+void GameManager::MemoryTouch(LinkPeer& peer, TouchJudge::Touch touch) {
+    // A step is timed from its arming: the module's light in the show came long before it.
+    touch.litSentAt.reset();
+    for (int k = 1; k <= TileCount() && static_cast<std::size_t>(k) <= _memorySends.size(); ++k) {
+        if (Ref<LinkPeer> at = PeerOf(k); at && at->Id() == peer.Id()) {
+            touch.armSentAt = peer.SentAt(_memorySends[static_cast<std::size_t>(k - 1)]);
+            break;
+        }
+    }
+    ApplyMemory(_memory.OnTouch(touch), &peer);
+}
+
+void GameManager::ApplyMemory(const MemoryJudge::Verdict& verdict, LinkPeer* peer) {
+    using Outcome = MemoryJudge::Outcome;
+    if (verdict.outcome == Outcome::Ignored)
+        return;
+    Record(*verdict.record);
+    if (peer && verdict.feedback)
+        SendCorrectTouch(*peer, *verdict.feedback);
+    ShowSequences();
+    if (verdict.outcome == Outcome::Next) {
+        ArmMemoryStep();
+        return;
+    }
+    // The round is over, its show too if a dropout ended it there; the next one is scheduled.
+    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
+    Timer::StopIn(Callback::Of<&GameManager::MemoryShowNext>(this));
+    Timer::StopIn(Callback::Of<&GameManager::MemoryShowOff>(this));
+    _memoryLit = 0;
+    SendAllTintFalse();
+    PostReceiveData();
 }
 
 template <class Send>
@@ -391,6 +542,14 @@ void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut) 
         for (const Secuencia& s : _allOut.OnTimeOut())
             Record(s);
         EndAllOutSet();
+    } else if (timeOut && gameMode == GameMode::Memoria) {
+        ApplyMemory(_memory.OnTimeOut(FrameTime()), nullptr);
+    } else if (timeOut && gameMode == GameMode::Duelo) {
+        if (!_duel.Pending())
+            return;
+        for (const Secuencia& s : _duel.OnTimeOut())
+            Record(s);
+        EndDuel();
     } else if (timeOut) {
         Apply(ByModeRule(_judge.OnTimeOut()), nullptr);
     } else if (peer)
@@ -426,10 +585,14 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
         touch.litSentAt = peer.SentAt(lit->second);
     if (gameMode == GameMode::Todos)
         return AllOutTouch(peer, touch);
-    if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
-        touch.armSentAt = target->SentAt(_armSend);
     if (const UDPServer* hub = server.Get(); hub && hub->Manager())
         touch.stampResolutionMs = hub->Manager()->StampResolution() * 1000;
+    if (gameMode == GameMode::Memoria)
+        return MemoryTouch(peer, touch);
+    if (gameMode == GameMode::Duelo)
+        return DuelTouch(peer, touch);
+    if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
+        touch.armSentAt = target->SentAt(_armSend);
     Apply(ByModeRule(_judge.OnTouch(touch)), &peer);
 }
 
@@ -471,12 +634,16 @@ void GameManager::OnModuleLost(const NetAddress& address) {
     Log::Warning("Módulo " + std::to_string(number) + " desconectado");
     if (!running())
         return;
+    if (gameMode == GameMode::Memoria)
+        ApplyMemory(_memory.OnModuleLost(number), nullptr);
     if (number == indexPending()) {
         // Not the athlete's miss: the target's module went away while lit.
         Secuencia dropped(number, -1, Secuencia::FailReason::Disconnected);
         Record(dropped);
         EndSequence();
     }
+    if (gameMode == GameMode::Duelo)
+        DuelModuleLost(number);
     if (ConnectedTiles().empty() && !_paused) {
         _paused = true;
         Log::Warning(AllLost);
@@ -492,7 +659,8 @@ void GameManager::OnModuleBack(LinkPeer& peer) {
     Log::Info("Módulo " + std::to_string(number) + " conectado de nuevo");
     if (running()) {
         // Back at rest, in this game's colour; a symbol game shows it a symbol at the next draw.
-        if (gameMode == GameMode::Manual || gameMode == GameMode::Colores)
+        if (gameMode == GameMode::Manual || gameMode == GameMode::Colores ||
+            gameMode == GameMode::Memoria || gameMode == GameMode::Duelo)
             SendTint(number, false);
         ShowLinkState();
     }
@@ -547,6 +715,9 @@ void GameManager::Record(Secuencia secuencia) {
 void GameManager::ClearPending() {
     _judge.Clear();
     _allOut.Clear();
+    _memory.Clear();
+    _memoryLit = 0;
+    _duel.Clear();
     _pendingNoGo = false;
     _peerPending = nullptr;
     _armSend = 0;
@@ -561,6 +732,10 @@ void GameManager::StopSequences() {
     Timer::StopIn(Callback::Of<&GameManager::RandomGoNoGoGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::AllOutGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::RandomFocoGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::MemoryRound>(this));
+    Timer::StopIn(Callback::Of<&GameManager::MemoryShowNext>(this));
+    Timer::StopIn(Callback::Of<&GameManager::MemoryShowOff>(this));
+    Timer::StopIn(Callback::Of<&GameManager::DuelGame>(this));
 }
 
 void GameManager::PostReceiveData() {
@@ -582,6 +757,12 @@ void GameManager::PostReceiveData() {
             break;
         case GameMode::Foco:
             Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomFocoGame>(this));
+            break;
+        case GameMode::Memoria:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::MemoryRound>(this));
+            break;
+        case GameMode::Duelo:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::DuelGame>(this));
             break;
         case GameMode::Manual:
         case GameMode::None:
@@ -662,6 +843,19 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
             _distractors = settings.distractors;
             SetModulesColors({_goColor}, settings.offColor, false);
             RandomFocoGame();
+        } else if (gameMode == GameMode::Memoria) {
+            _goColor = settings.onColors.front();
+            _showTime = settings.showTime;
+            _memory.SetRules(_judge.GetRules());
+            _memory.Reset();
+            SetModulesColors({_goColor}, settings.offColor, false);
+            MemoryRound();
+        } else if (gameMode == GameMode::Duelo) {
+            _playerColors = settings.playerColors;
+            _players = settings.players;
+            _duels = 0;
+            SetModulesColors({_playerColors[0]}, settings.offColor, false);
+            DuelGame();
         } else if (gameMode == GameMode::Todos) {
             _goColor = settings.onColors.front();
             _allOutSets = 0;
@@ -692,6 +886,8 @@ void GameManager::ReiniciarJuego() {
     StopSequences();
     _secuencias.clear();
     _allOutSets = 0;
+    _memory.Reset();
+    _duels = 0;
     if (Text* text = sequenceText.Get())
         text->text.clear();
     if (Text* text = timeText.Get())
@@ -723,9 +919,9 @@ void GameManager::FinalizarJuego() {
     StopSequences();
     SendAllTintFalse();
     const double total = std::max(0.0, std::min(FrameTime() - _startTime, _durationTime));
-    _lastListing = Listing{_secuencias, total};
+    _lastListing = Listing{_secuencias, total, _players};
     if (ScoreboardUI* results = scoreboardUI.Get())
-        results->ListarItems(_lastListing->secuencias, total);
+        results->ListarItems(_lastListing->secuencias, total, _players);
     onFinishGame.Invoke();
 }
 

@@ -57,6 +57,10 @@ CREATE TABLE trials (
         R"sql(
 ALTER TABLE sessions ADD COLUMN hub TEXT NOT NULL DEFAULT ''
 )sql",
+        // 3: whose light a trial was, in a game of two athletes (1 or 2; 0 in a game of one).
+        R"sql(
+ALTER TABLE trials ADD COLUMN player INTEGER NOT NULL DEFAULT 0
+)sql",
     };
     return steps;
 }

@@ -36,6 +36,7 @@ enum Column {
     RttMs,
     UncertaintyMs,
     ElapsedS,
+    Player,  // added later: a file written before it has every column but this one
     ColumnCount
 };
 
@@ -178,7 +179,8 @@ const std::vector<std::string_view>& TrialCsv::Columns() {
         "total_seconds", "description", "settings", "layout",         "program_version",
         "picture_path",  "hub",         "sequence", "module",         "tile_x",
         "tile_y",        "symbol",      "status",   "time_ms",        "clock",
-        "frame_time_ms", "hub_time_ms", "rtt_ms",   "uncertainty_ms", "elapsed_s"};
+        "frame_time_ms", "hub_time_ms", "rtt_ms",   "uncertainty_ms", "elapsed_s",
+        "player"};
     return columns;
 }
 
@@ -211,7 +213,7 @@ std::string TrialCsv::Write(const std::vector<Session>& sessions) {
                   Number(t.tileY), t.symbol, std::string(HistoryNames::Of(t.status)),
                   Known(t.timeMs), std::string(HistoryNames::Of(t.clock)), Known(t.frameTimeMs),
                   Known(t.hubTimeMs), Known(t.rttMs), Known(t.uncertaintyMs),
-                  Number(t.elapsedSeconds)})
+                  Number(t.elapsedSeconds), std::to_string(t.player)})
                 fields.push_back(std::move(value));
             Row(out, fields);
         }
@@ -226,7 +228,9 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
     if (records.empty())
         return Error{"El archivo está vacío"};
     const auto& header = records.front();
-    if (header.size() != Columns().size() ||
+    // The columns of this version, or of the one before the player's.
+    const std::size_t width = header.size();
+    if ((width != Columns().size() && width != Player) ||
         !std::equal(header.begin(), header.end(), Columns().begin()))
         return Error{"La primera línea no tiene las columnas del historial"};
 
@@ -237,10 +241,10 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
         const int line = static_cast<int>(r + 1);
         if (fields.size() == 1 && fields[0].empty())
             continue;  // a blank line
-        if (fields.size() != Columns().size())
+        if (fields.size() != width)
             return Error{"La línea " + std::to_string(line) + " tiene " +
                          std::to_string(fields.size()) + " columnas en vez de " +
-                         std::to_string(Columns().size())};
+                         std::to_string(width)};
         Reader read{fields, line, {}};
         if (read[SessionUid].empty())
             return Error{"Falta session_uid en la línea " + std::to_string(line)};
@@ -292,6 +296,8 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
             t.rttMs = read.Real(RttMs, -1);
             t.uncertaintyMs = read.Real(UncertaintyMs, -1);
             t.elapsedSeconds = read.Real(ElapsedS, 0);
+            if (width > Player)
+                t.player = read.Int(Player);
             sessions[at->second].trials.push_back(std::move(t));
         }
         if (!read.problem.empty())

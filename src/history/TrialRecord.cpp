@@ -28,6 +28,7 @@ TrialRecord TrialRecord::From(const Secuencia& s) {
     t.hubTimeMs = Ms(s.hubTime);
     t.rttMs = s.rttMs;
     t.uncertaintyMs = s.uncertaintyMs;
+    t.player = s.player;
     return t;
 }
 
@@ -38,6 +39,7 @@ Secuencia TrialRecord::AsSecuencia() const {
     s.hubTime = Seconds(hubTimeMs);
     s.rttMs = rttMs;
     s.uncertaintyMs = uncertaintyMs;
+    s.player = player;
     return s;
 }
 

@@ -21,8 +21,13 @@ struct TrialRecord {
     double rttMs = -1;
     double uncertaintyMs = -1;
     double elapsedSeconds = 0;  // since the session started, when it was recorded
+    int player = 0;             // a duel's: whose light it was (1 or 2); 0 in a game of one
 
+    // A correct touch, the only outcome with a reaction time.
     bool correct() const { return status == Secuencia::FailReason::None; }
+    // What the drill asked was done: a correct touch, or a no-go lighting let pass (which has no
+    // time). Accuracy counts these.
+    bool right() const { return correct() || status == Secuencia::FailReason::Withheld; }
 
     // The recorded sequence's outcome, time and provenance (what the game knows of the trial).
     static TrialRecord From(const Secuencia& secuencia);

@@ -61,6 +61,33 @@ TEST(TrialCsv, AcceptsAByteOrderMarkAndLoneLineFeeds) {
     EXPECT_EQ(read->front().trials.size(), 12u);
 }
 
+// A file exported before trials had a player reads as it did, every trial a solo one.
+TEST(TrialCsv, AFileWithoutThePlayerColumnReadsAsGamesOfOne) {
+    auto sessions = Sample();
+    for (TrialRecord& t : sessions[0].trials)
+        t.player = 0;
+    const std::string text = TrialCsv::Write(sessions);
+    std::string older;
+    for (std::size_t from = 0, end; (end = text.find("\r\n", from)) != std::string::npos;
+         from = end + 2) {
+        const std::string line = text.substr(from, end - from);
+        ASSERT_TRUE(line.ends_with(",player") || line.ends_with(",0") || line.ends_with(","))
+            << line;
+        older += line.substr(0, line.rfind(',')) + "\r\n";
+    }
+    auto read = TrialCsv::Read(older);
+    ASSERT_FALSE(read.IsError()) << read.GetError().message;
+    ASSERT_EQ(read->size(), 2u);
+    EXPECT_EQ((*read)[0].trials, sessions[0].trials);
+    EXPECT_EQ((*read)[1].session, sessions[1].session);
+    // A line of the older width in a file of this one is refused.
+    auto mixed = TrialCsv::Read(text.substr(0, text.find("\r\n") + 2) +
+                                older.substr(older.find("\r\n") + 2));
+    ASSERT_TRUE(mixed.IsError());
+    EXPECT_NE(mixed.GetError().message.find("columnas en vez de 26"), std::string::npos)
+        << mixed.GetError().message;
+}
+
 struct BadCase {
     const char* name;
     std::string text;
