@@ -61,6 +61,13 @@ ALTER TABLE sessions ADD COLUMN hub TEXT NOT NULL DEFAULT ''
         R"sql(
 ALTER TABLE trials ADD COLUMN player INTEGER NOT NULL DEFAULT 0
 )sql",
+        // 4: the set a trial belongs to in a drill of several lights at a time, and a memory
+        // step's place in its sequence.
+        R"sql(
+ALTER TABLE trials ADD COLUMN set_number INTEGER NOT NULL DEFAULT -1;
+ALTER TABLE trials ADD COLUMN position INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE trials ADD COLUMN set_length INTEGER NOT NULL DEFAULT 0
+)sql",
     };
     return steps;
 }

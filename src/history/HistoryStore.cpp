@@ -200,7 +200,7 @@ Status HistoryStore::AddSession(SessionRecord& session) {
 }
 
 Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
-    const std::array<SqlValue, 15> values{Int(session),
+    const std::array<SqlValue, 18> values{Int(session),
                                           Int(t.sequence),
                                           Int(t.module),
                                           SqlValue{t.tileX},
@@ -214,11 +214,15 @@ Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
                                           Known(t.rttMs),
                                           Known(t.uncertaintyMs),
                                           SqlValue{t.elapsedSeconds},
-                                          Int(t.player)};
+                                          Int(t.player),
+                                          Int(t.set),
+                                          Int(t.position),
+                                          Int(t.length)};
     return _db->Execute(
         "INSERT INTO trials (session_id, sequence, module, tile_x, tile_y, symbol, status, "
-        "time_ms, clock, frame_time_ms, hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s, player) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
+        "time_ms, clock, frame_time_ms, hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s, player, "
+        "set_number, position, set_length) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18)",
         values);
 }
 
@@ -349,7 +353,8 @@ ErrorOr<std::vector<TrialRecord>> HistoryStore::Trials(std::int64_t session) {
     const SqlValue key = Int(session);
     SqlRows rows = TRY(_db->Query(
         "SELECT sequence, module, tile_x, tile_y, symbol, status, time_ms, clock, frame_time_ms, "
-        "hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s, player FROM trials WHERE session_id = $1 "
+        "hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s, player, set_number, position, set_length "
+        "FROM trials WHERE session_id = $1 "
         "ORDER BY sequence",
         std::span(&key, 1)));
     std::vector<TrialRecord> trials;
@@ -370,6 +375,9 @@ ErrorOr<std::vector<TrialRecord>> HistoryStore::Trials(std::int64_t session) {
         t.uncertaintyMs = row.Real(11, -1);
         t.elapsedSeconds = row.Real(12);
         t.player = static_cast<int>(row.Int(13));
+        t.set = static_cast<int>(row.Int(14));
+        t.position = static_cast<int>(row.Int(15));
+        t.length = static_cast<int>(row.Int(16));
         trials.push_back(std::move(t));
     }
     return trials;

@@ -36,7 +36,11 @@ enum Column {
     RttMs,
     UncertaintyMs,
     ElapsedS,
-    Player,  // added later: a file written before it has every column but this one
+    // Added later, each with those after it: a file written before has the columns up to it.
+    Player,
+    SetNumber,
+    Position,
+    SetLength,
     ColumnCount
 };
 
@@ -155,6 +159,8 @@ struct Reader {
             Fail(c, text);
         return value;
     }
+    // An empty field is `unknown`.
+    int Int(Column c, int unknown) { return (*this)[c].empty() ? unknown : Int(c); }
     int Int(Column c) {
         const std::string& text = (*this)[c];
         int value = 0;
@@ -180,7 +186,7 @@ const std::vector<std::string_view>& TrialCsv::Columns() {
         "picture_path",  "hub",         "sequence", "module",         "tile_x",
         "tile_y",        "symbol",      "status",   "time_ms",        "clock",
         "frame_time_ms", "hub_time_ms", "rtt_ms",   "uncertainty_ms", "elapsed_s",
-        "player"};
+        "player",        "set_number",  "position", "set_length"};
     return columns;
 }
 
@@ -213,7 +219,9 @@ std::string TrialCsv::Write(const std::vector<Session>& sessions) {
                   Number(t.tileY), t.symbol, std::string(HistoryNames::Of(t.status)),
                   Known(t.timeMs), std::string(HistoryNames::Of(t.clock)), Known(t.frameTimeMs),
                   Known(t.hubTimeMs), Known(t.rttMs), Known(t.uncertaintyMs),
-                  Number(t.elapsedSeconds), std::to_string(t.player)})
+                  Number(t.elapsedSeconds), std::to_string(t.player),
+                  t.set < 0 ? "" : std::to_string(t.set), std::to_string(t.position),
+                  std::to_string(t.length)})
                 fields.push_back(std::move(value));
             Row(out, fields);
         }
@@ -228,9 +236,9 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
     if (records.empty())
         return Error{"El archivo está vacío"};
     const auto& header = records.front();
-    // The columns of this version, or of the one before the player's.
+    // The columns of this version, or of one before the player's or before the set's.
     const std::size_t width = header.size();
-    if ((width != Columns().size() && width != Player) ||
+    if ((width != Columns().size() && width != Player && width != SetNumber) ||
         !std::equal(header.begin(), header.end(), Columns().begin()))
         return Error{"La primera línea no tiene las columnas del historial"};
 
@@ -298,6 +306,11 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
             t.elapsedSeconds = read.Real(ElapsedS, 0);
             if (width > Player)
                 t.player = read.Int(Player);
+            if (width > SetNumber) {
+                t.set = read.Int(SetNumber, -1);
+                t.position = read.Int(Position);
+                t.length = read.Int(SetLength);
+            }
             sessions[at->second].trials.push_back(std::move(t));
         }
         if (!read.problem.empty())

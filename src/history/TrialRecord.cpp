@@ -29,6 +29,9 @@ TrialRecord TrialRecord::From(const Secuencia& s) {
     t.rttMs = s.rttMs;
     t.uncertaintyMs = s.uncertaintyMs;
     t.player = s.player;
+    t.set = s.round;
+    t.position = s.position;
+    t.length = s.length;
     return t;
 }
 
@@ -40,6 +43,9 @@ Secuencia TrialRecord::AsSecuencia() const {
     s.rttMs = rttMs;
     s.uncertaintyMs = uncertaintyMs;
     s.player = player;
+    s.round = set;
+    s.position = position;
+    s.length = length;
     return s;
 }
 
