@@ -1,9 +1,12 @@
 #include "app/HistoryWorkbooks.h"
 
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <system_error>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "history/Timestamp.h"
 #include "results/ResultsFile.h"
@@ -18,8 +21,18 @@ ErrorOr<std::filesystem::path> HistoryWorkbooks::Write(const SessionRecord& sess
     rows.reserve(trials.size());
     for (const TrialRecord& t : trials)
         rows.emplace_back(t.AsSecuencia());
+    // A duel keeps its players' names with its settings.
+    std::array<std::string, 2> players;
+    const nlohmann::json settings = nlohmann::json::parse(session.settings, nullptr, false);
+    if (settings.is_object() && settings.contains("players") && settings["players"].is_array() &&
+        settings["players"].size() == 2) {
+        for (std::size_t p = 0; p < 2; ++p) {
+            if (settings["players"][p].is_string())
+                players[p] = settings["players"][p].get<std::string>();
+        }
+    }
     ResultsWorkbook content(session.athlete, session.description,
-                            std::to_string(session.layout.size()), std::move(rows));
+                            std::to_string(session.layout.size()), std::move(rows), players);
     const Workbook workbook = TRY(content.Build());
 
     std::tm local{};

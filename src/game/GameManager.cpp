@@ -18,6 +18,9 @@ namespace {
 // More tiles than symbols: such a sequence cannot give every module its own.
 constexpr int MaxLetterTiles = 25;
 constexpr int MaxNumberTiles = 99;
+// Memory: seconds every module stays dark between two lightings of the show, so one module
+// lit twice (not running) reads as two lightings.
+constexpr double ShowGap = 0.3;
 
 double FrameTime() {
     return Engine::Current().FrameTime();
@@ -223,7 +226,130 @@ void GameManager::EndAllOutSet() {
     PostReceiveData();
 }
 
+void GameManager::DuelGame() {
+    const std::vector<SequenceDealer::Lit> lit = _dealer.Duel(Dealable(), _duels + 1);
+    if (lit.empty())
+        return;
+    _board.Show(lit);
+    // Only the lit modules are armed: a dark one has no touch to report.
+    std::vector<int> armed;
+    std::vector<DuelJudge::Light> lights;
+    for (const SequenceDealer::Lit& light : lit) {
+        armed.push_back(light.module);
+        const LinkPeer* p = _board.PeerOf(light.module).Get();
+        lights.push_back({light.player, {light.module, p ? p->Id() : -1, FrameTime()}});
+    }
+    _board.Arm(armed);
+    _duel.SetRules(_judge.GetRules());
+    _duel.Arm(lights, _duels + 1);
+    ArmTimeOut();
+}
+
+void GameManager::DuelTouch(LinkPeer& peer, TouchJudge::Touch touch) {
+    if (const std::uint64_t armed = _board.ArmSend(peer))
+        touch.armSentAt = peer.SentAt(armed);
+    DuelJudge::Verdict v = _duel.OnTouch(touch);
+    if (!v.record)
+        return;  // a dark module
+    Record(*v.record);
+    if (v.feedback)
+        SendCorrectTouch(peer, *v.feedback);
+    SendTint(v.record->nro, false);  // a touched module goes dark
+    ShowSequences();
+    if (v.duelEnded)
+        EndDuel();
+}
+
+void GameManager::DuelModuleLost(int number) {
+    DuelJudge::Verdict v = _duel.OnModuleLost(number);
+    if (!v.record)
+        return;
+    Record(*v.record);
+    ShowSequences();
+    if (v.duelEnded)
+        EndDuel();
+}
+
+void GameManager::EndDuel() {
+    ++_duels;
+    _duel.Clear();
+    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
+    SendAllTintFalse();
+    ShowSequences();
+    PostReceiveData();
+}
+
+void GameManager::MemoryRound() {
+    const std::vector<int> modules = Dealable();
+    if (modules.empty())
+        return;
+    std::vector<MemoryJudge::Step> sequence;
+    for (int k : _dealer.Memory(modules, _memory.Length())) {
+        const LinkPeer* peer = _board.PeerOf(k).Get();
+        sequence.push_back({k, peer ? peer->Id() : -1});
+    }
+    _memory.Begin(std::move(sequence));
+    MemoryShowNext();
+}
+
+void GameManager::MemoryShowNext() {
+    if (std::optional<int> k = _memory.NextShown()) {
+        _memoryLit = *k;
+        _board.Light(*k, _dealer.palette.go);
+        Timer::In(_showTime, Callback::Of<&GameManager::MemoryShowOff>(this));
+    } else if (_memory.phase() == MemoryJudge::Phase::Showing) {
+        _memory.StartRecall(FrameTime());
+        ArmMemoryStep();
+    }
+}
+
+void GameManager::MemoryShowOff() {
+    if (_memoryLit > 0)
+        _board.PutOut(_memoryLit);
+    _memoryLit = 0;
+    Timer::In(ShowGap, Callback::Of<&GameManager::MemoryShowNext>(this));
+}
+
+void GameManager::ArmMemoryStep() {
+    // Any module may be touched, and a module is armed for one touch: all of them, every step.
+    _board.Arm(_board.ConnectedTiles());
+    ArmTimeOut();
+}
+
+void GameManager::MemoryTouch(LinkPeer& peer, TouchJudge::Touch touch) {
+    // A step is timed from its arming: the module's light in the show came long before it.
+    touch.litSentAt.reset();
+    if (const std::uint64_t armed = _board.ArmSend(peer))
+        touch.armSentAt = peer.SentAt(armed);
+    ApplyMemory(_memory.OnTouch(touch), &peer);
+}
+
+void GameManager::ApplyMemory(const MemoryJudge::Verdict& verdict, LinkPeer* peer) {
+    using Outcome = MemoryJudge::Outcome;
+    if (verdict.outcome == Outcome::Ignored)
+        return;
+    Record(*verdict.record);
+    if (peer && verdict.feedback)
+        SendCorrectTouch(*peer, *verdict.feedback);
+    ShowSequences();
+    if (verdict.outcome == Outcome::Next) {
+        ArmMemoryStep();
+        return;
+    }
+    // The round is over, its show too if a dropout ended it there; the next one is scheduled.
+    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
+    Timer::StopIn(Callback::Of<&GameManager::MemoryShowNext>(this));
+    Timer::StopIn(Callback::Of<&GameManager::MemoryShowOff>(this));
+    _memoryLit = 0;
+    SendAllTintFalse();
+    PostReceiveData();
+}
+
 int GameManager::SequencesDone() const {
+    if (gameMode == GameMode::Memoria)
+        return _memory.RoundsEnded();
+    if (gameMode == GameMode::Duelo)
+        return _duels;
     return gameMode == GameMode::Todos ? _allOutSets : static_cast<int>(_secuencias.size());
 }
 
@@ -276,6 +402,14 @@ void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut) 
         for (const Secuencia& s : _allOut.OnTimeOut())
             Record(s);
         EndAllOutSet();
+    } else if (timeOut && gameMode == GameMode::Memoria) {
+        ApplyMemory(_memory.OnTimeOut(FrameTime()), nullptr);
+    } else if (timeOut && gameMode == GameMode::Duelo) {
+        if (!_duel.Pending())
+            return;
+        for (const Secuencia& s : _duel.OnTimeOut())
+            Record(s);
+        EndDuel();
     } else if (timeOut) {
         Apply(ByModeRule(_judge.OnTimeOut()), nullptr);
     } else if (peer)
@@ -302,10 +436,14 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
         touch.litSentAt = peer.SentAt(lit);
     if (gameMode == GameMode::Todos)
         return AllOutTouch(peer, touch);
-    if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
-        touch.armSentAt = target->SentAt(_armSend);
     if (const UDPServer* hub = server.Get(); hub && hub->Manager())
         touch.stampResolutionMs = hub->Manager()->StampResolution() * 1000;
+    if (gameMode == GameMode::Memoria)
+        return MemoryTouch(peer, touch);
+    if (gameMode == GameMode::Duelo)
+        return DuelTouch(peer, touch);
+    if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
+        touch.armSentAt = target->SentAt(_armSend);
     Apply(ByModeRule(_judge.OnTouch(touch)), &peer);
 }
 
@@ -347,12 +485,16 @@ void GameManager::OnModuleLost(const NetAddress& address) {
     Log::Warning("Módulo " + std::to_string(number) + " desconectado");
     if (!running())
         return;
+    if (gameMode == GameMode::Memoria)
+        ApplyMemory(_memory.OnModuleLost(number), nullptr);
     if (number == indexPending()) {
         // Not the athlete's miss: the target's module went away while lit.
         Secuencia dropped(number, -1, Secuencia::FailReason::Disconnected);
         Record(dropped);
         EndSequence();
     }
+    if (gameMode == GameMode::Duelo)
+        DuelModuleLost(number);
     if (_board.ConnectedTiles().empty() && !_paused) {
         _paused = true;
         Log::Warning(AllLost);
@@ -368,7 +510,8 @@ void GameManager::OnModuleBack(LinkPeer& peer) {
     Log::Info("Módulo " + std::to_string(number) + " conectado de nuevo");
     if (running()) {
         // Back at rest, in this game's colour; a symbol game shows it a symbol at the next draw.
-        if (gameMode == GameMode::Manual || gameMode == GameMode::Colores)
+        if (gameMode == GameMode::Manual || gameMode == GameMode::Colores ||
+            gameMode == GameMode::Memoria || gameMode == GameMode::Duelo)
             SendTint(number, false);
         ShowLinkState();
     }
@@ -419,6 +562,9 @@ void GameManager::Record(Secuencia secuencia) {
 void GameManager::ClearPending() {
     _judge.Clear();
     _allOut.Clear();
+    _memory.Clear();
+    _memoryLit = 0;
+    _duel.Clear();
     _pendingNoGo = false;
     _peerPending = nullptr;
     _armSend = 0;
@@ -433,6 +579,10 @@ void GameManager::StopSequences() {
     Timer::StopIn(Callback::Of<&GameManager::RandomGoNoGoGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::AllOutGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::RandomFocoGame>(this));
+    Timer::StopIn(Callback::Of<&GameManager::MemoryRound>(this));
+    Timer::StopIn(Callback::Of<&GameManager::MemoryShowNext>(this));
+    Timer::StopIn(Callback::Of<&GameManager::MemoryShowOff>(this));
+    Timer::StopIn(Callback::Of<&GameManager::DuelGame>(this));
 }
 
 void GameManager::PostReceiveData() {
@@ -454,6 +604,12 @@ void GameManager::PostReceiveData() {
             break;
         case GameMode::Foco:
             Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomFocoGame>(this));
+            break;
+        case GameMode::Memoria:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::MemoryRound>(this));
+            break;
+        case GameMode::Duelo:
+            Timer::In(_beetwenTime, Callback::Of<&GameManager::DuelGame>(this));
             break;
         case GameMode::Manual:
         case GameMode::None:
@@ -534,6 +690,19 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
             _dealer.palette.distractorCount = settings.distractors;
             SetModulesColors({settings.onColors.front()}, settings.offColor, false);
             RandomFocoGame();
+        } else if (gameMode == GameMode::Memoria) {
+            _dealer.palette.go = settings.onColors.front();
+            _showTime = settings.showTime;
+            _memory.SetRules(_judge.GetRules());
+            _memory.Reset();
+            SetModulesColors({settings.onColors.front()}, settings.offColor, false);
+            MemoryRound();
+        } else if (gameMode == GameMode::Duelo) {
+            _dealer.palette.players = settings.playerColors;
+            _players = settings.players;
+            _duels = 0;
+            SetModulesColors({settings.playerColors[0]}, settings.offColor, false);
+            DuelGame();
         } else if (gameMode == GameMode::Todos) {
             _dealer.palette.go = settings.onColors.front();
             _allOutSets = 0;
@@ -563,6 +732,8 @@ void GameManager::ReiniciarJuego() {
     StopSequences();
     _secuencias.clear();
     _allOutSets = 0;
+    _memory.Reset();
+    _duels = 0;
     if (Text* text = sequenceText.Get())
         text->text.clear();
     if (Text* text = timeText.Get())
@@ -592,9 +763,9 @@ void GameManager::FinalizarJuego() {
     StopSequences();
     SendAllTintFalse();
     const double total = _clock.Played(FrameTime());
-    _lastListing = Listing{_secuencias, total};
+    _lastListing = Listing{_secuencias, total, _players};
     if (ScoreboardUI* results = scoreboardUI.Get())
-        results->ListarItems(_lastListing->secuencias, total);
+        results->ListarItems(_lastListing->secuencias, total, _players);
     onFinishGame.Invoke();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "game/AllOutJudge.h"
+#include "game/DuelJudge.h"
 #include "game/GameClock.h"
 #include "game/GameSettings.h"
+#include "game/MemoryJudge.h"
 #include "game/ModuleBoard.h"
 #include "game/SequenceDealer.h"
 #include "game/TouchJudge.h"
@@ -46,8 +49,9 @@ class GameManager : public Component {
   public:
     // What the results list is given when a game ends.
     struct Listing {
-        std::vector<Secuencia> secuencias;  // in recorded order
-        double tiempo = 0;                  // total time of the game, seconds
+        std::vector<Secuencia> secuencias;   // in recorded order
+        double tiempo = 0;                   // total time of the game, seconds
+        std::array<std::string, 2> players;  // a duel's athletes, by player number - 1
     };
 
     Ref<UDPServer> server;  // taken from the live hub connection when the screen starts
@@ -85,6 +89,12 @@ class GameManager : public Component {
     void AllOutGame();
     // Focus: the target in the athlete's colour and distractors in the others, lit together.
     void RandomFocoGame();
+    // Memory: a round's sequence drawn and its show begun; the show's lightings one by one.
+    void MemoryRound();
+    void MemoryShowNext();
+    void MemoryShowOff();
+    // Duel: a module lit in each player's colour at once, each to be touched by its owner.
+    void DuelGame();
     // A touch report from a module (any of the three game codes), received now.
     void ReceiveData(LinkPeer& peer, std::uint64_t data);
     // The same, with the link adapter's receipt stamp: what the hub times it by.
@@ -118,11 +128,15 @@ class GameManager : public Component {
     const std::optional<Listing>& lastListing() const { return _lastListing; }
     int indexPending() const { return _judge.Pending() ? _judge.Pending()->index : -1; }
     // Whether a sequence is lit and waits for its touches.
-    bool SequenceLit() const { return _judge.Pending() || _allOut.Pending(); }
+    bool SequenceLit() const {
+        return _judge.Pending() || _allOut.Pending() || _memoryLit > 0 || _duel.Pending();
+    }
     double pendingTime() const { return _judge.Pending() ? _judge.Pending()->litAt : -1; }
     const TouchJudge::Rules& judgeRules() const { return _judge.GetRules(); }
     // What the target shows: its letter, its number or its colour (#RRGGBB).
     const std::string& targetSymbol() const { return _targetSymbol; }
+    // A duel's athletes, by player number - 1.
+    const std::array<std::string, 2>& players() const { return _players; }
 
     void SetRandomRange(RandomRange random) { _dealer.SetRandomRange(std::move(random)); }
 
@@ -158,7 +172,16 @@ class GameManager : public Component {
     // All-out: a touch on one of the set's modules, and the set's end.
     void AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch);
     void EndAllOutSet();
-    // What the game's count ends on: sequences, or sets for an all-out game.
+    // Memory: every module armed for the expected step; a touch in the recall; a verdict done.
+    void ArmMemoryStep();
+    void MemoryTouch(LinkPeer& peer, TouchJudge::Touch touch);
+    void ApplyMemory(const MemoryJudge::Verdict& verdict, LinkPeer* peer);
+    // Duel: a touch on one of its lit modules, one of them dropping, and the duel's end.
+    void DuelTouch(LinkPeer& peer, TouchJudge::Touch touch);
+    void DuelModuleLost(int number);
+    void EndDuel();
+    // What the game's count ends on: sequences, or sets for an all-out game, or memory rounds,
+    // or duels.
     int SequencesDone() const;
     // The touch judge's verdict under the rule of the game's mode.
     TouchJudge::Verdict ByModeRule(TouchJudge::Verdict verdict) const;
@@ -187,6 +210,15 @@ class GameManager : public Component {
     // All-out: the set's judge and how many sets have ended.
     AllOutJudge _allOut;
     int _allOutSets = 0;
+    // Duel: its judge, how many duels have ended, and the players' names.
+    DuelJudge _duel;
+    int _duels = 0;
+    std::array<std::string, 2> _players;
+    // Memory: the rounds' judge, how long a lighting of the show lasts and the module lit in it
+    // now (0: none).
+    MemoryJudge _memory;
+    double _showTime = GameSettings::DefaultShowTime;
+    int _memoryLit = 0;
     RateLimitedLog _strangerLog;
     std::vector<Secuencia> _secuencias;
     std::string _targetSymbol;

@@ -33,6 +33,13 @@ TimeReading ReadTime(const Ref<InputFieldTime>& entry, const std::string& name) 
     return reading;
 }
 
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return "";
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
@@ -90,6 +97,18 @@ std::optional<int> GameSettings::NoGoPercentOf(std::string_view percent) {
     if (!value || *value < MinNoGoPercent || *value > MaxNoGoPercent)
         return std::nullopt;
     return *value;
+}
+
+std::optional<double> GameSettings::ShowTimeOf(std::string_view millis) {
+    if (millis.find_first_not_of(" \t") == std::string_view::npos)
+        return DefaultShowTime;
+    const std::optional<std::int32_t> ms = ValueReading::Int32(millis);
+    if (!ms)
+        return std::nullopt;
+    const double seconds = *ms / 1000.0;
+    if (seconds < MinShowTime || seconds > MaxShowTime)
+        return std::nullopt;
+    return seconds;
 }
 
 GameSettingsReading GameSettings::Read(const SettingModules& setting, GameMode mode) {
@@ -165,8 +184,35 @@ GameSettingsReading GameSettings::Read(const SettingModules& setting, GameMode m
         s.distractorColors.assign(on.begin() + 1, on.end());
     }
 
+    if (mode == GameMode::Memoria) {
+        if (const InputField* field = setting.memoriaField.Get()) {
+            std::optional<double> show = ShowTimeOf(field->text);
+            if (!show)
+                return {std::nullopt, ShowTimeOutOfRange};
+            s.showTime = *show;
+        }
+    }
+
+    if (mode == GameMode::Duelo) {
+        std::vector<Color> on;
+        if (setting.colorOnPalette)
+            on = setting.colorOnPalette->selectColor();
+        if (on.size() < 2)
+            return {std::nullopt, DuelColors};
+        s.playerColors = {on[0], on[1]};
+        const std::array<Ref<InputField>, 2> names{setting.jugadorAField, setting.jugadorBField};
+        for (std::size_t p = 0; p < names.size(); ++p) {
+            std::string name = names[p] ? Trimmed(names[p]->text) : "";
+            if (!name.empty())
+                s.players[p] = std::move(name);
+        }
+        if (s.players[0] == s.players[1])
+            return {std::nullopt, DuelSameNames};
+    }
+
     if (mode == GameMode::Manual || mode == GameMode::Colores || mode == GameMode::IrNoIr ||
-        mode == GameMode::Foco || mode == GameMode::Todos) {
+        mode == GameMode::Foco || mode == GameMode::Todos || mode == GameMode::Memoria ||
+        mode == GameMode::Duelo) {
         if (setting.colorOnPalette)
             s.onColors = setting.colorOnPalette->selectColor();
         if (s.onColors.empty())

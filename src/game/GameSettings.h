@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ struct GameSettings {
     // how many modules light as distractors (at most the modules but one).
     std::vector<Color> distractorColors;
     int distractors = 1;
+    // Memory: seconds each module of the sequence stays lit in the show.
+    double showTime = DefaultShowTime;
+    static constexpr double DefaultShowTime = 0.6, MinShowTime = 0.2, MaxShowTime = 3.0;
+    // Duel: each player's colour (the first and the second chosen lighting colour) and name.
+    std::array<Color, 2> playerColors{Color::Clear(), Color::Clear()};
+    std::array<std::string, 2> players{DefaultPlayers[0], DefaultPlayers[1]};
+    static constexpr std::array<const char*, 2> DefaultPlayers{"Jugador A", "Jugador B"};
 
     // Reads the screen's current values for a game of `mode`. A game whose settings are
     // incomplete or impossible (no lighting or rest colour where the mode needs one, minutes
@@ -65,10 +73,19 @@ struct GameSettings {
         "Foco: elija dos o más colores de encendido (el primero es el del deportista)";
     static constexpr const char* DistractorsNotWhole =
         "Foco: los distractores deben ser un número entero desde 1";
+    static constexpr const char* ShowTimeOutOfRange =
+        "Memoria: cada luz debe durar entre 200 y 3000 ms";
+    static constexpr const char* DuelColors =
+        "Duelo: elija dos colores de encendido (el primero es del jugador A, el segundo del B)";
+    static constexpr const char* DuelSameNames =
+        "Duelo: los dos jugadores necesitan nombres distintos";
     static constexpr const char* NoGoShareOutOfRange =
         "La parte de no ir debe estar entre 10 y 50 %";
     // The no-go share of a settings text in percent: empty is the default; 10 to 50 are kept.
     static std::optional<int> NoGoPercentOf(std::string_view percent);
+    // The show time of a settings text in milliseconds, in seconds: empty is the default; 200 to
+    // 3000 are kept; anything else has none.
+    static std::optional<double> ShowTimeOf(std::string_view millis);
     // The threshold of a settings text in milliseconds: empty is the default, 0 turns the check
     // off, 50 to 200 are kept; anything else has none.
     static std::optional<double> AnticipationOf(std::string_view millis);

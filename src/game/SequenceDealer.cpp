@@ -1,6 +1,8 @@
 #include "game/SequenceDealer.h"
 
+#include "game/DuelDraw.h"
 #include "game/FocusDraw.h"
+#include "game/MemoryDraw.h"
 #include "game/SymbolDraw.h"
 
 namespace Brellix {
@@ -53,6 +55,22 @@ std::vector<SequenceDealer::Shown> SequenceDealer::Symbols(std::span<const int> 
     for (std::size_t j = 0; j < symbols.size() && j < modules.size(); ++j)
         shown.push_back({modules[j], symbols[j]});
     return shown;
+}
+
+std::vector<int> SequenceDealer::Memory(std::span<const int> modules, int length) {
+    std::vector<int> shown;
+    for (int drawn : MemoryDraw::Draw(length, static_cast<int>(modules.size()), _random))
+        shown.push_back(modules[static_cast<std::size_t>(drawn - 1)]);
+    return shown;
+}
+
+std::vector<SequenceDealer::Lit> SequenceDealer::Duel(std::span<const int> modules, int round) {
+    std::vector<Lit> lit;
+    for (const DuelDraw::Light& light :
+         DuelDraw::Draw(static_cast<int>(modules.size()), round, _random).lights)
+        lit.push_back({modules[static_cast<std::size_t>(light.module - 1)],
+                       palette.players[static_cast<std::size_t>(light.player - 1)], light.player});
+    return lit;
 }
 
 }  // namespace Brellix

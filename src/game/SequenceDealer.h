@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -10,7 +11,8 @@
 namespace Brellix {
 
 // The draws of a game's sequences, without any link: which modules light, in which colour, and
-// which one is the target. It is given the numbers of the modules that can play (the tiles whose
+// which one is the target; the symbols of a letter or number sequence; a memory round's show; a
+// duel's two lights. It is given the numbers of the modules that can play (the tiles whose
 // modules are connected) and deals among them only. Every draw goes through one RandomRange.
 class SequenceDealer {
   public:
@@ -22,6 +24,7 @@ class SequenceDealer {
         int noGoPercent = 0;  // the share of no-go lightings
         std::vector<Color> distractors;
         int distractorCount = 0;
+        std::array<Color, 2> players{Color::Clear(), Color::Clear()};  // a duel's, by player - 1
     };
     using Lit = ModuleLight;
     // One sequence: its target (0 when nothing could be dealt) and every module it lights.
@@ -50,6 +53,12 @@ class SequenceDealer {
     Deal Focus(std::span<const int> modules);
     // Symbols from [first, last]; none when there are more modules than symbols.
     std::vector<Shown> Symbols(std::span<const int> modules, int first, int last);
+    // A memory round's show: `length` modules, one after the other, never one twice running
+    // (but with a single module).
+    std::vector<int> Memory(std::span<const int> modules, int length);
+    // Duel `round` (1, 2, ...): a module in each player's colour, in player order, on two
+    // different modules; with a single module, one light, the players taking turns.
+    std::vector<Lit> Duel(std::span<const int> modules, int round);
 
   private:
     int Draw(std::span<const int> modules);

@@ -27,7 +27,7 @@ std::string_view NameOf(const std::array<std::pair<T, std::string_view>, N>& tab
 using FR = Secuencia::FailReason;
 using Clk = Secuencia::Clock;
 
-constexpr std::array<std::pair<GameMode, std::string_view>, 7> Modes{{
+constexpr std::array<std::pair<GameMode, std::string_view>, 9> Modes{{
     {GameMode::Manual, "manual"},
     {GameMode::Colores, "colores"},
     {GameMode::Letras, "letras"},
@@ -35,8 +35,10 @@ constexpr std::array<std::pair<GameMode, std::string_view>, 7> Modes{{
     {GameMode::IrNoIr, "ir-no-ir"},
     {GameMode::Todos, "todos"},
     {GameMode::Foco, "foco"},
+    {GameMode::Memoria, "memoria"},
+    {GameMode::Duelo, "duelo"},
 }};
-constexpr std::array<std::pair<GameMode, std::string_view>, 7> ModeTitles{{
+constexpr std::array<std::pair<GameMode, std::string_view>, 9> ModeTitles{{
     {GameMode::Manual, "Manual"},
     {GameMode::Colores, "Colores"},
     {GameMode::Letras, "Letras"},
@@ -44,6 +46,8 @@ constexpr std::array<std::pair<GameMode, std::string_view>, 7> ModeTitles{{
     {GameMode::IrNoIr, "Ir / No ir"},
     {GameMode::Todos, "Todos"},
     {GameMode::Foco, "Foco"},
+    {GameMode::Memoria, "Memoria"},
+    {GameMode::Duelo, "Duelo"},
 }};
 constexpr std::array<std::pair<FR, std::string_view>, 8> Statuses{{
     {FR::None, "correcto"},

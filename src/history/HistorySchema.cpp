@@ -57,6 +57,17 @@ CREATE TABLE trials (
         R"sql(
 ALTER TABLE sessions ADD COLUMN hub TEXT NOT NULL DEFAULT ''
 )sql",
+        // 3: whose light a trial was, in a game of two athletes (1 or 2; 0 in a game of one).
+        R"sql(
+ALTER TABLE trials ADD COLUMN player INTEGER NOT NULL DEFAULT 0
+)sql",
+        // 4: the set a trial belongs to in a drill of several lights at a time, and a memory
+        // step's place in its sequence.
+        R"sql(
+ALTER TABLE trials ADD COLUMN set_number INTEGER NOT NULL DEFAULT -1;
+ALTER TABLE trials ADD COLUMN position INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE trials ADD COLUMN set_length INTEGER NOT NULL DEFAULT 0
+)sql",
     };
     return steps;
 }

@@ -200,7 +200,7 @@ Status HistoryStore::AddSession(SessionRecord& session) {
 }
 
 Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
-    const std::array<SqlValue, 14> values{Int(session),
+    const std::array<SqlValue, 18> values{Int(session),
                                           Int(t.sequence),
                                           Int(t.module),
                                           SqlValue{t.tileX},
@@ -213,11 +213,16 @@ Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
                                           Known(t.hubTimeMs),
                                           Known(t.rttMs),
                                           Known(t.uncertaintyMs),
-                                          SqlValue{t.elapsedSeconds}};
+                                          SqlValue{t.elapsedSeconds},
+                                          Int(t.player),
+                                          Int(t.set),
+                                          Int(t.position),
+                                          Int(t.length)};
     return _db->Execute(
         "INSERT INTO trials (session_id, sequence, module, tile_x, tile_y, symbol, status, "
-        "time_ms, clock, frame_time_ms, hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s) VALUES "
-        "($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
+        "time_ms, clock, frame_time_ms, hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s, player, "
+        "set_number, position, set_length) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18)",
         values);
 }
 
@@ -283,7 +288,7 @@ ErrorOr<std::vector<SessionSummary>> HistoryStore::Sessions(std::int64_t athlete
     const SqlValue key = Int(athlete);
     SqlRows rows = TRY(_db->Query(
         "SELECT s.id, s.mode, s.started_at, s.ended_at, count(t.sequence), "
-        "sum(CASE WHEN t.status = 'correcto' THEN 1 ELSE 0 END), "
+        "sum(CASE WHEN t.status IN ('correcto', 'no_ir_respetado') THEN 1 ELSE 0 END), "
         "sum(CASE WHEN t.status IN ('desconectado', 'reemplazado') THEN 0 WHEN t.status IS NULL "
         "THEN 0 ELSE 1 END), "
         "avg(CASE WHEN t.status = 'correcto' THEN t.time_ms END) "
@@ -348,8 +353,9 @@ ErrorOr<std::vector<TrialRecord>> HistoryStore::Trials(std::int64_t session) {
     const SqlValue key = Int(session);
     SqlRows rows = TRY(_db->Query(
         "SELECT sequence, module, tile_x, tile_y, symbol, status, time_ms, clock, frame_time_ms, "
-        "hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s FROM trials WHERE session_id = $1 ORDER BY "
-        "sequence",
+        "hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s, player, set_number, position, set_length "
+        "FROM trials WHERE session_id = $1 "
+        "ORDER BY sequence",
         std::span(&key, 1)));
     std::vector<TrialRecord> trials;
     trials.reserve(rows.size());
@@ -368,6 +374,10 @@ ErrorOr<std::vector<TrialRecord>> HistoryStore::Trials(std::int64_t session) {
         t.rttMs = row.Real(10, -1);
         t.uncertaintyMs = row.Real(11, -1);
         t.elapsedSeconds = row.Real(12);
+        t.player = static_cast<int>(row.Int(13));
+        t.set = static_cast<int>(row.Int(14));
+        t.position = static_cast<int>(row.Int(15));
+        t.length = static_cast<int>(row.Int(16));
         trials.push_back(std::move(t));
     }
     return trials;

@@ -42,9 +42,9 @@ struct SessionSummary {
     GameMode mode = GameMode::None;
     std::string startedAt, endedAt;
     int trials = 0;
-    int correct = 0;
+    int correct = 0;       // right outcomes: correct touches and no-go lightings let pass
     int judged = 0;        // trials that count for accuracy: the athlete's own outcomes
-    double meanMs = -1;    // mean reaction time of the correct trials; -1 without any
+    double meanMs = -1;    // mean reaction time of the correct touches; -1 without any
     double accuracy = -1;  // correct / judged; -1 without any judged trial
 
     bool interrupted() const { return endedAt.empty(); }

@@ -79,22 +79,24 @@ std::optional<SessionStatistics::Asymmetry> SessionStatistics::AsymmetryOf(
 std::vector<SessionStatistics::Module> SessionStatistics::PerModule(
     std::span<const TrialRecord> trials) {
     std::map<int, Module> modules;
-    std::map<int, double> sums;
+    std::map<int, std::pair<double, int>> timed;  // the sum and count of each module's times
     for (const TrialRecord& t : trials) {
         Module& m = modules[t.module];
         m.module = t.module;
         ++m.trials;
         if (HistoryNames::Judged(t.status))
             ++m.judged;
-        if (t.correct()) {
+        if (t.right())
             ++m.correct;
-            sums[t.module] += t.timeMs;
+        if (t.correct()) {
+            timed[t.module].first += t.timeMs;
+            ++timed[t.module].second;
         }
     }
     std::vector<Module> out;
     for (auto& [number, m] : modules) {
-        if (m.correct > 0)
-            m.meanMs = sums[number] / m.correct;
+        if (const auto& [sum, n] = timed[number]; n > 0)
+            m.meanMs = sum / n;
         if (m.judged > 0)
             m.accuracy = static_cast<double>(m.correct) / m.judged;
         out.push_back(m);
@@ -110,17 +112,20 @@ SessionSummary SessionStatistics::Summary(const SessionRecord& session,
     s.startedAt = session.startedAt;
     s.endedAt = session.endedAt;
     double sum = 0;
+    int timed = 0;
     for (const TrialRecord& t : trials) {
         ++s.trials;
         if (HistoryNames::Judged(t.status))
             ++s.judged;
-        if (t.correct()) {
+        if (t.right())
             ++s.correct;
+        if (t.correct()) {
             sum += t.timeMs;
+            ++timed;
         }
     }
-    if (s.correct > 0)
-        s.meanMs = sum / s.correct;
+    if (timed > 0)
+        s.meanMs = sum / timed;
     if (s.judged > 0)
         s.accuracy = static_cast<double>(s.correct) / s.judged;
     return s;

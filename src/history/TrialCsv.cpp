@@ -36,6 +36,11 @@ enum Column {
     RttMs,
     UncertaintyMs,
     ElapsedS,
+    // Added later, each with those after it: a file written before has the columns up to it.
+    Player,
+    SetNumber,
+    Position,
+    SetLength,
     ColumnCount
 };
 
@@ -154,6 +159,8 @@ struct Reader {
             Fail(c, text);
         return value;
     }
+    // An empty field is `unknown`.
+    int Int(Column c, int unknown) { return (*this)[c].empty() ? unknown : Int(c); }
     int Int(Column c) {
         const std::string& text = (*this)[c];
         int value = 0;
@@ -178,7 +185,8 @@ const std::vector<std::string_view>& TrialCsv::Columns() {
         "total_seconds", "description", "settings", "layout",         "program_version",
         "picture_path",  "hub",         "sequence", "module",         "tile_x",
         "tile_y",        "symbol",      "status",   "time_ms",        "clock",
-        "frame_time_ms", "hub_time_ms", "rtt_ms",   "uncertainty_ms", "elapsed_s"};
+        "frame_time_ms", "hub_time_ms", "rtt_ms",   "uncertainty_ms", "elapsed_s",
+        "player",        "set_number",  "position", "set_length"};
     return columns;
 }
 
@@ -211,7 +219,9 @@ std::string TrialCsv::Write(const std::vector<Session>& sessions) {
                   Number(t.tileY), t.symbol, std::string(HistoryNames::Of(t.status)),
                   Known(t.timeMs), std::string(HistoryNames::Of(t.clock)), Known(t.frameTimeMs),
                   Known(t.hubTimeMs), Known(t.rttMs), Known(t.uncertaintyMs),
-                  Number(t.elapsedSeconds)})
+                  Number(t.elapsedSeconds), std::to_string(t.player),
+                  t.set < 0 ? "" : std::to_string(t.set), std::to_string(t.position),
+                  std::to_string(t.length)})
                 fields.push_back(std::move(value));
             Row(out, fields);
         }
@@ -226,7 +236,9 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
     if (records.empty())
         return Error{"El archivo está vacío"};
     const auto& header = records.front();
-    if (header.size() != Columns().size() ||
+    // The columns of this version, or of one before the player's or before the set's.
+    const std::size_t width = header.size();
+    if ((width != Columns().size() && width != Player && width != SetNumber) ||
         !std::equal(header.begin(), header.end(), Columns().begin()))
         return Error{"La primera línea no tiene las columnas del historial"};
 
@@ -237,10 +249,10 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
         const int line = static_cast<int>(r + 1);
         if (fields.size() == 1 && fields[0].empty())
             continue;  // a blank line
-        if (fields.size() != Columns().size())
+        if (fields.size() != width)
             return Error{"La línea " + std::to_string(line) + " tiene " +
                          std::to_string(fields.size()) + " columnas en vez de " +
-                         std::to_string(Columns().size())};
+                         std::to_string(width)};
         Reader read{fields, line, {}};
         if (read[SessionUid].empty())
             return Error{"Falta session_uid en la línea " + std::to_string(line)};
@@ -292,6 +304,13 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
             t.rttMs = read.Real(RttMs, -1);
             t.uncertaintyMs = read.Real(UncertaintyMs, -1);
             t.elapsedSeconds = read.Real(ElapsedS, 0);
+            if (width > Player)
+                t.player = read.Int(Player);
+            if (width > SetNumber) {
+                t.set = read.Int(SetNumber, -1);
+                t.position = read.Int(Position);
+                t.length = read.Int(SetLength);
+            }
             sessions[at->second].trials.push_back(std::move(t));
         }
         if (!read.problem.empty())

@@ -28,6 +28,10 @@ TrialRecord TrialRecord::From(const Secuencia& s) {
     t.hubTimeMs = Ms(s.hubTime);
     t.rttMs = s.rttMs;
     t.uncertaintyMs = s.uncertaintyMs;
+    t.player = s.player;
+    t.set = s.round;
+    t.position = s.position;
+    t.length = s.length;
     return t;
 }
 
@@ -38,6 +42,10 @@ Secuencia TrialRecord::AsSecuencia() const {
     s.hubTime = Seconds(hubTimeMs);
     s.rttMs = rttMs;
     s.uncertaintyMs = uncertaintyMs;
+    s.player = player;
+    s.round = set;
+    s.position = position;
+    s.length = length;
     return s;
 }
 

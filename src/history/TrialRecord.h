@@ -21,8 +21,19 @@ struct TrialRecord {
     double rttMs = -1;
     double uncertaintyMs = -1;
     double elapsedSeconds = 0;  // since the session started, when it was recorded
+    int player = 0;             // a duel's: whose light it was (1 or 2); 0 in a game of one
+    // The set of a drill that judges several lights at a time (all-out set, memory round, duel),
+    // 1, 2, ... across the game; -1 elsewhere. A memory step's place in its round's sequence
+    // (1..length) and that sequence's length; 0 elsewhere.
+    int set = -1;
+    int position = 0;
+    int length = 0;
 
+    // A correct touch, the only outcome with a reaction time.
     bool correct() const { return status == Secuencia::FailReason::None; }
+    // What the drill asked was done: a correct touch, or a no-go lighting let pass (which has no
+    // time). Accuracy counts these.
+    bool right() const { return correct() || status == Secuencia::FailReason::Withheld; }
 
     // The recorded sequence's outcome, time and provenance (what the game knows of the trial).
     static TrialRecord From(const Secuencia& secuencia);

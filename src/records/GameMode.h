@@ -11,9 +11,11 @@ enum class GameMode : std::int32_t {
     Colores = 2,
     Letras = 3,
     Numeros = 4,
-    IrNoIr = 5,  // go/no-go: touch the go colour, let the no-go colour pass
-    Todos = 6,   // all-out: every module lights; touch each once, as fast as possible
-    Foco = 7,    // selective attention: touch the athlete's colour among distractors
+    IrNoIr = 5,   // go/no-go: touch the go colour, let the no-go colour pass
+    Todos = 6,    // all-out: every module lights; touch each once, as fast as possible
+    Foco = 7,     // selective attention: touch the athlete's colour among distractors
+    Memoria = 8,  // sequence memory: watch a sequence of lightings, then repeat it
+    Duelo = 9,    // two athletes, one colour each, racing on the same modules
 };
 
 }  // namespace Brellix

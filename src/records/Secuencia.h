@@ -39,6 +39,12 @@ struct Secuencia {
     // The set a record belongs to, in a drill that judges several targets at a time (all-out:
     // one record per module of the set, in touch order); -1 elsewhere.
     std::int32_t round = -1;
+    // Memory: the step of the round's sequence this record judges (1..length) and that
+    // sequence's length; 0 elsewhere.
+    std::int32_t position = 0;
+    std::int32_t length = 0;
+    // A duel's: whose colour the target was lit in (1 or 2); 0 in a game of one athlete.
+    std::int32_t player = 0;
 
     // Provenance of the time; negative where unknown.
     Clock clock = Clock::Frame;

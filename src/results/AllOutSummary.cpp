@@ -39,7 +39,10 @@ AllOutSummary AllOutSummary::Of(std::span<const ResultRow> rows) {
 }
 
 bool AllOutSummary::IsAllOut(std::span<const ResultRow> rows) {
-    return std::any_of(rows.begin(), rows.end(), [](const ResultRow& r) { return r.round() >= 0; });
+    // Memory rounds and duels carry set numbers too, with positions in their sequence or players.
+    return std::any_of(rows.begin(), rows.end(), [](const ResultRow& r) {
+        return r.round() >= 0 && r.position() == 0 && r.player() == 0;
+    });
 }
 
 double AllOutSummary::BestClearTime() const {

@@ -7,6 +7,9 @@ namespace Brellix {
 ResultRow::ResultRow(const Secuencia& secuencia)
     : ResultRow(secuencia.nro, secuencia.failReason, secuencia.time) {
     _round = secuencia.round;
+    _position = secuencia.position;
+    _length = secuencia.length;
+    _player = secuencia.player;
     if (Timed()) {
         _clock = secuencia.clock;
         _uncertaintyMs = secuencia.uncertaintyMs;

@@ -29,6 +29,12 @@ class ResultRow {
     int sequence() const { return _sequence; }
     // The set of a multi-target drill the row belongs to; -1 elsewhere.
     int round() const { return _round; }
+    // Memory: the step of the round's sequence the row judges (1..length) and the sequence's
+    // length; 0 elsewhere.
+    int position() const { return _position; }
+    int length() const { return _length; }
+    // A duel's player whose colour the target showed (1 or 2); 0 elsewhere.
+    int player() const { return _player; }
     Secuencia::FailReason status() const { return _status; }
     // Whether the row has a time to show: a correct touch or an anticipation.
     bool Timed() const;
@@ -52,6 +58,9 @@ class ResultRow {
   private:
     int _sequence;
     int _round = -1;
+    int _position = 0;
+    int _length = 0;
+    int _player = 0;
     Secuencia::FailReason _status;
     std::int64_t _timeSpan = 0;
     double _seconds = -1;

@@ -59,7 +59,7 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
     y += 48;
 
     // Whatever the rest leaves: everything under the list keeps its size.
-    const float listHeight = std::max(200.0f, rect.height - 886);
+    const float listHeight = std::max(200.0f, rect.height - 930);
     Object& list =
         UiFactory::Panel(panel, "Lista", {margin, y, listWidth, listHeight}, UiFactory::FieldColor)
             .GetObject();
@@ -99,10 +99,10 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
     ui.anticipacionesText = UiFactory::Label(panel, "Anticipaciones", {margin + half, y, half, 46},
                                              "", FontSize, Text::Anchor::MiddleRight);
     y += 56;
-    // Empty unless the game was a drill with a reading of its own.
-    ui.drillSummaryText = UiFactory::Label(panel, "Resumen del ejercicio", {margin, y, inner, 36},
-                                           "", RowFontSize, Text::Anchor::MiddleLeft);
-    y += 46;
+    // Empty unless the game was a drill with a reading of its own; a duel's takes three lines.
+    ui.drillSummaryText = UiFactory::Label(panel, "Resumen del ejercicio", {margin, y, inner, 84},
+                                           "", SmallFontSize, Text::Anchor::MiddleLeft);
+    y += 90;
 
     ui.nameInput = UiFactory::MakeInputField(panel, "Nombre", {margin, y, inner, 70}, "",
                                              InputField::ContentType::Standard, "Nombre");

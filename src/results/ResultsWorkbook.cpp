@@ -6,7 +6,10 @@
 #include "platform/text/ValueReading.h"
 #include "results/AllOutSummary.h"
 #include "results/AverageTime.h"
+#include "results/ClockText.h"
+#include "results/DuelSummary.h"
 #include "results/GoNoGoSummary.h"
+#include "results/MemorySummary.h"
 
 namespace Brellix {
 
@@ -15,6 +18,8 @@ namespace {
 constexpr int DatosWidths[] = {6000, 12000};
 constexpr int TiemposWidths[] = {9000, 18000};
 constexpr int TodosWidths[] = {3000, 3000, 3000, 5000, 7000, 7000};
+constexpr int MemoriaWidths[] = {9000, 3500, 3500, 3500, 6000, 4500, 9000};
+constexpr int DueloWidths[] = {10000, 7000, 7000, 6000, 4000};
 // The provenance columns, from ProvenanceColumn on, to the right of the original layout.
 constexpr int ProvenanceColumn = 3;
 constexpr int ProvenanceWidths[] = {12000, 6000, 6000, 4000, 7000};
@@ -59,11 +64,13 @@ Status WriteRow(Sheet& sheet, int index, std::initializer_list<Text> cells) {
 }  // namespace
 
 ResultsWorkbook::ResultsWorkbook(std::string nombre, std::string descripcion,
-                                 std::string cantModulos, std::vector<ResultRow> rows)
+                                 std::string cantModulos, std::vector<ResultRow> rows,
+                                 std::array<std::string, 2> players)
     : _nombre(std::move(nombre)),
       _descripcion(std::move(descripcion)),
       _cantModulos(std::move(cantModulos)),
-      _rows(std::move(rows)) {}
+      _rows(std::move(rows)),
+      _players(std::move(players)) {}
 
 ErrorOr<CellStyle::Id> ResultsWorkbook::GetTitleCellStyle(Workbook& workbook) {
     CellStyle style = Boxed();
@@ -207,6 +214,112 @@ Status ResultsWorkbook::CreateSheetTodos(Workbook& workbook, CellStyle::Id title
     return {};
 }
 
+Status ResultsWorkbook::CreateSheetMemoria(Workbook& workbook, CellStyle::Id title,
+                                           CellStyle::Id body) const {
+    Sheet& sheet = *TRY(workbook.CreateSheet(SheetMemoria));
+    TRY(SetWidths(sheet, MemoriaWidths));
+    TRY(WriteRow(sheet, 0,
+                 {{0, title, "Ronda"},
+                  {1, title, "Longitud"},
+                  {2, title, "Posición"},
+                  {3, title, "Módulo"},
+                  {4, title, "Estado"},
+                  {5, title, "Tiempo (ms)"},
+                  {6, title, "Resultado de la ronda"}}));
+    int r = 1;
+    const MemorySummary summary = MemorySummary::Of(_rows);
+    for (const MemorySummary::Round& round : summary.rounds) {
+        const std::string number = std::to_string(round.round);
+        const std::string length = std::to_string(round.length);
+        const std::string ending = MemorySummary::EndingText(round);
+        for (const ResultRow* step : round.steps) {
+            const std::string position = std::to_string(step->position());
+            const std::string module = std::to_string(step->sequence());
+            const std::string time = step->Timed() ? Millis(step->seconds() * 1000) : "-";
+            // The round's ending beside its last step.
+            if (step == round.steps.back())
+                TRY(WriteRow(sheet, r++,
+                             {{0, body, number},
+                              {1, body, length},
+                              {2, body, position},
+                              {3, body, module},
+                              {4, body, step->StatusText()},
+                              {5, body, time},
+                              {6, body, ending}}));
+            else
+                TRY(WriteRow(sheet, r++,
+                             {{0, body, number},
+                              {1, body, length},
+                              {2, body, position},
+                              {3, body, module},
+                              {4, body, step->StatusText()},
+                              {5, body, time}}));
+        }
+    }
+    // The reading of the whole game under the rounds, one empty row apart.
+    ++r;
+    const double mean = summary.MeanInterval();
+    TRY(WriteRow(
+        sheet, r++,
+        {{0, title, "Secuencia más larga"}, {1, body, std::to_string(summary.Longest())}}));
+    TRY(WriteRow(sheet, r++,
+                 {{0, title, "Tiempo medio entre toques (ms)"},
+                  {1, body, mean < 0 ? "-" : Millis(mean * 1000)}}));
+    const std::vector<int> errors = summary.ErrorsByPosition();
+    for (std::size_t p = 0; p < errors.size(); ++p)
+        TRY(WriteRow(sheet, r++,
+                     {{0, title, "Errores en la posición " + std::to_string(p + 1)},
+                      {1, body, std::to_string(errors[p])}}));
+    return {};
+}
+
+Status ResultsWorkbook::CreateSheetDuelo(Workbook& workbook, CellStyle::Id title,
+                                         CellStyle::Id body) const {
+    Sheet& sheet = *TRY(workbook.CreateSheet(SheetDuelo));
+    TRY(SetWidths(sheet, DueloWidths));
+    const DuelSummary duel = DuelSummary::Of(_rows, _players);
+    const DuelSummary::Player& a = duel.players[0];
+    const DuelSummary::Player& b = duel.players[1];
+    auto mean = [](const DuelSummary::Player& p) {
+        return p.meanTicks ? Millis(static_cast<double>(*p.meanTicks) /
+                                    static_cast<double>(ClockText::TicksPerMillisecond))
+                           : std::string("-");
+    };
+    // Each player's column of counts, then the winner under them.
+    const std::string counts[][3] = {
+        {"Jugador", a.name, b.name},
+        {"Aciertos", std::to_string(a.hits), std::to_string(b.hits)},
+        {"Omisiones", std::to_string(a.misses), std::to_string(b.misses)},
+        {"Errores (anticipaciones)", std::to_string(a.errors), std::to_string(b.errors)},
+        {"Módulo desconectado", std::to_string(a.dropped), std::to_string(b.dropped)},
+        {"Tiempo medio de los aciertos (ms)", mean(a), mean(b)},
+    };
+    int r = 0;
+    for (const auto& line : counts) {
+        const CellStyle::Id style = r == 0 ? title : body;
+        TRY(WriteRow(sheet, r++, {{0, title, line[0]}, {1, style, line[1]}, {2, style, line[2]}}));
+    }
+    TRY(WriteRow(sheet, r++, {{0, title, "Resultado"}, {1, body, duel.Verdict()}}));
+    ++r;  // a blank row before the lights
+    TRY(WriteRow(sheet, r++,
+                 {{0, title, "Duelo"},
+                  {1, title, "Jugador"},
+                  {2, title, "Módulo"},
+                  {3, title, "Estado"},
+                  {4, title, "Tiempo (ms)"}}));
+    for (const ResultRow& row : _rows) {
+        if (row.player() < 1 || row.player() > 2)
+            continue;
+        TRY(WriteRow(sheet, r++,
+                     {{0, body, row.round() >= 0 ? std::to_string(row.round()) : "-"},
+                      {1, body, _players[static_cast<std::size_t>(row.player() - 1)]},
+                      {2, body, row.SequenceText()},
+                      {3, body, row.StatusText()},
+                      {4, body, row.Timed() ? Millis(row.seconds() * 1000) : "-"}}));
+    }
+    return {};
+}
+
 ErrorOr<Workbook> ResultsWorkbook::Build() const {
     Workbook workbook;
     const CellStyle::Id title = TRY(GetTitleCellStyle(workbook));
@@ -229,6 +342,10 @@ ErrorOr<Workbook> ResultsWorkbook::Build() const {
         const std::string name = std::string(SheetOrdenadaPrefix) + std::to_string(k);
         TRY(CreateSheetTiempos(workbook, title, body, name, ofModule));
     }
+    if (MemorySummary::IsMemory(_rows))
+        TRY(CreateSheetMemoria(workbook, title, body));
+    if (DuelSummary::IsDuel(_rows))
+        TRY(CreateSheetDuelo(workbook, title, body));
     return workbook;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@ namespace Brellix {
 // average), then, for an all-out game, "Todos" (each set's
 // touches and time), for a go/no-go game "Ir - No ir" (its counts and d'), then "Secuencia ordenada
 // k" for k = 1..m (the rows whose target was module k), where m is the module-count text read as a
-// whole number (text that is not one counts as 0).
+// whole number (text that is not one counts as 0), and last, for a memory game, "Memoria", or for
+// a duel, "Duelo" (each player's counts, mean and the winner, then every light with its player).
 class ResultsWorkbook {
   public:
     static constexpr std::string_view SheetDatos = "Datos";
@@ -30,9 +32,14 @@ class ResultsWorkbook {
     static constexpr std::string_view SheetIrNoIr = "Ir - No ir";
     // Likewise in an all-out game's: every set's touches in order, their splits and the set's time.
     static constexpr std::string_view SheetTodos = "Todos";
+    // After every other sheet in a memory game's: each round's steps and how it ended, then the
+    // longest sequence, the mean time between touches and the errors at each position.
+    static constexpr std::string_view SheetMemoria = "Memoria";
+    // The last sheet of a duel's workbook.
+    static constexpr std::string_view SheetDuelo = "Duelo";
 
     ResultsWorkbook(std::string nombre, std::string descripcion, std::string cantModulos,
-                    std::vector<ResultRow> rows);
+                    std::vector<ResultRow> rows, std::array<std::string, 2> players = {});
 
     // The whole workbook.
     ErrorOr<Workbook> Build() const;
@@ -44,7 +51,9 @@ class ResultsWorkbook {
     static Status CreateSheetTiempos(Workbook& workbook, CellStyle::Id title, CellStyle::Id body,
                                      std::string_view sheetName, std::span<const ResultRow> rows);
     Status CreateSheetTodos(Workbook& workbook, CellStyle::Id title, CellStyle::Id body) const;
+    Status CreateSheetMemoria(Workbook& workbook, CellStyle::Id title, CellStyle::Id body) const;
     Status CreateSheetIrNoIr(Workbook& workbook, CellStyle::Id title, CellStyle::Id body) const;
+    Status CreateSheetDuelo(Workbook& workbook, CellStyle::Id title, CellStyle::Id body) const;
     static ErrorOr<Sheet::Cell> SetCellValue(const Sheet::Row& row, CellStyle::Id style, int column,
                                              std::string_view text);
 
@@ -53,6 +62,7 @@ class ResultsWorkbook {
     std::string _descripcion;
     std::string _cantModulos;
     std::vector<ResultRow> _rows;
+    std::array<std::string, 2> _players;  // a duel's, by player number - 1
 };
 
 }  // namespace Brellix

@@ -15,7 +15,9 @@
 #include "results/AllOutSummary.h"
 #include "results/AverageTime.h"
 #include "results/ClockText.h"
+#include "results/DuelSummary.h"
 #include "results/GoNoGoSummary.h"
+#include "results/MemorySummary.h"
 #include "results/ResultsFile.h"
 
 namespace Brellix {
@@ -33,7 +35,12 @@ void Write(const Ref<Text>& label, std::string value) {
 }
 
 // A drill's own reading of its rows; empty for the other games.
-std::string DrillSummary(std::span<const ResultRow> rows) {
+std::string DrillSummary(std::span<const ResultRow> rows,
+                         const std::array<std::string, 2>& players) {
+    if (MemorySummary::IsMemory(rows))
+        return MemorySummary::Of(rows).Text();
+    if (DuelSummary::IsDuel(rows))
+        return DuelSummary::Of(rows, players).Text();
     if (AllOutSummary::IsAllOut(rows))
         return AllOutSummary::Of(rows).Text();
     if (GoNoGoSummary::IsGoNoGo(rows))
@@ -68,7 +75,9 @@ void ScoreboardUI::ClearShareStatus() {
     _sharedFiles.clear();
 }
 
-void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, double tiempo) {
+void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, double tiempo,
+                               std::array<std::string, 2> players) {
+    _players = std::move(players);
     for (auto& item : _items) {
         if (ScoreboardItem* row = item.Get())
             row->GetObject().Destroy();
@@ -99,7 +108,7 @@ void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, double tie
     const std::vector<ResultRow> rows = Rows();
     Write(promedioTotalText, AverageTime::GetAverageTime(rows));
     Write(anticipacionesText, std::to_string(AverageTime::Anticipations(rows)));
-    Write(drillSummaryText, DrillSummary(rows));
+    Write(drillSummaryText, DrillSummary(rows, _players));
     if (ReactionTimePlot* plot = reactionPlot.Get())
         plot->SetData(rows);
 }
@@ -145,7 +154,7 @@ std::filesystem::path ScoreboardUI::sandboxPath() {
 
 ResultsWorkbook ScoreboardUI::Contents() const {
     return ResultsWorkbook(TextOf(nameInput), TextOf(descriptionInput),
-                           std::to_string(ModuleCount()), Rows());
+                           std::to_string(ModuleCount()), Rows(), _players);
 }
 
 void ScoreboardUI::ShowShareStatus(std::string text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -52,8 +53,9 @@ class ScoreboardUI : public Component {
     Ref<ShareSheet> shareSheet;
 
     // Replaces the list by one row per sequence, in order; `tiempo` is the game's total time in
-    // seconds.
-    void ListarItems(std::span<const Secuencia> secuencias, double tiempo);
+    // seconds, `players` a duel's athletes by player number - 1.
+    void ListarItems(std::span<const Secuencia> secuencias, double tiempo,
+                     std::array<std::string, 2> players = {});
     // Clock text of the mean touch time of the correct rows, or "-" when there is none.
     static std::string GetAverageTime(std::span<const Ref<ScoreboardItem>> rows);
     const std::vector<Ref<ScoreboardItem>>& Items() const { return _items; }
@@ -95,6 +97,7 @@ class ScoreboardUI : public Component {
     static std::vector<ResultRow> RowsOf(std::span<const Ref<ScoreboardItem>> items);
 
     std::vector<Ref<ScoreboardItem>> _items;
+    std::array<std::string, 2> _players;
     bool _listed = false;
     bool _savedSinceListed = false;
     Ref<Object> _nextScreen;

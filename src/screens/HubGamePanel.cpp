@@ -34,6 +34,10 @@ std::string_view HubGamePanel::ModeName(GameMode mode) {
             return "Todos";
         case GameMode::Foco:
             return "Foco";
+        case GameMode::Memoria:
+            return "Memoria";
+        case GameMode::Duelo:
+            return "Duelo";
         case GameMode::None:
             break;
     }
@@ -56,6 +60,10 @@ std::string_view HubGamePanel::ModeRule(GameMode mode) {
             return "Toque cada módulo encendido lo antes posible";
         case GameMode::Foco:
             return "Toque solo el módulo de su color; ignore los demás";
+        case GameMode::Memoria:
+            return "Mire la secuencia y tóquela en el mismo orden";
+        case GameMode::Duelo:
+            return "Cada jugador toca su color; gana quien acierte más";
         case GameMode::None:
             break;
     }
@@ -173,7 +181,7 @@ bool HubGamePanel::StartGame(GameMode mode) {
     controller.errorText = errorText;
     controller.linkText = linkText;
     controller.resumeButton = resumeButton ? Ref<Object>(resumeButton->GetObject()) : nullptr;
-    controller.onFinishGame.AddListener(*this, [this] { ShowResults(); });
+    controller.onFinishGame.AddListener(*this, &HubGamePanel::ShowResults);
     if (HistoryRecorder* recorder = history.Get(); recorder && board && scoreboard)
         HubHistory::Watch(controller, *recorder, *reading.settings, *board, *scoreboard);
     _game = controller;

@@ -34,9 +34,9 @@ class HubGamePanel : public Component {
         SettingModules& settings;
     };
 
-    static constexpr std::array<GameMode, 7> Modes{
-        GameMode::Manual, GameMode::Colores, GameMode::Letras, GameMode::Numeros,
-        GameMode::IrNoIr, GameMode::Todos,   GameMode::Foco};
+    static constexpr std::array<GameMode, 9> Modes{
+        GameMode::Manual, GameMode::Colores, GameMode::Letras,  GameMode::Numeros, GameMode::IrNoIr,
+        GameMode::Todos,  GameMode::Foco,    GameMode::Memoria, GameMode::Duelo};
     static std::string_view ModeName(GameMode mode);
     // The mode's rule in one line, shown over the board as its game starts.
     static std::string_view ModeRule(GameMode mode);

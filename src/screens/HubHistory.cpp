@@ -92,6 +92,10 @@ SessionRecord HubHistory::SessionOf(GameMode mode, const GameSettings& settings,
                            {"on_colors", onColors},
                            {"off_color", Hex(settings.offColor)},
                            {"modules", board.modulesItems().size()}};
+    if (mode == GameMode::Duelo) {
+        json["players"] = settings.players;
+        json["player_colors"] = {Hex(settings.playerColors[0]), Hex(settings.playerColors[1])};
+    }
     session.settings = json.dump();
     for (int k = 1; k <= static_cast<int>(board.modulesItems().size()); ++k)
         session.layout.push_back(PlaceOf(board, k));
@@ -119,7 +123,10 @@ void HubHistory::Watch(GameManager& game, HistoryRecorder& recorder, const GameS
         const TilePlace place = PlaceOf(*tiles, s.nro);
         trial.tileX = place.x;
         trial.tileY = place.y;
-        trial.symbol = controller->targetSymbol();
+        // A duel's light showed its player's colour.
+        trial.symbol = s.player == 1 || s.player == 2
+                           ? Hex(settings.playerColors[static_cast<std::size_t>(s.player - 1)])
+                           : controller->targetSymbol();
         history->Record(std::move(trial));
     });
     game.onFinishGame.AddListener(recorder, [=] {

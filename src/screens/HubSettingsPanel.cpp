@@ -1,5 +1,7 @@
 #include "screens/HubSettingsPanel.h"
 
+#include <tuple>
+
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/ToggleGroup.h"
 #include "platform/ui/UiFactory.h"
@@ -70,8 +72,24 @@ HubSettingsPanel::Parts HubSettingsPanel::Build(Object& canvas) {
     SectionLabel(panel, "Encendido", {40, 165, 640, 50}, "Colores de encendido");
     settings.colorOnPalette =
         Palette(panel, "Colores encendido", 220, HubLook::LightingColors, true);
-    SectionLabel(panel, "Reposo", {40, 335, 640, 50}, "Color en reposo");
+    SectionLabel(panel, "Reposo", {40, 335, 320, 50}, "Color en reposo");
     settings.colorOffPalette = Palette(panel, "Colores reposo", 390, HubLook::RestColors, false);
+    // The rest colours leave the right of their rows free for two drills' own settings: the memory
+    // drill's lighting time in its show, and the duel's two names.
+    Object& drills = panel.AddChild("Memoria y duelo");
+    drills.AddComponent<RectTransform>(Vector2{380, 335}, Vector2{300, 151});
+    UiFactory::Label(drills, "Etiqueta memoria", {0, 0, 220, 46}, "Memoria: luz (ms)", 28,
+                     Text::Anchor::MiddleLeft);
+    settings.memoriaField = NumberField(drills, "Milisegundos", {225, 0, 75, 46}, "600", 4);
+    for (auto [field, label, name, y] :
+         {std::tuple{&settings.jugadorAField, "Duelo A", "Jugador A", 55.0f},
+          std::tuple{&settings.jugadorBField, "Duelo B", "Jugador B", 105.0f}}) {
+        UiFactory::Label(drills, label, {0, y, 105, 46}, label, 28, Text::Anchor::MiddleLeft);
+        InputField& entry = UiFactory::MakeInputField(drills, name, {110, y, 190, 46}, "",
+                                                      InputField::ContentType::Standard, name);
+        entry.characterLimit = 24;
+        *field = entry;
+    }
 
     settings.timeoutField = TimeEntry(panel, "Espera", 500, "Tiempo de espera",
                                       HubLook::TimeoutMinutes, HubLook::TimeoutSeconds);

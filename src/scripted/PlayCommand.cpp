@@ -37,7 +37,7 @@ namespace {
 const std::vector<std::pair<std::string, GameMode>> ModeNames = {
     {"manual", GameMode::Manual},   {"colores", GameMode::Colores}, {"letras", GameMode::Letras},
     {"numeros", GameMode::Numeros}, {"ir-no-ir", GameMode::IrNoIr}, {"todos", GameMode::Todos},
-    {"foco", GameMode::Foco}};
+    {"foco", GameMode::Foco},       {"memoria", GameMode::Memoria}, {"duelo", GameMode::Duelo}};
 
 // The mode of a name the command line has already checked.
 GameMode ModeNamed(const std::string& name) {
@@ -77,12 +77,13 @@ bool WriteTruth(const std::string& path, const VirtualModules& modules) {
     const Status written = AtomicFile::Write(
         path,
         [&](std::ostream& out) -> Status {
-            out << "# verdad de los módulos virtuales: módulo objetivo encendido toque veredicto\n";
+            out << "# verdad de los módulos virtuales: módulo objetivo encendido toque veredicto "
+                   "jugador\n";
             out << std::fixed << std::setprecision(6);  // microseconds, however long the run
             for (const TouchRecord& t : modules.Touches()) {
                 out << modules.Module(t.module).PairingNumber() << ' '
                     << modules.Module(t.target).PairingNumber() << ' ' << t.litAt << ' '
-                    << t.touchedAt << ' ' << t.verdict << '\n';
+                    << t.touchedAt << ' ' << t.verdict << ' ' << t.player << '\n';
             }
             return {};
         },
@@ -126,7 +127,8 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     std::vector<std::string> modes;
     for (const auto& [name, mode] : ModeNames)
         modes.push_back(name);
-    cmd.add_option("--mode", o.mode, "manual, colores, letras, numeros, ir-no-ir, todos o foco")
+    cmd.add_option("--mode", o.mode,
+                   "manual, colores, letras, numeros, ir-no-ir, todos, foco, memoria o duelo")
         ->check(OptionCheck::OneOf(modes));
     cmd.add_option("--modules", o.modules, "Cuántos módulos")
         ->check(OptionCheck::Whole(1, Config::MaxConnections));
@@ -155,6 +157,17 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     cmd.add_option("--distractors", o.distractors,
                    "foco: módulos distractores encendidos con el objetivo")
         ->check(OptionCheck::Whole(1, Config::MaxConnections - 1));
+    cmd.add_option("--show-ms", o.showMs,
+                   "memoria: milisegundos que cada módulo de la secuencia queda encendido")
+        ->check(OptionCheck::Whole(200, 3000));
+    cmd.add_option("--duel-a-name", o.players[0], "duelo: nombre del jugador A");
+    cmd.add_option("--duel-b-name", o.players[1], "duelo: nombre del jugador B");
+    cmd.add_option("--duel-b-reaction-mean", o.rivalReactionMean,
+                   "duelo: tiempo de reacción medio del jugador B, en s (el del A si falta)")
+        ->check(OptionCheck::Number(0, 60));
+    cmd.add_option("--duel-b-reaction-sd", o.rivalReactionSd,
+                   "duelo: su desviación típica, en s (la del A si falta)")
+        ->check(OptionCheck::Number(0, 60));
     cmd.add_option("--clock-offset-hours", o.clockOffsetHours,
                    "Empieza el reloj de la central estas horas después de cero")
         ->check(OptionCheck::Number(0, 24.0 * 365));
@@ -212,6 +225,8 @@ int RunPlayCommand(const PlayOptions& options) {
     plan.anticipationMs = options.anticipationMs;
     plan.noGoPercent = options.noGoPercent;
     plan.distractors = options.distractors;
+    plan.showMs = options.showMs;
+    plan.players = options.players;
 
     MonotonicClock clock(options.clockOffsetHours * 3600);
     Engine engine(clock);
@@ -252,10 +267,24 @@ int RunPlayCommand(const PlayOptions& options) {
         virtuals.seed = options.seed;
         virtuals.player = options.player;
         virtuals.player.allOut = plan.mode == GameMode::Todos;
+        virtuals.player.memory = plan.mode == GameMode::Memoria;
         if (plan.mode == GameMode::Foco) {
             // The session chooses the palette's first lighting colour as the athlete's.
             const Color& own = HubLook::LightingColors[0];
             virtuals.player.targetColor = ColorWord::Encode(own.r, own.g, own.b, own.a);
+        }
+        if (plan.mode == GameMode::Duelo) {
+            // The session chooses the palette's first two lighting colours, A's and B's; each
+            // player looks only for its own.
+            auto word = [](const Color& c) { return ColorWord::Encode(c.r, c.g, c.b, c.a); };
+            virtuals.player.targetColor = word(HubLook::LightingColors[0]);
+            virtuals.player.duelPlayer = 1;
+            VirtualPlayer::Settings rival = virtuals.player;
+            rival.targetColor = word(HubLook::LightingColors[1]);
+            rival.duelPlayer = 2;
+            rival.reactionMean = options.rivalReactionMean.value_or(rival.reactionMean);
+            rival.reactionStdDev = options.rivalReactionSd.value_or(rival.reactionStdDev);
+            virtuals.rival = rival;
         }
         if (plan.mode == GameMode::IrNoIr) {
             // The session chooses the palette's second lighting colour as no ir.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,7 +13,8 @@
 namespace Brellix {
 
 struct PlayOptions {
-    std::string mode = "colores";  // manual, colores, letras, numeros, ir-no-ir, todos or foco
+    // manual, colores, letras, numeros, ir-no-ir, todos, foco, memoria, duelo
+    std::string mode = "colores";
     int modules = 4;
     std::optional<int> duration;  // seconds; the game ends by time (the default, 30 s)
     std::optional<int> count;     // or after this many sequences
@@ -23,15 +25,19 @@ struct PlayOptions {
     std::string truthPath;        // the virtual modules' own record of every touch
     bool timing = false;          // report the accuracy of the recorded times and the cost
     int fps = 60;
-    std::optional<int> anticipationMs;  // false-start threshold; 0 turns the check off
-    std::optional<int> noGoPercent;     // ir-no-ir: share of no-go lightings, 10-50 %
-    std::optional<int> distractors;     // foco: distractor modules lit with the target
-    double clockOffsetHours = 0;        // the hub's clock starts this far from zero
-    std::optional<int> simulate;        // how many of the modules are virtual; default all
-    double wait = 60;                   // seconds to wait for the modules to connect
-    std::uint32_t seed = 0;             // 0: a fresh one
-    std::string history;                // keep the game in this history (a path or an address)
-    std::string athlete;                // who played, for the history; empty: "Sin nombre"
+    std::optional<int> anticipationMs;   // false-start threshold; 0 turns the check off
+    std::optional<int> noGoPercent;      // ir-no-ir: share of no-go lightings, 10-50 %
+    std::optional<int> distractors;      // foco: distractor modules lit with the target
+    std::optional<int> showMs;           // memoria: ms each module of the sequence stays lit
+    std::array<std::string, 2> players;  // duelo: the two names; empty: the settings' default
+    // duelo: the second player's reaction times, seconds; the first player's where unset.
+    std::optional<double> rivalReactionMean, rivalReactionSd;
+    double clockOffsetHours = 0;  // the hub's clock starts this far from zero
+    std::optional<int> simulate;  // how many of the modules are virtual; default all
+    double wait = 60;             // seconds to wait for the modules to connect
+    std::uint32_t seed = 0;       // 0: a fresh one
+    std::string history;          // keep the game in this history (a path or an address)
+    std::string athlete;          // who played, for the history; empty: "Sin nombre"
     VirtualPlayer::Settings player;
     Config::Settings link;
 };

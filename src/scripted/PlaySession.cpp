@@ -17,14 +17,18 @@ constexpr int PairingTries = 3;
 // Frames the board is drawn laid out before it is left, so its picture shows it.
 constexpr int LayoutFrames = 3;
 
-// "secuencia k: módulo n, status, time (clock mark)", or "-" for a sequence without a time.
-std::string SequenceLine(std::size_t index, const Secuencia& s) {
+// "secuencia k: módulo n, status, time (clock mark)", or "-" for a sequence without a time; a
+// duel's light ends with its player's name.
+std::string SequenceLine(std::size_t index, const Secuencia& s,
+                         const std::array<std::string, 2>& players) {
     const ResultRow row(s);
     std::string line = "secuencia " + std::to_string(index + 1) + ": módulo " +
                        std::to_string(s.nro) + ", " + std::string(row.StatusText()) + ", " +
                        row.TimeText();
     if (row.Timed())
         line += " (" + std::string(row.ClockMark()) + ")";
+    if (s.player == 1 || s.player == 2)
+        line += ", " + players[static_cast<std::size_t>(s.player - 1)];
     return line;
 }
 
@@ -168,10 +172,11 @@ void PlaySession::Settings() {
         mode->SetIsOn(true);
     if (settings->indexModoFinalizacion() != (_plan.byCount ? 1 : 0))
         return Fail("No se pudo elegir el fin del juego");
-    if (_plan.mode == GameMode::IrNoIr || _plan.mode == GameMode::Foco) {
-        // Ir (or the athlete's colour) is the palette's first colour, no ir (or the distractors)
-        // the next; the others are switched off (the last chosen one never can be, so those
-        // are chosen first).
+    if (_plan.mode == GameMode::IrNoIr || _plan.mode == GameMode::Foco ||
+        _plan.mode == GameMode::Duelo) {
+        // Ir (the athlete's colour, player A's) is the palette's first colour, no ir (the
+        // distractors, player B's) the next; the others are switched off (the last chosen one never
+        // can be, so those are chosen first).
         ColorPalette* on = settings->colorOnPalette.Get();
         if (!on || on->items().size() < 2)
             return Fail("Faltan colores de encendido");
@@ -189,7 +194,16 @@ void PlaySession::Settings() {
             share->text = std::to_string(*_plan.noGoPercent);
         if (InputField* count = settings->focoField.Get(); count && _plan.distractors)
             count->text = std::to_string(*_plan.distractors);
+        const std::array<Ref<InputField>, 2> names{settings->jugadorAField,
+                                                   settings->jugadorBField};
+        for (std::size_t p = 0; p < names.size(); ++p) {
+            if (InputField* name = names[p].Get(); name && !_plan.players[p].empty())
+                name->text = _plan.players[p];
+        }
     }
+
+    if (InputField* show = settings->memoriaField.Get(); show && _plan.showMs)
+        show->text = std::to_string(*_plan.showMs);
 
     Button* start = game->StartButton(_plan.mode);
     if (!start)
@@ -218,7 +232,7 @@ void PlaySession::PrintNewSequences() {
     const auto& records = controller->lastListing() ? controller->lastListing()->secuencias
                                                     : controller->secuencias();
     for (; _printed < records.size(); ++_printed)
-        _print(SequenceLine(_printed, records[_printed]));
+        _print(SequenceLine(_printed, records[_printed], controller->players()));
 }
 
 void PlaySession::Play(double now) {
@@ -249,8 +263,13 @@ void PlaySession::Play(double now) {
             early += s.failReason == Secuencia::FailReason::Anticipation;
         }
         if (ScoreboardUI* results = _hub.game->scoreboard.Get();
-            results && results->drillSummaryText && !results->drillSummaryText->text.empty())
-            _print("ejercicio: " + results->drillSummaryText->text);
+            results && results->drillSummaryText && !results->drillSummaryText->text.empty()) {
+            std::string summary = results->drillSummaryText->text;  // on one line
+            for (std::size_t at = summary.find('\n'); at != std::string::npos;
+                 at = summary.find('\n', at))
+                summary.replace(at, 1, " | ");
+            _print("ejercicio: " + summary);
+        }
         std::string average = "-";
         if (ScoreboardUI* results = _hub.game->scoreboard.Get())
             average = results->promedioTotalText ? results->promedioTotalText->text : average;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -35,6 +36,9 @@ class PlaySession : public Component {
         std::optional<int> anticipationMs;  // the settings panel's value when unset
         std::optional<int> noGoPercent;     // go/no-go: the settings panel's value when unset
         std::optional<int> distractors;     // focus: the settings panel's value when unset
+        std::optional<int> showMs;          // memory: the settings panel's value when unset
+        std::array<std::string, 2>
+            players;  // duel: the names typed; empty ones are left as they are
     };
     using Print = std::function<void(const std::string&)>;
 

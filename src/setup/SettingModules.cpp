@@ -14,6 +14,8 @@ constexpr const char* OnKey = "ajustes.encendido";
 constexpr const char* OffKey = "ajustes.reposo";
 constexpr const char* EndKey = "ajustes.fin";
 constexpr const char* CountKey = "ajustes.cantidad";
+constexpr const char* PlayerAKey = "ajustes.jugador_a";
+constexpr const char* PlayerBKey = "ajustes.jugador_b";
 
 // The chosen positions of a palette, as "0,3".
 std::string Chosen(const ColorPalette& palette) {
@@ -82,6 +84,11 @@ void SettingModules::Remember() {
     store.SetInt(EndKey, _indexModoFinalizacion);
     if (const InputField* count = cantEncendidoField.Get())
         store.SetString(CountKey, count->text);
+    for (auto [key, field] :
+         {std::pair{PlayerAKey, &jugadorAField}, std::pair{PlayerBKey, &jugadorBField}}) {
+        if (const InputField* name = field->Get())
+            store.SetString(key, name->text);
+    }
 }
 
 bool SettingModules::Recall() {
@@ -102,6 +109,11 @@ bool SettingModules::Recall() {
     }
     if (auto count = store.GetString(CountKey); count && cantEncendidoField)
         cantEncendidoField->text = *count;
+    for (auto [key, field] :
+         {std::pair{PlayerAKey, &jugadorAField}, std::pair{PlayerBKey, &jugadorBField}}) {
+        if (auto name = store.GetString(key); name && *field)
+            (*field)->text = *name;
+    }
     if (auto end = store.GetInt(EndKey); end && modoFinalizacionToggleGroup) {
         Object& toggles = modoFinalizacionToggleGroup->GetObject();
         if (*end >= 0 && static_cast<std::size_t>(*end) < toggles.ChildCount()) {

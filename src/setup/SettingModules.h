@@ -34,6 +34,11 @@ class SettingModules : public Component {
     Ref<InputField> noIrField;
     // Focus: how many distractor modules light with the target. Optional.
     Ref<InputField> focoField;
+    // Memory: milliseconds each module of the sequence stays lit in the show. Optional.
+    Ref<InputField> memoriaField;
+    // Duel: the two players' names (empty: "Jugador A", "Jugador B"). Optional.
+    Ref<InputField> jugadorAField;
+    Ref<InputField> jugadorBField;
     std::optional<PreferenceStore> preferences;  // where the last used settings are kept
 
     // 0 ends a game by time, any other value by count.

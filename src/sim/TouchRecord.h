@@ -13,6 +13,7 @@ struct TouchRecord {
     double litAt = -1;             // when the target was lit and armed
     double touchedAt = -1;         // when the touch was sent
     int verdict = -1;              // the hub's Correct payload: 1, 0, or -1 while none came
+    int player = 0;                // in a duel, which of the two players touched (1 or 2)
 
     double ReactionTime() const { return touchedAt - litAt; }
     bool Wrong() const { return module != target; }

@@ -144,13 +144,13 @@ void VirtualModule::Arm(NetCode code) {
     ++_armSerial;
 }
 
-bool VirtualModule::Touch(double now, int target, double litAt) {
+bool VirtualModule::Touch(double now, int target, double litAt, int player) {
     if (!_armed || !Connected())
         return false;
     _armed = false;  // one touch per arming
     // The module knows when it showed its light: it reports its own measurement.
     Send(_armedWith, TouchReport::Encode(now - _armedAt, ResolutionMicros));
-    _touches.push_back(TouchRecord{_index, target, _armedWith, litAt, now, -1});
+    _touches.push_back(TouchRecord{_index, target, _armedWith, litAt, now, -1, player});
     char reaction[32];
     std::snprintf(reaction, sizeof reaction, "%.3f", now - litAt);
     Say(Name(_index) + "tocado a los " + reaction + " s");

@@ -52,8 +52,8 @@ class VirtualModule final : public LinkListener {
     int PairingNumber() const { return _pairingNumber; }
 
     // A finger on the module: reports the touch if it is armed. `target` is what the player was
-    // after and `litAt` when that target lit, for the record.
-    bool Touch(double now, int target, double litAt);
+    // after and `litAt` when that target lit, and `player` who touched (in a duel), for the record.
+    bool Touch(double now, int target, double litAt, int player = 0);
     const std::vector<TouchRecord>& Touches() const { return _touches; }
 
   private:

@@ -16,6 +16,8 @@ VirtualModules::VirtualModules(LinkEndpointFactory& endpoints, Options options)
             endpoints, i, options.hub, options.key, _seed + 1 + static_cast<std::uint32_t>(i),
             options.report));
     }
+    if (options.rival)
+        _rival.emplace(*options.rival, _seed ^ 0x5bd1e995u);  // a draw of its own
 }
 
 bool VirtualModules::Start() {
@@ -29,6 +31,8 @@ void VirtualModules::Pump(double now) {
     for (auto& m : _modules)
         m->Pump(now);
     _player.Pump(now, _modules);
+    if (_rival)
+        _rival->Pump(now, _modules);
 }
 
 int VirtualModules::ConnectedCount() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class VirtualModules {
         std::string key;
         std::uint32_t seed = 0;  // 0: a fresh seed each run
         VirtualPlayer::Settings player;
+        // Duel: the second player, in front of the same modules.
+        std::optional<VirtualPlayer::Settings> rival;
         VirtualModule::Report report;  // progress lines; none when empty
         int localPort = 0;             // module i binds localPort + i; 0: any port
     };
@@ -45,6 +48,7 @@ class VirtualModules {
     std::uint32_t _seed;
     std::vector<std::unique_ptr<VirtualModule>> _modules;
     VirtualPlayer _player;
+    std::optional<VirtualPlayer> _rival;
     int _localPort = 0;
 };
 

@@ -106,7 +106,63 @@ std::optional<int> VirtualPlayer::NextLit(const Modules& modules) {
     return lit[pick(_random)];
 }
 
+VirtualPlayer::Plan VirtualPlayer::NewPlan(int target, std::uint64_t serial, double armedAt,
+                                           double now) {
+    std::normal_distribution<double> reaction(_settings.reactionMean, _settings.reactionStdDev);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    double rt = std::max(_settings.reactionMin, reaction(_random));
+    double roll = chance(_random);
+    Intent intent = roll < _settings.missProbability                                ? Intent::Miss
+                    : roll < _settings.missProbability + _settings.wrongProbability ? Intent::Wrong
+                                                                                    : Intent::Right;
+    return Plan{target, serial, std::max(armedAt, now) + rt, intent};
+}
+
+void VirtualPlayer::PumpMemory(double now, const Modules& modules) {
+    _colorSeenAt.resize(modules.size(), -1);
+    _serialAtTouch.resize(modules.size(), 0);
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        const VirtualModule& m = *modules[i];
+        if (m.ColorChangedAt() == _colorSeenAt[i])
+            continue;
+        _colorSeenAt[i] = m.ColorChangedAt();
+        if (!LooksLit(m.Color()))
+            continue;  // put out, or at rest
+        if (_recalling) {
+            // A lighting after the recall began: the next round's show.
+            _shown.clear();
+            _recalled = 0;
+            _recalling = false;
+            _plan.reset();
+        }
+        _shown.push_back(static_cast<int>(i));
+        _shownAt = m.ColorChangedAt();
+    }
+    for (const auto& m : modules)
+        _recalling = _recalling || (!_shown.empty() && m->Armed() && m->ArmedAt() > _shownAt);
+    if (!_recalling || _recalled >= _shown.size())
+        return;
+    const int target = _shown[_recalled];
+    const VirtualModule& t = *modules[static_cast<std::size_t>(target)];
+    // Each step waits for the arming that follows the touch before.
+    if (!t.Connected() || !t.Armed() || !(t.ArmedAt() > _shownAt) ||
+        t.ArmSerial() == _serialAtTouch[static_cast<std::size_t>(target)])
+        return;
+    if (!_plan || _plan->target != target || _plan->serial != t.ArmSerial())
+        _plan = NewPlan(target, t.ArmSerial(), t.ArmedAt(), now);
+    if (now < _plan->touchAt)
+        return;
+    const Plan plan = *_plan;
+    _plan.reset();
+    for (std::size_t i = 0; i < modules.size(); ++i)
+        _serialAtTouch[i] = modules[i]->ArmSerial();
+    ++_recalled;
+    Execute(plan, now, modules);
+}
+
 void VirtualPlayer::Pump(double now, const Modules& modules) {
+    if (_settings.memory)
+        return PumpMemory(now, modules);
     _handled.resize(modules.size(), 0);
     std::optional<int> target = _settings.allOut        ? NextLit(modules)
                                 : _settings.targetColor ? LitIn(modules, *_settings.targetColor)
@@ -119,20 +175,14 @@ void VirtualPlayer::Pump(double now, const Modules& modules) {
     if (_handled[static_cast<std::size_t>(*target)] == t.ArmSerial())
         return;
     if (!_plan || _plan->target != *target || _plan->serial != t.ArmSerial()) {
-        std::normal_distribution<double> reaction(_settings.reactionMean, _settings.reactionStdDev);
-        std::uniform_real_distribution<double> chance(0.0, 1.0);
-        double rt = std::max(_settings.reactionMin, reaction(_random));
-        double roll = chance(_random);
-        Intent intent = roll < _settings.missProbability ? Intent::Miss
-                        : roll < _settings.missProbability + _settings.wrongProbability
-                            ? Intent::Wrong
-                            : Intent::Right;
-        if (_settings.noGoColor && t.Color() == *_settings.noGoColor)
-            intent = chance(_random) < _settings.commissionProbability ? Intent::Right
-                                                                       : Intent::Withhold;
         // The reaction runs from the moment this module stood out, not from when it lit: one
         // that was lit all along becomes the target only once another has been touched.
-        _plan = Plan{*target, t.ArmSerial(), std::max(t.ArmedAt(), now) + rt, intent};
+        _plan = NewPlan(*target, t.ArmSerial(), t.ArmedAt(), now);
+        if (_settings.noGoColor && t.Color() == *_settings.noGoColor) {
+            std::uniform_real_distribution<double> chance(0.0, 1.0);
+            _plan->intent = chance(_random) < _settings.commissionProbability ? Intent::Right
+                                                                              : Intent::Withhold;
+        }
     }
     if (now >= _plan->touchAt) {
         Plan plan = *_plan;
@@ -158,11 +208,11 @@ void VirtualPlayer::Execute(const Plan& plan, double now, const Modules& modules
         }
         if (!others.empty()) {
             std::uniform_int_distribution<std::size_t> pick(0, others.size() - 1);
-            others[pick(_random)]->Touch(now, plan.target, target.ArmedAt());
+            others[pick(_random)]->Touch(now, plan.target, target.ArmedAt(), _settings.duelPlayer);
             return;
         }
     }
-    target.Touch(now, plan.target, target.ArmedAt());
+    target.Touch(now, plan.target, target.ArmedAt(), _settings.duelPlayer);
 }
 
 }  // namespace Brellix

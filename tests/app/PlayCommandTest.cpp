@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -54,6 +56,7 @@ struct Touch {
     int module, target;
     double litAt, touchedAt;
     int verdict;
+    int player;  // in a duel, who touched
 };
 
 std::vector<Touch> Truth(const fs::path& path) {
@@ -64,7 +67,7 @@ std::vector<Touch> Truth(const fs::path& path) {
             continue;
         std::istringstream fields(text);
         Touch t{};
-        fields >> t.module >> t.target >> t.litAt >> t.touchedAt >> t.verdict;
+        fields >> t.module >> t.target >> t.litAt >> t.touchedAt >> t.verdict >> t.player;
         touches.push_back(t);
     }
     return touches;
@@ -195,6 +198,68 @@ TEST_F(PlayCommandRunTest, AllOutSplitsMatchTheModulesOwnTruth) {
     EXPECT_NE(run.out.find("ejercicio: Series 4, completas 4"), std::string::npos) << run.out;
 }
 
+// Memory against the modules' truth: every step of the recall is one of the player's touches,
+// after the module the show lit at that step (the player remembers the show), and a right one is
+// timed by that module from its arming. The rounds are 3 steps long, one more after each won
+// round and as long again after a lost one, which ends at its wrong touch.
+TEST_F(PlayCommandRunTest, MemoryStepsMatchTheModulesOwnTruth) {
+    const fs::path truth = home / "truth.txt";
+    PlayRun run =
+        RunPlay(home, {"--mode",          "memoria", "--modules", "4",           "--count",   "4",
+                       "--between",       "0",       "--timeout", "3",           "--show-ms", "200",
+                       "--reaction-mean", "0.3",     "--wrong",   "0.12",        "--seed",    "5",
+                       "--port",          port,      "--truth",   truth.string()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::vector<Record> records = Records(run.out);
+    const std::vector<Touch> touches = Truth(truth);
+    ASSERT_EQ(records.size(), touches.size()) << "no time-out: a touch behind every step\n"
+                                              << run.out;
+    std::size_t i = 0;
+    int length = 3, rounds = 0, won = 0, longest = 0;
+    std::map<int, int> errorsAt;  // rounds lost at each position
+    for (; i < records.size(); ++rounds) {
+        SCOPED_TRACE("round " + std::to_string(rounds + 1));
+        bool lost = false;
+        for (int position = 1; position <= length && !lost; ++position, ++i) {
+            ASSERT_LT(i, records.size()) << "a round cut short\n" << run.out;
+            const Record& r = records[i];
+            const Touch& t = touches[i];
+            SCOPED_TRACE("step " + std::to_string(position));
+            EXPECT_EQ(r.nro, t.target) << "the step judged is the one the show lit";
+            if (r.status == "Correcto") {
+                EXPECT_EQ(t.module, t.target);
+                EXPECT_EQ(t.verdict, 1);
+                EXPECT_EQ(r.clock, "M");
+                EXPECT_NEAR(r.time - (t.touchedAt - t.litAt), 0, 0.0006);
+                if (position > 1) {
+                    EXPECT_GT(t.litAt, touches[i - 1].touchedAt) << "armed after the touch before";
+                }
+            } else {
+                ASSERT_EQ(r.status, "Toque equivocado");
+                EXPECT_NE(t.module, t.target);
+                EXPECT_EQ(t.verdict, 0);
+                lost = true;
+                ++errorsAt[position];
+            }
+        }
+        if (!lost) {
+            ++won;
+            longest = length++;
+        }
+    }
+    EXPECT_EQ(rounds, 4) << run.out;
+    EXPECT_GT(won, 0) << run.out;
+    ASSERT_FALSE(errorsAt.empty()) << "no round lost: the seed no longer tests a loss\n" << run.out;
+    std::string errors;
+    for (const auto& [position, count] : errorsAt)
+        errors += (errors.empty() ? "" : ", ") + std::to_string(position) + " (" +
+                  std::to_string(count) + ")";
+    const std::string summary = "ejercicio: Más larga " + std::to_string(longest) + " · Media ";
+    EXPECT_NE(run.out.find(summary), std::string::npos) << summary << "\n" << run.out;
+    EXPECT_NE(run.out.find("· Errores en " + errors + "\n"), std::string::npos) << errors << "\n"
+                                                                                << run.out;
+}
+
 // Go/no-go against the modules' truth: a hit is the player's touch on a go lighting, timed by the
 // module; a commission error its touch on a no-go one; a correct rejection and a miss have no
 // touch behind them. The summary line counts them all.
@@ -246,6 +311,99 @@ TEST_F(PlayCommandRunTest, GoNoGoRecordsMatchTheModulesOwnTruth) {
                                 std::to_string(commissions) + " · Rechazos " +
                                 std::to_string(rejections) + " · d′ ";
     EXPECT_NE(run.out.find(summary), std::string::npos) << summary << "\n" << run.out;
+}
+
+// A duel against the modules' truth: two virtual players, each touching only its own colour, the
+// second slower by its model. Each player's hits are its own touches in order, timed by the
+// module; every duel gives each player a light; the summary counts them and names the winner.
+TEST_F(PlayCommandRunTest, DuelRecordsMatchEachPlayersOwnTruth) {
+    const fs::path truth = home / "truth.txt";
+    PlayRun run = RunPlay(home, {"--mode",
+                                 "duelo",
+                                 "--modules",
+                                 "3",
+                                 "--count",
+                                 "8",
+                                 "--between",
+                                 "0",
+                                 "--timeout",
+                                 "1",
+                                 "--reaction-mean",
+                                 "0.3",
+                                 "--duel-b-reaction-mean",
+                                 "0.55",
+                                 "--miss",
+                                 "0.15",
+                                 "--seed",
+                                 "5",
+                                 "--duel-a-name",
+                                 "Ana",
+                                 "--duel-b-name",
+                                 "Íñigo",
+                                 "--port",
+                                 port,
+                                 "--truth",
+                                 truth.string()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::vector<Record> records = Records(run.out);
+    ASSERT_EQ(records.size(), 16u) << "two lights a duel\n" << run.out;
+    const std::vector<Touch> touches = Truth(truth);
+    const std::string names[] = {"Ana", "Íñigo"};
+    int hits[2] = {0, 0}, misses[2] = {0, 0};
+    double sumMs[2] = {0, 0};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(names[p]);
+        std::size_t next = 0;
+        for (const Record& r : records) {
+            if (r.player != names[p])
+                continue;
+            if (r.status == "Tiempo fuera") {
+                ++misses[p];
+                continue;
+            }
+            ASSERT_EQ(r.status, "Correcto") << run.out;
+            // This player's next touch that the hub answered.
+            while (next < touches.size() &&
+                   (touches[next].player != p + 1 || touches[next].verdict < 0))
+                ++next;
+            ASSERT_LT(next, touches.size()) << "a hit with no touch of this player behind it";
+            const Touch& t = touches[next++];
+            EXPECT_EQ(t.module, r.nro) << "a hit is on the module this player touched";
+            EXPECT_EQ(t.verdict, 1);
+            EXPECT_EQ(r.clock, "M");
+            EXPECT_NEAR(r.time - (t.touchedAt - t.litAt), 0, 0.0006);
+            ++hits[p];
+            sumMs[p] += std::round(r.time * 1000);
+        }
+        while (next < touches.size() &&
+               (touches[next].player != p + 1 || touches[next].verdict < 0))
+            ++next;
+        EXPECT_EQ(next, touches.size())
+            << "a touch of this player the hub answered but no hit shows";
+        EXPECT_EQ(hits[p] + misses[p], 8) << "one light for each player in every duel";
+    }
+    for (const Record& r : records)
+        EXPECT_TRUE(r.player == names[0] || r.player == names[1]) << r.player;
+    ASSERT_GT(hits[0], 0);
+    ASSERT_GT(hits[1], 0);
+    const double meanA = sumMs[0] / hits[0], meanB = sumMs[1] / hits[1];
+    EXPECT_LT(meanA, meanB) << "the slower model is the slower player";
+    std::string verdict = "Empate";
+    if (hits[0] != hits[1])
+        verdict = "Gana " + names[hits[0] > hits[1] ? 0 : 1];
+    else if (std::floor(meanA) != std::floor(meanB))
+        verdict = "Gana " + names[meanA < meanB ? 0 : 1];
+    auto plural = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    for (int p = 0; p < 2; ++p) {
+        const std::string counts = names[p] + ": " + plural(hits[p], "acierto", "aciertos") +
+                                   " · " + plural(misses[p], "omisión", "omisiones") +
+                                   " · 0 errores · ";
+        EXPECT_NE(run.out.find(counts), std::string::npos) << counts << "\n" << run.out;
+    }
+    EXPECT_NE(run.out.find(" | " + verdict + "\n"), std::string::npos) << verdict << "\n"
+                                                                       << run.out;
 }
 
 TEST_F(PlayCommandRunTest, ExportWritesTheWorkbookAndTheBoardPicture) {

@@ -99,5 +99,49 @@ TEST(SequenceDealerTest, MoreModulesThanSymbolsShowNone) {
     EXPECT_NE(shown[0].symbol, shown[1].symbol);
 }
 
+TEST(SequenceDealerTest, ADuelLightsAModuleInEachPlayersColour) {
+    using Lit = SequenceDealer::Lit;
+    struct Case {
+        std::string name;
+        std::vector<int> modules;
+        int round;
+        std::vector<int> draws;
+        std::vector<Lit> lit;
+    };
+    const std::vector<Case> cases = {
+        // The 3rd of modules 3, 5, 8, then the 1st of the two left.
+        {"two modules that can play, in player order",
+         {3, 5, 8},
+         1,
+         {2, 0},
+         {{8, kBlue, 1}, {3, kYellow, 2}}},
+        {"a single module: player A's in odd duels", {6}, 1, {}, {{6, kBlue, 1}}},
+        {"a single module: player B's in even duels", {6}, 2, {}, {{6, kYellow, 2}}},
+        {"no module: no light", {}, 1, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int used = 0;
+        SequenceDealer dealer;
+        dealer.palette.players = {kBlue, kYellow};
+        dealer.SetRandomRange(Scripted(c.draws, used));
+        EXPECT_EQ(dealer.Duel(c.modules, c.round), c.lit);
+        EXPECT_EQ(used, static_cast<int>(c.draws.size()));
+    }
+}
+
+TEST(SequenceDealerTest, AMemoryShowIsDrawnAmongTheModulesThatCanPlay) {
+    int used = 0;
+    SequenceDealer dealer;
+    // The 2nd of modules 2, 4, 7; then among the others: the 2nd (7), the 1st (2), the 2nd (7).
+    dealer.SetRandomRange(Scripted({1, 1, 0, 1}, used));
+    EXPECT_EQ(dealer.Memory(std::vector<int>{2, 4, 7}, 4), (std::vector<int>{4, 7, 2, 7}));
+    EXPECT_EQ(used, 4);
+
+    EXPECT_EQ(dealer.Memory(std::vector<int>{5}, 3), (std::vector<int>{5, 5, 5}))
+        << "one module: it lights every time";
+    EXPECT_TRUE(dealer.Memory(std::vector<int>{}, 3).empty());
+}
+
 }  // namespace
 }  // namespace Brellix

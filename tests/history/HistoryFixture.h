@@ -66,6 +66,10 @@ inline std::vector<TrialRecord> MakeTrials(int count) {
         t.rttMs = i % 3 ? 2.5 : -1;
         t.uncertaintyMs = i % 3 ? 1.0 / 9 : -1;
         t.elapsedSeconds = i * 1.7;
+        t.player = i % 3;  // a duel's 1 and 2 among a solo game's 0
+        t.set = i % 2 ? -1 : i / 2;
+        t.position = i % 5;
+        t.length = t.position ? 4 + i % 3 : 0;
         trials.push_back(t);
     }
     return trials;

@@ -160,6 +160,51 @@ TEST(PerModule, CountsAndAveragesEachTargetModule) {
     EXPECT_DOUBLE_EQ(modules[1].accuracy, 2.0 / 3);
 }
 
+// A session's counts, by the summary and by its one module: a no-go lighting let pass is right
+// though it has no time; a touch on it is not.
+struct CountCase {
+    const char* name;
+    std::vector<FR> statuses;  // each correct touch takes 400 ms, then 600 ms, ...
+    int correct, judged;
+    double meanMs;
+};
+
+class CountTable : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(CountTable, RightOutcomesOverTheAthletesOwn) {
+    const CountCase& c = GetParam();
+    std::vector<TrialRecord> trials;
+    double next = 400;
+    for (FR status : c.statuses) {
+        trials.push_back(Trial(1, 0, status, status == FR::None ? next : -1, 0));
+        if (status == FR::None)
+            next += 200;
+    }
+    const SessionSummary s = SessionStatistics::Summary({}, trials);
+    EXPECT_EQ(s.trials, static_cast<int>(c.statuses.size()));
+    EXPECT_EQ(s.correct, c.correct);
+    EXPECT_EQ(s.judged, c.judged);
+    EXPECT_DOUBLE_EQ(s.meanMs, c.meanMs);
+    EXPECT_DOUBLE_EQ(s.accuracy, static_cast<double>(c.correct) / c.judged);
+    const auto modules = SessionStatistics::PerModule(trials);
+    ASSERT_EQ(modules.size(), 1u);
+    EXPECT_EQ(modules[0].correct, c.correct);
+    EXPECT_EQ(modules[0].judged, c.judged);
+    EXPECT_DOUBLE_EQ(modules[0].meanMs, c.meanMs);
+    EXPECT_DOUBLE_EQ(modules[0].accuracy, s.accuracy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CountTable,
+    ::testing::Values(
+        CountCase{
+            "GoAndNoGoBothRight", {FR::None, FR::Withheld, FR::None, FR::Withheld}, 4, 4, 500},
+        // Neither the touch on a no-go lighting nor the miss is right.
+        CountCase{
+            "CommissionAndMiss", {FR::Withheld, FR::Commission, FR::None, FR::Timeout}, 2, 4, 400},
+        CountCase{"OnlyNoGoLetPass", {FR::Withheld, FR::Withheld, FR::Disconnected}, 2, 2, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 SessionSummary Summary(GameMode mode, double meanMs, bool ended = true) {
     SessionSummary s;
     s.mode = mode;

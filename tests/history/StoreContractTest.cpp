@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "HistoryFixture.h"
 #include "PostgresServer.h"
 #include "history/HistorySchema.h"
 #include "history/HistoryStore.h"
 #include "history/PostgresDatabase.h"
+#include "history/SessionStatistics.h"
 #include "history/SqliteDatabase.h"
 
 namespace Brellix {
@@ -143,6 +146,42 @@ TEST_P(StoreContractTest, SummariesCountJudgedTrialsAndAverageTheCorrectOnes) {
     EXPECT_EQ(s.judged, 3);
     EXPECT_DOUBLE_EQ(s.meanMs, 450);
     EXPECT_DOUBLE_EQ(s.accuracy, 2.0 / 3);
+}
+
+TEST_P(StoreContractTest, SummariesCountANoGoLetPassAsRight) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    SessionRecord session = MakeSession("Eva", GameMode::IrNoIr, "2026-03-05T11:00:00.000Z");
+    ASSERT_FALSE(store->AddSession(session).IsError());
+    using FR = Secuencia::FailReason;
+    // A hit of 300 ms, two no-go lightings let pass, a touch on one and a missed go lighting.
+    const std::vector<std::pair<FR, double>> rows = {{FR::None, 300},
+                                                     {FR::Withheld, -1},
+                                                     {FR::Commission, -1},
+                                                     {FR::Withheld, -1},
+                                                     {FR::Timeout, -1}};
+    std::vector<TrialRecord> trials;
+    for (auto [status, ms] : rows) {
+        TrialRecord& t = trials.emplace_back();
+        t.sequence = static_cast<int>(trials.size());
+        t.module = 1;
+        t.status = status;
+        t.timeMs = ms;
+        ASSERT_FALSE(store->AddTrial(session.id, t).IsError());
+    }
+    auto athlete = store->FindAthlete("Eva");
+    ASSERT_TRUE(athlete.Value());
+    auto sessions = store->Sessions(**athlete);
+    ASSERT_EQ(sessions->size(), 1u);
+    const SessionSummary& s = sessions->front();
+    EXPECT_EQ(s.correct, 3);
+    EXPECT_EQ(s.judged, 5);
+    EXPECT_DOUBLE_EQ(s.meanMs, 300);
+    EXPECT_DOUBLE_EQ(s.accuracy, 3.0 / 5);
+    // The store's summary and the one worked from the trials agree.
+    const SessionSummary worked = SessionStatistics::Summary(session, trials);
+    EXPECT_EQ(worked.correct, s.correct);
+    EXPECT_DOUBLE_EQ(worked.accuracy, s.accuracy);
 }
 
 TEST_P(StoreContractTest, AthletesAreListedWithCountAndLastDateAndFoundIgnoringAccents) {

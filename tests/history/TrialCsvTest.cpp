@@ -61,6 +61,60 @@ TEST(TrialCsv, AcceptsAByteOrderMarkAndLoneLineFeeds) {
     EXPECT_EQ(read->front().trials.size(), 12u);
 }
 
+// A file exported before trials had a player, or before they had a set, reads as it did: every
+// trial a solo one, or one of no set; a line of the older width in a file of this one is refused.
+struct OlderCase {
+    const char* name;
+    int dropped;  // the last columns the older file lacks
+    void (*reset)(TrialRecord&);
+};
+
+class TrialCsvOlder : public ::testing::TestWithParam<OlderCase> {};
+
+TEST_P(TrialCsvOlder, ReadsWithTheDefaultsOfTheMissingColumns) {
+    auto sessions = Sample();
+    for (TrialRecord& t : sessions[0].trials)
+        GetParam().reset(t);
+    const std::string text = TrialCsv::Write(sessions);
+    std::string older;
+    for (std::size_t from = 0, end; (end = text.find("\r\n", from)) != std::string::npos;
+         from = end + 2) {
+        std::string line = text.substr(from, end - from);
+        for (int k = 0; k < GetParam().dropped; ++k)
+            line.erase(line.rfind(','));
+        older += line + "\r\n";
+    }
+    auto read = TrialCsv::Read(older);
+    ASSERT_FALSE(read.IsError()) << read.GetError().message;
+    ASSERT_EQ(read->size(), 2u);
+    EXPECT_EQ((*read)[0].trials, sessions[0].trials);
+    EXPECT_EQ((*read)[1].session, sessions[1].session);
+    auto mixed = TrialCsv::Read(text.substr(0, text.find("\r\n") + 2) +
+                                older.substr(older.find("\r\n") + 2));
+    ASSERT_TRUE(mixed.IsError());
+    const std::string says =
+        "tiene " +
+        std::to_string(TrialCsv::Columns().size() - static_cast<std::size_t>(GetParam().dropped)) +
+        " columnas en vez de " + std::to_string(TrialCsv::Columns().size());
+    EXPECT_NE(mixed.GetError().message.find(says), std::string::npos) << mixed.GetError().message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrialCsvOlder,
+                         ::testing::Values(OlderCase{"BeforeThePlayer", 4,
+                                                     [](TrialRecord& t) {
+                                                         t.player = 0;
+                                                         t.set = -1;
+                                                         t.position = 0;
+                                                         t.length = 0;
+                                                     }},
+                                           OlderCase{"BeforeTheSet", 3,
+                                                     [](TrialRecord& t) {
+                                                         t.set = -1;
+                                                         t.position = 0;
+                                                         t.length = 0;
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct BadCase {
     const char* name;
     std::string text;

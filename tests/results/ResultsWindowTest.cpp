@@ -125,6 +125,60 @@ TEST_F(ResultsWindowTest, ClockMarksAndAnticipationsAreDrawn) {
     EXPECT_EQ(ui.Items()[3]->statusText->text, "Anticipación");
 }
 
+// A duel's reading takes three lines (each player, then the winner): all of them are drawn in
+// its box, and nothing of them spills onto the name field under it.
+TEST_F(ResultsWindowTest, ADuelsReadingIsDrawnWholeAboveTheNameField) {
+    auto light = [](int nro, double time, int player, int round, Secuencia::FailReason reason) {
+        Secuencia s(nro, time, reason);
+        s.player = player;
+        s.round = round;
+        s.clock = Secuencia::Clock::Module;
+        return s;
+    };
+    using R = Secuencia::FailReason;
+    ui.ListarItems(
+        std::vector<Secuencia>{light(2, 0.412, 1, 1, R::None), light(3, 0.538, 2, 1, R::None),
+                               light(1, -1, 1, 2, R::Timeout), light(3, 0.467, 2, 2, R::None)},
+        8, {"Ana", "Íñigo"});
+    ASSERT_EQ(ui.drillSummaryText->text.substr(ui.drillSummaryText->text.rfind('\n') + 1),
+              "Gana Íñigo");
+    StepFrames(2);
+    engine.Post([this] { ui.CapturarPantalla(next); });
+    for (int i = 0; i < 30 && !next.activeSelf(); ++i)
+        Step(1.0 / 30);
+    ASSERT_TRUE(next.activeSelf());
+    const Png picture = ReadPng(ScoreboardUI::sandboxPath());
+    if (const char* keep = std::getenv("BRELLIX_KEEP_CAPTURES")) {
+        std::error_code error;
+        std::filesystem::copy_file(ScoreboardUI::sandboxPath(),
+                                   std::filesystem::path(keep) / "resultados-duelo.png",
+                                   std::filesystem::copy_options::overwrite_existing, error);
+    }
+    ASSERT_EQ(picture.width, 720);
+    const Rect box = RectTransform::Of(ui.drillSummaryText->GetObject()).WorldRect();
+    const Rect name = RectTransform::Of(ui.nameInput->GetObject()).WorldRect();
+    ASSERT_LE(box.y + box.height, name.y);
+    // Rows of the picture with text in them (dark pixels), from the box's top to the name field.
+    auto inked = [&](int y) {
+        for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x) {
+            const unsigned char* p = picture.At(x, y);
+            if (p[0] < 100 && p[1] < 100 && p[2] < 100)
+                return true;
+        }
+        return false;
+    };
+    int bands = 0;
+    bool inBand = false;
+    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height); ++y) {
+        const bool ink = inked(y);
+        bands += ink && !inBand;
+        inBand = ink;
+    }
+    EXPECT_EQ(bands, 3) << "three lines of text in the box";
+    for (int y = static_cast<int>(box.y + box.height); y < static_cast<int>(name.y); ++y)
+        EXPECT_FALSE(inked(y)) << "text below the box at " << y;
+}
+
 TEST_F(ResultsWindowTest, ThePictureIsTheFrameOfTheClickNotALaterOne) {
     ui.ListarItems(std::vector<Secuencia>{{1, 0.4f}}, 1);
     StepFrames(2);

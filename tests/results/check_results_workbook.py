@@ -15,9 +15,9 @@ from statistics import NormalDist
 import olefile
 import xlrd
 
-STATUS = ["Correcto", "Tiempo fuera", "Toque equivocado", "Anticipación", "Desconectado",
+STATUS = ["Correcto", "Tiempo fuera", "Toque equivocado", "Anticipación", "Módulo desconectado",
           "Reemplazado", "No ir respetado", "Toque en no ir"]
-CORRECT, TIMEOUT, ANTICIPATION, WITHHELD, COMMISSION = 0, 1, 3, 6, 7
+CORRECT, TIMEOUT, FAIL_TOUCH, ANTICIPATION, DISCONNECTED, WITHHELD, COMMISSION = 0, 1, 2, 3, 4, 6, 7
 CLOCK_MARKS = ["F", "C", "M", "T"]  # by Secuencia::Clock
 CLOCK_TITLE = "Reloj (M módulo · C central · F fotograma)"
 TITLE, BODY = "title", "body"
@@ -149,6 +149,108 @@ def all_out_sheet(rows):
     return grid, {0: 3000, 1: 3000, 2: 3000, 3: 5000, 4: 7000, 5: 7000}
 
 
+def is_memory(row):
+    return len(row) > 9 and row[8] > 0
+
+
+def memory_sheet(rows):
+    """Each round's steps with its ending beside the last, then the longest sequence repeated
+    whole, the mean time of the right steps and the rounds lost at each position."""
+    grid = {}
+    for c, title in enumerate(["Ronda", "Longitud", "Posición", "Módulo", "Estado", "Tiempo (ms)",
+                               "Resultado de la ronda"]):
+        grid[(0, c)] = (title, TITLE)
+    steps = [row for row in rows if is_memory(row)]
+    rounds = []
+    for row in steps:
+        if not rounds or rounds[-1][0] != row[7]:
+            rounds.append((row[7], []))
+        rounds[-1][1].append(row)
+    r, won, errors, longest_length = 1, [], {}, 0
+    for number, of_round in rounds:
+        length = of_round[0][9]
+        longest_length = max(longest_length, length)
+        last = of_round[-1]
+        if last[2] == DISCONNECTED:
+            ending = "Módulo desconectado"
+        elif last[2] != CORRECT:
+            ending = "Error en la posición %d" % last[8]
+            errors[last[8]] = errors.get(last[8], 0) + 1
+        elif last[8] == length:
+            ending = "Completa"
+            won.append(length)
+        else:
+            ending = "Sin terminar"
+        for row in of_round:
+            timed = row[2] in (CORRECT, ANTICIPATION)
+            cells = [str(number), str(length), str(row[8]), str(row[0]), STATUS[row[2]],
+                     millis(row[1] * 1000) if timed else "-"]
+            if row is last:
+                cells.append(ending)
+            for c, text in enumerate(cells):
+                grid[(r, c)] = (text, BODY)
+            r += 1
+    r += 1
+    right = [row[1] for row in steps if row[2] == CORRECT]
+    lines = [("Secuencia más larga", str(max(won, default=0))),
+             ("Tiempo medio entre toques (ms)",
+              millis(sum(right) / len(right) * 1000) if right else "-")]
+    lines += [("Errores en la posición %d" % p, str(errors.get(p, 0)))
+              for p in range(1, longest_length + 1)]
+    for name, value in lines:
+        grid[(r, 0)] = (name, TITLE)
+        grid[(r, 1)] = (value, BODY)
+        r += 1
+    return grid, {0: 9000, 1: 3500, 2: 3500, 3: 3500, 4: 6000, 5: 4500, 6: 9000}
+
+
+def player_of(row):
+    return row[10] if len(row) > 10 else 0
+
+
+def duel_sheet(rows, players):
+    """Each player's counts and mean hit, the winner (more hits, then the faster mean to the shown
+    millisecond), then every light with its duel, player, module, outcome and time."""
+    own = [[r for r in rows if player_of(r) == p] for p in (1, 2)]
+    count = lambda p, reason: sum(1 for r in own[p] if r[2] == reason)
+    means = []
+    for p in (0, 1):
+        kept = [duration(r[1]) for r in own[p] if r[2] == CORRECT]
+        means.append(int(float(sum(kept)) / float(len(kept))) if kept else None)
+    hits = [count(0, CORRECT), count(1, CORRECT)]
+    if hits[0] != hits[1]:
+        verdict = "Gana " + players[0 if hits[0] > hits[1] else 1]
+    elif hits[0] > 0 and means[0] // 10000 != means[1] // 10000:
+        verdict = "Gana " + players[0 if means[0] < means[1] else 1]
+    else:
+        verdict = "Empate"
+    mean_text = lambda m: "-" if m is None else "%.3f" % (m / 10000)
+    lines = [("Jugador", players[0], players[1]),
+             ("Aciertos", str(hits[0]), str(hits[1])),
+             ("Omisiones", str(count(0, TIMEOUT)), str(count(1, TIMEOUT))),
+             ("Errores (anticipaciones)", str(count(0, ANTICIPATION)), str(count(1, ANTICIPATION))),
+             ("Módulo desconectado", str(count(0, DISCONNECTED)), str(count(1, DISCONNECTED))),
+             ("Tiempo medio de los aciertos (ms)", mean_text(means[0]), mean_text(means[1]))]
+    grid = {}
+    for r, line in enumerate(lines):
+        for c, text in enumerate(line):
+            grid[(r, c)] = (text, TITLE if r == 0 or c == 0 else BODY)
+    grid[(6, 0)] = ("Resultado", TITLE)
+    grid[(6, 1)] = (verdict, BODY)
+    for c, title in enumerate(["Duelo", "Jugador", "Módulo", "Estado", "Tiempo (ms)"]):
+        grid[(8, c)] = (title, TITLE)
+    r = 9
+    for row in rows:
+        if player_of(row) not in (1, 2):
+            continue
+        timed = row[2] in (CORRECT, ANTICIPATION)
+        for c, text in enumerate([str(row[7]), players[player_of(row) - 1], str(row[0]),
+                                  STATUS[row[2]], millis(row[1] * 1000) if timed else "-"]):
+            grid[(r, c)] = (text, BODY)
+        r += 1
+    return grid, {0: 10000, 1: 7000, 2: 7000, 3: 6000, 4: 4000}
+
+
 def expected_sheets(case):
     sheets = [("Datos",
                {(0, 0): ("Nombre", TITLE), (0, 1): ("Descripción", TITLE),
@@ -156,12 +258,16 @@ def expected_sheets(case):
                {0: 6000, 1: 12000})]
     rows = case["secuencias"]
     sheets.append(("Tiempo de ejecución",) + times_sheet(rows))
-    if any(len(r) > 7 and r[7] >= 0 for r in rows):
+    if any(len(r) > 7 and r[7] >= 0 and not is_memory(r) and player_of(r) == 0 for r in rows):
         sheets.append(("Todos",) + all_out_sheet(rows))
     if any(r[2] in (WITHHELD, COMMISSION) for r in rows):
         sheets.append(("Ir - No ir",) + go_no_go_sheet(rows))
     for k in range(1, whole_number(case["cantModulos"]) + 1):
         sheets.append(("Secuencia ordenada %d" % k,) + times_sheet([r for r in rows if r[0] == k]))
+    if any(is_memory(r) for r in rows):
+        sheets.append(("Memoria",) + memory_sheet(rows))
+    if any(player_of(r) > 0 for r in rows):
+        sheets.append(("Duelo",) + duel_sheet(rows, case["players"]))
     return sheets
 
 
@@ -281,6 +387,38 @@ def cases():
                        [1, -1.0, 1, 0, -1.0, -1.0, -1.0, 2], [3, 0.7, 0, 1, 0.3, 0.5, 0.71, 2],
                        # a third set cut short by the game's end: not cleared
                        [1, 0.3, 0, 2, 0.001, 0.4, 0.31, 3]]}
+    yield "memory", {
+        "nombre": "Memoria", "descripcion": "Cinco rondas", "cantModulos": "4",
+        # nro, time, reason, clock, uncertainty, RTT, frame time, round, position, length
+        "secuencias": [[2, 0.41, 0, 2, 0.001, 0.4, 0.42, 1, 1, 3],
+                       [4, 0.522, 0, 2, 0.001, 0.4, 0.53, 1, 2, 3],
+                       [1, 0.38, 0, 1, 0.3, 0.5, 0.39, 1, 3, 3],
+                       # lost at position 3 to a wrong module, the length kept
+                       [3, 0.44, 0, 2, 0.001, 0.4, 0.45, 2, 1, 4],
+                       [1, 0.5, 0, 2, 0.001, 0.4, 0.51, 2, 2, 4],
+                       [4, -1.0, 2, 0, -1.0, -1.0, -1.0, 2, 3, 4],
+                       # a false start at 1 (its time shown), then a dropout at 2
+                       [2, 0.07, 3, 2, 0.001, 0.4, 0.08, 3, 1, 4],
+                       [1, 0.45, 0, 2, 0.001, 0.4, 0.46, 4, 1, 4],
+                       [3, -1.0, 4, 0, -1.0, -1.0, -1.0, 4, 2, 4],
+                       # a round the game's end cut short
+                       [4, 0.61, 0, 2, 0.001, 0.4, 0.62, 5, 1, 4]]}
+    yield "duel", {
+        "nombre": "Duelo", "descripcion": "Ana contra Íñigo", "cantModulos": "3",
+        "players": ["Ana", "Íñigo"],
+        # nro, time, reason, clock, uncertainty, RTT, frame time, duel, -, -, player: Ana 2 hits (a
+        # module lost), Íñigo 2 hits, a false start and a miss; as many hits, Íñigo is faster.
+        "secuencias": [[2, 0.450, 0, 2, 0.001, 0.4, 0.46, 1, 0, 0, 1],
+                       [3, 0.380, 0, 2, 0.001, 0.4, 0.39, 1, 0, 0, 2],
+                       [1, 0.062, 3, 2, 0.001, 0.4, 0.07, 2, 0, 0, 2],
+                       [3, 0.512, 0, 1, 0.3, 0.5, 0.52, 2, 0, 0, 1],
+                       [1, -1.0, 1, 0, -1.0, -1.0, -1.0, 3, 0, 0, 2],
+                       [2, -1.0, 4, 0, -1.0, -1.0, -1.0, 3, 0, 0, 1],
+                       [2, 0.401, 0, 2, 0.001, 0.4, 0.41, 4, 0, 0, 2]]}
+    yield "duel_tie", {
+        "nombre": "Empate", "descripcion": "", "cantModulos": "0", "players": ["A", "B"],
+        "secuencias": [[1, 0.4201, 0, 2, 0.001, 0.4, 0.43, 1, 0, 0, 2],
+                       [2, 0.4204, 0, 2, 0.001, 0.4, 0.43, 1, 0, 0, 1]]}
     yield "module_count_not_a_number", {
         "nombre": "", "descripcion": "Descripción: «ñandú»", "cantModulos": "tres",
         "secuencias": [[1, 2.5, 0], [2, 3725.5, 0]]}

@@ -1,9 +1,11 @@
 // Saves a results workbook described by a JSON case file, for the workbook checker:
 // {"nombre", "descripcion", "cantModulos",
-//  "secuencias": [[nro, time, failReason (, clock, uncertaintyMs, rttMs, frameTime (, set))], ...],
+//  "secuencias": [[nro, time, failReason (, clock, uncertaintyMs, rttMs, frameTime (, set
+//  (, position, length (, player))))], ...], "players": [name A, name B] (optional),
 //  "folder", "date": [year, month, day, hour, minute, second]}. Prints the path written.
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <fstream>
 #include <iostream>
 
@@ -30,11 +32,20 @@ int main(int argc, char** argv) {
         }
         if (s.size() > 7)
             secuencia.round = s.at(7).get<int>();
+        if (s.size() > 9) {
+            secuencia.position = s.at(8).get<int>();
+            secuencia.length = s.at(9).get<int>();
+        }
+        if (s.size() > 10)
+            secuencia.player = s.at(10).get<int>();
         rows.emplace_back(secuencia);
     }
+    std::array<std::string, 2> players;
+    if (request.contains("players"))
+        players = request.at("players").get<std::array<std::string, 2>>();
     const Brellix::ResultsWorkbook content(
         request.at("nombre").get<std::string>(), request.at("descripcion").get<std::string>(),
-        request.at("cantModulos").get<std::string>(), std::move(rows));
+        request.at("cantModulos").get<std::string>(), std::move(rows), players);
     const auto& d = request.at("date");
     std::tm local{};
     local.tm_year = d.at(0).get<int>() - 1900;

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "StoredHistory.h"
+#include "history/HistoryNames.h"
 #include "link/Config.h"
 #include "screens/HubScreen.h"
 #include "support/BareModule.h"
@@ -125,6 +127,55 @@ TEST_F(HubHistoryTest, LettersAndNumbersKeepTheTargetsSymbol) {
     }
     EXPECT_EQ(kept.trials[0].size(), 2u);
     EXPECT_EQ(kept.trials[1].size(), 2u);
+}
+
+// Each trial keeps the set it was judged in: every light of one all-out set or duel, or a memory
+// round's step, shares that set's number, 1, 2, ... across the game; a game of one light at a
+// time has none. With no touch, each set ends at its 3 s time-out and the next follows 1 s later.
+TEST_F(HubHistoryTest, EachTrialKeepsItsSetAcrossTheGame) {
+    struct Case {
+        GameMode mode;
+        std::vector<int> sets, players, positions, lengths;
+    };
+    const Case cases[] = {
+        {GameMode::Colores, {-1, -1}, {0, 0}, {0, 0}, {0, 0}},
+        // Sets at 0 s and 4 s, three lights each; the third, at 8 s, is cut by the game's end.
+        {GameMode::Todos,
+         {1, 1, 1, 2, 2, 2},
+         {0, 0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0}},
+        // A light of each player's colour per duel.
+        {GameMode::Duelo, {1, 1, 2, 2}, {1, 2, 1, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        // The first round's show takes 2.7 s and its first step times out; the second's show is
+        // still on at the end.
+        {GameMode::Memoria, {1}, {0}, {1}, {3}},
+    };
+    ColorPalette* on = hub.settings->colorOnPalette.Get();
+    ASSERT_TRUE(on && on->items().size() >= 2);
+    // A duel takes two colours; the settings screen chose one at random, maybe either of these.
+    on->items()[0]->SetIsOn(true);
+    on->items()[1]->SetIsOn(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(HistoryNames::Of(c.mode)));
+        ASSERT_TRUE(panel->StartGame(c.mode)) << panel->errorText->text;
+        PlayToTheEnd();
+        panel->settingsButton->OnPointerClick();
+        Step();
+        const std::vector<TrialRecord> trials = Stored().trials.back();
+        ASSERT_EQ(trials.size(), c.sets.size());
+        for (std::size_t i = 0; i < trials.size(); ++i) {
+            SCOPED_TRACE("trial " + std::to_string(i + 1));
+            EXPECT_EQ(trials[i].set, c.sets[i]);
+            EXPECT_EQ(trials[i].player, c.players[i]);
+            EXPECT_EQ(trials[i].position, c.positions[i]);
+            EXPECT_EQ(trials[i].length, c.lengths[i]);
+            const Secuencia s = trials[i].AsSecuencia();
+            EXPECT_EQ(s.round, c.sets[i]) << "the results made from the history see the set";
+            EXPECT_EQ(s.position, c.positions[i]);
+            EXPECT_EQ(s.length, c.lengths[i]);
+        }
+    }
 }
 
 TEST_F(HubHistoryTest, AStoreThatCannotBeUsedIsSaidAndTheGameStillEnds) {

@@ -137,6 +137,12 @@ TEST_F(SettingModulesTest, NoChosenModeKeepsTheCurrentOne) {
     EXPECT_TRUE(settings.groupModoFinalizacion[1]->activeSelf());
 }
 
+// The duel's two name fields, which a settings screen may have.
+void AddNameFields(SettingModules& settings) {
+    settings.jugadorAField = settings.GetObject().AddChild("A").AddComponent<InputField>();
+    settings.jugadorBField = settings.GetObject().AddChild("B").AddComponent<InputField>();
+}
+
 // The settings of the last started game come back on the next screen; nothing is drawn then.
 TEST_F(SettingModulesTest, TheLastUsedSettingsComeBackAtTheNextRun) {
     const auto folder =
@@ -145,8 +151,11 @@ TEST_F(SettingModulesTest, TheLastUsedSettingsComeBackAtTheNextRun) {
     {
         ScriptedRandom random({0, 1});
         SettingModules& settings = MakeScreen(kThree, kTwo, &random);
+        AddNameFields(settings);
         Step();
         settings.colorOnPalette->items()[2]->SetIsOn(true);  // red and blue
+        settings.jugadorAField->text = "Ana";
+        settings.jugadorBField->text = "Íñigo";
         modeToggles[1]->OnPointerClick();
         settings.durationField->minutesField->text = "2";
         settings.durationField->secondsField->text = "05";
@@ -158,6 +167,7 @@ TEST_F(SettingModulesTest, TheLastUsedSettingsComeBackAtTheNextRun) {
     }
     ScriptedRandom none({});
     SettingModules& again = MakeScreen(kThree, kTwo, &none);
+    AddNameFields(again);
     Step();
     EXPECT_TRUE(none.ranges.empty()) << "remembered colours are not drawn";
     EXPECT_EQ(States(*again.colorOnPalette), (std::vector<bool>{true, false, true}));
@@ -166,6 +176,8 @@ TEST_F(SettingModulesTest, TheLastUsedSettingsComeBackAtTheNextRun) {
     EXPECT_EQ(again.durationField->minutesField->text, "02");
     EXPECT_EQ(again.durationField->secondsField->text, "05");
     EXPECT_EQ(again.cantEncendidoField->text, "25");
+    EXPECT_EQ(again.jugadorAField->text, "Ana");
+    EXPECT_EQ(again.jugadorBField->text, "Íñigo");
     std::filesystem::remove_all(folder);
 }
 
