@@ -100,12 +100,13 @@ HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
     UiFactory::Panel(view, "Banda", {0, 0, 720, 250}, HubLook::Accent);
     Text& mode = UiFactory::Label(view, "Modo", {30, 5, 660, 50}, "", 38);
     mode.color = Color::White();
-    Text& rule = UiFactory::Label(view, "Regla", {30, 55, 660, 40}, "", 28);
+    // The rule goes under the back button's row: a long one would run beneath the button.
+    Text& rule = UiFactory::Label(view, "Regla", {30, 84, 660, 36}, "", 28);
     rule.color = Color::White();
-    Text& clock = UiFactory::Label(view, "Reloj", {30, 95, 660, 80}, "", 72);
+    Text& clock = UiFactory::Label(view, "Reloj", {30, 116, 660, 76}, "", 72);
     clock.bold = true;
     clock.color = Color::White();
-    Text& trail = UiFactory::Label(view, "Secuencia", {30, 175, 660, 60}, "", 38);
+    Text& trail = UiFactory::Label(view, "Secuencia", {30, 190, 660, 56}, "", 38);
     trail.color = Color::White();
     UiFactory::Panel(view, "Pie", {0, 1120, 720, 160}, HubLook::Background);
     Text& link = UiFactory::Label(view, "Enlace", {20, 1122, 680, 42}, "", 30);

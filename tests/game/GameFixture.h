@@ -24,9 +24,6 @@
 
 namespace Brellix::Testing {
 
-// The name the game tests give their modules.
-using TestModule = BareModule;
-
 // One link message as a module sees it.
 struct Word {
     NetCode code;

@@ -67,8 +67,6 @@ class LinkTest : public NetworkTest {
     void Settle() {
         PumpUntilQuiet([&] { Step(0); }, [&] { return network.InFlight() > 0; });
     }
-    // Over real sockets this waited `seconds`; on the in-memory network, quiet is all it takes.
-    void Settle(double /*seconds*/) { Settle(); }
 };
 
 }  // namespace Brellix::Testing

@@ -211,7 +211,7 @@ TEST_F(UDPClientTest, ATypedAddressWhileConnectingOpensNoSecondLink) {
     remote->ManualConnect("localhost");
     EXPECT_EQ(log.Count("Ya hay una conexión en curso"), 2);
     ASSERT_TRUE(RunUntil([&] { return !hub->requests.empty(); }, 3.0, 0.0));
-    Settle(0.3);
+    Settle();
     EXPECT_EQ(hub->requests.size(), 1u);
 }
 

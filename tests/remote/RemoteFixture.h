@@ -130,8 +130,6 @@ class RemoteTest : public NetworkTest {
         PumpUntilQuiet([&] { Step(0); }, [&] { return network.InFlight() > 0; });
         hub->Drain();
     }
-    // Over real sockets this waited `seconds`; on the in-memory network, quiet is all it takes.
-    void Settle(double /*seconds*/) { Settle(); }
 };
 
 }  // namespace Brellix::Testing

@@ -3,6 +3,7 @@
 #include "game/GameSettings.h"
 #include "link/Config.h"
 #include "screens/HubScreen.h"
+#include "support/LinkSettings.h"
 #include "support/NetworkTest.h"
 
 namespace Brellix {
@@ -12,7 +13,7 @@ namespace {
 class HubGamePanelTest : public Testing::NetworkTest {
   protected:
     void SetUp() override {
-        Config::Reset();
+        Testing::ResetLinkSettings();
         hub = HubScreen::Make(scene());
         hub.flow->ShowSettings();  // its first showing picks the starting colours
         Step();

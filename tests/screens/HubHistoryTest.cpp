@@ -12,6 +12,7 @@
 #include "link/Config.h"
 #include "screens/HubScreen.h"
 #include "support/BareModule.h"
+#include "support/LinkSettings.h"
 #include "support/NetworkTest.h"
 #include "support/Pumping.h"
 
@@ -28,7 +29,7 @@ class HubHistoryTest : public Testing::NetworkTest {
     void SetUp() override {
         folder = fs::temp_directory_path() / ("brellix-hub-history-" + std::to_string(::getpid()));
         fs::remove_all(folder);
-        Config::Reset();
+        Testing::ResetLinkSettings();
         const int port = Config::AppPort();
         hub = HubScreen::Make(scene());
         hub.flow->ShowSettings();

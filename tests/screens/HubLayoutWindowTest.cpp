@@ -15,6 +15,7 @@
 #include "platform/ui/UiTree.h"
 #include "screens/ConfirmPanel.h"
 #include "screens/HubScreen.h"
+#include "support/LinkSettings.h"
 #include "support/NetworkTest.h"
 
 namespace Brellix {
@@ -50,7 +51,7 @@ class HubLayoutWindowTest : public Testing::NetworkTest,
         options.silentAudio = true;
         desktop = Desktop::Open(engine, options);
         ASSERT_TRUE(desktop);
-        Config::Reset();
+        Testing::ResetLinkSettings();
         hub = HubScreen::Make(scene());
         StepFrames(2);
     }

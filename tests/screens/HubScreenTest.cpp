@@ -21,6 +21,7 @@
 #include "setup/SetupFixture.h"
 #include "support/BareModule.h"
 #include "support/LinkRecorder.h"
+#include "support/LinkSettings.h"
 #include "support/Pumping.h"
 
 namespace Brellix::Testing {
@@ -36,7 +37,7 @@ class HubScreenTest : public SetupTest {
 
     void SetUp() override {
         SetupTest::SetUp();
-        Config::Reset();
+        ResetLinkSettings();
         port = Config::AppPort();
         AppScreens::RegisterAll(engine.Screens());
         engine.Screens().Load(HubScreen::Name);

@@ -15,6 +15,7 @@
 #include "screens/HubFlow.h"
 #include "screens/HubScreen.h"
 #include "support/BareModule.h"
+#include "support/LinkSettings.h"
 #include "support/NetworkTest.h"
 #include "support/Pumping.h"
 
@@ -35,7 +36,7 @@ class HubWindowFlowTest : public Testing::NetworkTest {
         Input::Reset();
         desktop = Testing::OpenHeadlessWindow(engine);
         ASSERT_TRUE(desktop);
-        Config::Reset();
+        Testing::ResetLinkSettings();
         const int port = Config::AppPort();
         hub = HubScreen::Make(scene());
         StepFrames(2);

@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "screens/AppScreens.h"
 #include "screens/SignInScreen.h"
+#include "support/LinkSettings.h"
 #include "support/Pumping.h"
 #include "support/ScriptedWebService.h"
 
@@ -26,6 +27,7 @@ class SignInScreenTest : public EngineTest {
     ScriptedWebService server{clock};
 
     void SetUp() override {
+        ResetLinkSettings();
         engine.Provide<WebTransport>(server);
         Input::Reset();
         engine.SetInputHook([] { Input::BeginFrame(); });

@@ -2,15 +2,15 @@
 
 #include "link/Config.h"
 #include "platform/net/FreePort.h"
+#include "support/LinkSettings.h"
 
 namespace Brellix::Testing {
 
 // Fresh link settings with the hub on a free port; returns that port (0 if none).
 inline int UseFreeHubPort() {
-    Config::Reset();
+    ResetLinkSettings();
     const int port = FreeUdpPort();
     Config::Current().appPort = port;
-    Config::Current().podsPort = 0;  // no phones' page on every interface unless a test asks
     return port;
 }
 
