@@ -18,8 +18,9 @@ class SequenceDealer {
   public:
     // The colours of a game.
     struct Palette {
-        std::vector<Color> on;      // colour game and manual: each lighting takes one, drawn afresh
-        Color go = Color::Clear();  // go/no-go's go colour; focus and all-out: the athlete's
+        std::vector<Color> on;  // colour game and manual: each lighting takes one, drawn afresh
+        // Go/no-go's go colour; focus, all-out and a memory show: the athlete's.
+        Color go = Color::Clear();
         Color noGo = Color::Clear();
         int noGoPercent = 0;  // the share of no-go lightings
         std::vector<Color> distractors;
