@@ -123,15 +123,11 @@ class BenchModule final : public LinkListener {
     int verdicts = 0;
 
     void OnConnectionRequest(ConnectionRequest& request) override { request.Reject(); }
-    void OnNetworkError(const NetAddress&, SocketError) override {}
-    void OnNetworkLatencyUpdate(LinkPeer&, int) override {}
     void OnNetworkReceive(LinkPeer&, LinkReader& reader, DeliveryMethod, double) override {
         std::uint64_t word = 0;
         if (reader.TryGetULong(word) && LinkMessage::CodeOf(word) == 4)
             ++verdicts;
     }
-    void OnNetworkReceiveUnconnected(const NetAddress&, LinkReader&,
-                                     UnconnectedMessageType) override {}
     void OnPeerConnected(LinkPeer& peer) override { hub = peer; }
     void OnPeerDisconnected(LinkPeer&, const DisconnectInfo&) override { hub = nullptr; }
 };

@@ -43,8 +43,6 @@ class Hub final : public LinkListener {
     void OnConnectionRequest(ConnectionRequest& request) override {
         request.AcceptIfKey("BrellixLink");
     }
-    void OnNetworkError(const NetAddress&, SocketError) override {}
-    void OnNetworkLatencyUpdate(LinkPeer&, int) override {}
     void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod,
                           double receivedAt) override {
         std::uint64_t word = 0;
@@ -59,13 +57,10 @@ class Hub final : public LinkListener {
         _armAt = _clock.Now() + 0.05;
         _armed = nullptr;
     }
-    void OnNetworkReceiveUnconnected(const NetAddress&, LinkReader&,
-                                     UnconnectedMessageType) override {}
     void OnPeerConnected(LinkPeer& peer) override {
         _peers.push_back(peer);
         peer.Send(LinkMessage::Encode(NetCode::Tint, 0x0F1A4CFF));
     }
-    void OnPeerDisconnected(LinkPeer&, const DisconnectInfo&) override {}
 
     // Arms the next phone in turn once every phone is there and nothing is armed.
     void Step(std::size_t phones) {

@@ -56,14 +56,14 @@ int main(int argc, char** argv) {
                                      "Sesión de prueba con " + std::to_string(rows) + " secuencias",
                                      "16", MakeRows(rows));
     auto workbook = content.Build();
-    if (!workbook.IsOk()) {
-        std::fprintf(stderr, "%s\n", workbook.Error().c_str());
+    if (workbook.IsError()) {
+        std::fprintf(stderr, "%s\n", workbook.GetError().message.c_str());
         return 1;
     }
     const auto built = std::chrono::steady_clock::now();
     const Brellix::Status saved = Brellix::ResultsFile::Write(workbook.Value(), out);
-    if (!saved.IsOk()) {
-        std::fprintf(stderr, "%s\n", saved.Message().c_str());
+    if (saved.IsError()) {
+        std::fprintf(stderr, "%s\n", saved.GetError().message.c_str());
         return 1;
     }
     const auto done = std::chrono::steady_clock::now();

@@ -8,6 +8,7 @@
 #include "platform/files/AppFolders.h"
 #include "platform/log/Log.h"
 #include "platform/net/EnetEndpoint.h"
+#include "platform/web/CurlTransport.h"
 #include "screens/AppScreens.h"
 
 namespace Brellix {
@@ -17,6 +18,8 @@ int Application::Run(const Options& options) {
     Engine engine(clock);
     EnetEndpointFactory endpoints(engine.GetClock());
     engine.Provide<LinkEndpointFactory>(endpoints);
+    CurlTransport web;
+    engine.Provide<WebTransport>(web);
     AppScreens::RegisterAll(engine.Screens());
     std::string start = options.screen.empty() ? engine.Screens().NameAt(0) : options.screen;
     if (engine.Screens().IndexOf(start) < 0) {

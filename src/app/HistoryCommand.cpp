@@ -165,21 +165,22 @@ Status Export(HistoryStore& store, const HistoryOptions& o) {
         // It names people: readable by its owner only, like the store.
         AtomicFile::Options options;
         options.mode = 0600;
-        auto fill = [&text](std::ostream& out) -> AtomicFile::Failure {
+        auto fill = [&text](std::ostream& out) -> Status {
             out << text;
-            return std::nullopt;
+            return {};
         };
-        if (auto failure = AtomicFile::Write(o.csv, fill, options))
-            return Error{"No se pudo escribir " + o.csv + ": " + *failure};
+        if (Status written = AtomicFile::Write(o.csv, fill, options); written.IsError())
+            return Error{"No se pudo escribir " + o.csv + ": " + written.GetError().message};
         Say(Sessions(sessions.size()) + " en " + o.csv);
     }
     if (!o.xls.empty()) {
         for (const auto& [session, trials] : sessions) {
-            std::filesystem::path written;
-            if (auto failure = HistoryWorkbooks::Write(session, trials, o.xls, &written))
+            ErrorOr<std::filesystem::path> written =
+                HistoryWorkbooks::Write(session, trials, o.xls);
+            if (written.IsError())
                 return Error{"No se pudo escribir el libro de la sesión " +
-                             std::to_string(session.id) + ": " + *failure};
-            Say(written.string());
+                             std::to_string(session.id) + ": " + written.GetError().message};
+            Say(written->string());
         }
     }
     return {};

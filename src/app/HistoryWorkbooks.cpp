@@ -11,19 +11,16 @@
 
 namespace Brellix {
 
-std::optional<std::string> HistoryWorkbooks::Write(const SessionRecord& session,
-                                                   std::span<const TrialRecord> trials,
-                                                   const std::filesystem::path& folder,
-                                                   std::filesystem::path* written) {
+ErrorOr<std::filesystem::path> HistoryWorkbooks::Write(const SessionRecord& session,
+                                                       std::span<const TrialRecord> trials,
+                                                       const std::filesystem::path& folder) {
     std::vector<ResultRow> rows;
     rows.reserve(trials.size());
     for (const TrialRecord& t : trials)
         rows.emplace_back(t.AsSecuencia());
     ResultsWorkbook content(session.athlete, session.description,
                             std::to_string(session.layout.size()), std::move(rows));
-    Result<Workbook> workbook = content.Build();
-    if (!workbook.IsOk())
-        return workbook.Error();
+    const Workbook workbook = TRY(content.Build());
 
     std::tm local{};
     const auto started = Timestamp::Parse(session.startedAt);
@@ -38,12 +35,8 @@ std::optional<std::string> HistoryWorkbooks::Write(const SessionRecord& session,
         const std::string stem = std::filesystem::path(name).stem().string();
         path = folder / (stem + " (" + std::to_string(n) + ").xls");
     }
-    Status saved = ResultsFile::Write(workbook.Value(), path);
-    if (!saved.IsOk())
-        return saved.Message();
-    if (written)
-        *written = path;
-    return std::nullopt;
+    TRY(ResultsFile::Write(workbook, path));
+    return path;
 }
 
 }  // namespace Brellix

@@ -83,8 +83,6 @@ void LinkProbe::OnPeerConnected(LinkPeer& peer) {
     _modules.push_back({Ref<LinkPeer>(peer), peer.Address(), {}, 0, std::nullopt});
 }
 
-void LinkProbe::OnPeerDisconnected(LinkPeer&, const DisconnectInfo&) {}
-
 void LinkProbe::OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod, double) {
     std::uint64_t word = 0;
     if (!reader.TryGetULong(word) ||

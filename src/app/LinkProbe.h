@@ -44,14 +44,9 @@ class LinkProbe final : public LinkListener {
     };
 
     void OnConnectionRequest(ConnectionRequest& request) override;
-    void OnNetworkError(const NetAddress&, SocketError) override {}
-    void OnNetworkLatencyUpdate(LinkPeer&, int) override {}
     void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod,
                           double receivedAt) override;
-    void OnNetworkReceiveUnconnected(const NetAddress&, LinkReader&,
-                                     UnconnectedMessageType) override {}
     void OnPeerConnected(LinkPeer& peer) override;
-    void OnPeerDisconnected(LinkPeer& peer, const DisconnectInfo&) override;
 
     std::string _key;
     EnetEndpoint _endpoint;

@@ -74,9 +74,9 @@ long PeakKilobytes() {
 
 // The virtual modules' record, one touch a line, with module numbers as the hub knows them.
 bool WriteTruth(const std::string& path, const VirtualModules& modules) {
-    const AtomicFile::Failure failure = AtomicFile::Write(
+    const Status written = AtomicFile::Write(
         path,
-        [&](std::ostream& out) -> AtomicFile::Failure {
+        [&](std::ostream& out) -> Status {
             out << "# verdad de los módulos virtuales: módulo objetivo encendido toque veredicto\n";
             out << std::fixed << std::setprecision(6);  // microseconds, however long the run
             for (const TouchRecord& t : modules.Touches()) {
@@ -84,10 +84,10 @@ bool WriteTruth(const std::string& path, const VirtualModules& modules) {
                     << modules.Module(t.target).PairingNumber() << ' ' << t.litAt << ' '
                     << t.touchedAt << ' ' << t.verdict << '\n';
             }
-            return std::nullopt;
+            return {};
         },
         {.mode = 0644});
-    return !failure;
+    return !written.IsError();
 }
 
 // A scripted session keeps its game only where it is told to.
@@ -110,9 +110,9 @@ bool ExportResults(const std::string& dir, HubGamePanel& game, const std::string
     if (InputField* description = results->descriptionInput.Get())
         description->text = "Juego " + mode;
     auto saved = ResultsFile::Save(results->Contents(), dir, ResultsFile::LocalNow());
-    if (!saved.IsOk()) {
+    if (saved.IsError()) {
         std::fprintf(stderr, "brellix play: no se pudieron guardar los resultados: %s\n",
-                     saved.Error().c_str());
+                     saved.GetError().message.c_str());
         return false;
     }
     Say("resultados guardados en " + saved.Value().string());

@@ -129,16 +129,12 @@ SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
 Status SettingsFile::Write(const std::filesystem::path& path, const Values& values) {
     const std::string text = ToJson(values).dump(2) + "\n";
     // It holds the connection key: private to its owner.
-    const AtomicFile::Failure failure =
-        AtomicFile::Write(path,
-                          [&](std::ostream& out) -> AtomicFile::Failure {
-                              out << text;
-                              return std::nullopt;
-                          },
-                          {.createFolder = true, .mode = 0600});
-    if (failure)
-        return Error{*failure};
-    return {};
+    return AtomicFile::Write(path,
+                             [&](std::ostream& out) -> Status {
+                                 out << text;
+                                 return {};
+                             },
+                             {.createFolder = true, .mode = 0600});
 }
 
 }  // namespace Brellix

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "link/Config.h"
-#include "platform/engine/ErrorOrFwd.h"
+#include "platform/engine/ErrorOr.h"
 
 namespace Brellix {
 
@@ -28,7 +28,7 @@ class SettingsFile {
 
     static std::filesystem::path DefaultPath();  // ~/.config/brellix/settings.json
     static Values Load(const std::filesystem::path& path);
-    static ErrorOr<void> Write(const std::filesystem::path& path, const Values& values);
+    static Status Write(const std::filesystem::path& path, const Values& values);
 };
 
 }  // namespace Brellix

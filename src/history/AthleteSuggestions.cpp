@@ -12,7 +12,7 @@ void AthleteSuggestions::Start() {
             button->onClick.AddListener(*this, [this, i] { Pick(i); });
     }
     if (InputField* field = input.Get())
-        field->onValueChanged.AddListener(*this, [this](std::string typed) { Suggest(typed); });
+        field->onValueChanged.AddListener(*this, &AthleteSuggestions::Suggest);
     Hide();
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/ErrorOrFwd.h"
+#include "platform/engine/ErrorOr.h"
 
 namespace Brellix {
 
@@ -48,7 +48,7 @@ class Config {
     static const std::string& AppUrl() { return Current().appUrl; }
 
     // Why `key` cannot be the connection key (Spanish, one line), or nothing when it can.
-    static ErrorOr<void> CheckKey(std::string_view key);
+    static Status CheckKey(std::string_view key);
 
     // The settings in force for this run.
     static Settings& Current();

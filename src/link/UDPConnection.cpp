@@ -137,9 +137,5 @@ void UDPConnection::OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint
 }
 
 void UDPConnection::OnConnectionRequest(ConnectionRequest&) {}
-void UDPConnection::OnNetworkError(const NetAddress&, SocketError) {}
-void UDPConnection::OnNetworkLatencyUpdate(LinkPeer&, int) {}
-void UDPConnection::OnPeerConnected(LinkPeer&) {}
-void UDPConnection::OnPeerDisconnected(LinkPeer&, const DisconnectInfo&) {}
 
 }  // namespace Brellix

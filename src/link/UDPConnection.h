@@ -64,15 +64,12 @@ class UDPConnection : public Component, public LinkListener {
     // The creation step ran to the end (this is main, not a destroyed duplicate).
     bool IsMain() const { return _manager != nullptr; }
 
+    // Left unanswered here, a request expires: only the server end takes connections.
     void OnConnectionRequest(ConnectionRequest& request) override;
-    void OnNetworkError(const NetAddress& endPoint, SocketError socketError) override;
-    void OnNetworkLatencyUpdate(LinkPeer& peer, int latency) override;
     void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod method,
                           double receivedAt) override;
     void OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint, LinkReader& reader,
                                      UnconnectedMessageType messageType) override;
-    void OnPeerConnected(LinkPeer& peer) override;
-    void OnPeerDisconnected(LinkPeer& peer, const DisconnectInfo& disconnectInfo) override;
 
     std::unique_ptr<LinkEndpoint> _manager;
 

@@ -84,7 +84,7 @@ void RemoteButton::SetOnClickListener(std::function<void()> action) {
     // Only arming adds listeners to this button, so clearing them drops exactly the old report.
     button->onClick.RemoveAllListeners();
     button->onClick.AddListener(*this, std::move(action));
-    button->onClick.AddListener(*this, [this] { Disarm(); });
+    button->onClick.AddListener(*this, &RemoteButton::Disarm);
 }
 
 void RemoteButton::Disarm() {

@@ -32,37 +32,26 @@ std::tm ResultsFile::LocalNow() {
     return local;
 }
 
-Result<std::filesystem::path> ResultsFile::Save(const ResultsWorkbook& content,
-                                                const std::filesystem::path& folder,
-                                                const std::tm& local) {
-    Result<Workbook> workbook = content.Build();
-    if (!workbook.IsOk())
-        return Status::Error("No se pudo crear el libro de resultados: " + workbook.Error());
+ErrorOr<std::filesystem::path> ResultsFile::Save(const ResultsWorkbook& content,
+                                                 const std::filesystem::path& folder,
+                                                 const std::tm& local) {
+    ErrorOr<Workbook> workbook = content.Build();
+    if (workbook.IsError())
+        return Error{"No se pudo crear el libro de resultados: " + workbook.GetError().message};
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        return Status::Error("No se pudo crear la carpeta " + folder.string() + ": " +
-                             error.message());
+        return Error{"No se pudo crear la carpeta " + folder.string() + ": " + error.message()};
     }
     const std::filesystem::path path = folder / FileName(local);
-    Status written = Write(workbook.Value(), path);
-    if (!written.IsOk())
-        return written;
+    TRY(Write(*workbook, path));
     return path;
 }
 
 Status ResultsFile::Write(const Workbook& workbook, const std::filesystem::path& path) {
-    const AtomicFile::Failure failure =
-        AtomicFile::Write(path,
-                          [&](std::ostream& out) -> AtomicFile::Failure {
-                              Status written = workbook.Write(out);
-                              if (!written.IsOk())
-                                  return written.Message();
-                              return std::nullopt;
-                          },
-                          // Exported to be shared: readable by others.
-                          {.mode = 0644});
-    return failure ? Status::Error(*failure) : Status::Ok();
+    return AtomicFile::Write(path, [&](std::ostream& out) { return workbook.Write(out); },
+                             // Exported to be shared: readable by others.
+                             {.mode = 0644});
 }
 
 }  // namespace Brellix

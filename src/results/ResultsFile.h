@@ -4,8 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/spreadsheet/Result.h"
-#include "platform/spreadsheet/Status.h"
+#include "platform/engine/ErrorOr.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "results/ResultsWorkbook.h"
 
@@ -24,9 +23,9 @@ class ResultsFile {
 
     // Builds the workbook and saves it, whole or not at all, as FileName(local) in `folder`
     // (created if missing). Returns the full path of the file written.
-    static Result<std::filesystem::path> Save(const ResultsWorkbook& content,
-                                              const std::filesystem::path& folder,
-                                              const std::tm& local);
+    static ErrorOr<std::filesystem::path> Save(const ResultsWorkbook& content,
+                                               const std::filesystem::path& folder,
+                                               const std::tm& local);
     // Writes `workbook` under `path`, whole or not at all.
     static Status Write(const Workbook& workbook, const std::filesystem::path& path);
 };

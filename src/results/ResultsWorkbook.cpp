@@ -37,12 +37,9 @@ CellStyle Boxed() {
 }
 
 Status SetWidths(Sheet& sheet, std::span<const int> widths, int first = 0) {
-    for (std::size_t column = 0; column < widths.size(); ++column) {
-        Status done = sheet.SetColumnWidth(first + static_cast<int>(column), widths[column]);
-        if (!done.IsOk())
-            return done;
-    }
-    return Status::Ok();
+    for (std::size_t column = 0; column < widths.size(); ++column)
+        TRY(sheet.SetColumnWidth(first + static_cast<int>(column), widths[column]));
+    return {};
 }
 
 // Writes the texts of one row, each in its (column, style); stops at the first failure.
@@ -53,16 +50,10 @@ struct Text {
 };
 
 Status WriteRow(Sheet& sheet, int index, std::initializer_list<Text> cells) {
-    Result<Sheet::Row> row = sheet.CreateRow(index);
-    if (!row.IsOk())
-        return row.GetStatus();
-    for (const Text& cell : cells) {
-        Result<Sheet::Cell> made =
-            ResultsWorkbook::SetCellValue(row.Value(), cell.style, cell.column, cell.text);
-        if (!made.IsOk())
-            return made.GetStatus();
-    }
-    return Status::Ok();
+    const Sheet::Row row = TRY(sheet.CreateRow(index));
+    for (const Text& cell : cells)
+        TRY(ResultsWorkbook::SetCellValue(row, cell.style, cell.column, cell.text));
+    return {};
 }
 
 }  // namespace
@@ -74,14 +65,14 @@ ResultsWorkbook::ResultsWorkbook(std::string nombre, std::string descripcion,
       _cantModulos(std::move(cantModulos)),
       _rows(std::move(rows)) {}
 
-Result<CellStyle::Id> ResultsWorkbook::GetTitleCellStyle(Workbook& workbook) {
+ErrorOr<CellStyle::Id> ResultsWorkbook::GetTitleCellStyle(Workbook& workbook) {
     CellStyle style = Boxed();
     style.fill = CellStyle::Colour::Blue;
     style.font = {.bold = true, .colour = CellStyle::Colour::White};
     return workbook.CreateCellStyle(style);
 }
 
-Result<CellStyle::Id> ResultsWorkbook::GetBodyCellStyle(Workbook& workbook) {
+ErrorOr<CellStyle::Id> ResultsWorkbook::GetBodyCellStyle(Workbook& workbook) {
     CellStyle style = Boxed();
     style.wrap = true;
     style.fill = CellStyle::Colour::Grey25;
@@ -89,56 +80,40 @@ Result<CellStyle::Id> ResultsWorkbook::GetBodyCellStyle(Workbook& workbook) {
     return workbook.CreateCellStyle(style);
 }
 
-Result<Sheet::Cell> ResultsWorkbook::SetCellValue(const Sheet::Row& row, CellStyle::Id style,
-                                                  int column, std::string_view text) {
-    Result<Sheet::Cell> cell = row.CreateCell(column);
-    if (!cell.IsOk())
-        return cell;
-    Status styled = cell.Value().SetCellStyle(style);
-    if (!styled.IsOk())
-        return styled;
-    Status filled = cell.Value().SetCellValue(text);
-    if (!filled.IsOk())
-        return filled;
+ErrorOr<Sheet::Cell> ResultsWorkbook::SetCellValue(const Sheet::Row& row, CellStyle::Id style,
+                                                   int column, std::string_view text) {
+    const Sheet::Cell cell = TRY(row.CreateCell(column));
+    TRY(cell.SetCellStyle(style));
+    TRY(cell.SetCellValue(text));
     return cell;
 }
 
 Status ResultsWorkbook::CreateSheetDatos(Workbook& workbook, CellStyle::Id title,
                                          CellStyle::Id body) const {
-    Result<Ref<Sheet>> made = workbook.CreateSheet(SheetDatos);
-    if (!made.IsOk())
-        return made.GetStatus();
-    Sheet& sheet = *made.Value();
-    if (Status s = SetWidths(sheet, DatosWidths); !s.IsOk())
-        return s;
-    if (Status s = WriteRow(sheet, 0, {{0, title, "Nombre"}, {1, title, "Descripción"}}); !s.IsOk())
-        return s;
+    Sheet& sheet = *TRY(workbook.CreateSheet(SheetDatos));
+    TRY(SetWidths(sheet, DatosWidths));
+    TRY(WriteRow(sheet, 0, {{0, title, "Nombre"}, {1, title, "Descripción"}}));
     return WriteRow(sheet, 1, {{0, body, _nombre}, {1, body, _descripcion}});
 }
 
 Status ResultsWorkbook::CreateSheetTiempos(Workbook& workbook, CellStyle::Id title,
                                            CellStyle::Id body, std::string_view sheetName,
                                            std::span<const ResultRow> rows) {
-    Result<Ref<Sheet>> made = workbook.CreateSheet(sheetName);
-    if (!made.IsOk())
-        return made.GetStatus();
-    Sheet& sheet = *made.Value();
-    if (Status s = SetWidths(sheet, TiemposWidths); !s.IsOk())
-        return s;
-    if (Status s = SetWidths(sheet, ProvenanceWidths, ProvenanceColumn); !s.IsOk())
-        return s;
+    Sheet& sheet = *TRY(workbook.CreateSheet(sheetName));
+    TRY(SetWidths(sheet, TiemposWidths));
+    TRY(SetWidths(sheet, ProvenanceWidths, ProvenanceColumn));
     const std::string clockTitle = "Reloj (" + std::string(ResultRow::ClockLegend) + ")";
-    Status s = WriteRow(sheet, 0,
-                        {{0, title, "Secuencia"},
-                         {1, title, "Estado"},
-                         {2, title, "Tiempo"},
-                         {3, title, clockTitle},
-                         {4, title, "Tiempo medido (ms)"},
-                         {5, title, "Incertidumbre (ms)"},
-                         {6, title, "RTT (ms)"},
-                         {7, title, "Tiempo por fotograma (ms)"}});
+    TRY(WriteRow(sheet, 0,
+                 {{0, title, "Secuencia"},
+                  {1, title, "Estado"},
+                  {2, title, "Tiempo"},
+                  {3, title, clockTitle},
+                  {4, title, "Tiempo medido (ms)"},
+                  {5, title, "Incertidumbre (ms)"},
+                  {6, title, "RTT (ms)"},
+                  {7, title, "Tiempo por fotograma (ms)"}}));
     const int n = static_cast<int>(rows.size());
-    for (int r = 1; s.IsOk() && r <= n; ++r) {
+    for (int r = 1; r <= n; ++r) {
         const ResultRow& row = rows[r - 1];
         const bool timed = row.Timed();
         const std::string measured = timed ? Millis(row.seconds() * 1000) : "-";
@@ -146,7 +121,7 @@ Status ResultsWorkbook::CreateSheetTiempos(Workbook& workbook, CellStyle::Id tit
         const std::string rtt = timed ? Millis(row.rttMs()) : "-";
         const std::string frame =
             timed && row.frameTime() >= 0 ? Millis(row.frameTime() * 1000) : "-";
-        s = WriteRow(sheet, r,
+        TRY(WriteRow(sheet, r,
                      {{0, body, row.SequenceText()},
                       {1, body, row.StatusText()},
                       {2, body, row.TimeText()},
@@ -154,10 +129,8 @@ Status ResultsWorkbook::CreateSheetTiempos(Workbook& workbook, CellStyle::Id tit
                       {4, body, measured},
                       {5, body, uncertainty},
                       {6, body, rtt},
-                      {7, body, frame}});
+                      {7, body, frame}}));
     }
-    if (!s.IsOk())
-        return s;
     // The average row has no middle cell; the false starts are counted to its right.
     return WriteRow(sheet, n + 1,
                     {{0, title, "Tiempo Promedio"},
@@ -168,12 +141,8 @@ Status ResultsWorkbook::CreateSheetTiempos(Workbook& workbook, CellStyle::Id tit
 
 Status ResultsWorkbook::CreateSheetIrNoIr(Workbook& workbook, CellStyle::Id title,
                                           CellStyle::Id body) const {
-    Result<Ref<Sheet>> made = workbook.CreateSheet(SheetIrNoIr);
-    if (!made.IsOk())
-        return made.GetStatus();
-    Sheet& sheet = *made.Value();
-    if (Status s = SetWidths(sheet, DatosWidths); !s.IsOk())
-        return s;
+    Sheet& sheet = *TRY(workbook.CreateSheet(SheetIrNoIr));
+    TRY(SetWidths(sheet, DatosWidths));
     const GoNoGoSummary g = GoNoGoSummary::Of(_rows);
     char dprime[32], hitRate[32], falseAlarms[32];
     std::snprintf(dprime, sizeof dprime, "%.3f", g.DPrime());
@@ -192,86 +161,62 @@ Status ResultsWorkbook::CreateSheetIrNoIr(Workbook& workbook, CellStyle::Id titl
         {"d′ (log-lineal: +0,5 a cada cuenta, +1 a cada total)", dprime},
     };
     int r = 0;
-    for (const auto& [name, value] : lines) {
-        if (Status s = WriteRow(sheet, r++, {{0, title, name}, {1, body, value}}); !s.IsOk())
-            return s;
-    }
-    return Status::Ok();
+    for (const auto& [name, value] : lines)
+        TRY(WriteRow(sheet, r++, {{0, title, name}, {1, body, value}}));
+    return {};
 }
 
 Status ResultsWorkbook::CreateSheetTodos(Workbook& workbook, CellStyle::Id title,
                                          CellStyle::Id body) const {
-    Result<Ref<Sheet>> made = workbook.CreateSheet(SheetTodos);
-    if (!made.IsOk())
-        return made.GetStatus();
-    Sheet& sheet = *made.Value();
-    if (Status s = SetWidths(sheet, TodosWidths); !s.IsOk())
-        return s;
-    Status s = WriteRow(sheet, 0,
-                        {{0, title, "Serie"},
-                         {1, title, "Orden"},
-                         {2, title, "Módulo"},
-                         {3, title, "Parcial (ms)"},
-                         {4, title, "Desde el anterior (ms)"},
-                         {5, title, "Tiempo de la serie (ms)"}});
+    Sheet& sheet = *TRY(workbook.CreateSheet(SheetTodos));
+    TRY(SetWidths(sheet, TodosWidths));
+    TRY(WriteRow(sheet, 0,
+                 {{0, title, "Serie"},
+                  {1, title, "Orden"},
+                  {2, title, "Módulo"},
+                  {3, title, "Parcial (ms)"},
+                  {4, title, "Desde el anterior (ms)"},
+                  {5, title, "Tiempo de la serie (ms)"}}));
     int r = 1;
     for (const AllOutSummary::Set& set : AllOutSummary::Of(_rows).sets) {
         const std::string round = std::to_string(set.round);
         int order = 0;
         for (const AllOutSummary::Split& t : set.touches) {
-            if (!s.IsOk())
-                return s;
-            s = WriteRow(sheet, r++,
+            TRY(WriteRow(sheet, r++,
                          {{0, body, round},
                           {1, body, std::to_string(++order)},
                           {2, body, std::to_string(t.module)},
                           {3, body, Millis(t.split * 1000)},
                           {4, body, Millis(t.interval * 1000)},
-                          {5, body, "-"}});
+                          {5, body, "-"}}));
         }
         for (int module : set.missed) {
-            if (!s.IsOk())
-                return s;
-            s = WriteRow(sheet, r++,
+            TRY(WriteRow(sheet, r++,
                          {{0, body, round},
                           {1, body, "-"},
                           {2, body, std::to_string(module)},
                           {3, body, "-"},
                           {4, body, "-"},
-                          {5, body, "-"}});
+                          {5, body, "-"}}));
         }
-        if (!s.IsOk())
-            return s;
-        s = WriteRow(sheet, r++,
+        TRY(WriteRow(sheet, r++,
                      {{0, title, round},
                       {1, title, "Total"},
-                      {5, body, set.Cleared() ? Millis(set.clearTime * 1000) : "-"}});
+                      {5, body, set.Cleared() ? Millis(set.clearTime * 1000) : "-"}}));
     }
-    return s;
+    return {};
 }
 
-Result<Workbook> ResultsWorkbook::Build() const {
+ErrorOr<Workbook> ResultsWorkbook::Build() const {
     Workbook workbook;
-    Result<CellStyle::Id> title = GetTitleCellStyle(workbook);
-    if (!title.IsOk())
-        return title.GetStatus();
-    Result<CellStyle::Id> body = GetBodyCellStyle(workbook);
-    if (!body.IsOk())
-        return body.GetStatus();
-    if (Status s = CreateSheetDatos(workbook, title.Value(), body.Value()); !s.IsOk())
-        return s;
-    if (Status s = CreateSheetTiempos(workbook, title.Value(), body.Value(), SheetTiempos, _rows);
-        !s.IsOk())
-        return s;
-
-    if (AllOutSummary::IsAllOut(_rows)) {
-        if (Status s = CreateSheetTodos(workbook, title.Value(), body.Value()); !s.IsOk())
-            return s;
-    }
-    if (GoNoGoSummary::IsGoNoGo(_rows)) {
-        if (Status s = CreateSheetIrNoIr(workbook, title.Value(), body.Value()); !s.IsOk())
-            return s;
-    }
+    const CellStyle::Id title = TRY(GetTitleCellStyle(workbook));
+    const CellStyle::Id body = TRY(GetBodyCellStyle(workbook));
+    TRY(CreateSheetDatos(workbook, title, body));
+    TRY(CreateSheetTiempos(workbook, title, body, SheetTiempos, _rows));
+    if (AllOutSummary::IsAllOut(_rows))
+        TRY(CreateSheetTodos(workbook, title, body));
+    if (GoNoGoSummary::IsGoNoGo(_rows))
+        TRY(CreateSheetIrNoIr(workbook, title, body));
 
     const int modules = ValueReading::Int32(_cantModulos).value_or(0);
     std::vector<ResultRow> ofModule;
@@ -282,9 +227,7 @@ Result<Workbook> ResultsWorkbook::Build() const {
                 ofModule.push_back(row);
         }
         const std::string name = std::string(SheetOrdenadaPrefix) + std::to_string(k);
-        if (Status s = CreateSheetTiempos(workbook, title.Value(), body.Value(), name, ofModule);
-            !s.IsOk())
-            return s;
+        TRY(CreateSheetTiempos(workbook, title, body, name, ofModule));
     }
     return workbook;
 }

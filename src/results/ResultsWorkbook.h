@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/ErrorOr.h"
 #include "platform/spreadsheet/CellStyle.h"
-#include "platform/spreadsheet/Result.h"
 #include "platform/spreadsheet/Sheet.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "results/ResultRow.h"
@@ -35,18 +35,18 @@ class ResultsWorkbook {
                     std::vector<ResultRow> rows);
 
     // The whole workbook.
-    Result<Workbook> Build() const;
+    ErrorOr<Workbook> Build() const;
 
     // The steps Build is made of, usable one by one.
-    static Result<CellStyle::Id> GetTitleCellStyle(Workbook& workbook);
-    static Result<CellStyle::Id> GetBodyCellStyle(Workbook& workbook);
+    static ErrorOr<CellStyle::Id> GetTitleCellStyle(Workbook& workbook);
+    static ErrorOr<CellStyle::Id> GetBodyCellStyle(Workbook& workbook);
     Status CreateSheetDatos(Workbook& workbook, CellStyle::Id title, CellStyle::Id body) const;
     static Status CreateSheetTiempos(Workbook& workbook, CellStyle::Id title, CellStyle::Id body,
                                      std::string_view sheetName, std::span<const ResultRow> rows);
     Status CreateSheetTodos(Workbook& workbook, CellStyle::Id title, CellStyle::Id body) const;
     Status CreateSheetIrNoIr(Workbook& workbook, CellStyle::Id title, CellStyle::Id body) const;
-    static Result<Sheet::Cell> SetCellValue(const Sheet::Row& row, CellStyle::Id style, int column,
-                                            std::string_view text);
+    static ErrorOr<Sheet::Cell> SetCellValue(const Sheet::Row& row, CellStyle::Id style, int column,
+                                             std::string_view text);
 
   private:
     std::string _nombre;

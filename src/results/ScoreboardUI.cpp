@@ -46,9 +46,9 @@ std::string DrillSummary(std::span<const ResultRow> rows) {
 void ScoreboardUI::Update() {
     // An opener that starts but then fails says so only later.
     if (ShareSheet* sheet = Sheet()) {
-        if (std::optional<std::string> failure = sheet->TakeLateFailure()) {
+        if (std::optional<Error> failure = sheet->TakeLateFailure()) {
             if (Text* status = shareStatusText.Get())
-                status->text += (status->text.empty() ? "" : "\n") + *failure;
+                status->text += (status->text.empty() ? "" : "\n") + failure->message;
         }
     }
 }
@@ -159,10 +159,11 @@ void ScoreboardUI::ShareResults() {
     }
     const std::filesystem::path folder = resultsFolder();
     const std::tm now = ResultsFile::LocalNow();
-    Result<std::filesystem::path> saved = ResultsFile::Save(Contents(), folder, now);
-    if (!saved.IsOk()) {
-        Log::Error("No se pudo guardar el libro de resultados: " + saved.Error());
-        ShowShareStatus("No se pudieron guardar los resultados.\n" + saved.Error());
+    ErrorOr<std::filesystem::path> saved = ResultsFile::Save(Contents(), folder, now);
+    if (saved.IsError()) {
+        const std::string& why = saved.GetError().message;
+        Log::Error("No se pudo guardar el libro de resultados: " + why);
+        ShowShareStatus("No se pudieron guardar los resultados.\n" + why);
         return;
     }
     Log::Info("Resultados guardados en " + saved.Value().string());
@@ -188,8 +189,8 @@ void ScoreboardUI::ShareResults() {
     _sharedFiles = files;
 
     if (ShareSheet* sheet = Sheet()) {
-        if (auto failure = sheet->Share(files))
-            status.append(1, '\n').append(*failure);
+        if (Status shared = sheet->Share(files); shared.IsError())
+            status.append(1, '\n').append(shared.GetError().message);
     } else {
         Log::Warning("No hay hoja para compartir; los archivos quedan en su carpeta");
     }
@@ -209,8 +210,8 @@ void ScoreboardUI::OpenResultsFolder() {
         ShowShareStatus("Los resultados están en " + folder.string());
         return;
     }
-    if (auto failure = sheet->OpenFolder(folder))
-        ShowShareStatus(*failure);
+    if (Status opened = sheet->OpenFolder(folder); opened.IsError())
+        ShowShareStatus(opened.GetError().message);
 }
 
 }  // namespace Brellix

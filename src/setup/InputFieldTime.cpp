@@ -17,7 +17,7 @@ int NumberIn(const Ref<InputField>& field) {
 void InputFieldTime::Awake() {
     // The seconds are tidied whenever the user leaves the field.
     if (InputField* seconds = secondsField.Get())
-        seconds->onEndEdit.AddListener(*this, [this](const std::string& v) { EndEditSeconds(v); });
+        seconds->onEndEdit.AddListener(*this, &InputFieldTime::EndEditSeconds);
 }
 
 float InputFieldTime::time() const {

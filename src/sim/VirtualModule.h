@@ -58,12 +58,8 @@ class VirtualModule final : public LinkListener {
 
   private:
     void OnConnectionRequest(ConnectionRequest& request) override { request.Reject(); }
-    void OnNetworkError(const NetAddress&, SocketError) override {}
-    void OnNetworkLatencyUpdate(LinkPeer&, int) override {}
     void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod method,
                           double receivedAt) override;
-    void OnNetworkReceiveUnconnected(const NetAddress&, LinkReader&,
-                                     UnconnectedMessageType) override {}
     void OnPeerConnected(LinkPeer& peer) override;
     void OnPeerDisconnected(LinkPeer& peer, const DisconnectInfo& info) override;
 

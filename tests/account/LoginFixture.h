@@ -6,11 +6,12 @@
 
 #include "account/Login.h"
 #include "link/Config.h"
+#include "platform/engine/EngineFixture.h"
 #include "platform/log/Log.h"
 #include "platform/storage/TempHome.h"
 #include "platform/ui/InputField.h"
-#include "platform/web/LoopbackServer.h"
-#include "platform/web/WebFixture.h"
+#include "support/Pumping.h"
+#include "support/ScriptedWebService.h"
 
 namespace Brellix::Testing {
 
@@ -26,12 +27,13 @@ class Outcomes : public Component {
     }
 };
 
-// A sign-in screen in a temporary home, talking to a real HTTP server on loopback. The log goes
-// to a file in the state folder too, as the program's log does, so tests can search it.
-class LoginTest : public WebTest {
+// A sign-in screen in a temporary home, talking to a scripted account service on the test's
+// clock. The log goes to a file in the state folder too, as the program's log does, so tests can
+// search it.
+class LoginTest : public EngineTest {
   protected:
     TempHome home;
-    LoopbackServer server;
+    ScriptedWebService server{clock};
     LogCapture log;
     std::filesystem::path logFile = home.State() / "brellix" / "brellix.log";
     Log::SinkGuard logToFile{[this](LogLevel level, std::string_view line) {
@@ -44,6 +46,7 @@ class LoginTest : public WebTest {
     Ref<Object> panel;
     Outcomes* outcomes = nullptr;
 
+    LoginTest() { engine.Provide<WebTransport>(server); }
     void SetUp() override { Config::Current().appUrl = server.Url(); }
     void TearDown() override { Config::Reset(); }
 
@@ -80,11 +83,9 @@ class LoginTest : public WebTest {
     // Runs frames until the sign-ins in flight have reported (bounded), then a few more so that
     // a stray extra request or event would show.
     void FinishSignIns(int expectedOutcomes = 1) {
-        EXPECT_TRUE(StepUntil([&] { return outcomes->Total() >= expectedOutcomes; }));
-        for (int i = 0; i < 20; ++i) {
-            Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        EXPECT_TRUE(
+            PumpUntil([&] { Step(); }, [&] { return outcomes->Total() >= expectedOutcomes; }));
+        StepFrames(20);
     }
 
     // Answers of a service that accepts the password, the token and the device.
@@ -94,7 +95,7 @@ class LoginTest : public WebTest {
         server.Answer("POST", "/api/devices", {{201, "registrado"}});
     }
 
-    std::vector<LoopbackServer::Received> Requests() const { return server.Requests(); }
+    std::vector<ScriptedWebService::Received> Requests() const { return server.Requests(); }
 };
 
 }  // namespace Brellix::Testing

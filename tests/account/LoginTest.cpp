@@ -8,7 +8,6 @@
 #include "platform/storage/CredentialStore.h"
 #include "platform/storage/KeyringFixture.h"
 #include "platform/storage/PreferenceStore.h"
-#include "platform/web/StalledServer.h"
 
 namespace Brellix::Testing {
 namespace {
@@ -197,7 +196,7 @@ TEST_F(LoginKeyringTest, OnlyATokenShapedAnswerSignsIn) {
         "</head><body>Acepta las condiciones del Wi-Fi</body></html>";
     struct Case {
         std::string name;
-        LoopbackServer::Reply reply;
+        ScriptedWebService::Reply reply;
     };
     for (const Case& c : {Case{"no equals", {200, "sin token"}}, Case{"nothing after", {200, "v="}},
                           Case{"empty", {200, ""}}, Case{"portal page", {200, portal}},
@@ -262,21 +261,23 @@ TEST_F(LoginKeyringTest, EmptyFieldsAreRefusedBeforeAnythingIsSent) {
 }
 
 TEST_F(LoginKeyringTest, PasswordSignInThatFailsSaysWhyLogsAndStoresNothing) {
-    StalledServer closed;
-    closed.Close();
-    StalledServer silent;
+    using Reply = ScriptedWebService::Reply;
     struct Case {
         std::string name;
         std::string url;
-        std::optional<LoopbackServer::Reply> reply;
+        std::optional<ScriptedWebService::Reply> reply;
         std::string text;
     };
     for (const Case& c :
-         {Case{"refused", server.Url(), LoopbackServer::Reply{401, "clave mala"}, "clave mala"},
-          Case{"server error", server.Url(), LoopbackServer::Reply{500, ""},
+         {Case{"refused", server.Url(), ScriptedWebService::Reply{401, "clave mala"}, "clave mala"},
+          Case{"server error", server.Url(), ScriptedWebService::Reply{500, ""},
                "El servicio de cuentas respondió con el código 500"},
-          Case{"closed port", closed.Url(), std::nullopt, std::string(Login::UnreachableText)},
-          Case{"never answers", silent.Url(), std::nullopt, std::string(Login::TimedOutText)},
+          Case{"closed port", server.Url(), Reply::Refused(), std::string(Login::UnreachableText)},
+          Case{"never answers", server.Url(), Reply::Silent(), std::string(Login::TimedOutText)},
+          Case{"answers too late", server.Url(), Reply{200, "jwt=tarde", 0, 0.6},
+               std::string(Login::TimedOutText)},
+          Case{"connection breaks", server.Url(), Reply::Broken("jwt=a medias", 0.1),
+               std::string(Login::UnreachableText)},
           Case{"unconfigured address", std::string(Config::DefaultAppUrl), std::nullopt,
                std::string(Login::NotConfiguredText)},
           Case{"plain http elsewhere", "http://cuentas.example.com", std::nullopt,
@@ -450,8 +451,7 @@ TEST_F(LoginKeyringTest, ATokenIsKeptWhenTheServiceIsOnlyDownOrBusy) {
 
 TEST_F(LoginKeyringTest, TokenCheckWithoutAnAnswerReportsEmptyTextAndKeepsTheToken) {
     StoreSignIn("tok", "ana@example.com", "pw");
-    StalledServer silent;
-    Config::Current().appUrl = silent.Url();
+    server.Answer("GET", "/api/login", {ScriptedWebService::Reply::Silent()});
     OpenScreen();
     login->LoginUser();
     FinishSignIns();
@@ -501,15 +501,16 @@ TEST_F(LoginKeyringTest, ASecondPressWhileWaitingDoesNothingAndCancelAbandonsThe
     EXPECT_EQ(server.Count("GET", "/api/login"), 1);
     EXPECT_FALSE(login->SignInRunning());
 
-    StalledServer silent;
-    Config::Current().appUrl = silent.Url();
+    server.Answer("POST", "/api/login", {ScriptedWebService::Reply::Silent()});
     login->inputEmail->text = "otro@example.com";
     login->LoginUser();
     StepFrames(3);
+    ASSERT_EQ(server.InFlight(), 1);
     login->CancelSignIn();
     EXPECT_FALSE(login->SignInRunning());
     Step();
-    EXPECT_TRUE(silent.ClientHungUp(2000)) << "the request went with the cancel";
+    EXPECT_EQ(server.Abandoned(), 1) << "the request went with the cancel";
+    EXPECT_EQ(server.InFlight(), 0);
     FinishSignIns(1);
     EXPECT_EQ(outcomes->Total(), 1) << "a cancelled sign-in reports nothing";
 }
@@ -529,8 +530,7 @@ TEST_F(LoginKeyringTest, BinaryAnswersGiveWellFormedRequestsAndLines) {
 }
 
 TEST_F(LoginKeyringTest, ScreenLeftDuringASignInReportsNothing) {
-    StalledServer silent;
-    Config::Current().appUrl = silent.Url();
+    server.Answer("POST", "/api/login", {ScriptedWebService::Reply::Silent()});
     OpenScreen();
     Outcomes& elsewhere = scene().CreateRoot("otra pantalla").AddComponent<Outcomes>();
     elsewhere.Watch(*login);
@@ -540,7 +540,8 @@ TEST_F(LoginKeyringTest, ScreenLeftDuringASignInReportsNothing) {
     StepFrames(3);
     login->GetObject().Destroy();
     StepFrames(3);
-    EXPECT_TRUE(silent.ClientHungUp(2000)) << "the request is cancelled with its screen";
+    EXPECT_EQ(server.Abandoned(), 1) << "the request is cancelled with its screen";
+    EXPECT_EQ(server.InFlight(), 0);
     EXPECT_EQ(elsewhere.Total(), 0);
 }
 

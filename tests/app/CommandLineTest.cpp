@@ -144,7 +144,8 @@ TEST_F(CommandLineTest, SettingsThatCannotBeUsedLeaveTheProgramStartingOnTheDefa
 
 TEST_F(CommandLineTest, PlayAndModulesReadTheSettingsUnderTheirOptionsAndWriteTheLog) {
     WriteSettings(R"({"port": )" + port + R"(, "key": "ClaveDeAjustes"})");
-    Outcome play = Program({"play", "--modules", "1", "--count", "1", "--between", "0"});
+    Outcome play =
+        Program({"play", "--modules", "1", "--count", "1", "--between", "0", "--pods-port", "0"});
     ASSERT_EQ(play.status, 0) << play.out << play.err;
     EXPECT_NE(play.out.find("central en el puerto " + port), std::string::npos) << play.out;
     const fs::path log = home / ".local/state/brellix/brellix.log";
@@ -168,9 +169,9 @@ TEST_F(CommandLineTest, PlayAndModulesReadTheSettingsUnderTheirOptionsAndWriteTh
 
 TEST_F(CommandLineTest, EveryFileWrittenHasTheModeItsContentCalls) {
     const fs::path exported = temp.path() / "export";
-    Outcome run =
-        Program({"play", "--modules", "1", "--count", "2", "--between", "0", "--port", port,
-                 "--export", exported.string(), "--truth", (exported / "verdad.txt").string()});
+    Outcome run = Program({"play", "--modules", "1", "--count", "2", "--between", "0", "--port",
+                           port, "--pods-port", "0", "--export", exported.string(), "--truth",
+                           (exported / "verdad.txt").string()});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     // Private: the settings hold the link key, the log names addresses and accounts.
     // Shared: the results and their picture are made to be handed on.
@@ -211,7 +212,7 @@ TEST_F(ProgramTest, AFullDiskKeepsTheGoodFilesAndNoSaveIsClaimed) {
     Testing::WriteText(exported / "arenero.png", "la imagen buena");
     Testing::WriteText(disk.Path() / "relleno", std::string(Testing::SmallDisk::Size - 8192, 'x'));
     Outcome run = Program({"play", "--modules", "1", "--count", "1", "--between", "0", "--port",
-                           port, "--export", exported.string()});
+                           port, "--pods-port", "0", "--export", exported.string()});
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     EXPECT_EQ(run.out.find("resultados guardados"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("imagen del tablero en"), std::string::npos) << run.out;

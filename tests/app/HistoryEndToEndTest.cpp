@@ -37,9 +37,9 @@ class HistoryEndToEndTest : public ::testing::Test {
 
     std::vector<std::string> Play(std::vector<std::string> game) const {
         std::vector<std::string> args = {
-            "play", "--mode",    "colores",   "--modules", "3",        "--port",
-            port,   "--between", "0",         "--timeout", "1",        "--wrong",
-            "0.2",  "--history", db.string(), "--athlete", "Ana Núñez"};
+            "play",      "--mode",    "colores",   "--modules",   "3",       "--port", port,
+            "--between", "0",         "--timeout", "1",           "--wrong", "0.2",    "--history",
+            db.string(), "--athlete", "Ana Núñez", "--pods-port", "0"};
         args.insert(args.end(), game.begin(), game.end());
         return args;
     }

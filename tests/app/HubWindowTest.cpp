@@ -133,7 +133,7 @@ TEST_F(HubWindowTest, FourVirtualModulesArePairedTheBoardIsDraggedAndTheRemember
     std::vector<std::string> args{
         "--headless", "--fps",    "60",     "--window",           "600x800",
         "--screen",   "Central",  "--port", std::to_string(port), "--simulate",
-        "4",          "--frames", "1000"};
+        "4",          "--frames", "1000",   "--pods-port",        "0"};
     auto add = [&](const char* option, std::string value) {
         args.push_back(option);
         args.push_back(std::move(value));

@@ -66,10 +66,10 @@ TEST_F(ModuleDropEndToEndTest, ADroppedModuleKeepsItsTileAndTakesItBackWhenItRet
     const int port = Testing::FreeUdpPort();
     ASSERT_NE(port, 0);
     const std::string hubAt = "127.0.0.1:" + std::to_string(port);
-    const pid_t hub =
-        Start({"play", "--mode", "colores", "--modules", "4", "--simulate", "0", "--duration", "24",
-               "--timeout", "2", "--between", "0", "--port", std::to_string(port)},
-              "hub");
+    const pid_t hub = Start(
+        {"play", "--mode", "colores", "--modules", "4", "--simulate", "0", "--duration", "24",
+         "--timeout", "2", "--between", "0", "--port", std::to_string(port), "--pods-port", "0"},
+        "hub");
     // One at a time, so the hub numbers them in this order; each on a port of its own.
     auto moduleArgs = [&](int k) {
         return std::vector<std::string>{"modules",

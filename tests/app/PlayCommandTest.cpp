@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PlayRecords.h"
@@ -29,9 +34,10 @@ struct PlayRun {
 
 using Testing::ReadText;
 
-// `brellix play` as a real process in a home folder of its own, its output in files.
+// `brellix play` as a real process in a home folder of its own, its output in files. The phones'
+// page stays off: a test run serves nothing to the machine's networks.
 PlayRun RunPlay(const fs::path& home, std::vector<std::string> args) {
-    args.insert(args.begin(), "play");
+    args.insert(args.begin(), {"play", "--pods-port", "0"});
     const fs::path out = home / "stdout", err = home / "stderr";
     PlayRun run;
     run.status = Testing::WaitForExit(
@@ -363,6 +369,90 @@ TEST_F(PlayCommandRunTest, TouchesFasterThanTheThresholdAreAnticipations) {
     }
     EXPECT_NE(RunPlay(home, {"--anticipation-ms", "20", "--port", port}).status, 0)
         << "outside 50-200 ms";
+}
+
+// The TCP sockets process `pid` listens on, as "address:port" (IPv6 addresses in brackets), read
+// from /proc: the sockets of its namespace whose inode is one of the process's descriptors.
+std::set<std::string> ListeningTcp(pid_t pid) {
+    std::set<std::string> inodes;
+    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator(fds, error)) {
+        std::string target = fs::read_symlink(fd.path(), error).string();
+        if (target.starts_with("socket:["))
+            inodes.insert(target.substr(8, target.size() - 9));
+    }
+    std::set<std::string> listening;
+    for (const char* table : {"tcp", "tcp6"}) {
+        std::ifstream rows("/proc/" + std::to_string(pid) + "/net/" + table);
+        std::string row;
+        std::getline(rows, row);  // the heading
+        while (std::getline(rows, row)) {
+            std::istringstream fields(row);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+                timeout >> inode;
+            if (state != "0A" || !inodes.count(inode))
+                continue;
+            std::string host = local.substr(0, local.find(':'));
+            int port = std::stoi(local.substr(local.find(':') + 1), nullptr, 16);
+            std::string address;
+            if (host.size() == 8) {  // IPv4, the bytes in the machine's order
+                in_addr ip{static_cast<in_addr_t>(std::stoul(host, nullptr, 16))};
+                address = inet_ntoa(ip);
+            } else {
+                address = "[" + host + "]";
+            }
+            listening.insert(address + ":" + std::to_string(port));
+        }
+    }
+    return listening;
+}
+
+// The phones' page is served only where it is asked for: nowhere when it is off, and on the one
+// loopback port when it is bound there, never on every interface.
+TEST(PlayPodsPage, ListensOnlyWhereAsked) {
+    const fs::path home =
+        fs::temp_directory_path() / ("brellix-play-pods-" + std::to_string(::getpid()));
+    const std::string pods = std::to_string(Testing::FreeTcpPort());
+    struct Case {
+        std::string name;
+        std::vector<std::string> options;
+        std::set<std::string> listening;
+        std::string said;  // in the output, when not empty
+    };
+    for (const Case& c : {Case{"off", {"--pods-port", "0"}, {}, ""},
+                          Case{"loopback",
+                               {"--pods-port", pods, "--pods-bind", "127.0.0.1"},
+                               {"127.0.0.1:" + pods},
+                               "teléfonos: http://127.0.0.1:" + pods + "/?k="}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home);
+        fs::create_directories(home);
+        std::vector<std::string> args = {
+            "play",       "--modules", "1",
+            "--simulate", "0",         "--wait",
+            "30",         "--port",    std::to_string(Testing::FreeUdpPort())};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const fs::path out = home / "stdout";
+        pid_t play = Testing::SpawnProgram(BRELLIX_PROGRAM, args, home, out, home / "stderr");
+        ASSERT_GT(play, 0);
+        // Bounded: it says where the hub listens once the hub screen, with its page, is open.
+        bool ready = false;
+        for (int i = 0; i < 500 && !ready; ++i) {
+            ready = ReadText(out).find("central en el puerto") != std::string::npos;
+            if (!ready)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(ready) << ReadText(out) << ReadText(home / "stderr");
+        EXPECT_EQ(ListeningTcp(play), c.listening);
+        if (!c.said.empty()) {
+            EXPECT_NE(ReadText(out).find(c.said), std::string::npos) << ReadText(out);
+        }
+        ::kill(play, SIGKILL);
+        Testing::WaitForExit(play);
+    }
+    fs::remove_all(home);
 }
 
 }  // namespace

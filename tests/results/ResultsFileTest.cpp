@@ -36,12 +36,12 @@ TEST_F(ResultsFileSave, CreatesTheFolderAndReplacesASaveOfTheSameSecond) {
     const auto when = At(2021, 3, 5, 14, 7, 9);
 
     const auto a = ResultsFile::Save(first, cache, when);
-    ASSERT_TRUE(a.IsOk()) << a.Error();
+    ASSERT_FALSE(a.IsError()) << a.GetError().message;
     EXPECT_EQ(a.Value(), cache / "Resultados 05_03_2021_14_07_09.xls");
     const std::string firstFile = ReadFile(a.Value());
 
     const auto b = ResultsFile::Save(second, cache, when);
-    ASSERT_TRUE(b.IsOk()) << b.Error();
+    ASSERT_FALSE(b.IsError()) << b.GetError().message;
     EXPECT_EQ(b.Value(), a.Value());
     EXPECT_EQ(Entries(cache), std::vector<std::string>{"Resultados 05_03_2021_14_07_09.xls"});
     EXPECT_NE(ReadFile(b.Value()), firstFile);
@@ -56,13 +56,14 @@ TEST_F(ResultsFileSave, FailuresAreReportedInSpanishAndWriteNothing) {
     const auto when = At(2021, 3, 5, 14, 7, 9);
 
     const auto blocked = ResultsFile::Save(content, folder / "ocupado" / "brellix", when);
-    ASSERT_FALSE(blocked.IsOk());
-    EXPECT_NE(blocked.Error().find("No se pudo"), std::string::npos) << blocked.Error();
+    ASSERT_TRUE(blocked.IsError());
+    EXPECT_NE(blocked.GetError().message.find("No se pudo"), std::string::npos)
+        << blocked.GetError().message;
 
     const ResultsWorkbook tooLong(std::string(40000, 'n'), "d", "0", {});
     const auto refused = ResultsFile::Save(tooLong, folder, when);
-    ASSERT_FALSE(refused.IsOk());
-    EXPECT_NE(refused.Error().find("No se pudo crear el libro"), std::string::npos);
+    ASSERT_TRUE(refused.IsError());
+    EXPECT_NE(refused.GetError().message.find("No se pudo crear el libro"), std::string::npos);
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"ocupado"});
 }
 

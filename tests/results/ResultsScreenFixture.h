@@ -29,16 +29,25 @@ class RecordingShareSheet final : public ShareSheet {
     std::vector<std::filesystem::path> opened;
     std::optional<std::string> lateFailure;
 
-    std::optional<std::string> Share(std::span<const std::filesystem::path> files) override {
+    Status Share(std::span<const std::filesystem::path> files) override {
         shares.emplace_back(files.begin(), files.end());
-        return failure;
+        return Outcome();
     }
-    std::optional<std::string> OpenFolder(const std::filesystem::path& folder) override {
+    Status OpenFolder(const std::filesystem::path& folder) override {
         opened.push_back(folder);
-        return failure;
+        return Outcome();
     }
-    std::optional<std::string> TakeLateFailure() override {
-        return std::exchange(lateFailure, std::nullopt);
+    std::optional<Error> TakeLateFailure() override {
+        if (!lateFailure)
+            return std::nullopt;
+        return Error{*std::exchange(lateFailure, std::nullopt)};
+    }
+
+  private:
+    Status Outcome() const {
+        if (failure)
+            return Error{*failure};
+        return {};
     }
 };
 

@@ -24,7 +24,7 @@ TEST(ResultsWorkbook, SheetsFollowTheModuleCount) {
     };
     for (const auto& [count, names] : cases) {
         auto book = ResultsWorkbook("n", "d", count, rows).Build();
-        ASSERT_TRUE(book.IsOk()) << book.Error();
+        ASSERT_FALSE(book.IsError()) << book.GetError().message;
         EXPECT_EQ(SheetNames(book.Value()), names) << "count " << count;
     }
 }
@@ -32,29 +32,29 @@ TEST(ResultsWorkbook, SheetsFollowTheModuleCount) {
 TEST(ResultsWorkbook, MoreRowsThanASheetHoldsIsAnError) {
     // Header and average row included, 65534 sequences fill a sheet exactly.
     std::vector<ResultRow> rows(65534, ResultRow(Secuencia(1, 0.5f)));
-    EXPECT_TRUE(ResultsWorkbook("n", "d", "0", rows).Build().IsOk());
+    EXPECT_FALSE(ResultsWorkbook("n", "d", "0", rows).Build().IsError());
     rows.push_back(ResultRow(Secuencia(1, 0.5f)));
     auto book = ResultsWorkbook("n", "d", "0", rows).Build();
-    ASSERT_FALSE(book.IsOk());
-    EXPECT_NE(book.Error().find("65536"), std::string::npos) << book.Error();
+    ASSERT_TRUE(book.IsError());
+    EXPECT_NE(book.GetError().message.find("65536"), std::string::npos) << book.GetError().message;
 }
 
 TEST(ResultsWorkbook, ModuleCountBeyondWhatAWorkbookHoldsIsAnError) {
     auto book = ResultsWorkbook("n", "d", "2000000000", {}).Build();
-    EXPECT_FALSE(book.IsOk());
+    EXPECT_TRUE(book.IsError());
 }
 
 TEST(ResultsWorkbook, OverlongNameIsAnError) {
     auto book = ResultsWorkbook(std::string(40000, 'a'), "d", "0", {}).Build();
-    ASSERT_FALSE(book.IsOk());
-    EXPECT_NE(book.Error().find("32767"), std::string::npos);
+    ASSERT_TRUE(book.IsError());
+    EXPECT_NE(book.GetError().message.find("32767"), std::string::npos);
 }
 
 TEST(ResultsWorkbook, StylesAreCreatedOncePerWorkbook) {
     Workbook book;
     const auto title = ResultsWorkbook::GetTitleCellStyle(book);
     const auto body = ResultsWorkbook::GetBodyCellStyle(book);
-    ASSERT_TRUE(title.IsOk() && body.IsOk());
+    ASSERT_FALSE(title.IsError() || body.IsError());
     EXPECT_NE(title.Value(), body.Value());
     EXPECT_EQ(ResultsWorkbook::GetTitleCellStyle(book).Value(), title.Value());
 }
@@ -65,10 +65,10 @@ TEST(ResultsWorkbook, SetCellValueReturnsTheStyledCell) {
     Sheet& sheet = *book.CreateSheet("Hoja").Value();
     const auto row = sheet.CreateRow(4).Value();
     const auto cell = ResultsWorkbook::SetCellValue(row, body, 2, "texto");
-    ASSERT_TRUE(cell.IsOk());
+    ASSERT_FALSE(cell.IsError());
     EXPECT_EQ(cell.Value().RowIndex(), 4);
     EXPECT_EQ(cell.Value().ColumnIndex(), 2);
-    EXPECT_FALSE(ResultsWorkbook::SetCellValue(row, body, 300, "x").IsOk());
+    EXPECT_TRUE(ResultsWorkbook::SetCellValue(row, body, 300, "x").IsError());
 }
 
 }  // namespace

@@ -169,9 +169,9 @@ TEST_F(ShareTest, EachShareWritesFromTheCurrentTexts) {
 
 std::vector<std::string> SheetNames(const ScoreboardUI& ui) {
     auto book = ui.Contents().Build();
-    EXPECT_TRUE(book.IsOk()) << book.Error();
+    EXPECT_FALSE(book.IsError()) << book.GetError().message;
     std::vector<std::string> names;
-    for (std::size_t i = 0; book.IsOk() && i < book.Value().SheetCount(); ++i)
+    for (std::size_t i = 0; !book.IsError() && i < book.Value().SheetCount(); ++i)
         names.push_back(book.Value().GetSheetAt(i)->Name());
     return names;
 }

@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
 
     const auto saved =
         Brellix::ResultsFile::Save(content, request.at("folder").get<std::string>(), local);
-    if (!saved.IsOk()) {
-        std::cerr << saved.Error() << "\n";
+    if (saved.IsError()) {
+        std::cerr << saved.GetError().message << "\n";
         return 1;
     }
     std::cout << saved.Value().string() << "\n";

@@ -149,8 +149,8 @@ TEST_P(HubLayoutWindowTest, EveryPanelIsReadableAndTheSavedFilesAreNotCovered) {
             i % 5 == 4 ? Secuencia::FailReason::Disconnected : Secuencia::FailReason::None);
     results.ListarItems(rows, 42);
     struct NoSheet : ShareSheet {
-        std::optional<std::string> Share(std::span<const std::filesystem::path>) override {
-            return "xdg-open no pudo abrir la carpeta (código 4)";
+        Status Share(std::span<const std::filesystem::path>) override {
+            return Error{"xdg-open no pudo abrir la carpeta (código 4)"};
         }
     } sheet;
     results.shareSheet = Ref<ShareSheet>(sheet);

@@ -1,28 +1,31 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
 #include "link/Config.h"
+#include "platform/engine/EngineFixture.h"
 #include "platform/input/Input.h"
 #include "platform/storage/TempHome.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
-#include "platform/web/LoopbackServer.h"
-#include "platform/web/WebFixture.h"
 #include "screens/AppScreens.h"
 #include "screens/SignInScreen.h"
+#include "support/Pumping.h"
+#include "support/ScriptedWebService.h"
 
 namespace Brellix::Testing {
 
-// The program's screens in a temporary home, with the account service on loopback.
-class SignInScreenTest : public WebTest {
+// The program's screens in a temporary home, with a scripted account service on the test's clock.
+class SignInScreenTest : public EngineTest {
   protected:
     TempHome home;
-    LoopbackServer server;
+    ScriptedWebService server{clock};
 
     void SetUp() override {
+        engine.Provide<WebTransport>(server);
         Input::Reset();
         engine.SetInputHook([] { Input::BeginFrame(); });
         AppScreens::RegisterAll(engine.Screens());
@@ -57,6 +60,10 @@ class SignInScreenTest : public WebTest {
     void Press(const std::string& path) {
         Widget<Button>(path).OnPointerClick();
         Step();
+    }
+    // Runs frames until `done` holds, within a budget of frames.
+    bool StepUntil(const std::function<bool()>& done) {
+        return PumpUntil([&] { Step(); }, done);
     }
     std::string Outcome() { return Widget<Text>("Resultado").text; }
     bool Shown(const std::string& path) { return Find(path).ActiveInHierarchy(); }

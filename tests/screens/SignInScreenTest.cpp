@@ -2,7 +2,6 @@
 
 #include "account/Login.h"
 #include "platform/storage/PreferenceStore.h"
-#include "platform/web/StalledServer.h"
 #include "screens/PrivacyPanel.h"
 #include "screens/SignInOutcome.h"
 #include "screens/SignInScreenFixture.h"
@@ -71,11 +70,9 @@ TEST_F(SignInWithoutKeyring, FieldsAreAnEmailFieldAndAPasswordFieldShowingNoText
 }
 
 TEST_F(SignInWithoutKeyring, OutcomeLineForEachAnswerAndOnlySuccessReturnsToTheStart) {
-    StalledServer closed;
-    closed.Close();
     struct Case {
         std::string name;
-        std::string url;  // empty: the loopback service
+        std::string url;  // empty: the scripted service
         int loginStatus;
         std::string loginAnswer;
         std::string line;
@@ -88,7 +85,7 @@ TEST_F(SignInWithoutKeyring, OutcomeLineForEachAnswerAndOnlySuccessReturnsToTheS
              Case{"refused without a text", "", 500, "",
                   "No se pudo iniciar sesión: El servicio de cuentas respondió con el código 500",
                   false},
-             Case{"no service", closed.Url(), 0, "",
+             Case{"no service", "https://nadie.example", 0, "",
                   "No se pudo iniciar sesión: No se puede conectar con el servicio de cuentas",
                   false},
              Case{"not configured", std::string(Config::DefaultAppUrl), 0, "",
@@ -122,8 +119,7 @@ TEST_F(SignInWithoutKeyring, OutcomeLineForEachAnswerAndOnlySuccessReturnsToTheS
 }
 
 TEST_F(SignInWithoutKeyring, EmptyFieldsAreNamedAndCancelStopsTheWait) {
-    StalledServer silent;
-    Config::Current().appUrl = silent.Url();
+    server.Answer("POST", "/api/login", {ScriptedWebService::Reply::Silent()});
     Accept();
     Type("", "secreta");
     Press("Iniciar sesion");
@@ -140,7 +136,7 @@ TEST_F(SignInWithoutKeyring, EmptyFieldsAreNamedAndCancelStopsTheWait) {
     Step();
     EXPECT_EQ(Outcome(), SignInOutcome::CancelledText);
     EXPECT_TRUE(Shown("Iniciar sesion"));
-    EXPECT_TRUE(silent.ClientHungUp(2000));
+    EXPECT_EQ(server.Abandoned(), 1) << "the request went with the cancel";
     StepFrames(5);
     EXPECT_EQ(Outcome(), SignInOutcome::CancelledText) << "nothing reported afterwards";
 }

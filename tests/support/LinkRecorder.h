@@ -64,7 +64,6 @@ class LinkRecorder : public LinkListener {
             request.Reject();
     }
     void OnNetworkError(const NetAddress&, SocketError error) override { errors.push_back(error); }
-    void OnNetworkLatencyUpdate(LinkPeer&, int) override {}
     void OnNetworkReceive(LinkPeer& peer, LinkReader& reader, DeliveryMethod,
                           double receivedAt) override {
         messages.push_back({peer.Id(), Bytes(reader), receivedAt});

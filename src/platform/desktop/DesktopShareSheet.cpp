@@ -34,27 +34,25 @@ std::vector<std::filesystem::path> DesktopShareSheet::FoldersOf(
     return folders;
 }
 
-std::optional<std::string> DesktopShareSheet::Share(std::span<const std::filesystem::path> files) {
+Status DesktopShareSheet::Share(std::span<const std::filesystem::path> files) {
     Reap();
-    for (const auto& folder : FoldersOf(files)) {
-        if (auto failure = Open(folder))
-            return failure;
-    }
-    return std::nullopt;
+    for (const auto& folder : FoldersOf(files))
+        TRY(Open(folder));
+    return {};
 }
 
-std::optional<std::string> DesktopShareSheet::OpenFolder(const std::filesystem::path& folder) {
+Status DesktopShareSheet::OpenFolder(const std::filesystem::path& folder) {
     Reap();
     return Open(folder);
 }
 
-std::optional<std::string> DesktopShareSheet::TakeLateFailure() {
+std::optional<Error> DesktopShareSheet::TakeLateFailure() {
     if (!_running.empty())
         Reap();
     return std::exchange(_lateFailure, std::nullopt);
 }
 
-std::optional<std::string> DesktopShareSheet::Open(const std::filesystem::path& folder) {
+Status DesktopShareSheet::Open(const std::filesystem::path& folder) {
     std::string program = _opener;
     std::string argument = folder.string();
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -69,11 +67,11 @@ std::optional<std::string> DesktopShareSheet::Open(const std::filesystem::path& 
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         Log::Warning("No se pudo ejecutar " + _opener + ": " + SystemReason(error));
-        return "No se pudo abrir la carpeta " + argument + " (" + _opener + ": " +
-               SystemReason(error) + ")";
+        return Error{"No se pudo abrir la carpeta " + argument + " (" + _opener + ": " +
+                     SystemReason(error) + ")"};
     }
     _running.push_back(pid);
-    return std::nullopt;
+    return {};
 }
 
 std::size_t DesktopShareSheet::Reap() {
@@ -83,8 +81,8 @@ std::size_t DesktopShareSheet::Reap() {
         if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : status;
             _lateFailure =
-                _opener + " no pudo abrir la carpeta (código " + std::to_string(code) + ")";
-            Log::Warning(*_lateFailure);
+                Error{_opener + " no pudo abrir la carpeta (código " + std::to_string(code) + ")"};
+            Log::Warning(_lateFailure->message);
         }
         return done == pid || (done < 0 && errno == ECHILD);
     });

@@ -23,9 +23,9 @@ class DesktopShareSheet final : public ShareSheet {
     DesktopShareSheet(const DesktopShareSheet&) = delete;
     DesktopShareSheet& operator=(const DesktopShareSheet&) = delete;
 
-    std::optional<std::string> Share(std::span<const std::filesystem::path> files) override;
-    std::optional<std::string> OpenFolder(const std::filesystem::path& folder) override;
-    std::optional<std::string> TakeLateFailure() override;
+    Status Share(std::span<const std::filesystem::path> files) override;
+    Status OpenFolder(const std::filesystem::path& folder) override;
+    std::optional<Error> TakeLateFailure() override;
 
     // The folders to open for `files`: each parent folder once, in the order first met.
     static std::vector<std::filesystem::path> FoldersOf(
@@ -35,11 +35,11 @@ class DesktopShareSheet final : public ShareSheet {
     std::size_t Reap();
 
   private:
-    std::optional<std::string> Open(const std::filesystem::path& folder);
+    Status Open(const std::filesystem::path& folder);
 
     std::string _opener;
     std::vector<pid_t> _running;
-    std::optional<std::string> _lateFailure;
+    std::optional<Error> _lateFailure;
 };
 
 }  // namespace Brellix

@@ -23,9 +23,8 @@ void FrameCapture::WritePending(const Window& window) {
     int width = 0, height = 0;
     auto pixels = window.ReadPixels(width, height);
     for (auto& path : _pending) {
-        ErrorOr<void> written = pixels.empty()
-                                    ? ErrorOr<void>(Error{"no se pudo leer el cuadro dibujado"})
-                                    : WritePng(path, width, height, pixels);
+        Status written = pixels.empty() ? Status(Error{"no se pudo leer el cuadro dibujado"})
+                                        : WritePng(path, width, height, pixels);
         if (written)
             Log::Info("Captura guardada en " + path.string());
         else
@@ -41,8 +40,8 @@ bool FrameCapture::Written(const std::filesystem::path& path) const {
     return found != _written.end() && found->second;
 }
 
-ErrorOr<void> FrameCapture::WritePng(const std::filesystem::path& path, int width, int height,
-                                     const std::vector<std::uint8_t>& rgba) {
+Status FrameCapture::WritePng(const std::filesystem::path& path, int width, int height,
+                              const std::vector<std::uint8_t>& rgba) {
     // Encoded in memory first: the file is then written by the atomic writer, which checks every
     // write, where stb's own file output would not notice a full disk.
     std::string png;
@@ -52,16 +51,12 @@ ErrorOr<void> FrameCapture::WritePng(const std::filesystem::path& path, int widt
     };
     if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4))
         return Error{"no se pudo codificar la imagen PNG"};
-    const AtomicFile::Failure failure =
-        AtomicFile::Write(path,
-                          [&](std::ostream& out) -> AtomicFile::Failure {
-                              out.write(png.data(), static_cast<std::streamsize>(png.size()));
-                              return std::nullopt;
-                          },
-                          {.createFolder = true, .mode = 0644});
-    if (failure)
-        return Error{*failure};
-    return {};
+    return AtomicFile::Write(path,
+                             [&](std::ostream& out) -> Status {
+                                 out.write(png.data(), static_cast<std::streamsize>(png.size()));
+                                 return {};
+                             },
+                             {.createFolder = true, .mode = 0644});
 }
 
 }  // namespace Brellix

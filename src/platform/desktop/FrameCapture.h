@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/engine/ErrorOrFwd.h"
+#include "platform/engine/ErrorOr.h"
 #include "platform/media/ScreenCapture.h"
 
 namespace Brellix {
@@ -27,8 +27,8 @@ class FrameCapture final : public ScreenCapture {
 
     // Writes RGBA pixels as a PNG (mode 0644: pictures are for sharing), creating the folder;
     // atomically, so a failed write (a full disk) never replaces a good picture with a broken one.
-    static ErrorOr<void> WritePng(const std::filesystem::path& path, int width, int height,
-                                  const std::vector<std::uint8_t>& rgba);
+    static Status WritePng(const std::filesystem::path& path, int width, int height,
+                           const std::vector<std::uint8_t>& rgba);
 
   private:
     std::vector<std::filesystem::path> _pending;

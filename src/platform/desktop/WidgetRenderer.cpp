@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 #include <imgui.h>
+#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 #include "platform/desktop/Fonts.h"
 #include "platform/ui/Canvas.h"
@@ -38,20 +38,10 @@ const char* NextChar(const char* p, const char* end) {
     return p;
 }
 
-struct FieldCallback {
-    std::string* buffer;
-    InputField::ContentType type;
-};
-
-int FieldCallbackFn(ImGuiInputTextCallbackData* data) {
-    auto* cb = static_cast<FieldCallback*>(data->UserData);
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter)
-        return InputField::AcceptsCharacter(cb->type, data->EventChar) ? 0 : 1;
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        cb->buffer->resize(static_cast<std::size_t>(data->BufTextLen));
-        data->Buf = cb->buffer->data();
-    }
-    return 0;
+// Refuses the characters a field's content type does not take (a non-zero answer drops one).
+int FilterCharacter(ImGuiInputTextCallbackData* data) {
+    auto type = *static_cast<const InputField::ContentType*>(data->UserData);
+    return InputField::AcceptsCharacter(type, data->EventChar) ? 0 : 1;
 }
 
 // Wholly outside its clip: a row scrolled past either end of its view. An item without an area
@@ -278,16 +268,14 @@ void WidgetRenderer::DrawField(InputField& field, const UiTree::Item& item, floa
     ImGui::BeginDisabled(!takesMouse);
     if (focusRequested)
         ImGui::SetKeyboardFocusHere();
-    ImGuiInputTextFlags flags =
-        ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackResize;
+    ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackCharFilter;
     if (field.contentType == InputField::ContentType::Password)
         flags |= ImGuiInputTextFlags_Password;
-    FieldCallback callback{&edit.buffer, field.contentType};
-    if (edit.buffer.capacity() < 64)
-        edit.buffer.reserve(64);
-    ImGui::InputTextWithHint("##field", field.placeholder.c_str(), edit.buffer.data(),
-                             edit.buffer.capacity() + 1, flags, FieldCallbackFn, &callback);
-    edit.buffer.resize(std::strlen(edit.buffer.c_str()));
+    // The std::string form resizes the string before ImGui writes a new text into it, so ImGui
+    // never writes past the string's own characters.
+    InputField::ContentType type = field.contentType;
+    ImGui::InputTextWithHint("##field", field.placeholder.c_str(), &edit.buffer, flags,
+                             FilterCharacter, &type);
     bool active = ImGui::IsItemActive();
     bool edited = ImGui::IsItemEdited();
     bool ended = ImGui::IsItemDeactivated();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,6 +24,14 @@ class Event {
         std::vector<Entry>& listeners = Mutable();
         std::erase_if(listeners, [](const Entry& e) { return e.owner.expired(); });
         listeners.push_back({owner.LifeToken(), std::move(listener)});
+    }
+
+    // A method of the owner itself, `event.AddListener(*this, &Panel::ShowResults)`: called only
+    // while the owner lives, so nothing else needs to be captured.
+    template <std::derived_from<Trackable> Owner, class... Params>
+    requires std::invocable<void (Owner::*)(Params...), Owner&, Args...>
+    void AddListener(Owner& owner, void (Owner::*method)(Params...)) {
+        AddListener(owner, [&owner, method](Args... args) { (owner.*method)(args...); });
     }
 
     void RemoveAllListeners() { _listeners.reset(); }

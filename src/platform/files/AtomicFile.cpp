@@ -82,7 +82,7 @@ std::string Reason(int error) {
 // The file a write lands in: a symbolic link's target (a settings file kept elsewhere stays
 // where it is), and a refusal when the name holds something that is not a regular file, such as
 // a folder or a FIFO, which renaming over it would destroy or hide.
-std::optional<std::string> Destination(std::filesystem::path& path) {
+Status Destination(std::filesystem::path& path) {
     std::error_code error;
     if (std::filesystem::is_symlink(path, error)) {
         const auto target = std::filesystem::weakly_canonical(path, error);
@@ -91,9 +91,9 @@ std::optional<std::string> Destination(std::filesystem::path& path) {
     }
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
-        return std::nullopt;
-    return "No se reemplaza " + path.string() +
-           (S_ISDIR(info.st_mode) ? ": es una carpeta" : ": no es un archivo normal");
+        return {};
+    return Error{"No se reemplaza " + path.string() +
+                 (S_ISDIR(info.st_mode) ? ": es una carpeta" : ": no es un archivo normal")};
 }
 
 // A new file beside `path`, hidden, with a name no one else uses.
@@ -120,15 +120,14 @@ int CreateTemporary(const std::filesystem::path& path, unsigned mode,
 
 }  // namespace
 
-AtomicFile::Failure AtomicFile::Write(const std::filesystem::path& path, const Fill& fill) {
+Status AtomicFile::Write(const std::filesystem::path& path, const Fill& fill) {
     return Write(path, fill, Options{});
 }
 
-AtomicFile::Failure AtomicFile::Write(const std::filesystem::path& requested, const Fill& fill,
-                                      const Options& options) {
+Status AtomicFile::Write(const std::filesystem::path& requested, const Fill& fill,
+                         const Options& options) {
     std::filesystem::path path = requested;
-    if (auto refused = Destination(path))
-        return refused;
+    TRY(Destination(path));
     if (options.createFolder && path.has_parent_path()) {
         // A folder that cannot be made shows as the failure to create the file in it.
         std::error_code ignored;
@@ -139,41 +138,43 @@ AtomicFile::Failure AtomicFile::Write(const std::filesystem::path& requested, co
     if (fd < 0) {
         const int error = errno;
         const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-        return "No se pudo crear el archivo en " + folder.string() + ": " + Reason(error);
+        return Error{"No se pudo crear el archivo en " + folder.string() + ": " + Reason(error)};
     }
 
     // errno is read at once, before building a message can change it.
     const auto failed = [&](const char* what, int error) {
-        return std::string(what) + " " + path.string() + ": " + Reason(error);
+        return Error{std::string(what) + " " + path.string() + ": " + Reason(error)};
     };
-    Failure result;
+    Status result;
     {
         FileBuffer buffer(fd);
         std::ostream out(&buffer);
         result = fill(out);
         out.flush();
-        if (!result && (buffer.Error() || !out))
+        if (!result.IsError() && (buffer.Error() || !out))
             result = failed("No se pudo escribir", buffer.Error() ? buffer.Error() : EIO);
     }
     // The data must be on disk before the name points at it.
-    if (!result && options.syncData && ::fsync(fd) != 0)
+    if (!result.IsError() && options.syncData && ::fsync(fd) != 0)
         result = failed("No se pudo escribir", errno);
-    if (::close(fd) != 0 && !result)
+    if (::close(fd) != 0 && !result.IsError())
         result = failed("No se pudo escribir", errno);
-    if (!result && ::rename(temporary.c_str(), path.c_str()) != 0)
+    if (!result.IsError() && ::rename(temporary.c_str(), path.c_str()) != 0)
         result = failed("No se pudo guardar", errno);
-    if (result)
+    if (result.IsError())
         ::unlink(temporary.c_str());
     return result;
 }
 
-bool AtomicFile::SyncFolder(const std::filesystem::path& folder) {
+Status AtomicFile::SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
+    const int error = fd < 0 || ::fsync(fd) != 0 ? errno : 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (error)
+        return Error{"No se pudo sincronizar con el disco la carpeta " + folder.string() + ": " +
+                     Reason(error)};
+    return {};
 }
 
 }  // namespace Brellix

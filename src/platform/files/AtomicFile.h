@@ -2,9 +2,9 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <ostream>
-#include <string>
+
+#include "platform/engine/ErrorOr.h"
 
 namespace Brellix {
 
@@ -17,9 +17,8 @@ namespace Brellix {
 // The temporary file is opened close-on-exec, so no child process inherits it.
 class AtomicFile {
   public:
-    // Why a write failed, for the person who asked; none on success.
-    using Failure = std::optional<std::string>;
-    using Fill = std::function<Failure(std::ostream&)>;
+    // Writes the content; an error it returns stops the write and is what Write returns.
+    using Fill = std::function<Status(std::ostream&)>;
 
     struct Options {
         // Makes the missing folders of the path first.
@@ -32,13 +31,12 @@ class AtomicFile {
         unsigned mode = 0600;
     };
 
-    static Failure Write(const std::filesystem::path& path, const Fill& fill);
-    static Failure Write(const std::filesystem::path& path, const Fill& fill,
-                         const Options& options);
+    static Status Write(const std::filesystem::path& path, const Fill& fill);
+    static Status Write(const std::filesystem::path& path, const Fill& fill,
+                        const Options& options);
 
-    // Puts a folder's entries (such as a name just renamed into it) on the disk; false when
-    // that fails.
-    static bool SyncFolder(const std::filesystem::path& folder);
+    // Puts a folder's entries (such as a name just renamed into it) on the disk.
+    static Status SyncFolder(const std::filesystem::path& folder);
 };
 
 }  // namespace Brellix

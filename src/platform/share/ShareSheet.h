@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <optional>
 #include <span>
-#include <string>
 
+#include "platform/engine/ErrorOr.h"
 #include "platform/engine/Ref.h"
 
 namespace Brellix {
@@ -14,15 +14,15 @@ namespace Brellix {
 // up to the platform and the user.
 class ShareSheet : public Trackable {
   public:
-    // Empty when the files were handed over; otherwise why not, as a line for the user.
-    virtual std::optional<std::string> Share(std::span<const std::filesystem::path> files) = 0;
-    // Shows the folder to the user (a file manager); empty when it was handed over, else why not.
-    virtual std::optional<std::string> OpenFolder(const std::filesystem::path& folder) {
-        return "No se puede abrir la carpeta " + folder.string() + " en este equipo";
+    // Hands the files over; the error is why not, as a line for the user.
+    virtual Status Share(std::span<const std::filesystem::path> files) = 0;
+    // Shows the folder to the user (a file manager).
+    virtual Status OpenFolder(const std::filesystem::path& folder) {
+        return Error{"No se puede abrir la carpeta " + folder.string() + " en este equipo"};
     }
     // Why an earlier hand-over failed after it had started (an opener that ended in error);
     // each failure is told once. Cheap enough to ask every frame.
-    virtual std::optional<std::string> TakeLateFailure() { return std::nullopt; }
+    virtual std::optional<Error> TakeLateFailure() { return std::nullopt; }
 
     // The share sheet the platform front end provides, or none (tests, a headless run).
     static ShareSheet* Installed() { return _installed; }

@@ -53,9 +53,9 @@ void PutUnusedEntry(std::uint8_t* at) {
 Status CompoundFile::Write(std::ostream& out, std::string_view streamName,
                            std::span<const std::uint8_t> stream) {
     if (stream.size() < MinStreamSize)
-        return Status::Error("Flujo demasiado corto para el contenedor (mínimo 4096 bytes)");
+        return Error{"Flujo demasiado corto para el contenedor (mínimo 4096 bytes)"};
     if (streamName.empty() || streamName.size() > 31)
-        return Status::Error("Nombre de flujo no válido");
+        return Error{"Nombre de flujo no válido"};
     const std::size_t streamSectors = CeilDiv(stream.size(), SectorSize);
 
     // The FAT covers every sector, its own and the DIFAT's included: grow until it fits.
@@ -73,7 +73,7 @@ Status CompoundFile::Write(std::ostream& out, std::string_view streamName,
         difatSectors = needDifat;
     }
     if (total > MaxRegularSector || stream.size() > UINT32_MAX)
-        return Status::Error("Flujo demasiado grande para el contenedor");
+        return Error{"Flujo demasiado grande para el contenedor"};
 
     const auto firstFat = static_cast<std::uint32_t>(streamSectors);
     const auto firstDifat = static_cast<std::uint32_t>(firstFat + fatSectors);
@@ -148,8 +148,8 @@ Status CompoundFile::Write(std::ostream& out, std::string_view streamName,
     out.write(reinterpret_cast<const char*>(dir.data()), SectorSize);
 
     if (!out)
-        return Status::Error("No se pudo escribir el archivo");
-    return Status::Ok();
+        return Error{"No se pudo escribir el archivo"};
+    return {};
 }
 
 }  // namespace Brellix

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/spreadsheet/Status.h"
+#include "platform/engine/ErrorOr.h"
 
 namespace Brellix {
 

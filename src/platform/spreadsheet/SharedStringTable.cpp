@@ -22,7 +22,7 @@ struct Bucket {
 
 }  // namespace
 
-Result<std::uint32_t> SharedStringTable::Add(std::string_view utf8) {
+ErrorOr<std::uint32_t> SharedStringTable::Add(std::string_view utf8) {
     if ((_strings.size() + 1) * 2 > _slots.size())
         Grow();
     const std::size_t hash = std::hash<std::string_view>{}(utf8);
@@ -36,7 +36,7 @@ Result<std::uint32_t> SharedStringTable::Add(std::string_view utf8) {
 
     BiffString text = BiffString::FromUtf8(utf8);
     if (text.Length() > MaxTextLength)
-        return Status::Error("Un texto de celda tiene más de 32767 caracteres");
+        return Error{"Un texto de celda tiene más de 32767 caracteres"};
     const auto index = static_cast<std::uint32_t>(_strings.size());
     _strings.push_back(std::move(text));
     _keyOf.push_back({hash, _keys.size(), utf8.size()});

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/ErrorOr.h"
 #include "platform/engine/Ref.h"
 #include "platform/spreadsheet/BiffString.h"
-#include "platform/spreadsheet/Result.h"
 
 namespace Brellix {
 
@@ -23,7 +23,7 @@ class SharedStringTable : public Trackable {
     static constexpr std::size_t MaxTextLength = 32767;
 
     // Index of the text, adding it on first use; fails for a text over MaxTextLength.
-    Result<std::uint32_t> Add(std::string_view utf8);
+    ErrorOr<std::uint32_t> Add(std::string_view utf8);
     std::size_t Count() const { return _strings.size(); }
 
     // SST (+ CONTINUE) and EXTSST; `references` is the number of cells that use the table.

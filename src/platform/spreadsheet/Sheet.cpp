@@ -34,8 +34,8 @@ constexpr std::uint16_t WINDOW2 = 0x023E;
 constexpr std::uint16_t DefaultXf = 15;
 constexpr std::uint16_t DefaultRowHeight = 0x00FF;  // twips
 
-Status Gone() {
-    return Status::Error("La hoja ya no existe");
+Error Gone() {
+    return Error{"La hoja ya no existe"};
 }
 
 }  // namespace
@@ -45,9 +45,9 @@ Sheet::Sheet(std::string name, Ref<SharedStringTable> strings, Ref<StyleTable> s
 
 Status Sheet::SetColumnWidth(int column, int width) {
     if (column < 0 || column >= MaxColumns)
-        return Status::Error("Columna fuera del rango del libro: " + std::to_string(column));
+        return Error{"Columna fuera del rango del libro: " + std::to_string(column)};
     if (width < 0 || width > MaxColumnWidth)
-        return Status::Error("Ancho de columna fuera de rango: " + std::to_string(width));
+        return Error{"Ancho de columna fuera de rango: " + std::to_string(width)};
     const auto col = static_cast<std::uint16_t>(column);
     auto at = std::lower_bound(_widths.begin(), _widths.end(), col,
                                [](const auto& entry, std::uint16_t c) { return entry.first < c; });
@@ -55,13 +55,13 @@ Status Sheet::SetColumnWidth(int column, int width) {
         at->second = static_cast<std::uint16_t>(width);
     else
         _widths.insert(at, {col, static_cast<std::uint16_t>(width)});
-    return Status::Ok();
+    return {};
 }
 
-Result<Sheet::Row> Sheet::CreateRow(int index) {
+ErrorOr<Sheet::Row> Sheet::CreateRow(int index) {
     if (index < 0 || index >= MaxRows)
-        return Status::Error("Fila fuera del rango del libro (máximo 65536 filas): " +
-                             std::to_string(index));
+        return Error{"Fila fuera del rango del libro (máximo 65536 filas): " +
+                     std::to_string(index)};
     const auto row = static_cast<std::uint32_t>(index);
     if (_rows.empty() || _rows.back() < row) {
         _rows.push_back(row);
@@ -81,13 +81,13 @@ Sheet::CellData* Sheet::Find(std::uint32_t key) {
     return at != _cells.end() && at->key == key ? &*at : nullptr;
 }
 
-Result<Sheet::Cell> Sheet::Row::CreateCell(int column) const {
+ErrorOr<Sheet::Cell> Sheet::Row::CreateCell(int column) const {
     Sheet* sheet = _sheet.Get();
     if (!sheet)
         return Gone();
     if (column < 0 || column >= MaxColumns)
-        return Status::Error("Columna fuera del rango del libro (máximo 256 columnas): " +
-                             std::to_string(column));
+        return Error{"Columna fuera del rango del libro (máximo 256 columnas): " +
+                     std::to_string(column)};
     auto& cells = sheet->_cells;
     const CellData fresh{Key(_row, column), DefaultXf, NoText};
     // Sheets are filled row by row, left to right, so appending is the usual case.
@@ -113,13 +113,11 @@ Status Sheet::Cell::SetCellValue(std::string_view text) const {
     CellData* cell = sheet->Find(Key(_row, _column));
     if (!cell)
         return Gone();
-    Result<std::uint32_t> index = strings->Add(text);
-    if (!index.IsOk())
-        return index.GetStatus();
+    const std::uint32_t index = TRY(strings->Add(text));
     if (cell->text == NoText)
         ++sheet->_textCells;
-    cell->text = index.Value();
-    return Status::Ok();
+    cell->text = index;
+    return {};
 }
 
 Status Sheet::Cell::SetCellStyle(CellStyle::Id style) const {
@@ -128,12 +126,12 @@ Status Sheet::Cell::SetCellStyle(CellStyle::Id style) const {
     if (!styles)
         return Gone();
     if (!styles->Contains(style))
-        return Status::Error("Estilo de celda desconocido en este libro");
+        return Error{"Estilo de celda desconocido en este libro"};
     CellData* cell = sheet->Find(Key(_row, _column));
     if (!cell)
         return Gone();
     cell->xf = style.xf;
-    return Status::Ok();
+    return {};
 }
 
 void Sheet::Write(RecordWriter& out, bool selected) const {

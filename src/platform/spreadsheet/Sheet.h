@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/ErrorOr.h"
 #include "platform/engine/Ref.h"
 #include "platform/spreadsheet/CellStyle.h"
-#include "platform/spreadsheet/Result.h"
 
 namespace Brellix {
 
@@ -45,7 +45,7 @@ class Sheet : public Trackable {
       public:
         // Creates the cell at `column`, empty and in the default style; a cell already there is
         // replaced.
-        Result<Cell> CreateCell(int column) const;
+        ErrorOr<Cell> CreateCell(int column) const;
 
       private:
         friend class Sheet;
@@ -59,7 +59,7 @@ class Sheet : public Trackable {
     const std::string& Name() const { return _name; }
     Status SetColumnWidth(int column, int width);
     // Creates row `index` (0-based), or returns it when it already exists.
-    Result<Row> CreateRow(int index);
+    ErrorOr<Row> CreateRow(int index);
 
     // Cells with a text: each refers to the shared string table once.
     std::uint32_t TextCellCount() const { return _textCells; }

@@ -40,9 +40,9 @@ Status SheetName::Check(std::string_view name, const std::unordered_set<std::u16
     quoted.reserve(name.size() + 2);
     quoted.append(1, '"').append(name).append(1, '"');
     if (text.Length() == 0)
-        return Status::Error("El nombre de la hoja está vacío");
+        return Error{"El nombre de la hoja está vacío"};
     if (text.Length() > MaxLength)
-        return Status::Error("El nombre de la hoja " + quoted + " tiene más de 31 caracteres");
+        return Error{"El nombre de la hoja " + quoted + " tiene más de 31 caracteres"};
     for (std::size_t i = 0; i < text.Length(); ++i) {
         switch (text.Unit(i)) {
             case u':':
@@ -52,21 +52,20 @@ Status SheetName::Check(std::string_view name, const std::unordered_set<std::u16
             case u'*':
             case u'[':
             case u']':
-                return Status::Error("El nombre de la hoja " + quoted +
-                                     " contiene un carácter no permitido (: \\ / ? * [ ])");
+                return Error{"El nombre de la hoja " + quoted +
+                             " contiene un carácter no permitido (: \\ / ? * [ ])"};
             default:
                 break;
         }
     }
     if (text.Unit(0) == u'\'' || text.Unit(text.Length() - 1) == u'\'')
-        return Status::Error("El nombre de la hoja " + quoted +
-                             " empieza o termina con un apóstrofo");
+        return Error{"El nombre de la hoja " + quoted + " empieza o termina con un apóstrofo"};
     const std::u16string key = Key(name);
     if (key == u"history")
-        return Status::Error("El nombre de hoja " + quoted + " está reservado");
+        return Error{"El nombre de hoja " + quoted + " está reservado"};
     if (existing.contains(key))
-        return Status::Error("Ya existe una hoja llamada " + quoted);
-    return Status::Ok();
+        return Error{"Ya existe una hoja llamada " + quoted};
+    return {};
 }
 
 }  // namespace Brellix

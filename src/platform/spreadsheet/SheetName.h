@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "platform/spreadsheet/Status.h"
+#include "platform/engine/ErrorOr.h"
 
 namespace Brellix {
 

@@ -50,14 +50,14 @@ void WriteDefaultXf(RecordWriter& out, std::uint16_t font, bool style, std::uint
 
 }  // namespace
 
-Result<CellStyle::Id> StyleTable::Add(const CellStyle& style) {
+ErrorOr<CellStyle::Id> StyleTable::Add(const CellStyle& style) {
     if (!InPalette(style.fill) || !InPalette(style.font.colour))
-        return Status::Error("Color fuera de la paleta del libro");
+        return Error{"Color fuera de la paleta del libro"};
     const auto found = std::find(_styles.begin(), _styles.end(), style);
     if (found != _styles.end())
         return CellStyle::Id{static_cast<std::uint16_t>(FirstCellXf + (found - _styles.begin()))};
     if (FirstCellXf + _styles.size() >= MaxStyles)
-        return Status::Error("Demasiados estilos de celda en el libro");
+        return Error{"Demasiados estilos de celda en el libro"};
     _styleFonts.push_back(FontIndex(style.font));
     _styles.push_back(style);
     return CellStyle::Id{static_cast<std::uint16_t>(FirstCellXf + _styles.size() - 1)};

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/engine/ErrorOr.h"
 #include "platform/engine/Ref.h"
 #include "platform/spreadsheet/CellStyle.h"
-#include "platform/spreadsheet/Result.h"
 
 namespace Brellix {
 
@@ -22,7 +22,7 @@ class StyleTable : public Trackable {
 
     // The id of the style, registering it on first use. Fails on a colour outside the palette or
     // when the workbook already has MaxStyles formats.
-    Result<CellStyle::Id> Add(const CellStyle& style);
+    ErrorOr<CellStyle::Id> Add(const CellStyle& style);
     bool Contains(CellStyle::Id id) const { return id.xf < FirstCellXf + _styles.size(); }
 
     void Write(RecordWriter& out) const;

@@ -54,25 +54,23 @@ Workbook::~Workbook() = default;
 Workbook::Workbook(Workbook&&) noexcept = default;
 Workbook& Workbook::operator=(Workbook&&) noexcept = default;
 
-Result<Ref<Sheet>> Workbook::CreateSheet(std::string_view name) {
+ErrorOr<Ref<Sheet>> Workbook::CreateSheet(std::string_view name) {
     if (_sheets.size() >= MaxSheets)
-        return Status::Error("El libro ya tiene el máximo de hojas");
-    Status valid = SheetName::Check(name, _sheetKeys);
-    if (!valid.IsOk())
-        return valid;
+        return Error{"El libro ya tiene el máximo de hojas"};
+    TRY(SheetName::Check(name, _sheetKeys));
     _sheetKeys.insert(SheetName::Key(name));
     _sheets.push_back(std::make_unique<Sheet>(std::string(name), Ref<SharedStringTable>(*_strings),
                                               Ref<StyleTable>(*_styles)));
     return Ref<Sheet>(_sheets.back().get());
 }
 
-Result<CellStyle::Id> Workbook::CreateCellStyle(const CellStyle& style) {
+ErrorOr<CellStyle::Id> Workbook::CreateCellStyle(const CellStyle& style) {
     return _styles->Add(style);
 }
 
-Result<std::vector<std::uint8_t>> Workbook::Serialise() const {
+ErrorOr<std::vector<std::uint8_t>> Workbook::Serialise() const {
     if (_sheets.empty())
-        return Status::Error("El libro no tiene hojas");
+        return Error{"El libro no tiene hojas"};
     RecordWriter out;
     std::uint32_t references = 0;
     for (const auto& sheet : _sheets)
@@ -90,17 +88,15 @@ Result<std::vector<std::uint8_t>> Workbook::Serialise() const {
         _sheets[i]->Write(out, i == 0);
     }
     if (out.Broken())
-        return Status::Error("Error interno al componer el libro");
+        return Error{"Error interno al componer el libro"};
     if (out.Position() < CompoundFile::MinStreamSize)
         out.PutZeros(CompoundFile::MinStreamSize - out.Position());
     return std::move(out.Bytes());
 }
 
 Status Workbook::Write(std::ostream& out) const {
-    Result<std::vector<std::uint8_t>> stream = Serialise();
-    if (!stream.IsOk())
-        return stream.GetStatus();
-    return CompoundFile::Write(out, "Workbook", stream.Value());
+    const std::vector<std::uint8_t> stream = TRY(Serialise());
+    return CompoundFile::Write(out, "Workbook", stream);
 }
 
 void Workbook::WriteGlobals(RecordWriter& out, std::vector<std::size_t>& sheetOffsets) const {

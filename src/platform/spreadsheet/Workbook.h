@@ -8,9 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/engine/ErrorOr.h"
 #include "platform/engine/Ref.h"
 #include "platform/spreadsheet/CellStyle.h"
-#include "platform/spreadsheet/Result.h"
 #include "platform/spreadsheet/Sheet.h"
 
 namespace Brellix {
@@ -32,15 +32,15 @@ class Workbook {
     Workbook& operator=(Workbook&&) noexcept;
 
     // Adds a sheet at the end; a name Excel would refuse is an error and adds nothing.
-    Result<Ref<Sheet>> CreateSheet(std::string_view name);
+    ErrorOr<Ref<Sheet>> CreateSheet(std::string_view name);
     // The id of a style for cells of this workbook; equal styles share one id.
-    Result<CellStyle::Id> CreateCellStyle(const CellStyle& style);
+    ErrorOr<CellStyle::Id> CreateCellStyle(const CellStyle& style);
 
     std::size_t SheetCount() const { return _sheets.size(); }
     Ref<Sheet> GetSheetAt(std::size_t index) const { return Ref<Sheet>(_sheets.at(index).get()); }
 
     // The "Workbook" stream: globals then every sheet. Fails for a workbook without sheets.
-    Result<std::vector<std::uint8_t>> Serialise() const;
+    ErrorOr<std::vector<std::uint8_t>> Serialise() const;
     // The whole file (compound file around the stream) into an open binary stream.
     Status Write(std::ostream& out) const;
 

@@ -120,21 +120,27 @@ struct PreferenceStore::State {
             return false;
         }
         const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-        const AtomicFile::Failure failure =
+        const Status written =
             AtomicFile::Write(file,
-                              [&](std::ostream& out) -> AtomicFile::Failure {
+                              [&](std::ostream& out) -> Status {
                                   out << text;
-                                  return std::nullopt;
+                                  return {};
                               },
                               {.createFolder = true, .syncData = durable, .mode = 0600});
-        if (failure) {
+        if (written.IsError()) {
             Log::Warning("No se pueden guardar las preferencias en " + file.string() + ": " +
-                         *failure);
+                         written.GetError().message);
             return false;
         }
         values = json;
         seen = Identity::Of(file);
-        return !durable || AtomicFile::SyncFolder(file.parent_path());
+        if (durable) {
+            if (Status synced = AtomicFile::SyncFolder(file.parent_path()); synced.IsError()) {
+                Log::Warning(synced.GetError().message);
+                return false;
+            }
+        }
+        return true;
     }
 
     // Applies `change` to the current values and writes the result; nothing changes in memory

@@ -6,14 +6,12 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/engine/Engine.h"
+#include "platform/web/CurlReady.h"
+#include "platform/web/WebTransport.h"
+
 namespace Brellix {
 namespace {
-
-void EnsureCurlReady() {
-    // libcurl's own process-wide set-up; done once, before the first handle.
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)ready;
-}
 
 std::string Lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -63,44 +61,7 @@ WebRequest::Failure CheckAddress(const std::string& url) {
     return verdict;
 }
 
-struct Received {
-    std::string bytes;
-    std::size_t limit = 0;
-    bool tooLarge = false;
-};
-
-// Returning less than was given aborts the transfer: past the limit nothing more is read.
-size_t Collect(char* data, size_t size, size_t count, void* target) {
-    auto* received = static_cast<Received*>(target);
-    if (received->bytes.size() + size * count > received->limit) {
-        received->tooLarge = true;
-        return 0;
-    }
-    received->bytes.append(data, size * count);
-    return size * count;
-}
-
 }  // namespace
-
-struct WebRequest::Transfer {
-    CURLM* multi = curl_multi_init();
-    CURL* easy = curl_easy_init();
-    curl_slist* headers = nullptr;
-    Received received;
-
-    Transfer() = default;
-    Transfer(const Transfer&) = delete;
-    Transfer& operator=(const Transfer&) = delete;
-    ~Transfer() {
-        if (multi && easy)
-            curl_multi_remove_handle(multi, easy);
-        if (easy)
-            curl_easy_cleanup(easy);
-        if (multi)
-            curl_multi_cleanup(multi);
-        curl_slist_free_all(headers);
-    }
-};
 
 WebRequest WebRequest::Get(std::string url, Headers headers) {
     return WebRequest(Method::Get, std::move(url), {}, std::move(headers));
@@ -128,42 +89,13 @@ void WebRequest::Start() {
         Finish(refused);
         return;
     }
-    auto transfer = std::make_unique<Transfer>();
-    transfer->received.limit = _limits.body;
-    CURL* easy = transfer->easy;
-    if (!easy || !transfer->multi) {
+    WebTransport* transport = Engine::Current().Service<WebTransport>();
+    _received = Received(_limits.body);
+    _transfer = transport ? transport->Open(*this, _received) : nullptr;
+    if (!_transfer) {
         Finish(Failure::Unreachable);
         return;
     }
-    curl_easy_setopt(easy, CURLOPT_URL, _url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_limits.connect.count()));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(_limits.total.count()));
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Brellix");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->received);
-
-    if (_method == Method::Post) {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, _body.data());  // _body outlives the transfer
-        // The body goes at once; waiting for "100 Continue" only slows servers that never send it.
-        transfer->headers = curl_slist_append(transfer->headers, "Expect:");
-    } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    }
-    for (auto& [name, value] : _headers)
-        transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
-
-    if (curl_multi_add_handle(transfer->multi, easy) != CURLM_OK) {
-        Finish(Failure::Unreachable);
-        return;
-    }
-    _transfer = std::move(transfer);
     Pump();  // the connection starts now rather than a frame later
 }
 
@@ -172,29 +104,15 @@ bool WebRequest::Pump() {
         return true;
     if (!_transfer)
         return false;
-    int running = 0;
-    if (curl_multi_perform(_transfer->multi, &running) != CURLM_OK) {
-        Finish(Failure::Unreachable);
-        return true;
-    }
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(_transfer->multi, &queued)) {
-        if (message->msg != CURLMSG_DONE)
-            continue;
-        CURLcode result = message->data.result;
-        Failure failure = Failure::None;
-        if (_transfer->received.tooLarge)
-            failure = Failure::TooLarge;
-        else if (result == CURLE_OPERATION_TIMEDOUT)
-            failure = Failure::TimedOut;
-        else if (result != CURLE_OK)
-            failure = Failure::Unreachable;
-        else
-            curl_easy_getinfo(_transfer->easy, CURLINFO_RESPONSE_CODE, &_responseCode);
-        Finish(failure);
-        return true;
-    }
-    return false;
+    std::optional<WebTransfer::Outcome> outcome = _transfer->Pump();
+    if (!outcome)
+        return false;
+    // However the transport ended an answer it was refused, the answer was too large.
+    if (_received.Overflowed())
+        outcome = WebTransfer::Outcome{Failure::TooLarge};
+    _responseCode = outcome->responseCode;
+    Finish(outcome->failure);
+    return true;
 }
 
 void WebRequest::Finish(Failure failure) {
@@ -203,8 +121,9 @@ void WebRequest::Finish(Failure failure) {
     if (failure != Failure::None) {
         _responseCode = 0;
         _text.clear();
-    } else if (_transfer) {
-        _text = std::move(_transfer->received.bytes);
+        _received = Received();
+    } else {
+        _text = _received.Take();
     }
     _transfer.reset();  // frees the connection now, not when the request object goes
 }

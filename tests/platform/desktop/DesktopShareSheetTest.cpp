@@ -74,7 +74,7 @@ TEST_F(FakeOpenerTest, HandsTheFolderOverAsOneArgumentWithoutAShell) {
     DesktopShareSheet sheet(opener.string());
     const std::vector<fs::path> files = {odd / "Resultados 05_03_2021_14_07_09.xls",
                                          dir / "data" / "arenero.png"};
-    EXPECT_FALSE(sheet.Share(files).has_value());
+    EXPECT_FALSE(sheet.Share(files).IsError());
 
     // The two openers run side by side, so their lines may come in either order.
     auto lines = WaitForLines(2, sheet);
@@ -92,9 +92,10 @@ TEST_F(FakeOpenerTest, AMissingOpenerIsReportedNotHidden) {
     DesktopShareSheet sheet((dir / "no-such-opener").string());
     LogCapture log;
     const std::vector<fs::path> files = {dir / "Resultados.xls"};
-    const auto failure = sheet.Share(files);
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_NE(failure->find(dir.string()), std::string::npos) << *failure;
+    const Status shared = sheet.Share(files);
+    ASSERT_TRUE(shared.IsError());
+    EXPECT_NE(shared.GetError().message.find(dir.string()), std::string::npos)
+        << shared.GetError().message;
     EXPECT_EQ(log.Count("No se pudo ejecutar"), 1);
 }
 
@@ -104,7 +105,7 @@ TEST_F(FakeOpenerTest, AFailingOpenerIsLoggedWhenCollected) {
     DesktopShareSheet sheet(opener.string());
     LogCapture log;
     const std::vector<fs::path> files = {dir / "Resultados.xls"};
-    EXPECT_FALSE(sheet.Share(files).has_value());
+    EXPECT_FALSE(sheet.Share(files).IsError());
     WaitForLines(1, sheet);
     EXPECT_EQ(sheet.Reap(), 0u);
     EXPECT_EQ(log.Count("no pudo abrir la carpeta"), 1);
@@ -143,7 +144,7 @@ TEST_F(FakeOpenerTest, TheLinkPortIsFreeAgainWhileTheOpenerStillRuns) {
 
     DesktopShareSheet sheet(opener.string());
     const std::vector<fs::path> files = {dir / "Resultados.xls"};
-    ASSERT_FALSE(sheet.Share(files).has_value());
+    ASSERT_FALSE(sheet.Share(files).IsError());
     pid_t child = 0;
     for (int i = 0; i < 1000 && child == 0; ++i) {
         std::ifstream(pidFile) >> child;

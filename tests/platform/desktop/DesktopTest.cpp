@@ -117,6 +117,64 @@ TEST_F(DesktopTest, TypingIntoAFieldEndsTheEditWithTheTypedText) {
     EXPECT_FALSE(field.isFocused());
 }
 
+// Texts longer than any first guess at the field's storage, in several characters' bytes, grow
+// and shrink with the edit: nothing is cut, nothing of an earlier, longer text is left behind.
+TEST_F(DesktopTest, LongTextsGrowAndShrinkWhileEditing) {
+    const std::string accented = "Descripción del ejercicio, señal á é í ó ú ü ñ";
+    const std::string longStart = std::string(300, 'a') + "ñ";
+    struct Case {
+        std::string name;
+        std::string initial;
+        int backspaces;                  // at the end of the text, before typing
+        std::vector<std::string> typed;  // one text event each, at most 31 bytes
+        std::string ended;
+    };
+    std::vector<std::string> pieces;
+    for (std::size_t i = 0; i < accented.size();) {
+        std::size_t n = std::min<std::size_t>(20, accented.size() - i);
+        while (i + n < accented.size() &&
+               (static_cast<unsigned char>(accented[i + n]) & 0xC0) == 0x80)
+            ++n;  // a piece ends between characters
+        pieces.push_back(accented.substr(i, n));
+        i += n;
+    }
+    std::vector<std::string> many = pieces;
+    for (int i = 0; i < 5; ++i)
+        many.insert(many.end(), pieces.begin(), pieces.end());
+    std::string manyText;
+    for (auto& piece : many)
+        manyText += piece;
+    for (const Case& c : {
+             Case{"typed past any reserve", "", 0, many, manyText},
+             Case{"long text cut short", longStart, 151, {}, std::string(150, 'a')},
+             Case{"long text replaced by a short one", longStart, 301, {"1"}, "1"},
+             Case{"long text grown longer", longStart, 1, many, std::string(300, 'a') + manyText},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto& field = UiFactory::MakeInputField(*canvas, "texto", {100, 300, 500, 100}, c.initial,
+                                                InputField::ContentType::Standard);
+        std::vector<std::string> ended;
+        field.onEndEdit.AddListener(*canvas, [&](const std::string& t) { ended.push_back(t); });
+        Frames(2);
+        SdlEvents::PushClick({350, 350});
+        Frames(2);
+        ASSERT_TRUE(field.isFocused());
+        PressKey(SDLK_END, SDL_SCANCODE_END);
+        for (int i = 0; i < c.backspaces; ++i)
+            PressKey(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+        for (auto& piece : c.typed) {
+            Testing::PushText(piece.c_str());
+            Frames(1);
+        }
+        PressKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        Frames(3);
+        EXPECT_EQ(ended, std::vector<std::string>{c.ended});
+        EXPECT_EQ(field.text, c.ended);
+        field.GetObject().Destroy();
+        Frames(1);
+    }
+}
+
 TEST_F(DesktopTest, PasswordFieldTakesAnyTextAndEscapeIsTheBackKeyWhenNoFieldIsActive) {
     auto& field = UiFactory::MakeInputField(*canvas, "pass", {100, 300, 500, 100}, "",
                                             InputField::ContentType::Password);

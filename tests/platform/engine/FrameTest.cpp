@@ -186,9 +186,24 @@ TEST_F(EventTest, ListenerAddedWhileFiringWaitsForNextFiring) {
 
 struct Widget : Component {
     int a = 0, b = 0;
+    std::string seen;
     void MethodA() { ++a; }
     void MethodB() { ++b; }
+    void Note(const std::string& text) { seen += text; }
 };
+
+TEST_F(EventTest, AMethodListenerIsCalledOnItsOwnerOnlyWhileTheOwnerLives) {
+    auto& kept = scene().CreateRoot("kept").AddComponent<Widget>();
+    auto& gone = scene().CreateRoot("gone").AddComponent<Widget>();
+    Event<std::string> changed;
+    changed.AddListener(kept, &Widget::Note);
+    changed.AddListener(gone, &Widget::Note);
+    changed.Invoke("a");
+    gone.GetObject().Destroy();
+    changed.Invoke("b");
+    EXPECT_EQ(kept.seen, "ab");
+    EXPECT_EQ(changed.ListenerCount(), 1);
+}
 
 TEST_F(CallbackTest, KeyIdentifiesTheMethodAloneAndDeadOwnersAreNeverCalled) {
     auto& w1 = scene().CreateRoot("1").AddComponent<Widget>();

@@ -15,17 +15,17 @@ namespace {
 
 using AtomicFileTest = TempFolderTest;
 
-AtomicFile::Failure Emit(std::ostream& out, const std::string& text) {
+Status Emit(std::ostream& out, const std::string& text) {
     out << text;
-    return std::nullopt;
+    return {};
 }
 
 TEST_F(AtomicFileTest, WritesTheWholeContentUnderTheFinalName) {
     const auto path = folder / "libro.xls";
     const std::string big(300'000, 'z');  // larger than the write buffer
-    const AtomicFile::Failure failure =
+    const Status written =
         AtomicFile::Write(path, [&](std::ostream& out) { return Emit(out, "a" + big); });
-    ASSERT_FALSE(failure) << *failure;
+    ASSERT_FALSE(written.IsError()) << written.GetError().message;
     EXPECT_EQ(ReadFile(path), "a" + big);
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"libro.xls"});
 }
@@ -33,19 +33,20 @@ TEST_F(AtomicFileTest, WritesTheWholeContentUnderTheFinalName) {
 TEST_F(AtomicFileTest, ReplacesAnExistingFile) {
     const auto path = folder / "libro.xls";
     WriteText(path, "old");
-    ASSERT_FALSE(AtomicFile::Write(path, [](std::ostream& out) { return Emit(out, "new"); }));
+    ASSERT_FALSE(
+        AtomicFile::Write(path, [](std::ostream& out) { return Emit(out, "new"); }).IsError());
     EXPECT_EQ(ReadFile(path), "new");
 }
 
 TEST_F(AtomicFileTest, FailedContentLeavesNothingBehind) {
     const auto path = folder / "libro.xls";
     WriteText(path, "old");
-    const AtomicFile::Failure failure =
-        AtomicFile::Write(path, [](std::ostream& out) -> AtomicFile::Failure {
-            out << "half of it";
-            return "sin datos";
-        });
-    EXPECT_EQ(failure, "sin datos");
+    const Status written = AtomicFile::Write(path, [](std::ostream& out) -> Status {
+        out << "half of it";
+        return Error{"sin datos"};
+    });
+    ASSERT_TRUE(written.IsError());
+    EXPECT_EQ(written.GetError().message, "sin datos");
     EXPECT_EQ(ReadFile(path), "old");
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"libro.xls"});
 }
@@ -59,10 +60,10 @@ TEST_F(AtomicFileTest, UnusableDestinationsAreReported) {
         folder / "archivo" / "a.xls",    // the "folder" is a file
     };
     for (const auto& path : destinations) {
-        const AtomicFile::Failure failure =
+        const Status written =
             AtomicFile::Write(path, [](std::ostream& out) { return Emit(out, "x"); });
-        ASSERT_TRUE(failure) << path;
-        EXPECT_FALSE(failure->empty());
+        ASSERT_TRUE(written.IsError()) << path;
+        EXPECT_FALSE(written.GetError().message.empty());
     }
     EXPECT_EQ(Entries(folder), (std::vector<std::string>{"archivo", "carpeta"}));
     EXPECT_TRUE(std::filesystem::is_empty(folder / "carpeta"));
@@ -71,9 +72,9 @@ TEST_F(AtomicFileTest, UnusableDestinationsAreReported) {
 TEST_F(AtomicFileTest, OptionsMakeTheFoldersAndSetTheMode) {
     const auto path = folder / "a" / "b" / "preferencias.json";
     const AtomicFile::Options options{.createFolder = true, .syncData = false, .mode = 0600};
-    const AtomicFile::Failure failure = AtomicFile::Write(
+    const Status written = AtomicFile::Write(
         path, [](std::ostream& out) { return Emit(out, "{}"); }, options);
-    ASSERT_FALSE(failure) << *failure;
+    ASSERT_FALSE(written.IsError()) << written.GetError().message;
     EXPECT_EQ(ReadFile(path), "{}");
     EXPECT_EQ(Entries(path.parent_path()), std::vector<std::string>{"preferencias.json"});
     struct stat info {};
@@ -88,16 +89,18 @@ unsigned ModeOf(const std::filesystem::path& path) {
 
 TEST_F(AtomicFileTest, NewFilesArePrivateUnlessMadeToBeShared) {
     const mode_t previous = ::umask(022);
-    ASSERT_FALSE(
-        AtomicFile::Write(folder / "privado", [](std::ostream& out) { return Emit(out, "k"); }));
+    ASSERT_FALSE(AtomicFile::Write(folder / "privado", [](std::ostream& out) {
+                     return Emit(out, "k");
+                 }).IsError());
     ASSERT_FALSE(AtomicFile::Write(folder / "Resultados.xls",
-                                   [](std::ostream& out) { return Emit(out, "r"); },
-                                   {.mode = 0644}));
+                                   [](std::ostream& out) { return Emit(out, "r"); }, {.mode = 0644})
+                     .IsError());
     // A replacement takes the mode asked for, not the old file's.
     WriteText(folder / "ajustes.json", "old");
     ::chmod((folder / "ajustes.json").c_str(), 0666);
-    ASSERT_FALSE(AtomicFile::Write(folder / "ajustes.json",
-                                   [](std::ostream& out) { return Emit(out, "{}"); }));
+    ASSERT_FALSE(AtomicFile::Write(folder / "ajustes.json", [](std::ostream& out) {
+                     return Emit(out, "{}");
+                 }).IsError());
     ::umask(previous);
     EXPECT_EQ(ModeOf(folder / "privado"), 0600u);
     EXPECT_EQ(ModeOf(folder / "Resultados.xls"), 0644u);
@@ -108,10 +111,11 @@ TEST_F(AtomicFileTest, AFifoOrAFolderUnderTheNameIsNeverReplaced) {
     ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
     std::filesystem::create_directory(folder / "carpeta");
     for (const char* name : {"fifo", "carpeta"}) {
-        const AtomicFile::Failure failure =
+        const Status written =
             AtomicFile::Write(folder / name, [](std::ostream& out) { return Emit(out, "x"); });
-        ASSERT_TRUE(failure) << name;
-        EXPECT_NE(failure->find("No se reemplaza"), std::string::npos) << *failure;
+        ASSERT_TRUE(written.IsError()) << name;
+        EXPECT_NE(written.GetError().message.find("No se reemplaza"), std::string::npos)
+            << written.GetError().message;
     }
     struct stat info {};
     ASSERT_EQ(::stat((folder / "fifo").c_str(), &info), 0);
@@ -124,8 +128,9 @@ TEST_F(AtomicFileTest, ASymbolicLinkIsWrittenThroughToItsTarget) {
     WriteText(folder / "dotfiles" / "settings.json", "old");
     std::filesystem::create_symlink(folder / "dotfiles" / "settings.json",
                                     folder / "settings.json");
-    ASSERT_FALSE(AtomicFile::Write(folder / "settings.json",
-                                   [](std::ostream& out) { return Emit(out, "new"); }));
+    ASSERT_FALSE(AtomicFile::Write(folder / "settings.json", [](std::ostream& out) {
+                     return Emit(out, "new");
+                 }).IsError());
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "settings.json"));
     EXPECT_EQ(ReadFile(folder / "dotfiles" / "settings.json"), "new");
 }
@@ -134,11 +139,13 @@ TEST(AtomicFileOnASmallDisk, AFullDiskLeavesTheGoodFileAndSaysWhy) {
     SmallDisk disk;
     SKIP_WITHOUT_SMALL_DISK(disk);
     const auto path = disk.Path() / "arenero.png";
-    ASSERT_FALSE(AtomicFile::Write(path, [](std::ostream& out) { return Emit(out, "good"); }));
-    const AtomicFile::Failure failure = AtomicFile::Write(
+    ASSERT_FALSE(
+        AtomicFile::Write(path, [](std::ostream& out) { return Emit(out, "good"); }).IsError());
+    const Status written = AtomicFile::Write(
         path, [](std::ostream& out) { return Emit(out, std::string(2 * SmallDisk::Size, 'x')); });
-    ASSERT_TRUE(failure);
-    EXPECT_NE(failure->find("no queda espacio en el disco"), std::string::npos) << *failure;
+    ASSERT_TRUE(written.IsError());
+    EXPECT_NE(written.GetError().message.find("no queda espacio en el disco"), std::string::npos)
+        << written.GetError().message;
     EXPECT_EQ(ReadFile(path), "good");
     EXPECT_EQ(Entries(disk.Path()), std::vector<std::string>{"arenero.png"});
 }
@@ -147,18 +154,23 @@ TEST(AtomicFileOnASmallDisk, AReadOnlyFolderRefusesWithTheReason) {
     SmallDisk disk;
     SKIP_WITHOUT_SMALL_DISK(disk);
     const auto path = disk.Path() / "settings.json";
-    ASSERT_FALSE(AtomicFile::Write(path, [](std::ostream& out) { return Emit(out, "good"); }));
+    ASSERT_FALSE(
+        AtomicFile::Write(path, [](std::ostream& out) { return Emit(out, "good"); }).IsError());
     ASSERT_TRUE(disk.MakeReadOnly());
-    const AtomicFile::Failure failure =
+    const Status written =
         AtomicFile::Write(path, [](std::ostream& out) { return Emit(out, "new"); });
-    ASSERT_TRUE(failure);
-    EXPECT_NE(failure->find("solo lectura"), std::string::npos) << *failure;
+    ASSERT_TRUE(written.IsError());
+    EXPECT_NE(written.GetError().message.find("solo lectura"), std::string::npos)
+        << written.GetError().message;
     EXPECT_EQ(ReadFile(path), "good");
 }
 
 TEST_F(AtomicFileTest, SyncFolderNeedsAnExistingFolder) {
-    EXPECT_TRUE(AtomicFile::SyncFolder(folder));
-    EXPECT_FALSE(AtomicFile::SyncFolder(folder / "no-existe"));
+    EXPECT_FALSE(AtomicFile::SyncFolder(folder).IsError());
+    const Status missing = AtomicFile::SyncFolder(folder / "no-existe");
+    ASSERT_TRUE(missing.IsError());
+    EXPECT_NE(missing.GetError().message.find("no-existe"), std::string::npos)
+        << missing.GetError().message;
 }
 
 // Exits with 0 when the write failed and left the folder empty.
@@ -166,9 +178,9 @@ TEST_F(AtomicFileTest, SyncFolderNeedsAnExistingFolder) {
     ::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{100'000, 100'000};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const AtomicFile::Failure failure = AtomicFile::Write(
+    const Status written = AtomicFile::Write(
         path, [](std::ostream& out) { return Emit(out, std::string(1'000'000, 'x')); });
-    const bool clean = failure && std::filesystem::is_empty(path.parent_path());
+    const bool clean = written.IsError() && std::filesystem::is_empty(path.parent_path());
     std::exit(clean ? 0 : 1);
 }
 

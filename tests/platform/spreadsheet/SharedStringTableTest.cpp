@@ -95,7 +95,7 @@ std::u16string Units(const std::string& utf8) {
 Decoded WriteAndDecode(const std::vector<std::string>& texts, std::uint32_t references) {
     SharedStringTable table;
     for (const std::string& t : texts)
-        EXPECT_TRUE(table.Add(t).IsOk());
+        EXPECT_FALSE(table.Add(t).IsError());
     RecordWriter out;
     table.Write(out, references);
     Decoded d = Decode(out.Bytes());
@@ -120,13 +120,13 @@ TEST(SharedStringTable, SameTextSharesOneIndex) {
 
 TEST(SharedStringTable, RefusesTextsOverExcelsCellLimit) {
     SharedStringTable table;
-    EXPECT_TRUE(table.Add(std::string(32767, 'a')).IsOk());
-    EXPECT_FALSE(table.Add(std::string(32768, 'a')).IsOk());
+    EXPECT_FALSE(table.Add(std::string(32767, 'a')).IsError());
+    EXPECT_TRUE(table.Add(std::string(32768, 'a')).IsError());
     // The limit is in UTF-16 units: 16384 emoji are 32768 units.
     std::string emoji;
     for (int i = 0; i < 16384; ++i)
         emoji += "\xF0\x9F\x98\x80";
-    EXPECT_FALSE(table.Add(emoji).IsOk());
+    EXPECT_TRUE(table.Add(emoji).IsError());
     EXPECT_EQ(table.Count(), 1u);
 }
 

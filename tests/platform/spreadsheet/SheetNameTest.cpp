@@ -29,9 +29,9 @@ const std::unordered_set<std::u16string> Existing = {SheetName::Key("Datos"),
 TEST_P(SheetNameTest, AcceptsOnlyWhatExcelAccepts) {
     const Case& c = GetParam();
     const Status s = SheetName::Check(c.name, Existing);
-    EXPECT_EQ(s.IsOk(), c.valid) << c.name << ": " << s.Message();
+    EXPECT_EQ(!s.IsError(), c.valid) << c.name << ": " << s.GetError().message;
     if (!c.valid) {
-        EXPECT_FALSE(s.Message().empty());
+        EXPECT_FALSE(s.GetError().message.empty());
     }
 }
 

@@ -27,7 +27,7 @@ constexpr std::uint16_t WINDOW2 = 0x023E;
 
 std::vector<BiffRecord> Records(const Workbook& book) {
     auto stream = book.Serialise();
-    EXPECT_TRUE(stream.IsOk()) << stream.Error();
+    EXPECT_FALSE(stream.IsError()) << stream.GetError().message;
     EXPECT_GE(stream.Value().size(), CompoundFile::MinStreamSize);
     return SplitRecords(stream.Value());
 }
@@ -39,27 +39,27 @@ int CountOf(const std::vector<BiffRecord>& records, std::uint16_t type) {
 
 Sheet::Cell Put(Sheet& sheet, int row, int column, std::string_view text) {
     auto r = sheet.CreateRow(row);
-    EXPECT_TRUE(r.IsOk());
+    EXPECT_FALSE(r.IsError());
     auto cell = r.Value().CreateCell(column);
-    EXPECT_TRUE(cell.IsOk());
-    EXPECT_TRUE(cell.Value().SetCellValue(text).IsOk());
+    EXPECT_FALSE(cell.IsError());
+    EXPECT_FALSE(cell.Value().SetCellValue(text).IsError());
     return cell.Value();
 }
 
 TEST(Workbook, WithoutSheetsWritesNothing) {
     Workbook book;
     std::ostringstream out;
-    EXPECT_FALSE(book.Write(out).IsOk());
+    EXPECT_TRUE(book.Write(out).IsError());
     EXPECT_TRUE(out.str().empty());
 }
 
 TEST(Workbook, RefusedSheetNameAddsNoSheet) {
     Workbook book;
-    ASSERT_TRUE(book.CreateSheet("Datos").IsOk());
+    ASSERT_FALSE(book.CreateSheet("Datos").IsError());
     auto again = book.CreateSheet("datos");
-    EXPECT_FALSE(again.IsOk());
-    EXPECT_NE(again.Error().find("datos"), std::string::npos);
-    EXPECT_FALSE(book.CreateSheet("a/b").IsOk());
+    ASSERT_TRUE(again.IsError());
+    EXPECT_NE(again.GetError().message.find("datos"), std::string::npos);
+    EXPECT_TRUE(book.CreateSheet("a/b").IsError());
     EXPECT_EQ(book.SheetCount(), 1u);
 }
 
@@ -113,7 +113,7 @@ TEST(Workbook, SubstreamsAreLaidOutForReaders) {
 
 TEST(Workbook, EmptySheetHasEmptyDimensions) {
     Workbook book;
-    ASSERT_TRUE(book.CreateSheet("Vacía").IsOk());
+    ASSERT_FALSE(book.CreateSheet("Vacía").IsError());
     const auto records = Records(book);
     auto dims = std::find_if(records.begin(), records.end(),
                              [](const BiffRecord& r) { return r.type == DIMENSIONS; });
@@ -154,13 +154,13 @@ TEST(Workbook, OneFormatPerDistinctStyle) {
     const auto a = book.CreateCellStyle(title);
     const auto b = book.CreateCellStyle(body);
     const auto c = book.CreateCellStyle(title);
-    ASSERT_TRUE(a.IsOk() && b.IsOk() && c.IsOk());
+    ASSERT_FALSE(a.IsError() || b.IsError() || c.IsError());
     EXPECT_EQ(a.Value(), c.Value());
     EXPECT_NE(a.Value(), b.Value());
 
     Sheet& sheet = *book.CreateSheet("Hoja").Value();
     for (int r = 0; r < 100; ++r)
-        EXPECT_TRUE(Put(sheet, r, 0, "x").SetCellStyle(r % 2 ? a.Value() : b.Value()).IsOk());
+        EXPECT_FALSE(Put(sheet, r, 0, "x").SetCellStyle(r % 2 ? a.Value() : b.Value()).IsError());
     const auto records = Records(book);
     EXPECT_EQ(CountOf(records, XF), 16 + 2);
     EXPECT_EQ(CountOf(records, FONT), 4 + 2);  // the bold font and the regular one
@@ -170,10 +170,10 @@ TEST(Workbook, StylesOutsideThePaletteOrBeyondTheCapFail) {
     Workbook book;
     CellStyle style;
     style.fill = 64;
-    EXPECT_FALSE(book.CreateCellStyle(style).IsOk());
+    EXPECT_TRUE(book.CreateCellStyle(style).IsError());
     style.fill.reset();
     style.font.colour = 200;
-    EXPECT_FALSE(book.CreateCellStyle(style).IsOk());
+    EXPECT_TRUE(book.CreateCellStyle(style).IsError());
 
     int made = 0, refused = 0;
     for (int fill = 0; fill < 64; ++fill) {
@@ -181,7 +181,7 @@ TEST(Workbook, StylesOutsideThePaletteOrBeyondTheCapFail) {
             CellStyle s;
             s.fill = static_cast<std::uint8_t>(fill);
             s.font.colour = static_cast<std::uint8_t>(colour);
-            (book.CreateCellStyle(s).IsOk() ? made : refused)++;
+            (book.CreateCellStyle(s).IsError() ? refused : made)++;
         }
     }
     EXPECT_EQ(16 + made, static_cast<int>(StyleTable::MaxStyles));
@@ -191,16 +191,16 @@ TEST(Workbook, StylesOutsideThePaletteOrBeyondTheCapFail) {
 TEST(Workbook, AddressesOutsideTheGridFail) {
     Workbook book;
     Sheet& sheet = *book.CreateSheet("Hoja").Value();
-    EXPECT_FALSE(sheet.CreateRow(-1).IsOk());
-    EXPECT_FALSE(sheet.CreateRow(Sheet::MaxRows).IsOk());
+    EXPECT_TRUE(sheet.CreateRow(-1).IsError());
+    EXPECT_TRUE(sheet.CreateRow(Sheet::MaxRows).IsError());
     auto last = sheet.CreateRow(Sheet::MaxRows - 1);
-    ASSERT_TRUE(last.IsOk());
-    EXPECT_FALSE(last.Value().CreateCell(Sheet::MaxColumns).IsOk());
-    EXPECT_FALSE(last.Value().CreateCell(-1).IsOk());
-    EXPECT_TRUE(last.Value().CreateCell(Sheet::MaxColumns - 1).IsOk());
-    EXPECT_FALSE(sheet.SetColumnWidth(0, Sheet::MaxColumnWidth + 1).IsOk());
-    EXPECT_FALSE(sheet.SetColumnWidth(256, 1000).IsOk());
-    EXPECT_TRUE(sheet.SetColumnWidth(255, Sheet::MaxColumnWidth).IsOk());
+    ASSERT_FALSE(last.IsError());
+    EXPECT_TRUE(last.Value().CreateCell(Sheet::MaxColumns).IsError());
+    EXPECT_TRUE(last.Value().CreateCell(-1).IsError());
+    EXPECT_FALSE(last.Value().CreateCell(Sheet::MaxColumns - 1).IsError());
+    EXPECT_TRUE(sheet.SetColumnWidth(0, Sheet::MaxColumnWidth + 1).IsError());
+    EXPECT_TRUE(sheet.SetColumnWidth(256, 1000).IsError());
+    EXPECT_FALSE(sheet.SetColumnWidth(255, Sheet::MaxColumnWidth).IsError());
 }
 
 TEST(Workbook, HandlesOutlivingTheirWorkbookFailSafely) {
@@ -209,9 +209,9 @@ TEST(Workbook, HandlesOutlivingTheirWorkbookFailSafely) {
     auto row = sheet.CreateRow(0).Value();
     auto cell = row.CreateCell(0).Value();
     book.reset();
-    EXPECT_FALSE(cell.SetCellValue("x").IsOk());
-    EXPECT_FALSE(cell.SetCellStyle(CellStyle::Id{}).IsOk());
-    EXPECT_FALSE(row.CreateCell(1).IsOk());
+    EXPECT_TRUE(cell.SetCellValue("x").IsError());
+    EXPECT_TRUE(cell.SetCellStyle(CellStyle::Id{}).IsError());
+    EXPECT_TRUE(row.CreateCell(1).IsError());
 }
 
 TEST(Workbook, StyleOfAnotherWorkbookIsRefused) {
@@ -221,21 +221,21 @@ TEST(Workbook, StyleOfAnotherWorkbookIsRefused) {
     const auto id = styled.CreateCellStyle(bold).Value();
     Workbook plain;
     Sheet& sheet = *plain.CreateSheet("Hoja").Value();
-    EXPECT_FALSE(Put(sheet, 0, 0, "x").SetCellStyle(id).IsOk());
+    EXPECT_TRUE(Put(sheet, 0, 0, "x").SetCellStyle(id).IsError());
 }
 
 TEST(Workbook, FailingStreamIsReported) {
     Workbook book;
-    ASSERT_TRUE(book.CreateSheet("Hoja").IsOk());
+    ASSERT_FALSE(book.CreateSheet("Hoja").IsError());
     std::ostringstream out;
     out.setstate(std::ios::badbit);
-    EXPECT_FALSE(book.Write(out).IsOk());
+    EXPECT_TRUE(book.Write(out).IsError());
 }
 
 TEST(CompoundFileWrite, RefusesStreamsThatBelongInTheMiniStream) {
     std::vector<std::uint8_t> small(CompoundFile::MinStreamSize - 1);
     std::ostringstream out;
-    EXPECT_FALSE(CompoundFile::Write(out, "Workbook", small).IsOk());
+    EXPECT_TRUE(CompoundFile::Write(out, "Workbook", small).IsError());
     EXPECT_TRUE(out.str().empty());
 }
 

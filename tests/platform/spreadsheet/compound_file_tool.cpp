@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
     std::ofstream out(argv[2], std::ios::binary);
     const Brellix::Status done = Brellix::CompoundFile::Write(out, "Workbook", stream);
     out.close();
-    if (!done.IsOk() || !out) {
-        std::cerr << done.Message() << "\n";
+    if (done.IsError() || !out) {
+        std::cerr << done.GetError().message << "\n";
         return 1;
     }
     return 0;

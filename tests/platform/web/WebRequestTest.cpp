@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/web/CurlTransport.h"
 #include "platform/web/LoopbackServer.h"
 #include "platform/web/StalledServer.h"
 #include "platform/web/WebFixture.h"
@@ -41,6 +42,8 @@ class Client : public Component {
 class WebRequestTest : public WebTest {
   protected:
     LoopbackServer server;
+    CurlTransport web;
+    WebRequestTest() { engine.Provide<WebTransport>(web); }
     Client& client = scene().CreateRoot("client").AddComponent<Client>();
 
     Outcome Run(WebRequest::Method method, const std::string& url, std::string body = {},
