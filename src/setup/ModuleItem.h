@@ -10,6 +10,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "setup/LinkBadge.h"
 
 namespace Brellix {
 
@@ -22,6 +23,7 @@ class ModuleItem : public Component {
     Ref<Text> idLabel;
     Ref<Image> background;
     Ref<Object> disconnectedMark;  // shown while the module is not connected
+    Ref<LinkBadge> linkBadge;      // the module's link health, on tiles that show it
     Color colorOn{0, 1, 0, 1};
     Color colorOff{1, 0, 0, 1};
     static constexpr Color ColorDisconnected{0.55f, 0.55f, 0.55f, 1};
