@@ -45,7 +45,7 @@ HubBoardPanel::Parts HubBoardPanel::Build(Object& canvas) {
     board.gridLayout = grid;
     // Centred pivot: a dragged tile sits centred under the finger.
     board.moduleItemTemplate =
-        HubTiles::ModuleTile(TileSide, HubLook::TileBoardOn, HubLook::TileBoard, {0.5f, 0.5f});
+        HubTiles::BoardTile(TileSide, HubLook::TileBoardOn, HubLook::TileBoard, {0.5f, 0.5f});
 
     return {panel, board, next};
 }

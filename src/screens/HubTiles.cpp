@@ -7,42 +7,74 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
+#include "screens/HubLook.h"
 #include "setup/ColorItem.h"
+#include "setup/LinkBadge.h"
 #include "setup/ModuleItem.h"
 
 namespace Brellix {
 
+namespace {
+// The straps across a tile's lower part (the disconnected mark, the link badge): a little wider
+// than the tile, inside the grid's spacing, so their words stay readable.
+constexpr float StrapWidth = 1.12f, StrapTop = 0.64f, StrapHeight = 0.24f;
+}  // namespace
+
 ObjectTemplate HubTiles::ModuleTile(float side, Color colorOn, Color colorOff, Vector2 pivot) {
     return ObjectTemplate("Module Item", [=](Object& tile) {
-        tile.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{side, side}, pivot);
-        Image& frame = tile.AddComponent<Image>(colorOff);
-        frame.cornerRadius = side * 0.14f;
-        const float inset = side * 0.09f;
-        Image& plate = UiFactory::Panel(
-            tile, "Placa", {inset, inset, side - 2 * inset, side - 2 * inset}, Color::White());
-        plate.cornerRadius = side * 0.08f;
-        Text& number = UiFactory::Label(tile, "Numero", {0, 0, side, side}, "", side * 0.45f);
-        number.bold = true;
-        // Wider than the tile by a little, inside the grid's spacing, so the word stays readable.
-        const float band = side * 1.12f;
-        Image& mark = UiFactory::Panel(tile, "Desconectado",
-                                       {(side - band) / 2, side * 0.64f, band, side * 0.24f},
-                                       Color{0.10f, 0.10f, 0.12f, 0.92f});
-        mark.cornerRadius = side * 0.05f;
-        UiFactory::Label(mark.GetObject(), "Texto", {0, 0, band, side * 0.24f}, "desconectado",
-                         side * 0.16f)
-            .color = Color::White();
-        mark.GetObject().SetActive(false);
-        ModuleItem& item = tile.AddComponent<ModuleItem>();
-        item.disconnectedMark = mark.GetObject();
-        item.idLabel = number;
-        item.background = frame;
-        item.plate = plate;
-        item.colorOn = colorOn;
-        item.colorOff = colorOff;
-        PointerEvents& pointer = tile.AddComponent<PointerEvents>();
-        pointer.onPointerDown.AddListener(item, [&item] { item.OnClick(); });
+        BuildModuleTile(tile, side, colorOn, colorOff, pivot, side);
     });
+}
+
+ObjectTemplate HubTiles::BoardTile(float side, Color colorOn, Color colorOff, Vector2 pivot) {
+    return ObjectTemplate("Module Item", [=](Object& tile) {
+        // The number is centred above the strap, so neither covers the other.
+        BuildModuleTile(tile, side, colorOn, colorOff, pivot, side * (StrapTop + 0.06f));
+        const float band = side * StrapWidth;
+        const Rect rect{(side - band) / 2, side * StrapTop, band, side * StrapHeight};
+        Image& strap = UiFactory::Panel(tile, "Enlace", rect);
+        strap.cornerRadius = side * 0.05f;
+        Text& label = UiFactory::Label(strap.GetObject(), "Texto", {0, 0, band, rect.height}, "",
+                                       side * 0.165f);
+        label.wrap = false;
+        LinkBadge& badge = strap.GetObject().AddComponent<LinkBadge>();
+        badge.strap = strap;
+        badge.label = label;
+        badge.markedColor = HubLook::ErrorColor;
+        strap.GetObject().SetActive(false);
+        tile.GetComponent<ModuleItem>()->linkBadge = badge;
+    });
+}
+
+void HubTiles::BuildModuleTile(Object& tile, float side, Color colorOn, Color colorOff,
+                               Vector2 pivot, float numberHeight) {
+    tile.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{side, side}, pivot);
+    Image& frame = tile.AddComponent<Image>(colorOff);
+    frame.cornerRadius = side * 0.14f;
+    const float inset = side * 0.09f;
+    Image& plate = UiFactory::Panel(
+        tile, "Placa", {inset, inset, side - 2 * inset, side - 2 * inset}, Color::White());
+    plate.cornerRadius = side * 0.08f;
+    Text& number = UiFactory::Label(tile, "Numero", {0, 0, side, numberHeight}, "", side * 0.45f);
+    number.bold = true;
+    const float band = side * StrapWidth;
+    Image& mark = UiFactory::Panel(tile, "Desconectado",
+                                   {(side - band) / 2, side * StrapTop, band, side * StrapHeight},
+                                   Color{0.10f, 0.10f, 0.12f, 0.92f});
+    mark.cornerRadius = side * 0.05f;
+    UiFactory::Label(mark.GetObject(), "Texto", {0, 0, band, side * StrapHeight}, "desconectado",
+                     side * 0.16f)
+        .color = Color::White();
+    mark.GetObject().SetActive(false);
+    ModuleItem& item = tile.AddComponent<ModuleItem>();
+    item.disconnectedMark = mark.GetObject();
+    item.idLabel = number;
+    item.background = frame;
+    item.plate = plate;
+    item.colorOn = colorOn;
+    item.colorOff = colorOff;
+    PointerEvents& pointer = tile.AddComponent<PointerEvents>();
+    pointer.onPointerDown.AddListener(item, [&item] { item.OnClick(); });
 }
 
 ObjectTemplate HubTiles::ColorSwatch(float side) {

@@ -10,6 +10,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "setup/LinkBadge.h"
 
 namespace Brellix {
 
@@ -24,6 +25,7 @@ class ModuleItem : public Component {
     Ref<Image> background;
     Ref<Image> plate;              // behind the number: white, or the lit colour while lit in one
     Ref<Object> disconnectedMark;  // shown while the module is not connected
+    Ref<LinkBadge> linkBadge;      // the module's link health, on tiles that show it
     Color colorOn{0, 1, 0, 1};
     Color colorOff{1, 0, 0, 1};
     static constexpr Color ColorDisconnected{0.55f, 0.55f, 0.55f, 1};

@@ -62,8 +62,12 @@ void SandboxModules::RefreshConnections() {
         return;
     for (const Ref<ModuleItem>& item : _modulesItems) {
         ModuleItem* tile = item.Get();
-        if (tile && tile->module)
-            tile->SetConnected(static_cast<bool>(server->PeerOf(*tile->module)));
+        if (!tile || !tile->module)
+            continue;
+        Ref<LinkPeer> peer = server->PeerOf(*tile->module);
+        tile->SetConnected(static_cast<bool>(peer));
+        if (LinkBadge* badge = tile->linkBadge.Get())
+            badge->Watch(peer);
     }
 }
 

@@ -36,7 +36,8 @@ class SandboxModules : public Component {
 
     // Keeps every paired tile's connected look true to `server`'s links from now on.
     void Watch(UDPServer& server);
-    // Marks each paired tile connected or not as the watched server has it now.
+    // Marks each paired tile connected or not as the watched server has it now, and points its
+    // link badge at the module's link.
     void RefreshConnections();
 
     ModuleItem* moduleSelect() const { return _moduleSelect.Get(); }

@@ -66,7 +66,10 @@ void VirtualModule::OnPeerDisconnected(LinkPeer&, const DisconnectInfo& info) {
     Say(Name(_index) + "desconectado (" + std::string(ReasonName(info.reason)) + ")");
 }
 
-void VirtualModule::OnNetworkReceive(LinkPeer&, LinkReader& reader, DeliveryMethod, double) {
+void VirtualModule::OnNetworkReceive(LinkPeer&, LinkReader& reader, DeliveryMethod,
+                                     double receivedAt) {
+    // The module shows a message as it arrives, not when its loop next comes round.
+    _messageAt = receivedAt;
     std::uint64_t word = 0;
     if (reader.TryGetULong(word))
         OnMessage(static_cast<NetCode>(LinkMessage::CodeOf(word)), LinkMessage::PayloadOf(word));
@@ -105,7 +108,7 @@ void VirtualModule::HandleMessage(NetCode code, std::uint64_t payload) {
                 _restColor = _color;
             if (color != _color || _colorChangedAt < 0) {
                 _color = color;
-                _colorChangedAt = _now;
+                _colorChangedAt = _messageAt;
             }
             _tintedSinceArmed = true;
             break;
@@ -140,7 +143,7 @@ void VirtualModule::Arm(NetCode code) {
     _armed = true;
     _tintedSinceArmed = false;
     _armedWith = code;
-    _armedAt = _now;
+    _armedAt = _messageAt;
     ++_armSerial;
 }
 

@@ -77,6 +77,7 @@ class VirtualModule final : public LinkListener {
     std::unique_ptr<LinkEndpoint> _endpoint;
     Ref<LinkPeer> _hub;
     double _now = 0;
+    double _messageAt = 0;  // when the message being handled crossed the module's socket
     double _reconnectAt = -1;
 
     bool _armed = false;

@@ -28,8 +28,16 @@ bool VirtualModules::Start() {
 }
 
 void VirtualModules::Pump(double now) {
+    Poll(now);
+    Play(now);
+}
+
+void VirtualModules::Poll(double now) {
     for (auto& m : _modules)
         m->Pump(now);
+}
+
+void VirtualModules::Play(double now) {
     _player.Pump(now, _modules);
     if (_rival)
         _rival->Pump(now, _modules);

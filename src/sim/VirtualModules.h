@@ -33,7 +33,13 @@ class VirtualModules {
 
     // Opens every module's socket; false if one could not.
     bool Start();
+    // Poll, then Play, at one time: for owners that step time in frames.
     void Pump(double now);
+    // Handles every module's link and whatever is due at `now`.
+    void Poll(double now);
+    // The player acts at `now`. A thread with a real clock reads it again for this, so a touch
+    // is stamped when it is made, not before the modules' links were handled.
+    void Play(double now);
 
     const std::vector<std::unique_ptr<VirtualModule>>& Modules() const { return _modules; }
     VirtualModule& Module(int index) const { return *_modules.at(static_cast<std::size_t>(index)); }

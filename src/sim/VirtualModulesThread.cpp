@@ -27,7 +27,8 @@ void VirtualModulesThread::Stop() {
 
 void VirtualModulesThread::Run() {
     while (!_stop) {
-        _modules->Pump(_clock.Now());
+        _modules->Poll(_clock.Now());
+        _modules->Play(_clock.Now());
         // A hardware module reacts within microseconds; a coarse pump would blur the times.
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

@@ -15,6 +15,7 @@
 #include "platform/ui/UiTree.h"
 #include "screens/ConfirmPanel.h"
 #include "screens/HubScreen.h"
+#include "setup/LinkBadge.h"
 #include "support/LinkSettings.h"
 #include "support/NetworkTest.h"
 
@@ -182,6 +183,54 @@ TEST_P(HubLayoutWindowTest, EveryPanelIsReadableAndTheSavedFilesAreNotCovered) {
         ->Ask("Los resultados no se han compartido y se perderán. ¿Volver a los ajustes?", "Volver",
               [] {});
     ExpectReadable("confirmation");
+}
+
+// A module's link as the test sets it.
+struct FixedLinkPeer final : LinkPeer {
+    LinkHealth health;
+    int Id() const override { return 1; }
+    NetAddress Address() const override { return {}; }
+    bool IsConnected() const override { return true; }
+    std::uint64_t Send(std::span<const std::uint8_t>) override { return 0; }
+    std::optional<double> SentAt(std::uint64_t) const override { return std::nullopt; }
+    int RoundTripTime() const override { return health.roundTripMs; }
+    LinkHealth Health() const override { return health; }
+};
+
+// Sixteen board tiles, every other one on a slow, lossy link with the widest figures a strap
+// shows: every strap is readable, keeps its figures inside itself and clear of its neighbours'.
+TEST_P(HubLayoutWindowTest, SixteenBoardTilesKeepTheirLinkStrapsReadableAndApart) {
+    hub.count->text = "16";
+    hub.pairing->CreateModulesItems(*hub.count);
+    hub.pairing->Next();
+    ASSERT_EQ(hub.board->modulesItems().size(), 16u);
+    FixedLinkPeer fast, slow;
+    fast.health = {3, 8, 9, 1, 0};
+    slow.health = {40, 120, 180, 30, 0.12};
+    std::vector<Ref<LinkBadge>> badges;
+    for (std::size_t p = 0; p < 16; ++p) {
+        Ref<LinkBadge> badge = hub.board->modulesItems()[p]->linkBadge;
+        ASSERT_TRUE(badge) << p;
+        badge->Watch(Ref<LinkPeer>(p % 2 ? static_cast<LinkPeer&>(slow) : fast));
+        badges.push_back(badge);
+    }
+    ExpectReadable("board, sixteen modules with their links");
+
+    std::vector<Rect> texts;
+    for (std::size_t p = 0; p < 16; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(badges[p]->marked(), p % 2 == 1);
+        const WidgetRenderer::DrawnText* drawn = Drawn(badges[p]->label->GetObject());
+        ASSERT_NE(drawn, nullptr);
+        const Rect strap = ScreenRect(badges[p]->GetObject());
+        EXPECT_GE(drawn->box.x, strap.x - 0.5f);
+        EXPECT_LE(drawn->box.x + drawn->box.width, strap.x + strap.width + 0.5f);
+        for (const Rect& other : texts) {
+            const Rect overlap = drawn->box.Intersect(other);
+            EXPECT_TRUE(overlap.width <= 0 || overlap.height <= 0);
+        }
+        texts.push_back(drawn->box);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HubLayoutWindowTest,

@@ -18,6 +18,7 @@
 #include "screens/HubFlow.h"
 #include "screens/HubScreen.h"
 #include "services/UIUtils.h"
+#include "setup/LinkBadge.h"
 #include "setup/SetupFixture.h"
 #include "support/BareModule.h"
 #include "support/LinkRecorder.h"
@@ -333,6 +334,45 @@ TEST_F(HubScreenTest, VolverGoesOnePanelBackAndAsksBeforeAnythingIsLost) {
     Click(*confirm.yesButton);
     Step();
     EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
+}
+
+// Each board tile shows its module's link on a strap: the round trip and the loss, read again
+// every half second, marked once the round trip passes the limit, and gone with the module.
+TEST_F(HubScreenTest, BoardTilesShowTheirModulesLinkAndMarkASlowOne) {
+    Connect(2);
+    Type("2");
+    Pair(0);
+    Pair(1);
+    Click(ButtonAt("Emparejamiento/Siguiente"));
+    ASSERT_TRUE(Shown(*hub.board));
+    ASSERT_EQ(hub.board->modulesItems().size(), 2u);
+    auto badge = [&](int p) -> LinkBadge& { return *hub.board->modulesItems()[p]->linkBadge; };
+    for (int p : {0, 1}) {
+        ASSERT_TRUE(Shown(badge(p))) << p;
+        EXPECT_EQ(badge(p).label->text, "0 ms · 0 %");
+        EXPECT_FALSE(badge(p).marked());
+    }
+    const Color plain = badge(0).strap->color;
+
+    // The link slows down: the straps follow at their next reading, not in between.
+    network.SetLatency(0.015);
+    Step(LinkBadge::RefreshPeriod / 2);
+    EXPECT_EQ(badge(0).label->text, "0 ms · 0 %");
+    Step(LinkBadge::RefreshPeriod / 2);
+    for (int p : {0, 1}) {
+        EXPECT_EQ(badge(p).label->text, "30 ms · 0 %") << p;
+        EXPECT_TRUE(badge(p).marked()) << p;
+        EXPECT_TRUE(badge(p).label->bold) << p;
+        EXPECT_NE(badge(p).strap->color, plain) << p;
+    }
+
+    // Module 2 goes: its strap gives way to the disconnected mark; module 1's stays.
+    network.SetLatency(0);
+    modules.erase(modules.begin() + 1);
+    ASSERT_TRUE(PumpUntil([&] { return hub.server->clients().Count() == 1; }, 8000));
+    EXPECT_FALSE(Shown(badge(1)));
+    EXPECT_TRUE(hub.board->modulesItems()[1]->disconnectedMark->ActiveInHierarchy());
+    EXPECT_TRUE(Shown(badge(0)));
 }
 
 // Opened while another program holds the link's port, the pairing panel says so, and keeps

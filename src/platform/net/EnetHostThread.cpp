@@ -115,7 +115,8 @@ EnetHostThread::EnetHostThread(_ENetHost* host, const Clock& clock)
     : _clock(clock),
       _host(host),
       _port(host->address.port),
-      _wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+      _wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      _arrival(static_cast<int>(host->socket), clock) {}
 
 EnetHostThread::~EnetHostThread() {
     Close(0);
@@ -332,8 +333,12 @@ void EnetHostThread::OnEnetEvent(_ENetEvent& event) {
             if (it != _connections.end()) {
                 if (event.channelID == P::ControlChannel)
                     _gate.KeyArrived(id);
-                Event out = MakeEvent(Event::Type::Received, now, id, it->second.incoming,
-                                      FromEnet(event.peer->address));
+                // The packet came in the peer's last datagram or an earlier one: no later than
+                // that datagram's arrival.
+                const double arrivedAt = it->second.arrivedAt;
+                Event out = MakeEvent(Event::Type::Received,
+                                      arrivedAt >= 0 ? std::min(arrivedAt, now) : now, id,
+                                      it->second.incoming, FromEnet(event.peer->address));
                 out.channel = event.channelID;
                 out.reliable = (packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
                 out.bytes.assign(packet->data, packet->data + packet->dataLength);
@@ -483,7 +488,18 @@ int EnetHostThread::Intercept(_ENetHost* host, _ENetEvent*) {
     EnetHostThread* self = t_host;
     if (!self || self->_host.get() != host)
         return 0;
+    self->NoteArrival();
     return self->OnDatagram();
+}
+
+void EnetHostThread::NoteArrival() {
+    const ENetAddress& from = _host->receivedAddress;
+    for (auto& [id, c] : _connections) {
+        if (c.raw->address.host == from.host && c.raw->address.port == from.port) {
+            c.arrivedAt = _arrival.LastDatagram();
+            return;
+        }
+    }
 }
 
 int EnetHostThread::OnDatagram() {
@@ -521,7 +537,8 @@ int EnetHostThread::OnDatagram() {
             return 1;
         }
     }
-    Event event = MakeEvent(Event::Type::Unconnected, _clock.Now(), 0, false, from, result.kind);
+    Event event =
+        MakeEvent(Event::Type::Unconnected, _arrival.LastDatagram(), 0, false, from, result.kind);
     event.bytes.assign(result.data.begin(), result.data.end());
     Push(std::move(event));
     return 1;

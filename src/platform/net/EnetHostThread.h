@@ -19,6 +19,7 @@
 #include "platform/net/HostEvent.h"
 #include "platform/net/NetAddress.h"
 #include "platform/net/PeerTelemetry.h"
+#include "platform/net/SocketArrival.h"
 
 struct _ENetHost;
 struct _ENetEvent;
@@ -97,6 +98,7 @@ class EnetHostThread {
         bool incoming = false;
         std::string key;  // outgoing: presented as soon as ENet connects
         std::shared_ptr<PeerTelemetry> telemetry;
+        double arrivedAt = -1;  // when the kernel queued the last datagram from the peer
     };
     struct HostDeleter {
         void operator()(_ENetHost* host) const;
@@ -111,6 +113,7 @@ class EnetHostThread {
     Connection* Find(int connection);
     void OnEnetEvent(_ENetEvent& event);
     void OnConnect(_ENetPeer* raw, std::uint32_t data);
+    void NoteArrival();
     void Forget(int connection);
     void CheckGate();
     void SampleHealth();
@@ -124,6 +127,7 @@ class EnetHostThread {
     std::unique_ptr<_ENetHost, HostDeleter> _host;
     int _port = 0;
     int _wake = -1;  // an eventfd: it is time to close
+    SocketArrival _arrival;
     std::atomic<int> _lastConnection{0};
     std::atomic<bool> _discoveryEnabled{false};
     std::atomic<std::uint32_t> _pingInterval{0};
