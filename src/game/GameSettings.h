@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/TouchJudge.h"
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
 #include "records/GameMode.h"
 
 namespace Brellix {

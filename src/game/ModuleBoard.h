@@ -10,7 +10,7 @@
 #include "link/NetCode.h"
 #include "link/UDPServer.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
 #include "setup/ModuleItem.h"
 #include "setup/SandboxModules.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/ModuleLight.h"
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
 #include "services/RandomRange.h"
 
 namespace Brellix {

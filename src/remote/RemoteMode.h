@@ -7,10 +7,10 @@
 
 #include "link/NetCode.h"
 #include "link/UDPClient.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/AudioClip.h"
-#include "platform/ui/AudioSource.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "remote/RemoteButton.h"

@@ -6,7 +6,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
 #include "results/ReactionTimeSeries.h"
 #include "results/ResultRow.h"
 

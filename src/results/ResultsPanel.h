@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/engine/ObjectTemplate.h"
-#include "platform/ui/Rect.h"
+#include "platform/geometry/Rect.h"
 
 namespace Brellix {
 

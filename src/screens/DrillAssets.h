@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/AudioClip.h"
+#include "platform/audio/AudioClip.h"
 #include "singleplayer/SinglePlayerModePictures.h"
 
 namespace Brellix {

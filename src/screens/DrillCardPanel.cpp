@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/ui/AudioSource.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/UiFactory.h"
 #include "screens/AppLook.h"
 #include "screens/DrillAssets.h"

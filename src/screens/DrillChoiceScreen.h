@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/ui/Rect.h"
+#include "platform/geometry/Rect.h"
 #include "screens/DrillKind.h"
 
 namespace Brellix {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
 #include "singleplayer/SinglePlayerMode.h"
 #include "singleplayer/SinglePlayerModeColors.h"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
 #include "screens/AppLook.h"
 
 namespace Brellix {

@@ -2,8 +2,8 @@
 
 #include "link/UDPServer.h"
 #include "platform/engine/Ref.h"
+#include "platform/geometry/Rect.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/Rect.h"
 #include "platform/ui/Toggle.h"
 #include "screens/HubFlow.h"
 #include "screens/HubGamePanel.h"

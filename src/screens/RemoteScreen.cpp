@@ -6,9 +6,9 @@
 
 #include "link/Config.h"
 #include "link/UDPClient.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Scene.h"
 #include "platform/log/Log.h"
-#include "platform/ui/AudioSource.h"
 #include "platform/ui/UiFactory.h"
 #include "remote/RemoteButton.h"
 #include "remote/RemoteMode.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/Rect.h"
+#include "platform/geometry/Rect.h"
 
 namespace Brellix {
 

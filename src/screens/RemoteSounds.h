@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/ui/AudioClip.h"
+#include "platform/audio/AudioClip.h"
 
 namespace Brellix {
 

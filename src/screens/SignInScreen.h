@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/ui/Rect.h"
+#include "platform/geometry/Rect.h"
 
 namespace Brellix {
 

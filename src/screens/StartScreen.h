@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Rect.h"
+#include "platform/geometry/Rect.h"
 
 namespace Brellix {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/desktop/SdlEvents.h"
-#include "platform/ui/Vector2.h"
+#include "platform/geometry/Vector2.h"
 
 namespace Brellix {
 

@@ -4,7 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 

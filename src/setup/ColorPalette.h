@@ -5,7 +5,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
 #include "setup/ColorItem.h"
 
 namespace Brellix {

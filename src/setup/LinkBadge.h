@@ -5,7 +5,7 @@
 #include "link/LinkPeer.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 

@@ -7,7 +7,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "setup/LinkBadge.h"

@@ -10,11 +10,11 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
+#include "platform/geometry/Vector2.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/Vector2.h"
 
 namespace Brellix {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/AudioClip.h"
-#include "platform/ui/AudioSource.h"
+#include "platform/geometry/Color.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "singleplayer/CardDraw.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/desktop/Png.h"
-#include "platform/ui/Vector2.h"
+#include "platform/geometry/Vector2.h"
 
 extern char** environ;
 

@@ -5,13 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/audio/RecordingAudioPlayer.h"
 #include "platform/engine/EngineFixture.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Outline.h"
-#include "platform/ui/RecordingAudioPlayer.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiTree.h"

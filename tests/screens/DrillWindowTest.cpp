@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/HeadlessWindow.h"
 #include "platform/desktop/Png.h"
 #include "platform/desktop/SdlKeyboard.h"
 #include "platform/engine/EngineFixture.h"
 #include "platform/input/Input.h"
-#include "platform/ui/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Outline.h"

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/AudioClip.h"
-#include "platform/ui/AudioPlayer.h"
-#include "platform/ui/AudioSource.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/RecordingAudioPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RecordingAudioPlayer.h"
 #include "platform/ui/Text.h"
 #include "singleplayer/CardModeFixture.h"
 #include "singleplayer/FormRig.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio/AudioPlayer.h"
 #include "platform/desktop/DesktopShareSheet.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/FrameCapture.h"
@@ -13,7 +14,6 @@
 #include "platform/desktop/SdlEvents.h"
 #include "platform/desktop/WidgetRenderer.h"
 #include "platform/desktop/Window.h"
-#include "platform/ui/AudioPlayer.h"
 #include "platform/ui/DrawnLayout.h"
 #include "platform/ui/EventSystem.h"
 

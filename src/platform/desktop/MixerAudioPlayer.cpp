@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/log/Log.h"
-#include "platform/ui/AudioClip.h"
 
 namespace Brellix {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/ui/AudioPlayer.h"
+#include "platform/audio/AudioPlayer.h"
 
 struct Mix_Chunk;
 

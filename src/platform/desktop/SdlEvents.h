@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/engine/Clock.h"
-#include "platform/ui/Vector2.h"
+#include "platform/geometry/Vector2.h"
 
 union SDL_Event;
 struct ImGuiIO;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Ref.h"
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiTree.h"
 

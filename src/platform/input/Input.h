@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/geometry/Vector2.h"
 #include "platform/input/KeyCode.h"
-#include "platform/ui/Vector2.h"
 
 namespace Brellix {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/engine/Component.h"
-#include "platform/ui/Vector2.h"
+#include "platform/geometry/Vector2.h"
 
 namespace Brellix {
 

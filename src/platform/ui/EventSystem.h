@@ -6,8 +6,8 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/geometry/Vector2.h"
 #include "platform/ui/UiTree.h"
-#include "platform/ui/Vector2.h"
 
 namespace Brellix {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
 
 namespace Brellix {
 

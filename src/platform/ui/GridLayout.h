@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/ui/Vector2.h"
+#include "platform/geometry/Vector2.h"
 
 namespace Brellix {
 

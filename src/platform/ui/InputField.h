@@ -5,7 +5,7 @@
 
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
 #include "platform/ui/Selectable.h"
 
 namespace Brellix {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Vector2.h"
+#include "platform/geometry/Color.h"
+#include "platform/geometry/Vector2.h"
 
 namespace Brellix {
 

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "platform/engine/Component.h"
-#include "platform/ui/Rect.h"
-#include "platform/ui/Vector2.h"
+#include "platform/geometry/Rect.h"
+#include "platform/geometry/Vector2.h"
 
 namespace Brellix {
 

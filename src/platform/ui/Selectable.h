@@ -2,7 +2,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
 #include "platform/ui/Graphic.h"
 
 namespace Brellix {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/ui/Rect.h"
-#include "platform/ui/Vector2.h"
+#include "platform/geometry/Rect.h"
+#include "platform/geometry/Vector2.h"
 
 namespace Brellix {
 

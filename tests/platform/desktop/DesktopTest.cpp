@@ -7,15 +7,15 @@
 #include <string>
 #include <thread>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SilentWav.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/HeadlessWindow.h"
 #include "platform/desktop/Png.h"
 #include "platform/desktop/SdlKeyboard.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/ui/AudioSource.h"
 #include "platform/ui/Presentation.h"
-#include "platform/ui/SilentWav.h"
 #include "platform/ui/UiFactory.h"
 
 namespace Brellix {

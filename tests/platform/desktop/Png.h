@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/ui/Color.h"
+#include "platform/geometry/Color.h"
 
 namespace Brellix::Testing {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioPlayer.h"
 #include "platform/engine/Component.h"
-#include "platform/ui/AudioClip.h"
-#include "platform/ui/AudioPlayer.h"
 
 namespace Brellix {
 

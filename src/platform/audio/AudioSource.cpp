@@ -1,4 +1,4 @@
-#include "platform/ui/AudioSource.h"
+#include "platform/audio/AudioSource.h"
 
 namespace Brellix {
 

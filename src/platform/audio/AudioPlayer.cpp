@@ -1,4 +1,4 @@
-#include "platform/ui/AudioPlayer.h"
+#include "platform/audio/AudioPlayer.h"
 
 namespace Brellix {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/RecordingAudioPlayer.h"
+#include "platform/audio/SilentWav.h"
 #include "platform/engine/EngineFixture.h"
 #include "platform/log/Log.h"
-#include "platform/ui/AudioSource.h"
-#include "platform/ui/RecordingAudioPlayer.h"
-#include "platform/ui/SilentWav.h"
 
 namespace Brellix {
 namespace {

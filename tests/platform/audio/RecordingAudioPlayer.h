@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/AudioClip.h"
-#include "platform/ui/AudioPlayer.h"
-#include "platform/ui/SilentWav.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/audio/SilentWav.h"
 
 namespace Brellix::Testing {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/Vector2.h"
+#include "platform/geometry/Vector2.h"
 
 namespace Brellix {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/AudioClip.h"
+#include "platform/audio/AudioClip.h"
 
 #include <cstring>
 #include <filesystem>
