@@ -181,19 +181,7 @@ void GameManager::LightAndArm(const SequenceDealer::Deal& deal) {
 }
 
 void GameManager::AllOutGame() {
-    const std::vector<int> tiles = Dealable();
-    if (tiles.empty())
-        return;
-    std::vector<TouchJudge::Target> targets;
-    for (int k : tiles) {
-        _board.Light(k, _dealer.palette.go);
-        const LinkPeer* p = _board.PeerOf(k).Get();
-        targets.push_back({k, p ? p->Id() : -1, FrameTime()});
-    }
-    _board.Arm(tiles);
-    _allOut.SetRules(_judge.GetRules());
-    _allOut.Arm(targets, _allOutSets + 1);
-    ArmTimeOut();
+    _allOut.Deal(Dealable(), _judge.GetRules(), FrameTime());
 }
 
 void GameManager::RandomFocoGame() {
@@ -202,24 +190,12 @@ void GameManager::RandomFocoGame() {
         LightAndArm(deal);
 }
 
-void GameManager::AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch) {
-    if (const std::uint64_t armed = _board.ArmSend(peer))
-        touch.armSentAt = peer.SentAt(armed);
-    AllOutJudge::Verdict v = _allOut.OnTouch(touch);
-    if (!v.record)
-        return;  // a module already dark
-    Record(*v.record);
-    if (v.feedback)
-        SendCorrectTouch(peer, *v.feedback);
-    SendTint(v.record->nro, false);  // a touched module goes dark
-    ShowSequences();
-    if (v.setEnded)
-        EndAllOutSet();
+RoundHooks GameManager::Hooks() {
+    return {[this](Secuencia s) { Record(s); }, [this] { ShowSequences(); },
+            [this] { ArmTimeOut(); }, [this] { EndRound(); }};
 }
 
-void GameManager::EndAllOutSet() {
-    ++_allOutSets;
-    _allOut.Clear();
+void GameManager::EndRound() {
     Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
     SendAllTintFalse();
     ShowSequences();
@@ -350,7 +326,7 @@ int GameManager::SequencesDone() const {
         return _memory.RoundsEnded();
     if (gameMode == GameMode::Duelo)
         return _duels;
-    return gameMode == GameMode::Todos ? _allOutSets : static_cast<int>(_secuencias.size());
+    return gameMode == GameMode::Todos ? _allOut.SetsEnded() : static_cast<int>(_secuencias.size());
 }
 
 template <class Send>
@@ -397,11 +373,7 @@ void GameManager::TimeOutReceiveData() {
 
 void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut) {
     if (timeOut && gameMode == GameMode::Todos) {
-        if (!_allOut.Pending())
-            return;
-        for (const Secuencia& s : _allOut.OnTimeOut())
-            Record(s);
-        EndAllOutSet();
+        _allOut.OnTimeOut();
     } else if (timeOut && gameMode == GameMode::Memoria) {
         ApplyMemory(_memory.OnTimeOut(FrameTime()), nullptr);
     } else if (timeOut && gameMode == GameMode::Duelo) {
@@ -435,7 +407,7 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
     if (const std::uint64_t lit = _board.LitSend(peer))
         touch.litSentAt = peer.SentAt(lit);
     if (gameMode == GameMode::Todos)
-        return AllOutTouch(peer, touch);
+        return _allOut.OnTouch(peer, touch);
     if (const UDPServer* hub = server.Get(); hub && hub->Manager())
         touch.stampResolutionMs = hub->Manager()->StampResolution() * 1000;
     if (gameMode == GameMode::Memoria)
@@ -705,7 +677,7 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
             DuelGame();
         } else if (gameMode == GameMode::Todos) {
             _dealer.palette.go = settings.onColors.front();
-            _allOutSets = 0;
+            _allOut.Reset();
             SetModulesColors({settings.onColors.front()}, settings.offColor, false);
             AllOutGame();
         } else {
@@ -731,7 +703,7 @@ void GameManager::ReiniciarJuego() {
         return;  // no game was ever started: there is nothing to play again
     StopSequences();
     _secuencias.clear();
-    _allOutSets = 0;
+    _allOut.Reset();
     _memory.Reset();
     _duels = 0;
     if (Text* text = sequenceText.Get())

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/AllOutJudge.h"
+#include "game/AllOutRounds.h"
 #include "game/DuelJudge.h"
 #include "game/GameClock.h"
 #include "game/GameSettings.h"
@@ -169,9 +169,11 @@ class GameManager : public Component {
     std::vector<int> Dealable() const;
     // Lights the deal's modules, puts the others out, and arms every module for its target.
     void LightAndArm(const SequenceDealer::Deal& deal);
-    // All-out: a touch on one of the set's modules, and the set's end.
-    void AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch);
-    void EndAllOutSet();
+    // A round of several modules is over: its time-out stopped, every module at rest, the trail
+    // shown, the next round scheduled.
+    void EndRound();
+    // What every round of several modules asks of the game.
+    RoundHooks Hooks();
     // Memory: every module armed for the expected step; a touch in the recall; a verdict done.
     void ArmMemoryStep();
     void MemoryTouch(LinkPeer& peer, TouchJudge::Touch touch);
@@ -207,9 +209,7 @@ class GameManager : public Component {
     std::uint64_t _armSend = 0;
     TouchJudge _judge;
     bool _pendingNoGo = false;  // go/no-go: the pending target is lit in the no-go colour
-    // All-out: the set's judge and how many sets have ended.
-    AllOutJudge _allOut;
-    int _allOutSets = 0;
+    AllOutRounds _allOut{_board, _dealer, Hooks()};
     // Duel: its judge, how many duels have ended, and the players' names.
     DuelJudge _duel;
     int _duels = 0;
