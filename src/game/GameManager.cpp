@@ -203,56 +203,7 @@ void GameManager::EndRound() {
 }
 
 void GameManager::DuelGame() {
-    const std::vector<SequenceDealer::Lit> lit = _dealer.Duel(Dealable(), _duels + 1);
-    if (lit.empty())
-        return;
-    _board.Show(lit);
-    // Only the lit modules are armed: a dark one has no touch to report.
-    std::vector<int> armed;
-    std::vector<DuelJudge::Light> lights;
-    for (const SequenceDealer::Lit& light : lit) {
-        armed.push_back(light.module);
-        const LinkPeer* p = _board.PeerOf(light.module).Get();
-        lights.push_back({light.player, {light.module, p ? p->Id() : -1, FrameTime()}});
-    }
-    _board.Arm(armed);
-    _duel.SetRules(_judge.GetRules());
-    _duel.Arm(lights, _duels + 1);
-    ArmTimeOut();
-}
-
-void GameManager::DuelTouch(LinkPeer& peer, TouchJudge::Touch touch) {
-    if (const std::uint64_t armed = _board.ArmSend(peer))
-        touch.armSentAt = peer.SentAt(armed);
-    DuelJudge::Verdict v = _duel.OnTouch(touch);
-    if (!v.record)
-        return;  // a dark module
-    Record(*v.record);
-    if (v.feedback)
-        SendCorrectTouch(peer, *v.feedback);
-    SendTint(v.record->nro, false);  // a touched module goes dark
-    ShowSequences();
-    if (v.duelEnded)
-        EndDuel();
-}
-
-void GameManager::DuelModuleLost(int number) {
-    DuelJudge::Verdict v = _duel.OnModuleLost(number);
-    if (!v.record)
-        return;
-    Record(*v.record);
-    ShowSequences();
-    if (v.duelEnded)
-        EndDuel();
-}
-
-void GameManager::EndDuel() {
-    ++_duels;
-    _duel.Clear();
-    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
-    SendAllTintFalse();
-    ShowSequences();
-    PostReceiveData();
+    _duel.Deal(Dealable(), _judge.GetRules(), FrameTime());
 }
 
 void GameManager::MemoryRound() {
@@ -325,7 +276,7 @@ int GameManager::SequencesDone() const {
     if (gameMode == GameMode::Memoria)
         return _memory.RoundsEnded();
     if (gameMode == GameMode::Duelo)
-        return _duels;
+        return _duel.DuelsEnded();
     return gameMode == GameMode::Todos ? _allOut.SetsEnded() : static_cast<int>(_secuencias.size());
 }
 
@@ -377,11 +328,7 @@ void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut) 
     } else if (timeOut && gameMode == GameMode::Memoria) {
         ApplyMemory(_memory.OnTimeOut(FrameTime()), nullptr);
     } else if (timeOut && gameMode == GameMode::Duelo) {
-        if (!_duel.Pending())
-            return;
-        for (const Secuencia& s : _duel.OnTimeOut())
-            Record(s);
-        EndDuel();
+        _duel.OnTimeOut();
     } else if (timeOut) {
         Apply(ByModeRule(_judge.OnTimeOut()), nullptr);
     } else if (peer)
@@ -413,7 +360,7 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
     if (gameMode == GameMode::Memoria)
         return MemoryTouch(peer, touch);
     if (gameMode == GameMode::Duelo)
-        return DuelTouch(peer, touch);
+        return _duel.OnTouch(peer, touch);
     if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
         touch.armSentAt = target->SentAt(_armSend);
     Apply(ByModeRule(_judge.OnTouch(touch)), &peer);
@@ -466,7 +413,7 @@ void GameManager::OnModuleLost(const NetAddress& address) {
         EndSequence();
     }
     if (gameMode == GameMode::Duelo)
-        DuelModuleLost(number);
+        _duel.OnModuleLost(number);
     if (_board.ConnectedTiles().empty() && !_paused) {
         _paused = true;
         Log::Warning(AllLost);
@@ -672,7 +619,7 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
         } else if (gameMode == GameMode::Duelo) {
             _dealer.palette.players = settings.playerColors;
             _players = settings.players;
-            _duels = 0;
+            _duel.Reset();
             SetModulesColors({settings.playerColors[0]}, settings.offColor, false);
             DuelGame();
         } else if (gameMode == GameMode::Todos) {
@@ -705,7 +652,7 @@ void GameManager::ReiniciarJuego() {
     _secuencias.clear();
     _allOut.Reset();
     _memory.Reset();
-    _duels = 0;
+    _duel.Reset();
     if (Text* text = sequenceText.Get())
         text->text.clear();
     if (Text* text = timeText.Get())

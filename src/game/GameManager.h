@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/AllOutRounds.h"
-#include "game/DuelJudge.h"
+#include "game/DuelRounds.h"
 #include "game/GameClock.h"
 #include "game/GameSettings.h"
 #include "game/MemoryJudge.h"
@@ -178,10 +178,6 @@ class GameManager : public Component {
     void ArmMemoryStep();
     void MemoryTouch(LinkPeer& peer, TouchJudge::Touch touch);
     void ApplyMemory(const MemoryJudge::Verdict& verdict, LinkPeer* peer);
-    // Duel: a touch on one of its lit modules, one of them dropping, and the duel's end.
-    void DuelTouch(LinkPeer& peer, TouchJudge::Touch touch);
-    void DuelModuleLost(int number);
-    void EndDuel();
     // What the game's count ends on: sequences, or sets for an all-out game, or memory rounds,
     // or duels.
     int SequencesDone() const;
@@ -210,10 +206,8 @@ class GameManager : public Component {
     TouchJudge _judge;
     bool _pendingNoGo = false;  // go/no-go: the pending target is lit in the no-go colour
     AllOutRounds _allOut{_board, _dealer, Hooks()};
-    // Duel: its judge, how many duels have ended, and the players' names.
-    DuelJudge _duel;
-    int _duels = 0;
-    std::array<std::string, 2> _players;
+    DuelRounds _duel{_board, _dealer, Hooks()};
+    std::array<std::string, 2> _players;  // a duel's athletes
     // Memory: the rounds' judge, how long a lighting of the show lasts and the module lit in it
     // now (0: none).
     MemoryJudge _memory;
