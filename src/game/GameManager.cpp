@@ -18,9 +18,6 @@ namespace {
 // More tiles than symbols: such a sequence cannot give every module its own.
 constexpr int MaxLetterTiles = 25;
 constexpr int MaxNumberTiles = 99;
-// Memory: seconds every module stays dark between two lightings of the show, so one module
-// lit twice (not running) reads as two lightings.
-constexpr double ShowGap = 0.3;
 
 double FrameTime() {
     return Engine::Current().FrameTime();
@@ -207,69 +204,15 @@ void GameManager::DuelGame() {
 }
 
 void GameManager::MemoryRound() {
-    const std::vector<int> modules = Dealable();
-    if (modules.empty())
-        return;
-    std::vector<MemoryJudge::Step> sequence;
-    for (int k : _dealer.Memory(modules, _memory.Length())) {
-        const LinkPeer* peer = _board.PeerOf(k).Get();
-        sequence.push_back({k, peer ? peer->Id() : -1});
-    }
-    _memory.Begin(std::move(sequence));
-    MemoryShowNext();
+    _memory.Deal(Dealable());
 }
 
 void GameManager::MemoryShowNext() {
-    if (std::optional<int> k = _memory.NextShown()) {
-        _memoryLit = *k;
-        _board.Light(*k, _dealer.palette.go);
-        Timer::In(_showTime, Callback::Of<&GameManager::MemoryShowOff>(this));
-    } else if (_memory.phase() == MemoryJudge::Phase::Showing) {
-        _memory.StartRecall(FrameTime());
-        ArmMemoryStep();
-    }
+    _memory.ShowNext();
 }
 
 void GameManager::MemoryShowOff() {
-    if (_memoryLit > 0)
-        _board.PutOut(_memoryLit);
-    _memoryLit = 0;
-    Timer::In(ShowGap, Callback::Of<&GameManager::MemoryShowNext>(this));
-}
-
-void GameManager::ArmMemoryStep() {
-    // Any module may be touched, and a module is armed for one touch: all of them, every step.
-    _board.Arm(_board.ConnectedTiles());
-    ArmTimeOut();
-}
-
-void GameManager::MemoryTouch(LinkPeer& peer, TouchJudge::Touch touch) {
-    // A step is timed from its arming: the module's light in the show came long before it.
-    touch.litSentAt.reset();
-    if (const std::uint64_t armed = _board.ArmSend(peer))
-        touch.armSentAt = peer.SentAt(armed);
-    ApplyMemory(_memory.OnTouch(touch), &peer);
-}
-
-void GameManager::ApplyMemory(const MemoryJudge::Verdict& verdict, LinkPeer* peer) {
-    using Outcome = MemoryJudge::Outcome;
-    if (verdict.outcome == Outcome::Ignored)
-        return;
-    Record(*verdict.record);
-    if (peer && verdict.feedback)
-        SendCorrectTouch(*peer, *verdict.feedback);
-    ShowSequences();
-    if (verdict.outcome == Outcome::Next) {
-        ArmMemoryStep();
-        return;
-    }
-    // The round is over, its show too if a dropout ended it there; the next one is scheduled.
-    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
-    Timer::StopIn(Callback::Of<&GameManager::MemoryShowNext>(this));
-    Timer::StopIn(Callback::Of<&GameManager::MemoryShowOff>(this));
-    _memoryLit = 0;
-    SendAllTintFalse();
-    PostReceiveData();
+    _memory.ShowOff();
 }
 
 int GameManager::SequencesDone() const {
@@ -326,7 +269,7 @@ void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut) 
     if (timeOut && gameMode == GameMode::Todos) {
         _allOut.OnTimeOut();
     } else if (timeOut && gameMode == GameMode::Memoria) {
-        ApplyMemory(_memory.OnTimeOut(FrameTime()), nullptr);
+        _memory.OnTimeOut(FrameTime());
     } else if (timeOut && gameMode == GameMode::Duelo) {
         _duel.OnTimeOut();
     } else if (timeOut) {
@@ -358,7 +301,7 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
     if (const UDPServer* hub = server.Get(); hub && hub->Manager())
         touch.stampResolutionMs = hub->Manager()->StampResolution() * 1000;
     if (gameMode == GameMode::Memoria)
-        return MemoryTouch(peer, touch);
+        return _memory.OnTouch(peer, touch);
     if (gameMode == GameMode::Duelo)
         return _duel.OnTouch(peer, touch);
     if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
@@ -405,7 +348,7 @@ void GameManager::OnModuleLost(const NetAddress& address) {
     if (!running())
         return;
     if (gameMode == GameMode::Memoria)
-        ApplyMemory(_memory.OnModuleLost(number), nullptr);
+        _memory.OnModuleLost(number);
     if (number == indexPending()) {
         // Not the athlete's miss: the target's module went away while lit.
         Secuencia dropped(number, -1, Secuencia::FailReason::Disconnected);
@@ -482,7 +425,6 @@ void GameManager::ClearPending() {
     _judge.Clear();
     _allOut.Clear();
     _memory.Clear();
-    _memoryLit = 0;
     _duel.Clear();
     _pendingNoGo = false;
     _peerPending = nullptr;
@@ -499,8 +441,7 @@ void GameManager::StopSequences() {
     Timer::StopIn(Callback::Of<&GameManager::AllOutGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::RandomFocoGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::MemoryRound>(this));
-    Timer::StopIn(Callback::Of<&GameManager::MemoryShowNext>(this));
-    Timer::StopIn(Callback::Of<&GameManager::MemoryShowOff>(this));
+    _memory.Stop();
     Timer::StopIn(Callback::Of<&GameManager::DuelGame>(this));
 }
 
@@ -611,8 +552,7 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
             RandomFocoGame();
         } else if (gameMode == GameMode::Memoria) {
             _dealer.palette.go = settings.onColors.front();
-            _showTime = settings.showTime;
-            _memory.SetRules(_judge.GetRules());
+            _memory.SetRules(_judge.GetRules(), settings.showTime);
             _memory.Reset();
             SetModulesColors({settings.onColors.front()}, settings.offColor, false);
             MemoryRound();

@@ -9,7 +9,7 @@
 #include "game/DuelRounds.h"
 #include "game/GameClock.h"
 #include "game/GameSettings.h"
-#include "game/MemoryJudge.h"
+#include "game/MemoryRounds.h"
 #include "game/ModuleBoard.h"
 #include "game/SequenceDealer.h"
 #include "game/TouchJudge.h"
@@ -129,7 +129,7 @@ class GameManager : public Component {
     int indexPending() const { return _judge.Pending() ? _judge.Pending()->index : -1; }
     // Whether a sequence is lit and waits for its touches.
     bool SequenceLit() const {
-        return _judge.Pending() || _allOut.Pending() || _memoryLit > 0 || _duel.Pending();
+        return _judge.Pending() || _allOut.Pending() || _memory.ShowLit() || _duel.Pending();
     }
     double pendingTime() const { return _judge.Pending() ? _judge.Pending()->litAt : -1; }
     const TouchJudge::Rules& judgeRules() const { return _judge.GetRules(); }
@@ -174,10 +174,6 @@ class GameManager : public Component {
     void EndRound();
     // What every round of several modules asks of the game.
     RoundHooks Hooks();
-    // Memory: every module armed for the expected step; a touch in the recall; a verdict done.
-    void ArmMemoryStep();
-    void MemoryTouch(LinkPeer& peer, TouchJudge::Touch touch);
-    void ApplyMemory(const MemoryJudge::Verdict& verdict, LinkPeer* peer);
     // What the game's count ends on: sequences, or sets for an all-out game, or memory rounds,
     // or duels.
     int SequencesDone() const;
@@ -208,11 +204,7 @@ class GameManager : public Component {
     AllOutRounds _allOut{_board, _dealer, Hooks()};
     DuelRounds _duel{_board, _dealer, Hooks()};
     std::array<std::string, 2> _players;  // a duel's athletes
-    // Memory: the rounds' judge, how long a lighting of the show lasts and the module lit in it
-    // now (0: none).
-    MemoryJudge _memory;
-    double _showTime = GameSettings::DefaultShowTime;
-    int _memoryLit = 0;
+    MemoryRounds _memory{_board, _dealer, Hooks()};
     RateLimitedLog _strangerLog;
     std::vector<Secuencia> _secuencias;
     std::string _targetSymbol;
