@@ -34,7 +34,8 @@ namespace Brellix {
 // The hub's game controller. It runs the chain of sequences of a game on the modules of the
 // board (ModuleBoard: tiles, their modules and their lighting) as its dealer draws them
 // (SequenceDealer), hands every touch report to its judge (TouchJudge, with the link's stamps of
-// the report and of the target's arming), keeps the game clock (GameClock), and hands the
+// the report and of the target's arming), leaves the modes of several lit modules to their rounds
+// (AllOutRounds, MemoryRounds, DuelRounds), keeps the game clock (GameClock), and hands the
 // recorded sequences over when the game ends. Only modules that hold a tile may touch, and only
 // while the game runs. The component's enabled flag is the game-running flag.
 //
