@@ -18,9 +18,6 @@ namespace {
 // More tiles than symbols: such a sequence cannot give every module its own.
 constexpr int MaxLetterTiles = 25;
 constexpr int MaxNumberTiles = 99;
-// Memory: seconds every module stays dark between two lightings of the show, so one module
-// lit twice (not running) reads as two lightings.
-constexpr double ShowGap = 0.3;
 
 double FrameTime() {
     return Engine::Current().FrameTime();
@@ -181,19 +178,7 @@ void GameManager::LightAndArm(const SequenceDealer::Deal& deal) {
 }
 
 void GameManager::AllOutGame() {
-    const std::vector<int> tiles = Dealable();
-    if (tiles.empty())
-        return;
-    std::vector<TouchJudge::Target> targets;
-    for (int k : tiles) {
-        _board.Light(k, _dealer.palette.go);
-        const LinkPeer* p = _board.PeerOf(k).Get();
-        targets.push_back({k, p ? p->Id() : -1, FrameTime()});
-    }
-    _board.Arm(tiles);
-    _allOut.SetRules(_judge.GetRules());
-    _allOut.Arm(targets, _allOutSets + 1);
-    ArmTimeOut();
+    _allOut.Deal(Dealable(), _judge.GetRules(), FrameTime());
 }
 
 void GameManager::RandomFocoGame() {
@@ -202,24 +187,12 @@ void GameManager::RandomFocoGame() {
         LightAndArm(deal);
 }
 
-void GameManager::AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch) {
-    if (const std::uint64_t armed = _board.ArmSend(peer))
-        touch.armSentAt = peer.SentAt(armed);
-    AllOutJudge::Verdict v = _allOut.OnTouch(touch);
-    if (!v.record)
-        return;  // a module already dark
-    Record(*v.record);
-    if (v.feedback)
-        SendCorrectTouch(peer, *v.feedback);
-    SendTint(v.record->nro, false);  // a touched module goes dark
-    ShowSequences();
-    if (v.setEnded)
-        EndAllOutSet();
+RoundHooks GameManager::Hooks() {
+    return {[this](Secuencia s) { Record(s); }, [this] { ShowSequences(); },
+            [this] { ArmTimeOut(); }, [this] { EndRound(); }};
 }
 
-void GameManager::EndAllOutSet() {
-    ++_allOutSets;
-    _allOut.Clear();
+void GameManager::EndRound() {
     Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
     SendAllTintFalse();
     ShowSequences();
@@ -227,130 +200,27 @@ void GameManager::EndAllOutSet() {
 }
 
 void GameManager::DuelGame() {
-    const std::vector<SequenceDealer::Lit> lit = _dealer.Duel(Dealable(), _duels + 1);
-    if (lit.empty())
-        return;
-    _board.Show(lit);
-    // Only the lit modules are armed: a dark one has no touch to report.
-    std::vector<int> armed;
-    std::vector<DuelJudge::Light> lights;
-    for (const SequenceDealer::Lit& light : lit) {
-        armed.push_back(light.module);
-        const LinkPeer* p = _board.PeerOf(light.module).Get();
-        lights.push_back({light.player, {light.module, p ? p->Id() : -1, FrameTime()}});
-    }
-    _board.Arm(armed);
-    _duel.SetRules(_judge.GetRules());
-    _duel.Arm(lights, _duels + 1);
-    ArmTimeOut();
-}
-
-void GameManager::DuelTouch(LinkPeer& peer, TouchJudge::Touch touch) {
-    if (const std::uint64_t armed = _board.ArmSend(peer))
-        touch.armSentAt = peer.SentAt(armed);
-    DuelJudge::Verdict v = _duel.OnTouch(touch);
-    if (!v.record)
-        return;  // a dark module
-    Record(*v.record);
-    if (v.feedback)
-        SendCorrectTouch(peer, *v.feedback);
-    SendTint(v.record->nro, false);  // a touched module goes dark
-    ShowSequences();
-    if (v.duelEnded)
-        EndDuel();
-}
-
-void GameManager::DuelModuleLost(int number) {
-    DuelJudge::Verdict v = _duel.OnModuleLost(number);
-    if (!v.record)
-        return;
-    Record(*v.record);
-    ShowSequences();
-    if (v.duelEnded)
-        EndDuel();
-}
-
-void GameManager::EndDuel() {
-    ++_duels;
-    _duel.Clear();
-    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
-    SendAllTintFalse();
-    ShowSequences();
-    PostReceiveData();
+    _duel.Deal(Dealable(), _judge.GetRules(), FrameTime());
 }
 
 void GameManager::MemoryRound() {
-    const std::vector<int> modules = Dealable();
-    if (modules.empty())
-        return;
-    std::vector<MemoryJudge::Step> sequence;
-    for (int k : _dealer.Memory(modules, _memory.Length())) {
-        const LinkPeer* peer = _board.PeerOf(k).Get();
-        sequence.push_back({k, peer ? peer->Id() : -1});
-    }
-    _memory.Begin(std::move(sequence));
-    MemoryShowNext();
+    _memory.Deal(Dealable());
 }
 
 void GameManager::MemoryShowNext() {
-    if (std::optional<int> k = _memory.NextShown()) {
-        _memoryLit = *k;
-        _board.Light(*k, _dealer.palette.go);
-        Timer::In(_showTime, Callback::Of<&GameManager::MemoryShowOff>(this));
-    } else if (_memory.phase() == MemoryJudge::Phase::Showing) {
-        _memory.StartRecall(FrameTime());
-        ArmMemoryStep();
-    }
+    _memory.ShowNext();
 }
 
 void GameManager::MemoryShowOff() {
-    if (_memoryLit > 0)
-        _board.PutOut(_memoryLit);
-    _memoryLit = 0;
-    Timer::In(ShowGap, Callback::Of<&GameManager::MemoryShowNext>(this));
-}
-
-void GameManager::ArmMemoryStep() {
-    // Any module may be touched, and a module is armed for one touch: all of them, every step.
-    _board.Arm(_board.ConnectedTiles());
-    ArmTimeOut();
-}
-
-void GameManager::MemoryTouch(LinkPeer& peer, TouchJudge::Touch touch) {
-    // A step is timed from its arming: the module's light in the show came long before it.
-    touch.litSentAt.reset();
-    if (const std::uint64_t armed = _board.ArmSend(peer))
-        touch.armSentAt = peer.SentAt(armed);
-    ApplyMemory(_memory.OnTouch(touch), &peer);
-}
-
-void GameManager::ApplyMemory(const MemoryJudge::Verdict& verdict, LinkPeer* peer) {
-    using Outcome = MemoryJudge::Outcome;
-    if (verdict.outcome == Outcome::Ignored)
-        return;
-    Record(*verdict.record);
-    if (peer && verdict.feedback)
-        SendCorrectTouch(*peer, *verdict.feedback);
-    ShowSequences();
-    if (verdict.outcome == Outcome::Next) {
-        ArmMemoryStep();
-        return;
-    }
-    // The round is over, its show too if a dropout ended it there; the next one is scheduled.
-    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
-    Timer::StopIn(Callback::Of<&GameManager::MemoryShowNext>(this));
-    Timer::StopIn(Callback::Of<&GameManager::MemoryShowOff>(this));
-    _memoryLit = 0;
-    SendAllTintFalse();
-    PostReceiveData();
+    _memory.ShowOff();
 }
 
 int GameManager::SequencesDone() const {
     if (gameMode == GameMode::Memoria)
         return _memory.RoundsEnded();
     if (gameMode == GameMode::Duelo)
-        return _duels;
-    return gameMode == GameMode::Todos ? _allOutSets : static_cast<int>(_secuencias.size());
+        return _duel.DuelsEnded();
+    return gameMode == GameMode::Todos ? _allOut.SetsEnded() : static_cast<int>(_secuencias.size());
 }
 
 template <class Send>
@@ -397,19 +267,11 @@ void GameManager::TimeOutReceiveData() {
 
 void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut) {
     if (timeOut && gameMode == GameMode::Todos) {
-        if (!_allOut.Pending())
-            return;
-        for (const Secuencia& s : _allOut.OnTimeOut())
-            Record(s);
-        EndAllOutSet();
+        _allOut.OnTimeOut();
     } else if (timeOut && gameMode == GameMode::Memoria) {
-        ApplyMemory(_memory.OnTimeOut(FrameTime()), nullptr);
+        _memory.OnTimeOut(FrameTime());
     } else if (timeOut && gameMode == GameMode::Duelo) {
-        if (!_duel.Pending())
-            return;
-        for (const Secuencia& s : _duel.OnTimeOut())
-            Record(s);
-        EndDuel();
+        _duel.OnTimeOut();
     } else if (timeOut) {
         Apply(ByModeRule(_judge.OnTimeOut()), nullptr);
     } else if (peer)
@@ -435,13 +297,13 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
     if (const std::uint64_t lit = _board.LitSend(peer))
         touch.litSentAt = peer.SentAt(lit);
     if (gameMode == GameMode::Todos)
-        return AllOutTouch(peer, touch);
+        return _allOut.OnTouch(peer, touch);
     if (const UDPServer* hub = server.Get(); hub && hub->Manager())
         touch.stampResolutionMs = hub->Manager()->StampResolution() * 1000;
     if (gameMode == GameMode::Memoria)
-        return MemoryTouch(peer, touch);
+        return _memory.OnTouch(peer, touch);
     if (gameMode == GameMode::Duelo)
-        return DuelTouch(peer, touch);
+        return _duel.OnTouch(peer, touch);
     if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
         touch.armSentAt = target->SentAt(_armSend);
     Apply(ByModeRule(_judge.OnTouch(touch)), &peer);
@@ -486,7 +348,7 @@ void GameManager::OnModuleLost(const NetAddress& address) {
     if (!running())
         return;
     if (gameMode == GameMode::Memoria)
-        ApplyMemory(_memory.OnModuleLost(number), nullptr);
+        _memory.OnModuleLost(number);
     if (number == indexPending()) {
         // Not the athlete's miss: the target's module went away while lit.
         Secuencia dropped(number, -1, Secuencia::FailReason::Disconnected);
@@ -494,7 +356,7 @@ void GameManager::OnModuleLost(const NetAddress& address) {
         EndSequence();
     }
     if (gameMode == GameMode::Duelo)
-        DuelModuleLost(number);
+        _duel.OnModuleLost(number);
     if (_board.ConnectedTiles().empty() && !_paused) {
         _paused = true;
         Log::Warning(AllLost);
@@ -563,7 +425,6 @@ void GameManager::ClearPending() {
     _judge.Clear();
     _allOut.Clear();
     _memory.Clear();
-    _memoryLit = 0;
     _duel.Clear();
     _pendingNoGo = false;
     _peerPending = nullptr;
@@ -580,8 +441,7 @@ void GameManager::StopSequences() {
     Timer::StopIn(Callback::Of<&GameManager::AllOutGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::RandomFocoGame>(this));
     Timer::StopIn(Callback::Of<&GameManager::MemoryRound>(this));
-    Timer::StopIn(Callback::Of<&GameManager::MemoryShowNext>(this));
-    Timer::StopIn(Callback::Of<&GameManager::MemoryShowOff>(this));
+    _memory.Stop();
     Timer::StopIn(Callback::Of<&GameManager::DuelGame>(this));
 }
 
@@ -692,20 +552,19 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
             RandomFocoGame();
         } else if (gameMode == GameMode::Memoria) {
             _dealer.palette.go = settings.onColors.front();
-            _showTime = settings.showTime;
-            _memory.SetRules(_judge.GetRules());
+            _memory.SetRules(_judge.GetRules(), settings.showTime);
             _memory.Reset();
             SetModulesColors({settings.onColors.front()}, settings.offColor, false);
             MemoryRound();
         } else if (gameMode == GameMode::Duelo) {
             _dealer.palette.players = settings.playerColors;
             _players = settings.players;
-            _duels = 0;
+            _duel.Reset();
             SetModulesColors({settings.playerColors[0]}, settings.offColor, false);
             DuelGame();
         } else if (gameMode == GameMode::Todos) {
             _dealer.palette.go = settings.onColors.front();
-            _allOutSets = 0;
+            _allOut.Reset();
             SetModulesColors({settings.onColors.front()}, settings.offColor, false);
             AllOutGame();
         } else {
@@ -731,9 +590,9 @@ void GameManager::ReiniciarJuego() {
         return;  // no game was ever started: there is nothing to play again
     StopSequences();
     _secuencias.clear();
-    _allOutSets = 0;
+    _allOut.Reset();
     _memory.Reset();
-    _duels = 0;
+    _duel.Reset();
     if (Text* text = sequenceText.Get())
         text->text.clear();
     if (Text* text = timeText.Get())

@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
-#include "game/AllOutJudge.h"
-#include "game/DuelJudge.h"
+#include "game/AllOutRounds.h"
+#include "game/DuelRounds.h"
 #include "game/GameClock.h"
 #include "game/GameSettings.h"
-#include "game/MemoryJudge.h"
+#include "game/MemoryRounds.h"
 #include "game/ModuleBoard.h"
 #include "game/SequenceDealer.h"
 #include "game/TouchJudge.h"
@@ -34,7 +34,8 @@ namespace Brellix {
 // The hub's game controller. It runs the chain of sequences of a game on the modules of the
 // board (ModuleBoard: tiles, their modules and their lighting) as its dealer draws them
 // (SequenceDealer), hands every touch report to its judge (TouchJudge, with the link's stamps of
-// the report and of the target's arming), keeps the game clock (GameClock), and hands the
+// the report and of the target's arming), leaves the modes of several lit modules to their rounds
+// (AllOutRounds, MemoryRounds, DuelRounds), keeps the game clock (GameClock), and hands the
 // recorded sequences over when the game ends. Only modules that hold a tile may touch, and only
 // while the game runs. The component's enabled flag is the game-running flag.
 //
@@ -129,7 +130,7 @@ class GameManager : public Component {
     int indexPending() const { return _judge.Pending() ? _judge.Pending()->index : -1; }
     // Whether a sequence is lit and waits for its touches.
     bool SequenceLit() const {
-        return _judge.Pending() || _allOut.Pending() || _memoryLit > 0 || _duel.Pending();
+        return _judge.Pending() || _allOut.Pending() || _memory.ShowLit() || _duel.Pending();
     }
     double pendingTime() const { return _judge.Pending() ? _judge.Pending()->litAt : -1; }
     const TouchJudge::Rules& judgeRules() const { return _judge.GetRules(); }
@@ -169,17 +170,11 @@ class GameManager : public Component {
     std::vector<int> Dealable() const;
     // Lights the deal's modules, puts the others out, and arms every module for its target.
     void LightAndArm(const SequenceDealer::Deal& deal);
-    // All-out: a touch on one of the set's modules, and the set's end.
-    void AllOutTouch(LinkPeer& peer, TouchJudge::Touch touch);
-    void EndAllOutSet();
-    // Memory: every module armed for the expected step; a touch in the recall; a verdict done.
-    void ArmMemoryStep();
-    void MemoryTouch(LinkPeer& peer, TouchJudge::Touch touch);
-    void ApplyMemory(const MemoryJudge::Verdict& verdict, LinkPeer* peer);
-    // Duel: a touch on one of its lit modules, one of them dropping, and the duel's end.
-    void DuelTouch(LinkPeer& peer, TouchJudge::Touch touch);
-    void DuelModuleLost(int number);
-    void EndDuel();
+    // A round of several modules is over: its time-out stopped, every module at rest, the trail
+    // shown, the next round scheduled.
+    void EndRound();
+    // What every round of several modules asks of the game.
+    RoundHooks Hooks();
     // What the game's count ends on: sequences, or sets for an all-out game, or memory rounds,
     // or duels.
     int SequencesDone() const;
@@ -207,18 +202,10 @@ class GameManager : public Component {
     std::uint64_t _armSend = 0;
     TouchJudge _judge;
     bool _pendingNoGo = false;  // go/no-go: the pending target is lit in the no-go colour
-    // All-out: the set's judge and how many sets have ended.
-    AllOutJudge _allOut;
-    int _allOutSets = 0;
-    // Duel: its judge, how many duels have ended, and the players' names.
-    DuelJudge _duel;
-    int _duels = 0;
-    std::array<std::string, 2> _players;
-    // Memory: the rounds' judge, how long a lighting of the show lasts and the module lit in it
-    // now (0: none).
-    MemoryJudge _memory;
-    double _showTime = GameSettings::DefaultShowTime;
-    int _memoryLit = 0;
+    AllOutRounds _allOut{_board, _dealer, Hooks()};
+    DuelRounds _duel{_board, _dealer, Hooks()};
+    std::array<std::string, 2> _players;  // a duel's athletes
+    MemoryRounds _memory{_board, _dealer, Hooks()};
     RateLimitedLog _strangerLog;
     std::vector<Secuencia> _secuencias;
     std::string _targetSymbol;
