@@ -148,6 +148,9 @@ class GameManager : public Component {
 
   protected:
     void Start() override;
+    // The memory show's timers belong to its rounds, which live as long as this component's
+    // memory does: a destroyed game must not light one more step before it is freed.
+    void OnDestroy() override { _memory.Stop(); }
 
   private:
     // The steps of the screen's start: texts hidden, hub connection taken, touch listeners added.
