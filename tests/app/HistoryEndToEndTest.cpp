@@ -3,12 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PlayRecords.h"
@@ -64,15 +62,10 @@ TEST_F(HistoryEndToEndTest, AKilledGameKeepsEveryRecordedTrialAndIsInterrupted) 
                                       stdoutPath, home / "play.err");
     ASSERT_GT(pid, 0);
     // Real time, bounded: wait for some sequences, then kill at once.
-    std::vector<Testing::PlayRecord> printed;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (printed.size() < 6 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        printed = Testing::PlayRecords(ReadText(stdoutPath));
-    }
+    Testing::WaitFor([&] { return Testing::PlayRecords(ReadText(stdoutPath)).size() >= 6; }, 60);
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
     Testing::WaitForExit(pid);
-    printed = Testing::PlayRecords(ReadText(stdoutPath));
+    const std::vector<Testing::PlayRecord> printed = Testing::PlayRecords(ReadText(stdoutPath));
     ASSERT_GE(printed.size(), 6u) << ReadText(stdoutPath) << ReadText(home / "play.err");
 
     auto store = HistoryStore::Open(db.string());

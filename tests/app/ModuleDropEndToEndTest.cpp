@@ -26,17 +26,6 @@ int Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Waits (real time: these are real processes) until `done`, for at most `seconds`.
-bool WaitFor(const std::function<bool()>& done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
 // A hub (`brellix play`, no virtual modules of its own) and four module processes on loopback,
 // one module each. Module 2 is killed in the middle of the game and started again on its old
 // address.
@@ -90,18 +79,19 @@ TEST_F(ModuleDropEndToEndTest, ADroppedModuleKeepsItsTileAndTakesItBackWhenItRet
     for (int k = 1; k <= 4; ++k) {
         const std::string name = "modulo" + std::to_string(k);
         modules.push_back(Start(moduleArgs(k), name));
-        ASSERT_TRUE(WaitFor([&] { return Out(name).find("conectado a") != std::string::npos; }, 10))
+        ASSERT_TRUE(Testing::WaitFor(
+            [&] { return Out(name).find("conectado a") != std::string::npos; }, 10))
             << Out(name);
     }
     children = modules;
-    ASSERT_TRUE(
-        WaitFor([&] { return Out("hub").find("\njuego Colores") != std::string::npos; }, 20))
+    ASSERT_TRUE(Testing::WaitFor(
+        [&] { return Out("hub").find("\njuego Colores") != std::string::npos; }, 20))
         << Out("hub");
 
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ::kill(modules[1], SIGKILL);  // no goodbye: the hub finds out by its link's time-out
     Testing::WaitForExit(modules[1]);
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(Testing::WaitFor(
         [&] { return Out("hub").find("aviso: Módulo 2 desconectado") != std::string::npos; }, 15))
         << Out("hub");
     children.push_back(Start(moduleArgs(2), "modulo2-otra-vez"));

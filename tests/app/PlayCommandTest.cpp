@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -14,7 +13,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PlayRecords.h"
@@ -596,12 +594,7 @@ TEST(PlayPodsPage, ListensOnlyWhereAsked) {
         pid_t play = Testing::SpawnProgram(BRELLIX_PROGRAM, args, home, out, home / "stderr");
         ASSERT_GT(play, 0);
         // Bounded: it says where the hub listens once the hub screen, with its page, is open.
-        bool ready = false;
-        for (int i = 0; i < 500 && !ready; ++i) {
-            ready = ReadText(out).find("central en el puerto") != std::string::npos;
-            if (!ready)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        const bool ready = Testing::WaitForText(out, "central en el puerto", 10);
         EXPECT_TRUE(ready) << ReadText(out) << ReadText(home / "stderr");
         EXPECT_EQ(ListeningTcp(play), c.listening);
         if (!c.said.empty()) {

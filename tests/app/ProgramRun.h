@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop/Png.h"
@@ -71,6 +74,24 @@ inline int RunProgram(const std::filesystem::path& home, std::vector<std::string
 inline std::string ReadText(const std::filesystem::path& path) {
     std::ifstream file(path);
     return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// Waits until `done` holds, checking every 20 ms for at most `seconds` of real time: the programs
+// these tests start are real processes with clocks of their own, so there is no clock to step.
+inline bool WaitFor(const std::function<bool()>& done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Waits until a program's output file holds `text`.
+inline bool WaitForText(const std::filesystem::path& file, const std::string& text,
+                        double seconds) {
+    return WaitFor([&] { return ReadText(file).find(text) != std::string::npos; }, seconds);
 }
 
 // A run of the real program in a 600×800 window, in a home folder of its own that goes with the

@@ -83,17 +83,6 @@ int ShownNumber(const std::string& log) {
     return std::regex_search(log, m, line) ? std::stoi(m[1]) : 0;
 }
 
-// Polls a file for a text, for at most `seconds`.
-bool WaitForText(const fs::path& file, const std::string& text, double seconds) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < deadline) {
-        if (Testing::ReadText(file).find(text) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
 class RemoteEndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -182,7 +171,8 @@ TEST_F(RemoteEndToEndTest, ARemoteOnLoopbackPlaysAColourGameAgainstPlay) {
                "--pods-port",
                "0"},
               hubHome());
-    ASSERT_TRUE(WaitForText(hubHome() / "stdout", "esperando", 10)) << hub.Out() << hub.Err();
+    ASSERT_TRUE(Testing::WaitForText(hubHome() / "stdout", "esperando", 10))
+        << hub.Out() << hub.Err();
     Child remote(BRELLIX_PROGRAM,
                  {"--headless", "--hub", "127.0.0.1:" + port, "--bind-port", bindPort,
                   "--broadcast", "127.255.255.255", "--press-when-armed", "--frames", "3600"},
@@ -206,7 +196,8 @@ TEST_F(RemoteEndToEndTest, ARemoteInItsOwnNetworkFindsPlayByDiscovery) {
                    "20",    "--port",     "7002",    "--anticipation-ms",
                    "0"},
               hubHome());
-    ASSERT_TRUE(WaitForText(hubHome() / "stdout", "esperando", 10)) << hub.Out() << hub.Err();
+    ASSERT_TRUE(Testing::WaitForText(hubHome() / "stdout", "esperando", 10))
+        << hub.Out() << hub.Err();
     Child remote(ip,
                  {"netns", "exec", pair.remote, BRELLIX_PROGRAM, "--headless", "--screen",
                   "Modo remoto", "--port", "7002", "--bind-port", "7002", "--broadcast",
