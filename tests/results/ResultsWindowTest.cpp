@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+
 #include <stb_image.h>
+#include <optional>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/desktop/Desktop.h"
@@ -36,6 +39,26 @@ class ResultsWindowTest : public ResultsScreenTest {
         Input::Reset();
     }
 
+    // Captures the panel as its capture button does and reads the picture; none when the capture
+    // never finished. BRELLIX_KEEP_CAPTURES=FOLDER keeps it there as `keptAs` (the README's
+    // pictures come from there).
+    std::optional<Png> Capture(const char* keptAs = nullptr) {
+        StepFrames(2);
+        engine.Post([this] { ui.CapturarPantalla(next); });
+        for (int i = 0; i < 30 && !next.activeSelf(); ++i)
+            Step(1.0 / 30);
+        if (!next.activeSelf())
+            return std::nullopt;
+        const char* keep = std::getenv("BRELLIX_KEEP_CAPTURES");
+        if (keep && keptAs) {
+            std::error_code error;
+            std::filesystem::copy_file(ScoreboardUI::sandboxPath(),
+                                       std::filesystem::path(keep) / keptAs,
+                                       std::filesystem::copy_options::overwrite_existing, error);
+        }
+        return ReadPng(ScoreboardUI::sandboxPath());
+    }
+
     // The picture shows `colour` (within rounding) at the centre of `object`.
     static void ExpectColourAtCentre(const Png& picture, Object& object, const Color& colour) {
         const Vector2 centre = RectTransform::Of(object).WorldRect().center();
@@ -52,13 +75,9 @@ TEST_F(ResultsWindowTest, TheLayoutPictureIsTheDrawnPanelAndIsShared) {
         std::vector<Secuencia>{
             {1, 0.4f}, {2, 0.9f}, {3, -1, Secuencia::FailReason::Timeout}, {1, 0.6f}},
         12);
-    StepFrames(2);
-    engine.Post([this] { ui.CapturarPantalla(next); });
-    for (int i = 0; i < 30 && !next.activeSelf(); ++i)
-        Step(1.0 / 30);
-    ASSERT_TRUE(next.activeSelf());
-
-    const Png picture = ReadPng(ScoreboardUI::sandboxPath());
+    const std::optional<Png> captured = Capture();
+    ASSERT_TRUE(captured);
+    const Png& picture = *captured;
     ASSERT_EQ(picture.width, 720);
     ASSERT_EQ(picture.height, 1280);
     // The first point of the plot is drawn where the plot put it, in its colour.
@@ -90,19 +109,9 @@ TEST_F(ResultsWindowTest, ClockMarksAndAnticipationsAreDrawn) {
                                {1, -1, Secuencia::FailReason::Timeout},
                                timed(2, 0.395, C::Module)},
         30);
-    StepFrames(2);
-    engine.Post([this] { ui.CapturarPantalla(next); });
-    for (int i = 0; i < 30 && !next.activeSelf(); ++i)
-        Step(1.0 / 30);
-    ASSERT_TRUE(next.activeSelf());
-    const Png picture = ReadPng(ScoreboardUI::sandboxPath());
-    // BRELLIX_KEEP_CAPTURES=FOLDER keeps the picture (the README's comes from there).
-    if (const char* keep = std::getenv("BRELLIX_KEEP_CAPTURES")) {
-        std::error_code error;
-        std::filesystem::copy_file(ScoreboardUI::sandboxPath(),
-                                   std::filesystem::path(keep) / "resultados.png",
-                                   std::filesystem::copy_options::overwrite_existing, error);
-    }
+    const std::optional<Png> captured = Capture("resultados.png");
+    ASSERT_TRUE(captured);
+    const Png& picture = *captured;
     ASSERT_EQ(picture.width, 720);
     // The anticipation's mark is drawn at its own time, in its colour, somewhere in its box.
     Object* mark = ui.reactionPlot->GetObject().Find(ReactionTimePlot::AnticipationName);
@@ -142,18 +151,9 @@ TEST_F(ResultsWindowTest, ADuelsReadingIsDrawnWholeAboveTheNameField) {
         8, {"Ana", "Íñigo"});
     ASSERT_EQ(ui.drillSummaryText->text.substr(ui.drillSummaryText->text.rfind('\n') + 1),
               "Gana Íñigo");
-    StepFrames(2);
-    engine.Post([this] { ui.CapturarPantalla(next); });
-    for (int i = 0; i < 30 && !next.activeSelf(); ++i)
-        Step(1.0 / 30);
-    ASSERT_TRUE(next.activeSelf());
-    const Png picture = ReadPng(ScoreboardUI::sandboxPath());
-    if (const char* keep = std::getenv("BRELLIX_KEEP_CAPTURES")) {
-        std::error_code error;
-        std::filesystem::copy_file(ScoreboardUI::sandboxPath(),
-                                   std::filesystem::path(keep) / "resultados-duelo.png",
-                                   std::filesystem::copy_options::overwrite_existing, error);
-    }
+    const std::optional<Png> captured = Capture("resultados-duelo.png");
+    ASSERT_TRUE(captured);
+    const Png& picture = *captured;
     ASSERT_EQ(picture.width, 720);
     const Rect box = RectTransform::Of(ui.drillSummaryText->GetObject()).WorldRect();
     const Rect name = RectTransform::Of(ui.nameInput->GetObject()).WorldRect();
