@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
-#include <optional>
 
 #include <cmath>
 #include <cstdlib>
