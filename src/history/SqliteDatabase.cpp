@@ -67,6 +67,9 @@ Error SqliteDatabase::ErrorFor(int code, const std::string& detail, const std::s
             return Error{"El historial está dañado y no se ha tocado (" + where + ")"};
         case SQLITE_FULL:
             return Error{"No queda espacio para el historial (" + where + ")"};
+        case SQLITE_IOERR:
+            return Error{"El disco no deja escribir el historial; puede estar lleno (" + where +
+                         "): " + detail};
         default:
             return Error{"Error del historial (" + where + "): " + detail};
     }
@@ -119,6 +122,8 @@ ErrorOr<std::unique_ptr<SqliteDatabase>> SqliteDatabase::Open(const std::filesys
     // is written.
     TRY(database->Query("SELECT count(*) FROM sqlite_master"));
     TRY(database->Execute("PRAGMA foreign_keys = ON"));
+    if (options.maxPages > 0)
+        TRY(database->Query("PRAGMA max_page_count = " + std::to_string(options.maxPages)));
     if (writable) {
         TRY(database->Query("PRAGMA journal_mode = WAL"));
         TRY(database->Execute(options.synchronous == Synchronous::Full

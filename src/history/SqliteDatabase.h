@@ -26,6 +26,8 @@ class SqliteDatabase : public Database {
         Synchronous synchronous = Synchronous::Normal;
         // How long a statement waits for another program's lock before it gives up.
         int busyTimeoutMs = 250;
+        // The most pages (4 KiB each) the file may grow to; 0: as many as the disk holds.
+        int maxPages = 0;
     };
 
     // Opens, or for ReadWrite creates, the file. A file that is not a database, or is damaged,
