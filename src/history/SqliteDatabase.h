@@ -45,6 +45,7 @@ class SqliteDatabase : public Database {
     ErrorOr<SqlRows> Query(std::string_view sql, std::span<const SqlValue> params = {}) override;
     Status ExecuteScript(std::string_view sql) override;
     ErrorOr<std::string> Backup(std::string_view tag) override;
+    ErrorOr<std::optional<std::string>> FindBackup(std::string_view prefix) override;
     Status Vacuum() override;
 
     // The Spanish reason for an SQLite result code, about the file at `where`.

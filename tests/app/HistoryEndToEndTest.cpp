@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -211,6 +212,35 @@ TEST_F(HistoryEndToEndTest, TheSettingsNameTheStoreWhenTheCommandLineDoesNot) {
     // The command line wins over the settings.
     EXPECT_EQ(History({"list"}, home / "otro.sqlite3", "other"), 1);
     EXPECT_NE(ReadText(home / "other.err").find("Todavía no hay historial"), std::string::npos);
+}
+
+// `history import` reads regular files only: a device or a FIFO is refused at once, and the store
+// the program's own `--history` names is the one written.
+TEST_F(HistoryEndToEndTest, ImportReadsRegularFilesIntoTheStoreTheCommandLineNames) {
+    const fs::path fifo = home / "tubo.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& file : {fs::path("/dev/zero"), fifo}) {
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(History({"import", file.string()}, db, "refused"), 1);
+        EXPECT_NE(ReadText(home / "refused.err").find("no es un archivo normal"), std::string::npos)
+            << ReadText(home / "refused.err");
+    }
+    ASSERT_EQ(
+        Testing::WaitForExit(Testing::SpawnProgram(BRELLIX_PROGRAM, Play({"--count", "2"}), home,
+                                                   home / "play.out", home / "play.err")),
+        0);
+    const fs::path csv = home / "ana.csv", other = home / "otro.sqlite3";
+    ASSERT_EQ(History({"export", "--csv", csv.string()}, db, "export"), 0);
+    out = home / "import.out";
+    ASSERT_EQ(Testing::WaitForExit(Testing::SpawnProgram(
+                  BRELLIX_PROGRAM, {"--history", other.string(), "history", "import", csv.string()},
+                  home, out, home / "import.err")),
+              0)
+        << ReadText(home / "import.err");
+    EXPECT_NE(ReadText(out).find("1 sesión importada"), std::string::npos) << ReadText(out);
+    auto store = HistoryStore::Open(other.string(), HistoryStore::Access::ReadOnly);
+    ASSERT_FALSE(store.IsError()) << store.GetError().message;
+    EXPECT_EQ((*store)->AllSessions()->size(), 1u);
 }
 
 // The "Historial" screen in a real headless window: a pushed click on the athlete opens their
