@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/text/Utf8.h"
+
 namespace Brellix {
 
 using Library = nlohmann::json;
@@ -11,6 +13,12 @@ struct Json::Value {
 };
 
 namespace {
+
+// JSON text is UTF-8: what is not is replaced as it enters, one U+FFFD per malformed byte, so
+// the value holds what the file will hold.
+std::string Text(std::string_view text) {
+    return Utf8::IsValid(text) ? std::string(text) : Utf8::MakeValid(text);
+}
 
 // The library throws only on wrong use; each call below checks kinds first, so these helpers
 // keep the one place where the library's exceptions could surface.
@@ -59,8 +67,7 @@ Json::Json() : _value(std::make_unique<Value>()) {}
 Json::Json(std::nullptr_t) : Json() {}
 Json::Json(bool value) : _value(std::make_unique<Value>(Value{Library(value)})) {}
 Json::Json(double value) : _value(std::make_unique<Value>(Value{Library(value)})) {}
-Json::Json(std::string_view text)
-    : _value(std::make_unique<Value>(Value{Library(std::string(text))})) {}
+Json::Json(std::string_view text) : _value(std::make_unique<Value>(Value{Library(Text(text))})) {}
 Json::Json(SignedWhole n) : _value(std::make_unique<Value>(Value{Library(n.value)})) {}
 Json::Json(UnsignedWhole n) : _value(std::make_unique<Value>(Value{Library(n.value)})) {}
 Json::Json(std::unique_ptr<Value> value) : _value(std::move(value)) {}
@@ -183,7 +190,7 @@ std::vector<Json> Json::Items() const {
 Json& Json::Set(std::string_view key, Json value) {
     if (!IsObject())
         _value = std::make_unique<Value>(Value{Library::object()});
-    _value->json[std::string(key)] = value._value ? std::move(value._value->json) : Library();
+    _value->json[Text(key)] = value._value ? std::move(value._value->json) : Library();
     return *this;
 }
 

@@ -17,8 +17,8 @@
 namespace Brellix {
 
 // A JSON value: the program's one way to read and write JSON. Nothing here throws: text that
-// is not JSON parses to an Error, a member of the wrong kind reads as nothing, and dumping text
-// that is not UTF-8 writes U+FFFD in place of each bad byte.
+// is not JSON parses to an Error, a member of the wrong kind reads as nothing, and text that is
+// not UTF-8 (a string or a key) holds U+FFFD in place of each malformed byte.
 class Json {
   public:
     using Member = std::pair<std::string_view, Json>;

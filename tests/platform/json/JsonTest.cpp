@@ -1,6 +1,7 @@
 #include "platform/json/Json.h"
 
 #include <gtest/gtest.h>
+#include "support/MalformedUtf8.h"
 
 namespace Brellix {
 namespace {
@@ -74,6 +75,17 @@ TEST(Json, SettingAMemberOnAnythingButAnObjectMakesItOne) {
     Json list;
     list.Append("x");
     EXPECT_EQ(list.Dump(), R"(["x"])");
+}
+
+TEST(Json, EveryMalformedTextDumpsAsItsReplacement) {
+    for (const Testing::MalformedUtf8& m : Testing::MalformedUtf8Inputs) {
+        SCOPED_TRACE(m.what);
+        auto back = Json::Parse(Json::Object({{"name", m.bytes}}).Dump());
+        ASSERT_FALSE(back.IsError()) << back.GetError().message;
+        EXPECT_EQ(back->String("name"), m.valid);
+        // Text that is not UTF-8 is not JSON either.
+        EXPECT_TRUE(Json::Parse("\"" + m.bytes + "\"").IsError());
+    }
 }
 
 }  // namespace

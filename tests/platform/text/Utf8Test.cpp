@@ -4,50 +4,16 @@
 
 #include <string>
 
+#include "support/MalformedUtf8.h"
+
 namespace Brellix {
 namespace {
 
-// Malformed input every boundary must survive, each with what it must become.
-struct Malformed {
-    const char* what;
-    std::string bytes;
-    std::string valid;  // MakeValid's result
-};
-
-const std::string R = "\xEF\xBF\xBD";  // U+FFFD
-
-const Malformed MalformedInputs[] = {
-    {"overlong slash",
-     "a\xC0\xAF"
-     "b",
-     "a" + R + R + "b"},
-    {"overlong three-byte NUL", "\xE0\x80\x80", R + R + R},
-    {"overlong four-byte", "\xF0\x8F\xBF\xBF", R + R + R + R},
-    {"lead surrogate", "\xED\xA0\x80", R + R + R},
-    {"trail surrogate", "x\xED\xBF\xBFy", "x" + R + R + R + "y"},
-    {"truncated two-byte at the end", "Ana\xC3", "Ana" + R},
-    {"truncated three-byte",
-     "\xE2\x82"
-     "A",
-     R + R + "A"},
-    {"truncated four-byte at the end", "\xF0\x9F\x98", R + R + R},
-    {"stray continuation",
-     "\x80"
-     "abc\xBF",
-     R + "abc" + R},
-    {"five-byte form", "\xF8\x88\x80\x80\x80", R + R + R + R + R},
-    {"six-byte form", "\xFC\x84\x80\x80\x80\x80", R + R + R + R + R + R},
-    {"above U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
-    {"F5 lead", "\xF5\x80\x80\x80", R + R + R + R},
-    {"Latin-1 byte", "Ana\xFF", "Ana" + R},
-    {"lead followed by ASCII",
-     "\xC3"
-     "A",
-     R + "A"},
-};
+using Testing::Fffd;
+const std::string R = Fffd;
 
 TEST(Utf8, EveryMalformedInputIsRejectedAndMadeValid) {
-    for (const Malformed& m : MalformedInputs) {
+    for (const Testing::MalformedUtf8& m : Testing::MalformedUtf8Inputs) {
         SCOPED_TRACE(m.what);
         EXPECT_FALSE(Utf8::IsValid(m.bytes));
         const std::string valid = Utf8::MakeValid(m.bytes);
