@@ -56,21 +56,26 @@ ErrorOr<std::string> FreeName(Database& db, const std::string& name, const std::
     return Error{"No se encontró un nombre libre para el atleta " + name};
 }
 
-// The athlete `uid` on `db`, made with `name` (or a free variant) when it is not there.
+// The athlete `uid` on `db`, made with `name` (or a free variant) when it is not there. Another
+// hub may take the name meanwhile: the insert then does nothing and a free name is looked for
+// again.
 ErrorOr<std::int64_t> AthleteOn(Database& db, const std::string& uid, const std::string& name,
                                 const std::string& createdAt, const std::string& hub) {
     const SqlValue key = Text(uid);
-    SqlRows found = TRY(db.Query("SELECT id FROM athletes WHERE uid = $1", std::span(&key, 1)));
-    if (!found.empty())
-        return found[0].Int(0);
-    const std::array<SqlValue, 3> values{Text(TRY(FreeName(db, name, hub, uid))), Text(createdAt),
-                                         Text(uid)};
-    SqlRows made = TRY(
-        db.Query("INSERT INTO athletes (name, created_at, uid) VALUES ($1, $2, $3) RETURNING id",
-                 values));
-    if (made.empty())
-        return Error{"No se pudo guardar el atleta " + name};
-    return made[0].Int(0);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SqlRows found = TRY(db.Query("SELECT id FROM athletes WHERE uid = $1", std::span(&key, 1)));
+        if (!found.empty())
+            return found[0].Int(0);
+        const std::array<SqlValue, 3> values{Text(TRY(FreeName(db, name, hub, uid))),
+                                             Text(createdAt), key};
+        SqlRows made = TRY(db.Query(
+            "INSERT INTO athletes (name, created_at, uid) VALUES ($1, $2, $3) ON CONFLICT DO "
+            "NOTHING RETURNING id",
+            values));
+        if (!made.empty())
+            return made[0].Int(0);
+    }
+    return Error{"No se pudo guardar el atleta " + name};
 }
 
 struct Sent {
@@ -89,17 +94,18 @@ ErrorOr<Sent> SendSession(Database& local, Database& club, const std::string& ui
     if (rows.empty())
         return Sent{};  // deleted meanwhile
     const SqlRow& s = rows[0];
+    // The athlete in a short transaction of its own, so that hubs sending sessions of athletes
+    // of the same name at once wait for each other only that long.
+    const std::int64_t athlete = TRY(InTransaction(
+        club, [&] { return AthleteOn(club, s.Text(11), s.Text(12), s.Text(13), s.Text(10)); }));
     return InTransaction(club, [&]() -> ErrorOr<Sent> {
-        const std::int64_t athlete =
-            TRY(AthleteOn(club, s.Text(11), s.Text(12), s.Text(13), s.Text(10)));
         SqlRows there =
             TRY(club.Query("SELECT id FROM sessions WHERE uid = $1", std::span(&key, 1)));
         std::int64_t id = 0;
         if (there.empty()) {
             const std::array<SqlValue, 12> values{
-                key,           Whole(athlete), s.values[1], s.values[2],
-                s.values[3],   s.values[4],    s.values[5], s.values[6],
-                s.values[7],   s.values[8],    s.values[9], s.values[10]};
+                key,         Whole(athlete), s.values[1], s.values[2], s.values[3], s.values[4],
+                s.values[5], s.values[6],    s.values[7], s.values[8], s.values[9], s.values[10]};
             SqlRows made = TRY(club.Query(
                 "INSERT INTO sessions (uid, athlete_id, mode, settings, layout, description, "
                 "started_at, ended_at, total_seconds, program_version, picture_path, hub) VALUES "
@@ -113,23 +119,25 @@ ErrorOr<Sent> SendSession(Database& local, Database& club, const std::string& ui
             // What may change after a session first went: its end, athlete and description.
             const std::array<SqlValue, 5> values{Whole(athlete), s.values[4], s.values[6],
                                                  s.values[7], Whole(id)};
-            TRY(club.Execute("UPDATE sessions SET athlete_id = $1, description = $2, ended_at = "
+            TRY(
+                club.Execute("UPDATE sessions SET athlete_id = $1, description = $2, ended_at = "
                              "$3, total_seconds = $4 WHERE id = $5",
                              values));
         }
         const SqlValue clubId = Whole(id);
-        SqlRows last = TRY(club.Query(
-            "SELECT coalesce(max(sequence), 0) FROM trials WHERE session_id = $1",
-            std::span(&clubId, 1)));
-        const std::array<SqlValue, 2> after{Whole(s.Int(0)), Whole(last.empty() ? 0 : last[0].Int(0))};
+        SqlRows last =
+            TRY(club.Query("SELECT coalesce(max(sequence), 0) FROM trials WHERE session_id = $1",
+                           std::span(&clubId, 1)));
+        const std::array<SqlValue, 2> after{Whole(s.Int(0)),
+                                            Whole(last.empty() ? 0 : last[0].Int(0))};
         SqlRows trials = TRY(local.Query(std::string("SELECT ") + TrialColumns +
                                              " FROM trials WHERE session_id = $1 AND sequence > "
                                              "$2 ORDER BY sequence",
                                          after));
         for (std::size_t from = 0; from < trials.size(); from += Batch) {
             const std::size_t count = std::min(Batch, trials.size() - from);
-            std::string sql = std::string("INSERT INTO trials (session_id, ") + TrialColumns +
-                              ") VALUES ";
+            std::string sql =
+                std::string("INSERT INTO trials (session_id, ") + TrialColumns + ") VALUES ";
             std::vector<SqlValue> values;
             values.reserve(count * (TrialColumnCount + 1));
             for (std::size_t r = 0; r < count; ++r) {
@@ -145,9 +153,8 @@ ErrorOr<Sent> SendSession(Database& local, Database& club, const std::string& ui
             sql += " ON CONFLICT (session_id, sequence) DO NOTHING";
             TRY(club.Execute(sql, values));
         }
-        SqlRows held =
-            TRY(club.Query("SELECT count(*) FROM trials WHERE session_id = $1",
-                           std::span(&clubId, 1)));
+        SqlRows held = TRY(
+            club.Query("SELECT count(*) FROM trials WHERE session_id = $1", std::span(&clubId, 1)));
         return Sent{static_cast<std::int64_t>(trials.size()), held.empty() ? 0 : held[0].Int(0)};
     });
 }
@@ -162,8 +169,8 @@ Status NoteSent(Database& local, const std::string& club, const std::string& uid
         std::span(&key, 1)));
     if (rows.empty())
         return {};
-    const std::array<SqlValue, 6> values{Text(club),        key,          Whole(held),
-                                         rows[0].values[0], rows[0].values[1], rows[0].values[2]};
+    const std::array<SqlValue, 6> values{
+        Text(club), key, Whole(held), rows[0].values[0], rows[0].values[1], rows[0].values[2]};
     return local.Execute(
         "INSERT INTO club_sessions (club, session_uid, trials, ended_at, athlete_uid, "
         "description) VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (club, session_uid) DO UPDATE "
@@ -248,6 +255,10 @@ ErrorOr<ClubSync::Report> ClubSync::Run(HistoryStore& local, HistoryStore& club,
                                         const Progress& progress,
                                         const std::function<bool()>& stopped) {
     const std::string key = Key(club);
+    // Another hub's session in flight may hold a lock a sync needs for longer than a game's
+    // writes would wait.
+    if (club.database().dialect() == Database::Dialect::Postgres)
+        TRY(club.database().Execute("SET lock_timeout = '10s'"));
     const std::vector<std::string> waiting = TRY(Waiting(local, key));
     Report report;
     for (const std::string& uid : waiting) {

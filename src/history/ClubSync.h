@@ -29,9 +29,9 @@ class HistoryStore;
 class ClubSync {
   public:
     struct Report {
-        int sessions = 0;       // sent, in whole or in part
+        int sessions = 0;  // sent, in whole or in part
         std::int64_t trials = 0;
-        int athletes = 0;       // brought down from the club
+        int athletes = 0;  // brought down from the club
     };
     // The hub's view of one club.
     struct State {

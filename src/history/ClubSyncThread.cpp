@@ -93,10 +93,9 @@ void ClubSyncThread::SyncOnce() {
     std::lock_guard lock(_mutex);
     if (state)
         _state.club = *state;
-    _retryAfter = problem.empty() ? std::chrono::seconds(0)
-                  : _retryAfter.count() == 0
-                      ? FirstRetry
-                      : std::min(_retryAfter * 2, LongestRetry);
+    _retryAfter = problem.empty()            ? std::chrono::seconds(0)
+                  : _retryAfter.count() == 0 ? FirstRetry
+                                             : std::min(_retryAfter * 2, LongestRetry);
 }
 
 }  // namespace Brellix

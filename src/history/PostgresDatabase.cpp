@@ -71,8 +71,12 @@ ErrorOr<std::unique_ptr<PostgresDatabase>> PostgresDatabase::Connect(std::string
     // Ours first: what the address itself says comes after and wins.
     const std::string timeout = std::to_string(limits.connectSeconds);
     const std::string address(uri);
-    const char* keywords[] = {"connect_timeout",     "keepalives",         "keepalives_idle",
-                              "keepalives_interval", "keepalives_count",   "dbname",
+    const char* keywords[] = {"connect_timeout",
+                              "keepalives",
+                              "keepalives_idle",
+                              "keepalives_interval",
+                              "keepalives_count",
+                              "dbname",
                               nullptr};
     const char* values[] = {timeout.c_str(), "1", "5", "2", "3", address.c_str(), nullptr};
     PGconn* connection = PQconnectdbParams(keywords, values, 1);
@@ -96,7 +100,8 @@ ErrorOr<std::unique_ptr<PostgresDatabase>> PostgresDatabase::Connect(std::string
     PQsetNoticeProcessor(
         connection, [](void*, const char*) {}, nullptr);
     // Another hub's lock is waited for as long as SQLite waits, then reported.
-    TRY(db->ExecuteScript("SET client_min_messages = warning; SET lock_timeout = '250ms'; "
+    TRY(
+        db->ExecuteScript("SET client_min_messages = warning; SET lock_timeout = '250ms'; "
                           "SET statement_timeout = '" +
                           std::to_string(limits.statementSeconds) + "s'"));
     return db;
@@ -129,19 +134,18 @@ ErrorOr<PGresult*> PostgresDatabase::Ask(const std::string& sql, std::span<const
             continue;  // null
         values[i] = texts[i].c_str();
     }
-    const int sent = withParams ? PQsendQueryParams(_connection, sql.c_str(),
-                                                    static_cast<int>(params.size()), nullptr,
-                                                    values.data(), nullptr, nullptr, 0)
-                                : PQsendQuery(_connection, sql.c_str());
+    const int sent =
+        withParams ? PQsendQueryParams(_connection, sql.c_str(), static_cast<int>(params.size()),
+                                       nullptr, values.data(), nullptr, nullptr, 0)
+                   : PQsendQuery(_connection, sql.c_str());
     if (!sent) {
         _lost = PQstatus(_connection) != CONNECTION_OK;
         return Error{"Se perdió la conexión con el historial en " + _where + ": " +
                      Trimmed(PQerrorMessage(_connection))};
     }
     using Clock = std::chrono::steady_clock;
-    const auto deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                           std::chrono::duration<double>(_limits.answerSeconds));
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(_limits.answerSeconds));
     // Waits for the socket to be readable (and writable while a long question is still going out).
     auto wait = [&](bool writing) -> Status {
         const auto left =

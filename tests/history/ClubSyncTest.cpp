@@ -178,7 +178,6 @@ TEST_F(ClubSyncTest, TheSameNameOnTwoHubsStaysTwoAthletesAndBothHubsListThem) {
     ASSERT_FALSE(report.IsError()) << report.GetError().message;
     EXPECT_EQ(report->athletes, 1);  // the first hub's Ana, under another name here
 
-
     std::vector<std::string> names;
     auto athletes = club->Athletes();
     ASSERT_FALSE(athletes.IsError());
@@ -224,8 +223,7 @@ TEST_F(ClubSyncTest, AStoppedServerIsGivenUpOnInTimeAndTheNextSyncSendsEverythin
         << failed.GetError().message;
     EXPECT_EQ(ClubSync::Waiting(*hub, key)->size(), 4u);
     // The lost connection says so at once, without waiting again.
-    EXPECT_NE(club->Athletes().GetError().message.find("Se perdió la conexión"),
-              std::string::npos);
+    EXPECT_NE(club->Athletes().GetError().message.find("Se perdió la conexión"), std::string::npos);
 
     club = Club();
     ASSERT_TRUE(club);
