@@ -30,11 +30,14 @@ std::optional<Window> Window::Open(const Options& options) {
         Log::Error(std::string(NoDisplayText));
         return std::nullopt;
     }
+    // An X display and no Wayland one: SDL need not try Wayland after X, which only prints.
+    if (!options.headless && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // Touch arrives as the primary pointer through SDL's synthesized mouse events.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (!options.headless) {
-            Log::Info(std::string("SDL: ") + SDL_GetError());
+            Log::Detail(std::string("SDL: ") + SDL_GetError());
             Log::Error(std::string(NoDisplayText));
         } else {
             Log::Error(std::string("No se pudo iniciar el vídeo: ") + SDL_GetError());
