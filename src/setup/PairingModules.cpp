@@ -69,35 +69,46 @@ std::optional<PeerTable::Entry> PairingModules::ModuleFor(int i) const {
         return std::nullopt;
     const ModuleItem* tile =
         i < static_cast<int>(_modulesItems.size()) ? _modulesItems[i].Get() : nullptr;
-    // A tile paired already asks its own module again.
-    if (tile && tile->module) {
-        const PeerTable::Entry* own = hub->clients().FindAddress(*tile->module);
-        return own ? std::optional(*own) : std::nullopt;
-    }
     auto taken = [this](const LinkPeer& peer) {
         return std::any_of(_modulesItems.begin(), _modulesItems.end(), [&](const auto& other) {
             return other && other->module == peer.Address();
         });
     };
-    // The module at the tile's position, unless another tile has it (a module before it dropped
-    // and the rest moved up); then any module no tile has. A real module always comes before a
-    // virtual one: demonstration modules only fill tiles no hardware is there for.
+    // Demonstration modules only fill tiles no hardware is there for: a real module always comes
+    // before a virtual one.
     const DemoModules* demo = Engine::Current().Service<DemoModules>();
     auto isVirtual = [demo](const LinkPeer& peer) {
         return demo && demo->IsVirtual(peer.Address());
     };
+    auto firstFree = [&]() -> std::optional<PeerTable::Entry> {
+        for (bool real : {true, false}) {
+            for (const PeerTable::Entry& entry : hub->clients()) {
+                if (entry.peer && !taken(*entry.peer) && isVirtual(*entry.peer) != real)
+                    return entry;
+            }
+        }
+        return std::nullopt;
+    };
+    // A tile paired already asks its own module again. When that module is not connected (one
+    // that restarted comes back from a new port) it asks the first module no tile has, and takes
+    // that one's address when it answers; a module another tile has is never taken from it.
+    if (tile && tile->module) {
+        if (const PeerTable::Entry* own = hub->clients().FindAddress(*tile->module))
+            return *own;
+        return firstFree();
+    }
+    // The module at the tile's position, unless another tile has it (a module before it dropped
+    // and the rest moved up) or it is virtual while a real one is free; then the first free one.
     const PeerTable::Entry* at = hub->clients().At(i);
     if (!at || !at->peer)
         return std::nullopt;
-    for (bool real : {true, false}) {
-        if (!taken(*at->peer) && isVirtual(*at->peer) != real)
-            return *at;
-        for (const PeerTable::Entry& entry : hub->clients()) {
-            if (entry.peer && !taken(*entry.peer) && isVirtual(*entry.peer) != real)
-                return entry;
-        }
-    }
-    return std::nullopt;
+    const bool atFree = !taken(*at->peer);
+    if (atFree && !isVirtual(*at->peer))
+        return *at;
+    std::optional<PeerTable::Entry> free = firstFree();
+    if (free && !isVirtual(*free->peer))
+        return free;
+    return atFree ? std::optional(*at) : free;
 }
 
 void PairingModules::CheckModule(int i) {

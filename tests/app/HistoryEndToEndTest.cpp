@@ -13,6 +13,7 @@
 #include "ProgramRun.h"
 #include "history/HistoryNames.h"
 #include "history/HistoryStore.h"
+#include "history/SqliteDatabase.h"
 #include "setup/FreePort.h"
 
 namespace Brellix {
@@ -147,6 +148,43 @@ TEST_F(HistoryEndToEndTest, AStoreThatCannotBeUsedLetsTheGamePlayAndSaysWhy) {
     EXPECT_NE(ReadText(log).find("total: 3 secuencias"), std::string::npos) << ReadText(log);
     EXPECT_NE(ReadText(err).find("El historial está dañado"), std::string::npos) << ReadText(err);
     EXPECT_EQ(ReadText(db), "esto no es una base de datos");
+}
+
+// A layout another program wrote, whose module is no number: importing it is refused, and a
+// session that already holds one exports without it; both say why, neither aborts.
+TEST_F(HistoryEndToEndTest, ALayoutOfTilesWithoutModuleNumbersIsRefusedOrLeftOutSayingWhy) {
+    ASSERT_EQ(
+        Testing::WaitForExit(Testing::SpawnProgram(BRELLIX_PROGRAM, Play({"--count", "2"}), home,
+                                                   home / "play.out", home / "play.err")),
+        0)
+        << ReadText(home / "play.err");
+    const fs::path good = home / "bueno.csv";
+    ASSERT_EQ(History({"export", "--csv", good.string()}, db, "good"), 0) << ReadText(out);
+    std::string csv = ReadText(good);
+    const std::size_t layout = csv.find("\"[{\"\"module\"\":");
+    ASSERT_NE(layout, std::string::npos) << csv;
+    const std::size_t end = csv.find("]\"", layout);
+    csv.replace(layout, end + 2 - layout, "\"[{\"\"module\"\":\"\"one\"\"}]\"");
+    const fs::path bad = home / "malo.csv";
+    std::ofstream(bad) << csv;
+    EXPECT_EQ(History({"import", bad.string()}, home / "otro.sqlite3", "import"), 1);
+    const std::string refusal = ReadText(home / "import.err");
+    EXPECT_NE(refusal.find("columna layout"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("no tiene un número de módulo válido"), std::string::npos) << refusal;
+
+    {
+        auto raw = SqliteDatabase::Open(db);
+        ASSERT_FALSE(raw.IsError()) << raw.GetError().message;
+        ASSERT_FALSE(
+            (*raw)->Execute(R"(UPDATE sessions SET layout = '[{"module":"one"}]')").IsError());
+    }
+    const fs::path exported = home / "exportado.csv";
+    ASSERT_EQ(History({"export", "--csv", exported.string()}, db, "export"), 0)
+        << ReadText(home / "export.err");
+    EXPECT_NE(ReadText(home / "export.err").find("disposición de módulos que no se puede leer"),
+              std::string::npos)
+        << ReadText(home / "export.err");
+    EXPECT_NE(ReadText(exported).find(",[],"), std::string::npos) << ReadText(exported);
 }
 
 TEST_F(HistoryEndToEndTest, TheSettingsNameTheStoreWhenTheCommandLineDoesNot) {
