@@ -33,7 +33,10 @@ class TypedThenClickedTest : public EngineTest {
         engine.SetInputHook([] { Input::BeginFrame(); });
         AppScreens::RegisterAll(engine.Screens());
     }
-    void TearDown() override { Input::Reset(); }
+    void TearDown() override {
+        FormSinglePlayerMode::ForgetAll();  // what the forms remember lasts for the process
+        Input::Reset();
+    }
 
     Object& Find(const std::string& path) {
         Object* canvas = scene().FindRoot("Canvas");
