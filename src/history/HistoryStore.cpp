@@ -33,14 +33,6 @@ SqlValue Str(std::string_view text) {
     return SqlValue{std::string(text)};
 }
 
-std::string NewUid() {
-    std::random_device random;
-    std::array<std::uint32_t, 4> words{random(), random(), random(), random()};
-    char text[40];
-    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
-    return text;
-}
-
 // Runs `body` in a transaction: committed when it succeeds, rolled back otherwise.
 template <class Body>
 auto InTransaction(Database& db, Body body) -> decltype(body()) {
@@ -85,6 +77,14 @@ SessionRecord SessionOf(const SqlRow& row) {
 }
 
 }  // namespace
+
+std::string HistoryStore::NewUid() {
+    std::random_device random;
+    std::array<std::uint32_t, 4> words{random(), random(), random(), random()};
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
+    return text;
+}
 
 std::filesystem::path HistoryStore::DefaultPath() {
     return AppFolders::PersistentData() / "historial.sqlite3";
@@ -213,6 +213,13 @@ Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
         "set_number, position, set_length) "
         "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18)",
         values);
+}
+
+ErrorOr<bool> HistoryStore::HasTrial(std::int64_t session, int sequence) {
+    const std::array<SqlValue, 2> key{Int(session), Int(sequence)};
+    SqlRows rows =
+        TRY(_db->Query("SELECT count(*) FROM trials WHERE session_id = $1 AND sequence = $2", key));
+    return !rows.empty() && rows[0].Int(0) > 0;
 }
 
 Status HistoryStore::EndSession(std::int64_t session, const std::string& endedAt,

@@ -355,6 +355,14 @@ int RunPlayCommand(const PlayOptions& options) {
                 status = Fail("no se pudo guardar la imagen del tablero " + plan.capture.string());
         }
     }
+    // What the history could not keep is said, and the run did not do all it was asked.
+    if (HistoryRecorder* history = game ? game->history.Get() : nullptr) {
+        const std::string lost = history->Finish(std::chrono::seconds(3));
+        if (!lost.empty()) {
+            Say(lost);
+            status = 1;
+        }
+    }
     if (runner && !options.truthPath.empty() && !WriteTruth(options.truthPath, runner->Modules()))
         status = Fail("no se pudo escribir " + options.truthPath);
     if (options.timing && game && game->game() && game->game()->lastListing() && runner) {
