@@ -5,15 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <random>
 
 #include "history/HistoryNames.h"
 #include "history/HistorySchema.h"
 #include "history/NameFold.h"
 #include "history/PostgresDatabase.h"
+#include "history/SessionJson.h"
 #include "history/SqliteDatabase.h"
 #include "history/Timestamp.h"
+#include "history/TrialCheck.h"
 #include "platform/files/AppFolders.h"
 
 namespace Brellix {
@@ -41,22 +42,13 @@ std::string NewUid() {
 }
 
 std::string LayoutJson(const std::vector<TilePlace>& layout) {
-    nlohmann::json tiles = nlohmann::json::array();
-    for (const TilePlace& t : layout)
-        tiles.push_back({{"module", t.module}, {"x", t.x}, {"y", t.y}});
-    return tiles.dump();
+    return SessionJson::LayoutText(layout);
 }
 
+// A layout the program did not write (edited by hand in the database) reads as none.
 std::vector<TilePlace> LayoutOf(const std::string& text) {
-    std::vector<TilePlace> layout;
-    nlohmann::json tiles = nlohmann::json::parse(text, nullptr, false);
-    if (!tiles.is_array())
-        return layout;
-    for (const auto& t : tiles) {
-        if (t.is_object())
-            layout.push_back({t.value("module", 0), t.value("x", 0.0), t.value("y", 0.0)});
-    }
-    return layout;
+    auto layout = SessionJson::Layout(text);
+    return layout.IsError() ? std::vector<TilePlace>{} : layout.ReleaseValue();
 }
 
 // Runs `body` in a transaction: committed when it succeeds, rolled back otherwise.
@@ -200,6 +192,9 @@ Status HistoryStore::AddSession(SessionRecord& session) {
 }
 
 Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
+    if (auto wrong = TrialCheck::Of(t, 0))
+        return Error{"Intento " + std::to_string(t.sequence) + " no guardado, " +
+                     std::string(wrong->column) + ": " + wrong->why};
     const std::array<SqlValue, 18> values{Int(session),
                                           Int(t.sequence),
                                           Int(t.module),

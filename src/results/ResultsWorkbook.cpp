@@ -153,6 +153,8 @@ Status ResultsWorkbook::CreateSheetIrNoIr(Workbook& workbook, CellStyle::Id titl
     const GoNoGoSummary g = GoNoGoSummary::Of(_rows);
     char dprime[32], hitRate[32], falseAlarms[32];
     std::snprintf(dprime, sizeof dprime, "%.3f", g.DPrime());
+    const std::string sensitivity =
+        g.NoDPrime().empty() ? std::string(dprime) : "sin d′: " + std::string(g.NoDPrime());
     std::snprintf(hitRate, sizeof hitRate, "%.4f", g.HitRate());
     std::snprintf(falseAlarms, sizeof falseAlarms, "%.4f", g.FalseAlarmRate());
     const std::string meanHit =
@@ -165,7 +167,7 @@ Status ResultsWorkbook::CreateSheetIrNoIr(Workbook& workbook, CellStyle::Id titl
         {"Tiempo medio de los aciertos (ms)", meanHit},
         {"Tasa de aciertos (corregida)", hitRate},
         {"Tasa de falsas alarmas (corregida)", falseAlarms},
-        {"d′ (log-lineal: +0,5 a cada cuenta, +1 a cada total)", dprime},
+        {"d′ (log-lineal: +0,5 a cada cuenta, +1 a cada total)", sensitivity},
     };
     int r = 0;
     for (const auto& [name, value] : lines)
