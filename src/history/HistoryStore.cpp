@@ -11,11 +11,12 @@
 #include "history/HistorySchema.h"
 #include "history/NameFold.h"
 #include "history/PostgresDatabase.h"
-#include "history/SessionJson.h"
 #include "history/SqliteDatabase.h"
+#include "history/TileLayout.h"
 #include "history/Timestamp.h"
 #include "history/TrialCheck.h"
 #include "platform/files/AppFolders.h"
+#include "platform/log/Log.h"
 
 namespace Brellix {
 
@@ -31,24 +32,6 @@ SqlValue Int(std::int64_t value) {
 
 SqlValue Str(std::string_view text) {
     return SqlValue{std::string(text)};
-}
-
-std::string NewUid() {
-    std::random_device random;
-    std::array<std::uint32_t, 4> words{random(), random(), random(), random()};
-    char text[40];
-    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
-    return text;
-}
-
-std::string LayoutJson(const std::vector<TilePlace>& layout) {
-    return SessionJson::LayoutText(layout);
-}
-
-// A layout the program did not write (edited by hand in the database) reads as none.
-std::vector<TilePlace> LayoutOf(const std::string& text) {
-    auto layout = SessionJson::Layout(text);
-    return layout.IsError() ? std::vector<TilePlace>{} : layout.ReleaseValue();
 }
 
 // Runs `body` in a transaction: committed when it succeeds, rolled back otherwise.
@@ -76,7 +59,14 @@ SessionRecord SessionOf(const SqlRow& row) {
     s.athlete = row.Text(2);
     s.mode = HistoryNames::Mode(row.Text(3)).value_or(GameMode::None);
     s.settings = row.Text(4);
-    s.layout = LayoutOf(row.Text(5));
+    // A layout this program did not write (another hub, a hand edit) must not stop the reading
+    // of the session and its trials: it is left out, and the log says so.
+    if (auto layout = TileLayout::Read(row.Text(5)))
+        s.layout = layout.ReleaseValue();
+    else
+        Log::Warning("La sesión " + std::to_string(s.id) +
+                     " tiene una disposición de módulos que no se puede leer (" +
+                     layout.GetError().message + "); se deja fuera");
     s.description = row.Text(6);
     s.startedAt = row.Text(7);
     s.endedAt = row.Text(8);
@@ -88,6 +78,14 @@ SessionRecord SessionOf(const SqlRow& row) {
 }
 
 }  // namespace
+
+std::string HistoryStore::NewUid() {
+    std::random_device random;
+    std::array<std::uint32_t, 4> words{random(), random(), random(), random()};
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
+    return text;
+}
 
 std::filesystem::path HistoryStore::DefaultPath() {
     return AppFolders::PersistentData() / "historial.sqlite3";
@@ -171,7 +169,7 @@ Status HistoryStore::AddSession(SessionRecord& session) {
             Int(athlete),
             Str(HistoryNames::Of(session.mode)),
             Str(session.settings),
-            Str(LayoutJson(session.layout)),
+            Str(TileLayout::Write(session.layout)),
             Str(session.description),
             Str(session.startedAt),
             session.endedAt.empty() ? SqlValue{} : Str(session.endedAt),
@@ -219,6 +217,13 @@ Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
         "set_number, position, set_length) "
         "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18)",
         values);
+}
+
+ErrorOr<bool> HistoryStore::HasTrial(std::int64_t session, int sequence) {
+    const std::array<SqlValue, 2> key{Int(session), Int(sequence)};
+    SqlRows rows =
+        TRY(_db->Query("SELECT count(*) FROM trials WHERE session_id = $1 AND sequence = $2", key));
+    return !rows.empty() && rows[0].Int(0) > 0;
 }
 
 Status HistoryStore::EndSession(std::int64_t session, const std::string& endedAt,

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "history/SessionStatistics.h"
@@ -34,21 +33,6 @@ std::string Decimal(double value, const char* format) {
     if (auto dot = out.find('.'); dot != std::string::npos)
         out[dot] = ',';
     return out;
-}
-
-// The names a duel's settings give its players; the defaults when they give none.
-std::array<std::string, 2> PlayersOf(const std::string& settings) {
-    std::array<std::string, 2> names{"Jugador A", "Jugador B"};
-    const auto json = nlohmann::json::parse(settings, nullptr, false);
-    if (!json.is_object())
-        return names;
-    const auto players = json.find("players");
-    if (players == json.end() || !players->is_array())
-        return names;
-    for (std::size_t i = 0; i < 2 && i < players->size(); ++i)
-        if ((*players)[i].is_string())
-            names[i] = (*players)[i].get<std::string>();
-    return names;
 }
 
 std::string Interruption(const SessionRecord& session, const SessionJson::Settings& settings,
@@ -141,7 +125,7 @@ SessionDigest SessionDigest::Of(const SessionRecord& session, std::span<const Tr
             break;
         }
         case GameMode::Duelo: {
-            const std::array<std::string, 2> names = PlayersOf(session.settings);
+            const std::array<std::string, 2> names = SessionJson::Players(session.settings);
             const DuelSummary duel = DuelSummary::Of(rows, names);
             for (std::size_t p = 0; p < 2; ++p) {
                 const DuelSummary::Player& from = duel.players[p];

@@ -1,19 +1,15 @@
 #pragma once
 
-#include <optional>
-#include <span>
+#include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "history/SessionRecord.h"
 #include "platform/engine/ErrorOr.h"
 
 namespace Brellix {
 
-// A session's two JSON columns as the program writes them, read without exceptions: the layout
-// `[{"module": 1, "x": 130, "y": 350}, ...]` and the settings object. Whatever else a file or a
-// store holds there is refused with the reason.
+// A session's settings as the program writes them (a JSON object), read for what decides whether
+// two sessions measure the same thing; anything but an object is refused with the reason.
 class SessionJson {
   public:
     // The settings that decide whether two sessions of a drill measure the same thing.
@@ -30,10 +26,10 @@ class SessionJson {
         std::string Text() const;
     };
 
-    static std::string LayoutText(std::span<const TilePlace> layout);
-    static ErrorOr<std::vector<TilePlace>> Layout(std::string_view text);
     // An object; the keys it lacks keep their defaults.
     static ErrorOr<Settings> SettingsOf(std::string_view text);
+    // A duel's players' names; "Jugador A" and "Jugador B" where the settings give none.
+    static std::array<std::string, 2> Players(std::string_view text);
 };
 
 }  // namespace Brellix

@@ -8,6 +8,7 @@
 
 #include "history/HistoryNames.h"
 #include "history/SessionJson.h"
+#include "history/TileLayout.h"
 #include "history/Timestamp.h"
 #include "history/TrialCheck.h"
 
@@ -239,7 +240,7 @@ std::string TrialCsv::Write(const std::vector<Session>& sessions) {
                                                Known(s.totalSeconds),
                                                s.description,
                                                s.settings,
-                                               SessionJson::LayoutText(s.layout),
+                                               TileLayout::Write(s.layout),
                                                s.programVersion,
                                                s.picturePath,
                                                s.hub};
@@ -316,11 +317,10 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
             auto settings = SessionJson::SettingsOf(s.settings);
             if (settings.IsError())
                 read.Fail(Settings, s.settings, settings.GetError().message);
-            auto layout = SessionJson::Layout(read[Layout]);
-            if (layout.IsError())
-                read.Fail(Layout, read[Layout], layout.GetError().message);
-            else
+            if (auto layout = TileLayout::Read(read[Layout]))
                 s.layout = layout.ReleaseValue();
+            else
+                read.Fail(Layout, read[Layout], layout.GetError().message);
             s.programVersion = read[ProgramVersion];
             s.picturePath = read[PicturePath];
             s.hub = read[Hub];
