@@ -123,7 +123,7 @@ Status Show(HistoryStore& store, HistoryOptions& o) {
     }
     for (const DrillTrend& trend : DrillTrend::Of(sessions)) {
         Say(std::string(HistoryNames::Title(trend.mode)) + " (" + trend.settings.Text() + "), " +
-            std::string(trend.drillMeasure().name) + ":");
+            std::string(trend.trendMeasure().name) + ":");
         for (const DrillTrend::Entry& e : trend.sessions) {
             const SessionSummary& s = e.digest.summary;
             std::string line = "  sesión " + std::to_string(s.id) + ", " +
@@ -134,7 +134,7 @@ Status Show(HistoryStore& store, HistoryOptions& o) {
             Say(line + " · " + trend.Verdict(e));
         }
         Say("  " + trend.BaselineText());
-        if (trend.measure && trend.drillMeasure().unit == "ms")
+        if (trend.measure && trend.trendMeasure().unit == "ms")
             Say("  " + std::string(PublishedReliability));
     }
     return {};

@@ -32,7 +32,7 @@ std::string DrillTrend::BaselineText() const {
         return "Línea base en construcción: " +
                Count(Missing(), "sesión completa más", "sesiones completas más") +
                " para saber qué cambio es real";
-    const DrillMeasure& m = drillMeasure();
+    const TrendMeasure& m = trendMeasure();
     std::string text = "Línea base (" + Count(measure->sessions, "sesión", "sesiones") +
                        "): media " + m.Text(measure->mean) + ", error típico " +
                        m.Text(measure->typicalError);
@@ -46,12 +46,12 @@ std::string DrillTrend::Verdict(const Entry& entry) const {
         case Role::Baseline:
             return "línea base";
         case Role::Left:
-            return entry.digest.whole() ? "sin " + std::string(drillMeasure().name)
+            return entry.digest.whole() ? "sin " + std::string(trendMeasure().name)
                                         : entry.digest.interruption;
         case Role::Judged:
             break;
     }
-    const DrillMeasure& m = drillMeasure();
+    const TrendMeasure& m = trendMeasure();
     const double difference = *entry.digest.measure - measure->mean;
     const std::string amount = m.Text(std::fabs(difference));
     const bool lower = difference < 0;
@@ -68,7 +68,7 @@ std::string DrillTrend::Verdict(const Entry& entry) const {
 std::vector<DrillTrend> DrillTrend::Of(std::span<const SessionDigest> sessions,
                                        const TrendOptions& options) {
     std::vector<DrillTrend> trends;
-    for (GameMode mode : DrillMeasure::Drills()) {
+    for (GameMode mode : TrendMeasure::Drills()) {
         const std::size_t first = trends.size();
         for (const SessionDigest& s : sessions) {
             if (s.summary.mode != mode)

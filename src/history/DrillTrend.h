@@ -40,7 +40,7 @@ struct DrillTrend {
     std::optional<Reliability> measure;           // of the drill's measure, from the baseline
     std::optional<Reliability> accuracy;
 
-    const DrillMeasure& drillMeasure() const { return DrillMeasure::Of(mode); }
+    const TrendMeasure& trendMeasure() const { return TrendMeasure::Of(mode); }
     // Sessions the baseline still needs before it judges anything.
     int Missing() const;
     // "Mejora real: 38 ms más rápido que su línea base", "Sin cambio real ...", or what is missing.
@@ -48,7 +48,7 @@ struct DrillTrend {
     // The baseline's figures in words, or "en construcción: faltan 2 sesiones".
     std::string BaselineText() const;
 
-    // One trend per drill and settings, in the order of DrillMeasure::Drills().
+    // One trend per drill and settings, in the order of TrendMeasure::Drills().
     static std::vector<DrillTrend> Of(std::span<const SessionDigest> sessions,
                                       const TrendOptions& options = TrendOptions());
 };

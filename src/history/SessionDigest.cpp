@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "history/SessionStatistics.h"
+#include "records/DrillFacts.h"
 #include "results/AllOutSummary.h"
 #include "results/DuelSummary.h"
 #include "results/GoNoGoSummary.h"
@@ -16,11 +17,11 @@ namespace Brellix {
 
 namespace {
 
-constexpr DrillMeasure MeanTime{"Tiempo medio", "ms", true};
-constexpr DrillMeasure Sensitivity{"d′", "", false};
-constexpr DrillMeasure ClearTime{"Tiempo medio por serie", "ms", true};
-constexpr DrillMeasure Span{"Secuencia más larga", "", false};
-constexpr DrillMeasure DuelTime{"Tiempo medio del atleta", "ms", true};
+constexpr TrendMeasure MeanTime{"Tiempo medio", "ms", true};
+constexpr TrendMeasure Sensitivity{"d′", "", false};
+constexpr TrendMeasure ClearTime{"Tiempo medio por serie", "ms", true};
+constexpr TrendMeasure Span{"Secuencia más larga", "", false};
+constexpr TrendMeasure DuelTime{"Tiempo medio del atleta", "ms", true};
 
 constexpr std::array<GameMode, 9> Listed{GameMode::Manual,  GameMode::Colores, GameMode::Letras,
                                          GameMode::Numeros, GameMode::IrNoIr,  GameMode::Todos,
@@ -52,26 +53,31 @@ std::string Interruption(const SessionRecord& session, const SessionJson::Settin
 
 }  // namespace
 
-const DrillMeasure& DrillMeasure::Of(GameMode mode) {
-    switch (mode) {
-        case GameMode::IrNoIr:
-            return Sensitivity;
-        case GameMode::Todos:
+const TrendMeasure& TrendMeasure::Of(GameMode mode) {
+    const DrillFacts drill = DrillCatalog::Of(mode);
+    if (drill.summary == DrillSummary::GoNoGo)
+        return Sensitivity;
+    switch (drill.measure) {
+        case DrillMeasure::SetTime:
             return ClearTime;
-        case GameMode::Memoria:
+        case DrillMeasure::Span:
             return Span;
-        case GameMode::Duelo:
+        case DrillMeasure::None:
             return DuelTime;
-        default:
-            return MeanTime;
+        case DrillMeasure::ReactionTime:
+            break;
     }
+    return MeanTime;
 }
 
-std::span<const GameMode> DrillMeasure::Drills() {
-    return Listed;
+std::vector<GameMode> TrendMeasure::Drills() {
+    std::vector<GameMode> drills;
+    for (const DrillFacts& drill : DrillCatalog::All())
+        drills.push_back(drill.mode);
+    return drills;
 }
 
-std::string DrillMeasure::Text(double value) const {
+std::string TrendMeasure::Text(double value) const {
     if (unit == "ms")
         return Decimal(value, "%.0f") + " ms";
     if (this == &Span)
@@ -93,8 +99,8 @@ SessionDigest SessionDigest::Of(const SessionRecord& session, std::span<const Tr
     for (const TrialRecord& t : trials)
         rows.emplace_back(t.AsSecuencia());
 
-    switch (session.mode) {
-        case GameMode::IrNoIr: {
+    switch (DrillCatalog::Of(session.mode).summary) {
+        case DrillSummary::GoNoGo: {
             const GoNoGoSummary g = GoNoGoSummary::Of(rows);
             d.noDPrime = std::string(g.NoDPrime());
             if (d.noDPrime.empty()) {
@@ -104,7 +110,7 @@ SessionDigest SessionDigest::Of(const SessionRecord& session, std::span<const Tr
             }
             break;
         }
-        case GameMode::Todos: {
+        case DrillSummary::AllOut: {
             const AllOutSummary a = AllOutSummary::Of(rows);
             d.sets = static_cast<int>(a.sets.size());
             d.cleared = static_cast<int>(std::count_if(a.sets.begin(), a.sets.end(),
@@ -116,7 +122,7 @@ SessionDigest SessionDigest::Of(const SessionRecord& session, std::span<const Tr
             }
             break;
         }
-        case GameMode::Memoria: {
+        case DrillSummary::Memory: {
             const MemorySummary m = MemorySummary::Of(rows);
             d.rounds = static_cast<int>(m.rounds.size());
             d.span = m.Longest();
@@ -124,7 +130,7 @@ SessionDigest SessionDigest::Of(const SessionRecord& session, std::span<const Tr
                 d.measure = d.span;
             break;
         }
-        case GameMode::Duelo: {
+        case DrillSummary::Duel: {
             const std::array<std::string, 2> names = SessionJson::Players(session.settings);
             const DuelSummary duel = DuelSummary::Of(rows, names);
             for (std::size_t p = 0; p < 2; ++p) {
@@ -139,7 +145,7 @@ SessionDigest SessionDigest::Of(const SessionRecord& session, std::span<const Tr
                 d.measure = d.players[own].meanMs;
             break;
         }
-        default:
+        case DrillSummary::None:
             if (d.summary.meanMs >= 0)
                 d.measure = d.summary.meanMs;
             break;
@@ -150,24 +156,25 @@ SessionDigest SessionDigest::Of(const SessionRecord& session, std::span<const Tr
 std::string SessionDigest::Text() const {
     std::string text;
     auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
-    switch (summary.mode) {
-        case GameMode::IrNoIr:
+    const DrillSummary kind = DrillCatalog::Of(summary.mode).summary;
+    switch (kind) {
+        case DrillSummary::GoNoGo:
             if (dPrime)
                 add("d′ " + Decimal(*dPrime, "%.2f") + ", c " + Decimal(*criterion, "%.2f"));
             else
                 add("sin d′: " + noDPrime);
             break;
-        case GameMode::Todos:
+        case DrillSummary::AllOut:
             add(std::to_string(cleared) + " de " + std::to_string(sets) + " series completas");
             if (bestClearMs >= 0)
                 add("mejor " + Decimal(bestClearMs, "%.0f") + " ms, media " +
                     Decimal(meanClearMs, "%.0f") + " ms");
             break;
-        case GameMode::Memoria:
+        case DrillSummary::Memory:
             add("secuencia más larga " + std::to_string(span) + " en " + std::to_string(rounds) +
                 (rounds == 1 ? " ronda" : " rondas"));
             break;
-        case GameMode::Duelo:
+        case DrillSummary::Duel:
             for (const Player& p : players)
                 add(p.name + " " + std::to_string(p.hits) +
                     (p.hits == 1 ? " acierto" : " aciertos") +
@@ -175,10 +182,10 @@ std::string SessionDigest::Text() const {
             add(winner == 0 ? "empate"
                             : "gana " + players[static_cast<std::size_t>(winner - 1)].name);
             break;
-        default:
+        case DrillSummary::None:
             break;
     }
-    if (summary.mode != GameMode::Duelo && summary.mode != GameMode::Todos && summary.meanMs >= 0)
+    if (kind != DrillSummary::Duel && kind != DrillSummary::AllOut && summary.meanMs >= 0)
         add("media " + Decimal(summary.meanMs, "%.0f") + " ms (mediana " +
             Decimal(medianMs, "%.0f") + " ms)");
     if (summary.accuracy >= 0)

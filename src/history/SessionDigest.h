@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "history/SessionJson.h"
 #include "history/SessionRecord.h"
@@ -12,18 +13,18 @@
 
 namespace Brellix {
 
-// What each drill is measured by in the history, in one place: the single-target drills by the
-// mean reaction time of their correct touches, Ir / No ir by d′ (with criterion c), Todos by the
-// mean time to clear a set (and the best), Memoria by the longest sequence repeated whole, Duelo
-// by each player's hits and mean time.
-struct DrillMeasure {
+// What a drill's trend follows, from the drill's facts (records/DrillFacts.h): the single-target
+// drills by the mean reaction time of their correct touches, Ir / No ir by d′ (with criterion c),
+// Todos by the mean time to clear a set (and the best), Memoria by the longest sequence repeated
+// whole, Duelo by each player's hits and mean time.
+struct TrendMeasure {
     std::string_view name;  // "Tiempo medio"
     std::string_view unit;  // "ms", or empty
     bool lowerIsBetter = true;
 
-    static const DrillMeasure& Of(GameMode mode);
+    static const TrendMeasure& Of(GameMode mode);
     // The drills in the order the history lists them.
-    static std::span<const GameMode> Drills();
+    static std::vector<GameMode> Drills();
     // "412 ms", "1,86"
     std::string Text(double value) const;
 };

@@ -48,14 +48,6 @@ GoNoGoSummary GoNoGoSummary::Of(std::span<const ResultRow> rows) {
     return s;
 }
 
-bool GoNoGoSummary::IsGoNoGo(std::span<const ResultRow> rows) {
-    for (const ResultRow& row : rows) {
-        if (row.status() == Reason::Withheld || row.status() == Reason::Commission)
-            return true;
-    }
-    return false;
-}
-
 std::string_view GoNoGoSummary::NoDPrime() const {
     if (goTrials() == 0 && noGoTrials() == 0)
         return "no hubo luces de ir ni de no ir";

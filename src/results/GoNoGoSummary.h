@@ -28,11 +28,12 @@ struct GoNoGoSummary {
     double meanHitSeconds = -1;  // -1 without a hit
 
     static GoNoGoSummary Of(std::span<const ResultRow> rows);
-    // Whether the rows are a go/no-go game's: some no-go lighting among them.
-    static bool IsGoNoGo(std::span<const ResultRow> rows);
 
     int goTrials() const { return hits + misses; }
     int noGoTrials() const { return commissions + correctRejections; }
+    // Whether d′ says anything: it needs go and no-go lightings both, or there is nothing to
+    // tell apart (shown as "sin d′").
+    bool HasDPrime() const { return goTrials() > 0 && noGoTrials() > 0; }
     // Why there is no d′: "no hubo ninguna luz de ir" (or of no ir); empty when there is one.
     std::string_view NoDPrime() const;
 

@@ -251,7 +251,7 @@ void HistoryBrowser::ShowTrend(std::size_t index) {
         return;
     }
     const DrillTrend& t = *shown;
-    const DrillMeasure& measure = t.drillMeasure();
+    const TrendMeasure& measure = t.trendMeasure();
     std::vector<HistoryPlot::Point> values, accuracies;
     for (const DrillTrend::Entry& e : t.sessions) {
         const double x = Day(e.digest.summary.startedAt);

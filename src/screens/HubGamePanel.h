@@ -2,6 +2,8 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/GameManager.h"
 #include "history/HistoryRecorder.h"
@@ -34,13 +36,6 @@ class HubGamePanel : public Component {
         SettingModules& settings;
     };
 
-    static constexpr std::array<GameMode, 9> Modes{
-        GameMode::Manual, GameMode::Colores, GameMode::Letras,  GameMode::Numeros, GameMode::IrNoIr,
-        GameMode::Todos,  GameMode::Foco,    GameMode::Memoria, GameMode::Duelo};
-    static std::string_view ModeName(GameMode mode);
-    // The mode's rule in one line, shown over the board as its game starts.
-    static std::string_view ModeRule(GameMode mode);
-
     Ref<Object> boardPanel;
     Ref<SandboxModules> board;
     Ref<Object> settingsPanel;
@@ -53,7 +48,9 @@ class HubGamePanel : public Component {
     Ref<Text> sequenceText;
     Ref<Text> errorText;  // on the settings panel, beside the start buttons
     Ref<ScoreboardUI> scoreboard;
-    std::array<Ref<Button>, Modes.size()> startButtons;  // in the order of Modes
+    // One per drill, in the catalogue's order; the mode's title over the board as its game
+    // starts, its rule in one line under it.
+    std::vector<std::pair<GameMode, Ref<Button>>> startButtons;
     Ref<Text> linkText;  // on the game view: modules missing, or why the game waits
     Ref<Button> endButton;
     Ref<Button> resumeButton;  // "Reanudar", while a game that lost its modules can go on

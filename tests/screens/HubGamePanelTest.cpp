@@ -2,6 +2,7 @@
 
 #include "game/GameSettings.h"
 #include "link/Config.h"
+#include "records/DrillFacts.h"
 #include "screens/HubScreen.h"
 #include "support/LinkSettings.h"
 #include "support/NetworkTest.h"
@@ -35,8 +36,9 @@ class HubGamePanelTest : public Testing::NetworkTest {
 };
 
 TEST_F(HubGamePanelTest, EachModeHasAStartButtonThatStartsItsGame) {
-    for (GameMode mode : HubGamePanel::Modes) {
-        SCOPED_TRACE(std::string(HubGamePanel::ModeName(mode)));
+    for (const DrillFacts& drill : DrillCatalog::All()) {
+        const GameMode mode = drill.mode;
+        SCOPED_TRACE(std::string(drill.title));
         Button* start = panel->StartButton(mode);
         ASSERT_NE(start, nullptr);
         start->OnPointerClick();
@@ -47,8 +49,8 @@ TEST_F(HubGamePanelTest, EachModeHasAStartButtonThatStartsItsGame) {
         EXPECT_TRUE(Shown(panel->gameView));
         EXPECT_TRUE(Shown(panel->boardPanel));
         EXPECT_FALSE(Shown(panel->settingsPanel));
-        EXPECT_EQ(panel->modeText->text, HubGamePanel::ModeName(mode));
-        EXPECT_EQ(panel->ruleText->text, HubGamePanel::ModeRule(mode));
+        EXPECT_EQ(panel->modeText->text, drill.title);
+        EXPECT_EQ(panel->ruleText->text, drill.rule);
         EXPECT_FALSE(panel->ruleText->text.empty()) << "every mode says its rule";
         Step();
         EXPECT_FALSE(panel->timeText->text.empty());
