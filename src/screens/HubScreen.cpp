@@ -26,6 +26,8 @@ void HubScreen::Build(Scene& scene) {
     Parts parts = Make(scene);
     if (SettingModules* settings = parts.settings.Get())
         settings->preferences.emplace();
+    if (HubDemoChoice* demo = parts.demo.Get())
+        demo->preferences.emplace();
 }
 
 HubScreen::Parts HubScreen::Make(Scene& scene) {
@@ -70,6 +72,7 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     parts.flow = flow;
     parts.pairing = pairing.pairing;
     parts.count = pairing.count;
+    parts.demo = pairing.demo;
     parts.board = board.board;
     parts.settings = settings.settings;
     parts.endByTime = settings.byTime;
