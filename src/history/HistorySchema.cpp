@@ -129,6 +129,20 @@ ErrorOr<int> HistorySchema::VersionOf(Database& db) {
 Status HistorySchema::Migrate(Database& db, std::string* backupPath, int target) {
     if (target < 0)
         target = LatestVersion();
+    if (db.dialect() != Database::Dialect::Postgres)
+        return MigrateAlone(db, backupPath, target);
+    // Hubs that open a new club server at once would each create the version table: one at a
+    // time (the key is the history's own, "brellix" in ASCII).
+    constexpr const char* Key = "x'6272656c6c6978'::bigint";
+    TRY(db.Execute(std::string("SELECT pg_advisory_lock(") + Key + ")"));
+    Status migrated = MigrateAlone(db, backupPath, target);
+    Status unlocked = db.Execute(std::string("SELECT pg_advisory_unlock(") + Key + ")");
+    if (migrated.IsError())
+        return migrated;
+    return unlocked;
+}
+
+Status HistorySchema::MigrateAlone(Database& db, std::string* backupPath, int target) {
     int version = TRY(VersionOf(db));
     if (version > LatestVersion())
         return Error{"El historial es de una versión más nueva de Brellix (versión " +

@@ -7,11 +7,11 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "PlayRecords.h"
 #include "ProgramRun.h"
+#include "history/HistoryFixture.h"
 #include "history/HistoryStore.h"
 #include "history/PostgresDatabase.h"
 #include "history/PostgresServer.h"
@@ -23,21 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using Testing::ReadText;
 
-// Each session's trials counted and summed over the columns that tell them apart.
-using Tally = std::tuple<std::int64_t, double, double>;
-
-std::map<std::string, Tally> Tallies(Database& db) {
-    std::map<std::string, Tally> out;
-    auto rows = db.Query(
-        "SELECT s.uid, count(t.sequence), coalesce(sum(t.sequence * 131 + t.module * 17), 0), "
-        "coalesce(sum(t.time_ms), 0) + coalesce(sum(t.elapsed_s), 0) FROM sessions s LEFT JOIN "
-        "trials t ON t.session_id = s.id GROUP BY s.uid");
-    EXPECT_FALSE(rows.IsError()) << rows.GetError().message;
-    if (rows)
-        for (const SqlRow& row : *rows)
-            out[row.Text(0)] = {row.Int(1), row.Real(2), row.Real(3)};
-    return out;
-}
+using Testing::Tallies;
 
 struct Touch {
     int module, target;

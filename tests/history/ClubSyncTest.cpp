@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 
 #include "HistoryFixture.h"
 #include "PostgresServer.h"
@@ -19,22 +18,7 @@ namespace {
 using Testing::MakeSession;
 using Testing::MakeTrials;
 
-// What a store holds of each session: its trials counted and summed over every column that
-// tells them apart, so a trial missing, doubled or changed shows.
-using Tally = std::tuple<std::int64_t, double, double>;
-
-std::map<std::string, Tally> Tallies(Database& db) {
-    std::map<std::string, Tally> out;
-    auto rows = db.Query(
-        "SELECT s.uid, count(t.sequence), coalesce(sum(t.sequence * 131 + t.module * 17 + "
-        "t.player + t.set_number), 0), coalesce(sum(t.time_ms), 0) + coalesce(sum(t.elapsed_s), "
-        "0) FROM sessions s LEFT JOIN trials t ON t.session_id = s.id GROUP BY s.uid");
-    EXPECT_FALSE(rows.IsError()) << rows.GetError().message;
-    if (rows)
-        for (const SqlRow& row : *rows)
-            out[row.Text(0)] = {row.Int(1), row.Real(2), row.Real(3)};
-    return out;
-}
+using Testing::Tallies;
 
 std::int64_t Count(Database& db, const std::string& sql) {
     auto rows = db.Query(sql);
