@@ -70,6 +70,41 @@ std::string_view HubGamePanel::ModeRule(GameMode mode) {
     return "";
 }
 
+std::string HubGamePanel::RuleOf(GameMode mode, const GameSettings& settings) {
+    auto name = [](const Color& color) { return std::string(HubLook::LightingColorName(color)); };
+    const std::string plain(ModeRule(mode));
+    switch (mode) {
+        case GameMode::IrNoIr: {
+            const std::string go = name(settings.goColor), noGo = name(settings.noGoColor);
+            if (go.empty() || noGo.empty())
+                return plain;
+            return "Ir: " + go + " · No ir: " + noGo + " (déjelo pasar)";
+        }
+        case GameMode::Foco: {
+            const std::string own = settings.onColors.empty() ? "" : name(settings.onColors[0]);
+            return own.empty() ? plain : "Toque solo el " + own + "; ignore los demás";
+        }
+        case GameMode::Duelo: {
+            const std::string a = name(settings.playerColors[0]),
+                              b = name(settings.playerColors[1]);
+            if (a.empty() || b.empty())
+                return plain;
+            return settings.players[0] + ": " + a + " · " + settings.players[1] + ": " + b;
+        }
+        case GameMode::Memoria:
+        case GameMode::Todos: {
+            const std::string lit = settings.onColors.empty() ? "" : name(settings.onColors[0]);
+            if (lit.empty())
+                return plain;
+            return mode == GameMode::Memoria
+                       ? "Mire la secuencia en " + lit + " y tóquela en el mismo orden"
+                       : "Toque cada módulo en " + lit + " lo antes posible";
+        }
+        default:
+            return plain;
+    }
+}
+
 HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
     Object& owner = canvas.AddChild("Juego");
     HubGamePanel& panel = owner.AddComponent<HubGamePanel>();
@@ -186,11 +221,12 @@ bool HubGamePanel::StartGame(GameMode mode) {
     if (HistoryRecorder* recorder = history.Get(); recorder && board && scoreboard)
         HubHistory::Watch(controller, *recorder, *reading.settings, *board, *scoreboard);
     _game = controller;
+    _gameSettings = reading.settings;
 
     if (Text* label = modeText.Get())
         label->text = std::string(ModeName(mode));
     if (Text* label = ruleText.Get())
-        label->text = std::string(ModeRule(mode));
+        label->text = RuleOf(mode, *reading.settings);
     if (Text* label = sequenceText.Get())
         label->text.clear();
     // Shown first: a game of no length ends inside its start and goes straight to the results.

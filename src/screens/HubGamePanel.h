@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "game/GameManager.h"
@@ -40,6 +42,9 @@ class HubGamePanel : public Component {
     static std::string_view ModeName(GameMode mode);
     // The mode's rule in one line, shown over the board as its game starts.
     static std::string_view ModeRule(GameMode mode);
+    // The rule of a game of `mode` on `settings`, with the colours it is played in named
+    // ("Ir: azul · No ir: naranja"); the plain rule when a colour has no name.
+    static std::string RuleOf(GameMode mode, const GameSettings& settings);
 
     Ref<Object> boardPanel;
     Ref<SandboxModules> board;
@@ -77,6 +82,8 @@ class HubGamePanel : public Component {
 
     // The controller of the last started game; none before the first start.
     GameManager* game() const { return _game.Get(); }
+    // The settings the last started game was started with; none before the first start.
+    const std::optional<GameSettings>& gameSettings() const { return _gameSettings; }
     Button* StartButton(GameMode mode) const;
 
   private:
@@ -84,6 +91,7 @@ class HubGamePanel : public Component {
     void ShowResults();
 
     Ref<GameManager> _game;
+    std::optional<GameSettings> _gameSettings;
 };
 
 }  // namespace Brellix

@@ -4,6 +4,7 @@
 #include "platform/ui/UiFactory.h"
 #include "screens/AppLook.h"
 #include "screens/ConfirmPanel.h"
+#include "screens/HubBoardMemory.h"
 #include "screens/HubBoardPanel.h"
 #include "screens/HubPairingPanel.h"
 #include "screens/HubSettingsPanel.h"
@@ -22,10 +23,22 @@ void AddBackButton(Object& panel, HubFlow& flow) {
 
 }  // namespace
 
-void HubScreen::Build(Scene& scene) {
+HubScreen::Parts HubScreen::MakeRemembering(Scene& scene) {
     Parts parts = Make(scene);
     if (SettingModules* settings = parts.settings.Get())
         settings->preferences.emplace();
+    SandboxModules* board = parts.board.Get();
+    Object* canvas = scene.FindRoot(Name);
+    if (!board || !canvas)
+        return parts;
+    HubBoardMemory& memory = HubBoardMemory::Attach(*canvas, *board, PreferenceStore());
+    // The count the coach paired last time is offered again, its tiles ready to pair.
+    if (std::optional<int> count = memory.RememberedCount();
+        count && parts.count && parts.pairing) {
+        parts.count->text = std::to_string(*count);
+        parts.pairing->CreateModulesItems(*parts.count);
+    }
+    return parts;
 }
 
 HubScreen::Parts HubScreen::Make(Scene& scene) {
@@ -60,6 +73,7 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     for (Object* panel : {&pairing.pairing.GetObject(), &board.panel, &settings.panel,
                           game.gameView.Get(), game.resultsView.Get()})
         AddBackButton(*panel, flow);
+    HubPairingPanel::WatchLinks(pairing.pairing, *parts.server);
     board.panel.SetActive(false);
     settings.panel.SetActive(false);
     HubFlow* flowPtr = &flow;

@@ -57,6 +57,13 @@ void HubTiles::BuildModuleTile(Object& tile, float side, Color colorOn, Color co
     plate.cornerRadius = side * 0.08f;
     Text& number = UiFactory::Label(tile, "Numero", {0, 0, side, numberHeight}, "", side * 0.45f);
     number.bold = true;
+    // While the tile shows its module's letter or number, its own number moves to a corner.
+    Text& corner =
+        UiFactory::Label(tile, "Numero del modulo",
+                         {inset * 1.4f, inset * 0.9f, side * 0.3f, side * 0.22f}, "", side * 0.16f);
+    corner.bold = true;
+    corner.wrap = false;
+    corner.GetObject().SetActive(false);
     const float band = side * StrapWidth;
     Image& mark = UiFactory::Panel(tile, "Desconectado",
                                    {(side - band) / 2, side * StrapTop, band, side * StrapHeight},
@@ -69,6 +76,7 @@ void HubTiles::BuildModuleTile(Object& tile, float side, Color colorOn, Color co
     ModuleItem& item = tile.AddComponent<ModuleItem>();
     item.disconnectedMark = mark.GetObject();
     item.idLabel = number;
+    item.cornerLabel = corner;
     item.background = frame;
     item.plate = plate;
     item.colorOn = colorOn;

@@ -2,6 +2,7 @@
 
 #include "game/GameSettings.h"
 #include "link/Config.h"
+#include "screens/HubLook.h"
 #include "screens/HubScreen.h"
 #include "support/LinkSettings.h"
 #include "support/NetworkTest.h"
@@ -48,7 +49,8 @@ TEST_F(HubGamePanelTest, EachModeHasAStartButtonThatStartsItsGame) {
         EXPECT_TRUE(Shown(panel->boardPanel));
         EXPECT_FALSE(Shown(panel->settingsPanel));
         EXPECT_EQ(panel->modeText->text, HubGamePanel::ModeName(mode));
-        EXPECT_EQ(panel->ruleText->text, HubGamePanel::ModeRule(mode));
+        ASSERT_TRUE(panel->gameSettings());
+        EXPECT_EQ(panel->ruleText->text, HubGamePanel::RuleOf(mode, *panel->gameSettings()));
         EXPECT_FALSE(panel->ruleText->text.empty()) << "every mode says its rule";
         Step();
         EXPECT_FALSE(panel->timeText->text.empty());
@@ -60,6 +62,36 @@ TEST_F(HubGamePanelTest, EachModeHasAStartButtonThatStartsItsGame) {
         EXPECT_TRUE(Shown(panel->settingsPanel));
         Step();
     }
+}
+
+// The rule names the colours a coach and an athlete look for; a colour without a name leaves the
+// plain rule rather than a wrong word.
+TEST(HubGameRuleTest, NamesTheColoursOfTheDrillsThatUseThem) {
+    const Color blue = HubLook::LightingColors[0], orange = HubLook::LightingColors[1];
+    const Color unnamed{0.2f, 0.3f, 0.4f, 1};
+    GameSettings s;
+    s.goColor = blue;
+    s.noGoColor = orange;
+    s.onColors = {orange, blue};
+    s.playerColors = {orange, blue};
+    s.players = {"Ana", "Beto"};
+    struct Case {
+        GameMode mode;
+        std::string rule;
+    };
+    for (const Case& c : std::vector<Case>{
+             {GameMode::IrNoIr, "Ir: azul · No ir: naranja (déjelo pasar)"},
+             {GameMode::Foco, "Toque solo el naranja; ignore los demás"},
+             {GameMode::Duelo, "Ana: naranja · Beto: azul"},
+             {GameMode::Memoria, "Mire la secuencia en naranja y tóquela en el mismo orden"},
+             {GameMode::Colores, std::string(HubGamePanel::ModeRule(GameMode::Colores))},
+         }) {
+        EXPECT_EQ(HubGamePanel::RuleOf(c.mode, s), c.rule) << HubGamePanel::ModeName(c.mode);
+    }
+    s.noGoColor = unnamed;
+    s.playerColors[1] = unnamed;
+    EXPECT_EQ(HubGamePanel::RuleOf(GameMode::IrNoIr, s), HubGamePanel::ModeRule(GameMode::IrNoIr));
+    EXPECT_EQ(HubGamePanel::RuleOf(GameMode::Duelo, s), HubGamePanel::ModeRule(GameMode::Duelo));
 }
 
 TEST_F(HubGamePanelTest, IncompleteSettingsKeepTheGameFromStartingWithTheReasonShown) {
