@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/stats/Percentile.h"
 
 #include "history/DrillTrend.h"
 #include "history/HistoryPlot.h"
@@ -34,12 +37,9 @@ struct Spread {
     double p50, p99, max;
 };
 
-Spread SpreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    auto at = [&](double q) {
-        return values[std::min(values.size() - 1, static_cast<std::size_t>(q * values.size()))];
-    };
-    return {at(0.50), at(0.99), values.back()};
+Spread SpreadOf(const std::vector<double>& values) {
+    auto at = [&](double q) { return Percentile(values, q).value_or(std::nan("")); };
+    return {at(0.50), at(0.99), at(1.0)};
 }
 
 void Check(Status status, const char* what) {

@@ -1,11 +1,14 @@
 #include "app/HistoryCommand.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <system_error>
 
 #include "app/HistoryWorkbooks.h"
 #include "history/DrillTrend.h"
@@ -186,13 +189,46 @@ Status Export(HistoryStore& store, const HistoryOptions& o) {
     return {};
 }
 
+// A CSV far larger than any club's history is not one.
+constexpr std::size_t LargestImport = 1ull << 30;
+
+// The whole of a regular file, opened without waiting (a FIFO or a device is refused, not read).
+ErrorOr<std::string> ReadImport(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Error{"No se puede leer " + path + ": " + std::generic_category().message(errno)};
+    struct stat info {};
+    std::string text;
+    Status read = [&]() -> Status {
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+            return Error{path + " no es un archivo normal; se importan archivos CSV"};
+        if (static_cast<std::size_t>(info.st_size) > LargestImport)
+            return Error{path + " es demasiado grande para un CSV del historial (más de 1 GiB)"};
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return Error{"No se puede leer " + path + ": " +
+                             std::generic_category().message(errno)};
+            if (n == 0)
+                return {};
+            text.append(buffer, static_cast<std::size_t>(n));
+            if (text.size() > LargestImport)
+                return Error{path +
+                             " es demasiado grande para un CSV del historial (más de 1 GiB)"};
+        }
+    }();
+    ::close(fd);
+    if (read.IsError())
+        return read.ReleaseError();
+    return text;
+}
+
 Status Import(HistoryStore& store, const HistoryOptions& o) {
-    std::ifstream in(o.file, std::ios::binary);
-    if (!in)
-        return Error{"No se puede leer " + o.file};
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::vector<TrialCsv::Session> sessions = TRY(TrialCsv::Read(text.str()));
+    const std::string text = TRY(ReadImport(o.file));
+    std::vector<TrialCsv::Session> sessions = TRY(TrialCsv::Read(text));
     int added = 0, known = 0;
     for (auto& [session, trials] : sessions) {
         if (TRY(store.Import(session, trials)))
@@ -272,11 +308,9 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
 
     CLI::App& import = *history.add_subcommand("import", "Sesiones de un CSV escrito por export");
     import.add_option("file", o->file, "El archivo CSV")->required();
-    import.callback([o, &pending] { pending = [o] { return Run(*o, Import, Access::ReadWrite);
-};
-}  // namespace Brellix
-);
+    import.callback([run] { run(Import, Access::ReadWrite);
+});
 return history;
-}
+}  // namespace Brellix
 
 }  // namespace Brellix

@@ -171,9 +171,10 @@ std::vector<int> GameManager::Dealable() const {
 
 void GameManager::LightAndArm(const SequenceDealer::Deal& deal) {
     _board.Show(deal.lit);
-    // Every module is armed: a touch on another one, lit or dark, is an error.
+    // Every tile's module is armed: a touch on another one, lit or dark, is an error. Modules
+    // beyond the last tile are not part of the game: not armed, and their touches are ignored.
     Ref<LinkPeer> target = _board.PeerOf(deal.target);
-    ArmTarget(deal.target, target, _board.SendToAll(NetCode::ColorGame, 0, target.Get()));
+    ArmTarget(deal.target, target, _board.SendToTiles(NetCode::ColorGame, 0, target.Get()));
     ArmTimeOut();
 }
 

@@ -49,6 +49,10 @@ class ModuleBoard {
     std::uint64_t SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer) const;
     std::uint64_t SendToAll(NetCode code, std::uint64_t payload,
                             const LinkPeer* tracked = nullptr) const;
+    // To the module of every tile that has its module connected; modules beyond the last tile
+    // are not part of the game and get nothing.
+    std::uint64_t SendToTiles(NetCode code, std::uint64_t payload,
+                              const LinkPeer* tracked = nullptr) const;
 
     // Tints module `index` with `color` and shows its tile lit in it.
     void Light(int index, const Color& color);

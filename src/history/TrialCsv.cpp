@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <map>
-#include <nlohmann/json.hpp>
 
 #include "history/HistoryNames.h"
+#include "history/TileLayout.h"
 
 namespace Brellix {
 
@@ -75,13 +75,6 @@ void Row(std::string& out, const std::vector<std::string>& fields) {
         Field(out, fields[i]);
     }
     out += "\r\n";
-}
-
-std::string LayoutJson(const std::vector<TilePlace>& layout) {
-    nlohmann::json tiles = nlohmann::json::array();
-    for (const TilePlace& t : layout)
-        tiles.push_back({{"module", t.module}, {"x", t.x}, {"y", t.y}});
-    return tiles.dump();
 }
 
 // Splits RFC 4180 text into records of fields.
@@ -169,11 +162,11 @@ struct Reader {
             Fail(c, text);
         return value;
     }
-    void Fail(Column c, std::string_view text) {
+    void Fail(Column c, std::string_view text, std::string_view why = {}) {
         if (problem.empty())
             problem = "Valor no válido en la línea " + std::to_string(line) + ", columna " +
                       std::string(TrialCsv::Columns()[static_cast<std::size_t>(c)]) + ": «" +
-                      std::string(text) + "»";
+                      std::string(text) + "»" + (why.empty() ? "" : " (" + std::string(why) + ")");
     }
 };
 
@@ -203,7 +196,7 @@ std::string TrialCsv::Write(const std::vector<Session>& sessions) {
                                                Known(s.totalSeconds),
                                                s.description,
                                                s.settings,
-                                               LayoutJson(s.layout),
+                                               TileLayout::Write(s.layout),
                                                s.programVersion,
                                                s.picturePath,
                                                s.hub};
@@ -270,14 +263,10 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
             s.totalSeconds = read.Real(TotalSeconds, -1);
             s.description = read[Description];
             s.settings = read[Settings];
-            nlohmann::json tiles = nlohmann::json::parse(read[Layout], nullptr, false);
-            if (!tiles.is_array())
-                read.Fail(Layout, read[Layout]);
+            if (auto layout = TileLayout::Read(read[Layout]))
+                s.layout = layout.ReleaseValue();
             else
-                for (const auto& t : tiles)
-                    if (t.is_object())
-                        s.layout.push_back(
-                            {t.value("module", 0), t.value("x", 0.0), t.value("y", 0.0)});
+                read.Fail(Layout, read[Layout], layout.GetError().message);
             s.programVersion = read[ProgramVersion];
             s.picturePath = read[PicturePath];
             s.hub = read[Hub];

@@ -160,8 +160,10 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     cmd.add_option("--show-ms", o.showMs,
                    "memoria: milisegundos que cada módulo de la secuencia queda encendido")
         ->check(OptionCheck::Whole(200, 3000));
-    cmd.add_option("--duel-a-name", o.players[0], "duelo: nombre del jugador A");
-    cmd.add_option("--duel-b-name", o.players[1], "duelo: nombre del jugador B");
+    cmd.add_option("--duel-a-name", o.players[0], "duelo: nombre del jugador A")
+        ->check(OptionCheck::Utf8Text());
+    cmd.add_option("--duel-b-name", o.players[1], "duelo: nombre del jugador B")
+        ->check(OptionCheck::Utf8Text());
     cmd.add_option("--duel-b-reaction-mean", o.rivalReactionMean,
                    "duelo: tiempo de reacción medio del jugador B, en s (el del A si falta)")
         ->check(OptionCheck::Number(0, 60));
@@ -178,7 +180,8 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     cmd.add_option("--history", o.history,
                    "Guarda el juego en este historial: un archivo SQLite o una dirección "
                    "postgresql://");
-    cmd.add_option("--athlete", o.athlete, "Quién juega, con el nombre del historial");
+    cmd.add_option("--athlete", o.athlete, "Quién juega, con el nombre del historial")
+        ->check(OptionCheck::Utf8Text());
     AddPlayerOptions(cmd, o.seed, o.player);
     AddLinkOptions(cmd, o.link);
     AddPodOptions(cmd, o.link);
@@ -340,6 +343,14 @@ int RunPlayCommand(const PlayOptions& options) {
                 Say("imagen del tablero en " + plan.capture.string());
             else
                 status = Fail("no se pudo guardar la imagen del tablero " + plan.capture.string());
+        }
+    }
+    // What the history could not keep is said, and the run did not do all it was asked.
+    if (HistoryRecorder* history = game ? game->history.Get() : nullptr) {
+        const std::string lost = history->Finish(std::chrono::seconds(3));
+        if (!lost.empty()) {
+            Say(lost);
+            status = 1;
         }
     }
     if (runner && !options.truthPath.empty() && !WriteTruth(options.truthPath, runner->Modules()))

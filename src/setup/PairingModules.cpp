@@ -67,16 +67,26 @@ std::optional<PeerTable::Entry> PairingModules::ModuleFor(int i) const {
         return std::nullopt;
     const ModuleItem* tile =
         i < static_cast<int>(_modulesItems.size()) ? _modulesItems[i].Get() : nullptr;
-    // A tile paired already asks its own module again.
-    if (tile && tile->module) {
-        const PeerTable::Entry* own = hub->clients().FindAddress(*tile->module);
-        return own ? std::optional(*own) : std::nullopt;
-    }
     auto taken = [this](const LinkPeer& peer) {
         return std::any_of(_modulesItems.begin(), _modulesItems.end(), [&](const auto& other) {
             return other && other->module == peer.Address();
         });
     };
+    auto firstFree = [&]() -> std::optional<PeerTable::Entry> {
+        for (const PeerTable::Entry& entry : hub->clients()) {
+            if (entry.peer && !taken(*entry.peer))
+                return entry;
+        }
+        return std::nullopt;
+    };
+    // A tile paired already asks its own module again. When that module is not connected (one
+    // that restarted comes back from a new port) it asks the first module no tile has, and takes
+    // that one's address when it answers; a module another tile has is never taken from it.
+    if (tile && tile->module) {
+        if (const PeerTable::Entry* own = hub->clients().FindAddress(*tile->module))
+            return *own;
+        return firstFree();
+    }
     // The module at the tile's position, unless another tile has it (a module before it dropped
     // and the rest moved up); then any module no tile has.
     const PeerTable::Entry* at = hub->clients().At(i);
@@ -84,11 +94,7 @@ std::optional<PeerTable::Entry> PairingModules::ModuleFor(int i) const {
         return std::nullopt;
     if (!taken(*at->peer))
         return *at;
-    for (const PeerTable::Entry& entry : hub->clients()) {
-        if (entry.peer && !taken(*entry.peer))
-            return entry;
-    }
-    return std::nullopt;
+    return firstFree();
 }
 
 void PairingModules::CheckModule(int i) {

@@ -465,6 +465,20 @@ TEST_F(PlayCommandRunTest, ImpossibleTimesAndCountsAreRefusedWithTheScreensReaso
     }
 }
 
+// Names are stored, shown and written into workbooks: bytes that are no UTF-8 text are refused
+// on the command line, before anything starts.
+TEST_F(PlayCommandRunTest, NamesThatAreNotUtf8AreRefusedSayingSo) {
+    for (const char* option : {"--duel-a-name", "--duel-b-name", "--athlete"}) {
+        SCOPED_TRACE(option);
+        PlayRun run = RunPlay(home, {"--mode", "duelo", "--modules", "2", "--count", "2", "--port",
+                                     port, option, "Ana\xFF"});
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find("«Ana\xEF\xBF\xBD» no es texto UTF-8 válido"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("central en el puerto"), std::string::npos) << "nothing was started";
+    }
+}
+
 TEST_F(PlayCommandRunTest, APortHeldByAnotherProgramFailsAtOnceWithTheReason) {
     const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(holder, 0);

@@ -27,8 +27,8 @@ class JudgeTest : public GameTest {
         AlignClock();
         ASSERT_TRUE(game->ComenzarJuego(*settings));
         litAt = Now();
-        for (int k = 1; k <= 4; ++k)
-            ASSERT_TRUE(AwaitWords(k, k == 4 ? 2 : 4));
+        for (int k = 1; k <= 4; ++k)  // module 4, with no tile, is put to rest and not armed
+            ASSERT_TRUE(AwaitWords(k, k == 4 ? 1 : 4));
         Settle();
         ForgetReceived();
     }

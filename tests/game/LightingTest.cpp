@@ -42,17 +42,23 @@ class LightingTest : public GameTest {
     }
 };
 
-TEST_F(LightingTest, ColourGameLightsOneTargetAndArmsEveryModule) {
+TEST_F(LightingTest, ColourGameLightsOneTargetAndArmsEveryTilesModule) {
     Prepare(GameMode::Colores, 3, 4);
     draws = ScriptedDraws({1, 1, /* next sequence */ 0, 0});
     Start();
-    auto words = Await({4, 4, 4, 2});
+    auto words = Await({4, 4, 4, 1});
     EXPECT_EQ(words[0], (std::vector<Word>{kOffTint, kOffTint, kOffTint, kArm}));
     EXPECT_EQ(words[1], (std::vector<Word>{kOffTint, kOffTint, {NetCode::Tint, kGreen}, kArm}));
     EXPECT_EQ(words[2], (std::vector<Word>{kOffTint, kOffTint, kOffTint, kArm}));
-    EXPECT_EQ(words[3], (std::vector<Word>{kOffTint, kArm})) << "no tile: off and armed, never lit";
+    EXPECT_EQ(words[3], (std::vector<Word>{kOffTint})) << "no tile: at rest, never lit or armed";
     EXPECT_EQ((std::vector<bool>{TileOn(1), TileOn(2), TileOn(3)}),
               (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(game->indexPending(), 2);
+
+    // A touch on the module beyond the last tile is no part of the game.
+    Touch(4);
+    Settle();
+    EXPECT_TRUE(game->secuencias().empty());
     EXPECT_EQ(game->indexPending(), 2);
 
     Step(0.5);
@@ -64,10 +70,10 @@ TEST_F(LightingTest, ColourGameLightsOneTargetAndArmsEveryModule) {
     EXPECT_FALSE(TileOn(2)) << "the tile goes out with its module";
 
     Step(1.0);  // the between-time
-    words = Await({2, 2, 2, 1});
+    words = Await({2, 2, 2, 0});
     EXPECT_EQ(words[0], (std::vector<Word>{{NetCode::Tint, kBlue}, kArm}));
     EXPECT_EQ(words[1], (std::vector<Word>{kOffTint, kArm}));
-    EXPECT_EQ(words[3], (std::vector<Word>{kArm}));
+    EXPECT_TRUE(words[3].empty());
     EXPECT_TRUE(TileOn(1));
     EXPECT_FALSE(TileOn(2));
     EXPECT_EQ(draws.ranges, (std::vector<std::pair<int, int>>{{0, 3}, {0, 2}, {0, 3}, {0, 2}}))

@@ -157,7 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"OpenQuote", Header() + "\"abc", "comilla de cierre"},
                       BadCase{"BadNumber", OneTrialWith(",86420.25,", ",1.2.3,"), "time_ms"},
                       BadCase{"BadStatus", OneTrialWith(",correcto,", ",ganado,"), "status"},
-                      BadCase{"BadModule", OneTrialWith(",97531,", ",uno,"), "module"}),
+                      BadCase{"BadModule", OneTrialWith(",97531,", ",uno,"), "module"},
+                      BadCase{"LayoutModuleNotANumber",
+                              OneTrialWith(R"(""module"":1,)", R"(""module"":""one"",)"),
+                              "columna layout"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -85,5 +85,37 @@ TEST_F(HubWindowFlowTest, DoubleClicksBackButtonsConfirmationAndImpossibleSettin
     EXPECT_TRUE(Shown("Ajustes"));
 }
 
+// A module that restarts comes back from a new port. A click on its tile pairs it again with the
+// module no tile has, and the board's tile follows it: the game reaches it at its new address.
+TEST_F(HubWindowFlowTest, ATileIsPairedAgainWhenItsModuleComesBackFromANewAddress) {
+    Click("Emparejamiento/Mas");
+    Click("Emparejamiento/Mas");
+    Pair(0);
+    Pair(1);
+    Testing::BareModule& restarted = *modules[0];
+    const int before = restarted.LocalPort();
+    restarted.Endpoint().Stop();
+    ASSERT_TRUE(PumpUntil([&] { return hub.server->clients().Count() == 1; }));
+    ASSERT_TRUE(restarted.Start(Config::AppPort()));
+    ASSERT_TRUE(PumpUntil([&] { return hub.server->clients().Count() == 2; }));
+    ASSERT_NE(restarted.LocalPort(), before);
+
+    const std::size_t heard = restarted.Received().size();
+    Click("Emparejamiento/Modulos/Module Item 00");
+    ASSERT_TRUE(PumpUntil([&] { return restarted.Received().size() > heard; }));
+    EXPECT_EQ(restarted.Received().back(), 0x13u) << "asked to show number 1";
+    restarted.Reply(NetCode::Pairing);
+    ASSERT_TRUE(PumpUntil([&] { return !hub.pairing->IsPairing(); }));
+    StepFrames(3, 0.2);
+    EXPECT_EQ(hub.pairing->errorText->text, "");
+    ASSERT_TRUE(hub.pairing->CheckIfAllModulesActives());
+
+    Click("Emparejamiento/Siguiente");
+    ASSERT_TRUE(Shown("Tablero"));
+    const auto& tile = hub.board->modulesItems().at(0)->module;
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->port, restarted.LocalPort());
+}
+
 }  // namespace
 }  // namespace Brellix

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/stats/Percentile.h"
+
 namespace Brellix {
 
 void PeerTelemetry::RecordSend(std::uint64_t sendNumber, double sentAt) {
@@ -41,9 +43,7 @@ LinkHealth PeerTelemetry::Health() const {
     if (window.empty())
         return health;
     std::sort(window.begin(), window.end());
-    // Nearest rank: the smallest sample that at least 99 % of the window do not exceed.
-    std::size_t rank = (window.size() * 99 + 99) / 100;
-    health.roundTripP99Ms = window[std::max<std::size_t>(rank, 1) - 1];
+    health.roundTripP99Ms = *PercentileOfSorted(std::span<const int>(window), 0.99);
     health.roundTripMaxMs = window.back();
     return health;
 }

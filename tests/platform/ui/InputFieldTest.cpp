@@ -2,11 +2,18 @@
 
 #include "platform/engine/EngineFixture.h"
 #include "platform/ui/InputField.h"
+#include "support/MalformedUtf8.h"
 
 namespace Brellix {
 namespace {
 
 using Type = InputField::ContentType;
+
+std::string WithoutReplacements(std::string text) {
+    for (std::size_t at; (at = text.find(Testing::Fffd)) != std::string::npos;)
+        text.erase(at, Testing::Fffd.size());
+    return text;
+}
 
 class InputFieldTest : public Testing::EngineTest {
   protected:
@@ -80,6 +87,13 @@ TEST_F(InputFieldTest, PressAsksForTheKeyboardOnlyWhenInteractable) {
     field.interactable = false;
     field.OnPointerClick();
     EXPECT_FALSE(field.TakeFocusRequest());
+}
+
+TEST_F(InputFieldTest, MalformedBytesNeverReachTheText) {
+    for (const Testing::MalformedUtf8& m : Testing::MalformedUtf8Inputs) {
+        SCOPED_TRACE(m.what);
+        EXPECT_EQ(field.Sanitize(m.bytes), WithoutReplacements(m.valid));
+    }
 }
 
 }  // namespace
