@@ -73,7 +73,9 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     for (Object* panel : {&pairing.pairing.GetObject(), &board.panel, &settings.panel,
                           game.gameView.Get(), game.resultsView.Get()})
         AddBackButton(*panel, flow);
-    HubPairingPanel::WatchLinks(pairing.pairing, *parts.server);
+    // The live link: a second screen's own server is a duplicate that has destroyed itself.
+    if (UDPServer* live = RefCast<UDPServer>(UDPConnection::Current()).Get())
+        HubPairingPanel::WatchLinks(pairing.pairing, *live);
     board.panel.SetActive(false);
     settings.panel.SetActive(false);
     HubFlow* flowPtr = &flow;
