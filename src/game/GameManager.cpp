@@ -625,9 +625,9 @@ void GameManager::FinalizarJuego() {
     StopSequences();
     SendAllTintFalse();
     const double total = _clock.Played(FrameTime());
-    _lastListing = Listing{_secuencias, total, _players};
+    _lastListing = Listing{gameMode, _secuencias, total, _players};
     if (ScoreboardUI* results = scoreboardUI.Get())
-        results->ListarItems(_lastListing->secuencias, total, _players);
+        results->ListarItems(*_lastListing);
     onFinishGame.Invoke();
 }
 

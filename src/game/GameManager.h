@@ -22,6 +22,7 @@
 #include "platform/geometry/Color.h"
 #include "platform/log/RateLimitedLog.h"
 #include "platform/ui/Text.h"
+#include "records/GameListing.h"
 #include "records/GameMode.h"
 #include "records/Secuencia.h"
 #include "results/ScoreboardUI.h"
@@ -48,12 +49,8 @@ namespace Brellix {
 // FailReason::Replaced at that moment and switches its module off.
 class GameManager : public Component {
   public:
-    // What the results list is given when a game ends.
-    struct Listing {
-        std::vector<Secuencia> secuencias;   // in recorded order
-        double tiempo = 0;                   // total time of the game, seconds
-        std::array<std::string, 2> players;  // a duel's athletes, by player number - 1
-    };
+    // What the results list is given when a game ends, its drill with it.
+    using Listing = GameListing;
 
     Ref<UDPServer> server;  // taken from the live hub connection when the screen starts
     Ref<SandboxModules> sandboxModules;

@@ -1,11 +1,16 @@
 #include "history/DrillTrend.h"
 
+#include "records/DrillFacts.h"
+
 namespace Brellix {
 
 std::vector<DrillTrend> DrillTrend::Of(std::span<const SessionSummary> sessions) {
     std::vector<DrillTrend> trends;
-    for (GameMode mode :
-         {GameMode::Manual, GameMode::Colores, GameMode::Letras, GameMode::Numeros}) {
+    for (const DrillFacts& drill : DrillCatalog::All()) {
+        // The mean reaction time says nothing of a drill measured otherwise.
+        if (drill.measure != DrillMeasure::ReactionTime)
+            continue;
+        const GameMode mode = drill.mode;
         DrillTrend trend;
         trend.mode = mode;
         std::vector<double> times, accuracies;

@@ -38,13 +38,6 @@ AllOutSummary AllOutSummary::Of(std::span<const ResultRow> rows) {
     return summary;
 }
 
-bool AllOutSummary::IsAllOut(std::span<const ResultRow> rows) {
-    // Memory rounds and duels carry set numbers too, with positions in their sequence or players.
-    return std::any_of(rows.begin(), rows.end(), [](const ResultRow& r) {
-        return r.round() >= 0 && r.position() == 0 && r.player() == 0;
-    });
-}
-
 double AllOutSummary::BestClearTime() const {
     double best = -1;
     for (const Set& set : sets) {

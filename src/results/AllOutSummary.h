@@ -30,8 +30,6 @@ struct AllOutSummary {
     std::vector<Set> sets;  // in round order
 
     static AllOutSummary Of(std::span<const ResultRow> rows);
-    // Whether the rows are an all-out game's: they carry set numbers.
-    static bool IsAllOut(std::span<const ResultRow> rows);
 
     // The best and the mean clear time of the cleared sets; -1 without one.
     double BestClearTime() const;

@@ -40,14 +40,6 @@ GoNoGoSummary GoNoGoSummary::Of(std::span<const ResultRow> rows) {
     return s;
 }
 
-bool GoNoGoSummary::IsGoNoGo(std::span<const ResultRow> rows) {
-    for (const ResultRow& row : rows) {
-        if (row.status() == Reason::Withheld || row.status() == Reason::Commission)
-            return true;
-    }
-    return false;
-}
-
 double GoNoGoSummary::HitRate() const {
     return Corrected(hits, hits + misses);
 }
@@ -72,14 +64,17 @@ double GoNoGoSummary::NormalQuantile(double p) {
 }
 
 std::string GoNoGoSummary::Text() const {
-    char dprime[32];
-    std::snprintf(dprime, sizeof dprime, "%.2f", DPrime());
-    std::string d = dprime;
-    if (auto dot = d.find('.'); dot != std::string::npos)
-        d[dot] = ',';
+    std::string d = "sin d′";
+    if (HasDPrime()) {
+        char dprime[32];
+        std::snprintf(dprime, sizeof dprime, "%.2f", DPrime());
+        d = std::string("d′ ") + dprime;
+        if (auto dot = d.find('.'); dot != std::string::npos)
+            d[dot] = ',';
+    }
     return "Aciertos " + std::to_string(hits) + " · Omisiones " + std::to_string(misses) +
            " · Comisiones " + std::to_string(commissions) + " · Rechazos " +
-           std::to_string(correctRejections) + " · d′ " + d;
+           std::to_string(correctRejections) + " · " + d;
 }
 
 }  // namespace Brellix

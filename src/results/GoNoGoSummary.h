@@ -23,12 +23,13 @@ struct GoNoGoSummary {
     double meanHitSeconds = -1;  // -1 without a hit
 
     static GoNoGoSummary Of(std::span<const ResultRow> rows);
-    // Whether the rows are a go/no-go game's: some no-go lighting among them.
-    static bool IsGoNoGo(std::span<const ResultRow> rows);
 
     double HitRate() const;         // corrected
     double FalseAlarmRate() const;  // corrected
     double DPrime() const;
+    // Whether d′ says anything: it needs go and no-go lightings both, or there is nothing to
+    // tell apart (shown as "sin d′").
+    bool HasDPrime() const { return hits + misses > 0 && commissions + correctRejections > 0; }
 
     // "Aciertos 8 · Omisiones 2 · Comisiones 1 · Rechazos 4 · d′ 1,42"
     std::string Text() const;

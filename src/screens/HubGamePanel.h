@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/GameManager.h"
 #include "history/HistoryRecorder.h"
@@ -36,14 +38,8 @@ class HubGamePanel : public Component {
         SettingModules& settings;
     };
 
-    static constexpr std::array<GameMode, 9> Modes{
-        GameMode::Manual, GameMode::Colores, GameMode::Letras,  GameMode::Numeros, GameMode::IrNoIr,
-        GameMode::Todos,  GameMode::Foco,    GameMode::Memoria, GameMode::Duelo};
-    static std::string_view ModeName(GameMode mode);
-    // The mode's rule in one line, shown over the board as its game starts.
-    static std::string_view ModeRule(GameMode mode);
     // The rule of a game of `mode` on `settings`, with the colours it is played in named
-    // ("Ir: azul · No ir: naranja"); the plain rule when a colour has no name.
+    // ("Ir: azul · No ir: naranja"); the drill's plain rule when a colour has no name.
     static std::string RuleOf(GameMode mode, const GameSettings& settings);
 
     Ref<Object> boardPanel;
@@ -58,7 +54,9 @@ class HubGamePanel : public Component {
     Ref<Text> sequenceText;
     Ref<Text> errorText;  // on the settings panel, beside the start buttons
     Ref<ScoreboardUI> scoreboard;
-    std::array<Ref<Button>, Modes.size()> startButtons;  // in the order of Modes
+    // One per drill, in the catalogue's order; the mode's title over the board as its game
+    // starts, its rule in one line under it.
+    std::vector<std::pair<GameMode, Ref<Button>>> startButtons;
     Ref<Text> linkText;  // on the game view: modules missing, or why the game waits
     Ref<Button> endButton;
     Ref<Button> resumeButton;  // "Reanudar", while a game that lost its modules can go on

@@ -20,6 +20,7 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/net/EnetEndpoint.h"
 #include "pods/PodOptions.h"
+#include "records/DrillFacts.h"
 #include "results/ResultsFile.h"
 #include "screens/HubLook.h"
 #include "screens/HubScreen.h"
@@ -33,19 +34,10 @@ namespace Brellix {
 
 namespace {
 
-// In the order the help lists them.
-const std::vector<std::pair<std::string, GameMode>> ModeNames = {
-    {"manual", GameMode::Manual},   {"colores", GameMode::Colores}, {"letras", GameMode::Letras},
-    {"numeros", GameMode::Numeros}, {"ir-no-ir", GameMode::IrNoIr}, {"todos", GameMode::Todos},
-    {"foco", GameMode::Foco},       {"memoria", GameMode::Memoria}, {"duelo", GameMode::Duelo}};
-
 // The mode of a name the command line has already checked.
 GameMode ModeNamed(const std::string& name) {
-    auto found = std::find_if(ModeNames.begin(), ModeNames.end(),
-                              [&](const auto& entry) { return entry.first == name; });
-    if (found == ModeNames.end())
-        throw std::out_of_range("no game mode " + name);
-    return found->second;
+    const DrillFacts* drill = DrillCatalog::Named(name);
+    return drill ? drill->mode : GameMode::None;
 }
 
 void Say(const std::string& line) {
@@ -125,11 +117,16 @@ bool ExportResults(const std::string& dir, HubGamePanel& game, const std::string
 CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     CLI::App& cmd = *app.add_subcommand("play", "Una sesión completa de la central, sin ventana");
     std::vector<std::string> modes;
-    for (const auto& [name, mode] : ModeNames)
-        modes.push_back(name);
-    cmd.add_option("--mode", o.mode,
-                   "manual, colores, letras, numeros, ir-no-ir, todos, foco, memoria o duelo")
-        ->check(OptionCheck::OneOf(modes));
+    std::string listed;
+    const std::vector<DrillFacts> drills = DrillCatalog::All();
+    for (const DrillFacts& drill : drills) {
+        modes.emplace_back(drill.name);
+        listed += (listed.empty()                  ? ""
+                   : modes.size() == drills.size() ? " o "
+                                                   : ", ") +
+                  std::string(drill.name);
+    }
+    cmd.add_option("--mode", o.mode, listed)->check(OptionCheck::OneOf(modes));
     cmd.add_option("--modules", o.modules, "Cuántos módulos")
         ->check(OptionCheck::Whole(1, Config::MaxConnections));
     // The times and the count are checked as the settings screen checks them (RunPlayCommand).

@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/media/ScreenCapture.h"
 #include "platform/ui/Toggle.h"
+#include "records/DrillFacts.h"
 #include "results/ClockText.h"
 #include "results/ResultRow.h"
 #include "setup/WholeNumber.h"
@@ -216,7 +217,7 @@ void PlaySession::Settings() {
     }
     _gameStartedAt = Engine::Current().FrameTime();
     _nextTapAt = _gameStartedAt;
-    _print("juego " + std::string(HubGamePanel::ModeName(_plan.mode)) + " con " +
+    _print("juego " + std::string(DrillCatalog::Of(_plan.mode).title) + " con " +
            Modules(_plan.modules) +
            (_plan.byCount ? ", " + std::to_string(_plan.count) + " encendidos"
                           : ", " + std::to_string(_plan.duration) + " s"));

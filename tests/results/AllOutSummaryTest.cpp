@@ -63,7 +63,6 @@ TEST(AllOutSummaryTest, SplitsIntervalsAndClearTimesOfHandWorkedSets) {
 TEST(AllOutSummaryTest, OtherGamesHaveNoSets) {
     const std::vector<ResultRow> rows = {ResultRow(Secuencia(1, 0.5)),
                                          ResultRow(Secuencia(2, -1, Reason::Timeout))};
-    EXPECT_FALSE(AllOutSummary::IsAllOut(rows));
     EXPECT_TRUE(AllOutSummary::Of(rows).sets.empty());
     EXPECT_EQ(AllOutSummary::Of(rows).BestClearTime(), -1);
 }

@@ -2,6 +2,7 @@
 
 #include "game/GameSettings.h"
 #include "link/Config.h"
+#include "records/DrillFacts.h"
 #include "screens/HubLook.h"
 #include "screens/HubScreen.h"
 #include "support/LinkSettings.h"
@@ -36,8 +37,9 @@ class HubGamePanelTest : public Testing::NetworkTest {
 };
 
 TEST_F(HubGamePanelTest, EachModeHasAStartButtonThatStartsItsGame) {
-    for (GameMode mode : HubGamePanel::Modes) {
-        SCOPED_TRACE(std::string(HubGamePanel::ModeName(mode)));
+    for (const DrillFacts& drill : DrillCatalog::All()) {
+        const GameMode mode = drill.mode;
+        SCOPED_TRACE(std::string(drill.title));
         Button* start = panel->StartButton(mode);
         ASSERT_NE(start, nullptr);
         start->OnPointerClick();
@@ -48,7 +50,7 @@ TEST_F(HubGamePanelTest, EachModeHasAStartButtonThatStartsItsGame) {
         EXPECT_TRUE(Shown(panel->gameView));
         EXPECT_TRUE(Shown(panel->boardPanel));
         EXPECT_FALSE(Shown(panel->settingsPanel));
-        EXPECT_EQ(panel->modeText->text, HubGamePanel::ModeName(mode));
+        EXPECT_EQ(panel->modeText->text, drill.title);
         ASSERT_TRUE(panel->gameSettings());
         EXPECT_EQ(panel->ruleText->text, HubGamePanel::RuleOf(mode, *panel->gameSettings()));
         EXPECT_FALSE(panel->ruleText->text.empty()) << "every mode says its rule";
@@ -84,14 +86,14 @@ TEST(HubGameRuleTest, NamesTheColoursOfTheDrillsThatUseThem) {
              {GameMode::Foco, "Toque solo el naranja; ignore los demás"},
              {GameMode::Duelo, "Ana: naranja · Beto: azul"},
              {GameMode::Memoria, "Mire la secuencia en naranja y tóquela en el mismo orden"},
-             {GameMode::Colores, std::string(HubGamePanel::ModeRule(GameMode::Colores))},
+             {GameMode::Colores, std::string(DrillCatalog::Of(GameMode::Colores).rule)},
          }) {
-        EXPECT_EQ(HubGamePanel::RuleOf(c.mode, s), c.rule) << HubGamePanel::ModeName(c.mode);
+        EXPECT_EQ(HubGamePanel::RuleOf(c.mode, s), c.rule) << DrillCatalog::Of(c.mode).title;
     }
     s.noGoColor = unnamed;
     s.playerColors[1] = unnamed;
-    EXPECT_EQ(HubGamePanel::RuleOf(GameMode::IrNoIr, s), HubGamePanel::ModeRule(GameMode::IrNoIr));
-    EXPECT_EQ(HubGamePanel::RuleOf(GameMode::Duelo, s), HubGamePanel::ModeRule(GameMode::Duelo));
+    EXPECT_EQ(HubGamePanel::RuleOf(GameMode::IrNoIr, s), DrillCatalog::Of(GameMode::IrNoIr).rule);
+    EXPECT_EQ(HubGamePanel::RuleOf(GameMode::Duelo, s), DrillCatalog::Of(GameMode::Duelo).rule);
 }
 
 TEST_F(HubGamePanelTest, IncompleteSettingsKeepTheGameFromStartingWithTheReasonShown) {

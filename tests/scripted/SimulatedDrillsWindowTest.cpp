@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
+#include "records/DrillFacts.h"
 #include "screens/HubScreen.h"
 #include "scripted/HubSimulation.h"
 #include "support/LinkSettings.h"
@@ -92,11 +93,11 @@ TEST_F(SimulatedDrillsWindowTest, EveryDrillIsPlayedWithNoTimeOutOnAModuleThePla
     Choose(*hub.settings->colorOnPalette, {0, 1});
     Choose(*hub.settings->colorOffPalette, {0});
 
-    for (GameMode mode : HubGamePanel::Modes) {
-        if (mode == GameMode::Manual)
+    for (const DrillFacts& drill : DrillCatalog::All()) {
+        if (drill.coachLit)
             continue;  // the coach lights each target: nothing plays it by itself
-        const std::string name(HubGamePanel::ModeName(mode));
-        SCOPED_TRACE(name);
+        const GameMode mode = drill.mode;
+        SCOPED_TRACE(std::string(drill.title));
         Click(hub.game->StartButton(mode)->GetObject());
         GameManager* game = hub.game->game();
         ASSERT_NE(game, nullptr) << hub.game->errorText->text;
