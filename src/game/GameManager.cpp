@@ -302,18 +302,19 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
     touch.receivedAt = receivedAt;
     touch.frameTime = FrameTime();
     touch.rttMs = peer.RoundTripTime();
+    touch.roundTrips = peer.RecentRoundTrips();
     if (const std::uint64_t lit = _board.LitSend(peer))
         touch.litSentAt = peer.SentAt(lit);
-    if (gameMode == GameMode::Todos)
-        return _allOut.OnTouch(peer, touch);
     if (const UDPServer* hub = server.Get(); hub && hub->Manager())
         touch.stampResolutionMs = hub->Manager()->StampResolution() * 1000;
+    if (gameMode == GameMode::Todos)
+        return _allOut.OnTouch(peer, touch);
     if (gameMode == GameMode::Memoria)
         return _memory.OnTouch(peer, touch);
     if (gameMode == GameMode::Duelo)
         return _duel.OnTouch(peer, touch);
     if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
-        touch.armSentAt = target->SentAt(_armSend);
+        touch.SetArming(target->DeliveryOf(_armSend));
     Apply(ByModeRule(_judge.OnTouch(touch)), &peer);
 }
 

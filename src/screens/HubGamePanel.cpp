@@ -1,10 +1,13 @@
 #include "screens/HubGamePanel.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/ui/UiFactory.h"
 #include "records/DrillFacts.h"
 #include "results/ResultsPanel.h"
+#include "screens/DrillPlayers.h"
 #include "screens/HubHistory.h"
 #include "screens/HubLook.h"
+#include "sim/DemoModules.h"
 
 namespace Brellix {
 
@@ -179,6 +182,11 @@ bool HubGamePanel::StartGame(GameMode mode) {
         label->text = RuleOf(mode, *reading.settings);
     if (Text* label = sequenceText.Get())
         label->text.clear();
+    // The demonstration modules' athlete plays this drill as a person would.
+    if (DemoModules* demo = Engine::Current().Service<DemoModules>()) {
+        const DrillPlayers players = DrillPlayers::For(mode, *reading.settings, {});
+        demo->SetPlayers(players.player, players.rival);
+    }
     // Shown first: a game of no length ends inside its start and goes straight to the results.
     ShowGameView();
     if (!controller.ComenzarJuego(*reading.settings)) {

@@ -27,6 +27,8 @@ HubScreen::Parts HubScreen::MakeRemembering(Scene& scene) {
     Parts parts = Make(scene);
     if (SettingModules* settings = parts.settings.Get())
         settings->preferences.emplace();
+    if (HubDemoChoice* demo = parts.demo.Get())
+        demo->preferences.emplace();
     SandboxModules* board = parts.board.Get();
     Object* canvas = scene.FindRoot(Name);
     if (!board || !canvas)
@@ -37,6 +39,8 @@ HubScreen::Parts HubScreen::MakeRemembering(Scene& scene) {
         count && parts.count && parts.pairing) {
         parts.count->text = std::to_string(*count);
         parts.pairing->CreateModulesItems(*parts.count);
+        if (HubDemoChoice* demo = parts.demo.Get())
+            demo->OnTileCount(static_cast<int>(parts.pairing->modulesItems().size()));
     }
     return parts;
 }
@@ -86,6 +90,7 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     parts.flow = flow;
     parts.pairing = pairing.pairing;
     parts.count = pairing.count;
+    parts.demo = pairing.demo;
     parts.board = board.board;
     parts.settings = settings.settings;
     parts.endByTime = settings.byTime;

@@ -5,6 +5,7 @@
 #include "platform/geometry/Rect.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Toggle.h"
+#include "screens/HubDemoChoice.h"
 #include "screens/HubFlow.h"
 #include "screens/HubGamePanel.h"
 #include "screens/HubPhonePanel.h"
@@ -33,6 +34,7 @@ class HubScreen {
         Ref<HubFlow> flow;
         Ref<PairingModules> pairing;
         Ref<InputField> count;
+        Ref<HubDemoChoice> demo;  // "Módulos de demostración"
         Ref<SandboxModules> board;
         Ref<SettingModules> settings;
         Ref<Toggle> endByTime;  // the end-mode toggles

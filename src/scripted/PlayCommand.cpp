@@ -24,7 +24,7 @@
 #include "results/ResultsFile.h"
 #include "screens/HubLook.h"
 #include "screens/HubScreen.h"
-#include "scripted/DrillPlayers.h"
+#include "screens/DrillPlayers.h"
 #include "scripted/PlaySession.h"
 #include "scripted/PlayTiming.h"
 #include "sim/PlayerOptions.h"

@@ -44,6 +44,12 @@ void ModuleItem::SetConnected(bool value) {
     Paint();
 }
 
+void ModuleItem::SetVirtual(bool value) {
+    _virtual = value;
+    if (Object* mark = virtualMark.Get())
+        mark->SetActive(value);
+}
+
 void ModuleItem::Paint() {
     const bool lit = _connected && _litColor;
     const Color& paint = !_connected ? ColorDisconnected

@@ -29,6 +29,7 @@ class ModuleItem : public Component {
     Ref<Image> plate;              // behind the number: white, or the lit colour while lit in one
     Ref<Object> disconnectedMark;  // shown while the module is not connected
     Ref<LinkBadge> linkBadge;      // the module's link health, on tiles that show it
+    Ref<Object> virtualMark;       // "virtual": the module is one of the program's own
     Color colorOn{0, 1, 0, 1};
     Color colorOff{1, 0, 0, 1};
     static constexpr Color ColorDisconnected{0.55f, 0.55f, 0.55f, 1};
@@ -56,6 +57,9 @@ class ModuleItem : public Component {
     int number() const { return _number; }
     bool connected() const { return _connected; }
     void SetConnected(bool value);
+    // The module is a virtual one (a demonstration module in the program), not hardware.
+    bool isVirtual() const { return _virtual; }
+    void SetVirtual(bool value);
 
     // Runs the press action. The tile template wires it to a PointerEvents on the tile's object,
     // which calls it at the press, so a tile can be chosen and dragged while the button is held.
@@ -69,6 +73,7 @@ class ModuleItem : public Component {
     std::optional<Color> _litColor;
     std::string _symbol;
     bool _connected = true;
+    bool _virtual = false;
     Event<> _onClickEvent;
 };
 

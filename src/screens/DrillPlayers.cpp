@@ -1,4 +1,4 @@
-#include "scripted/DrillPlayers.h"
+#include "screens/DrillPlayers.h"
 
 #include "link/ColorWord.h"
 

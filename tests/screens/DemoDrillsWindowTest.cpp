@@ -7,13 +7,12 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/HeadlessWindow.h"
 #include "platform/desktop/SdlEvents.h"
-#include "platform/engine/FrameHooks.h"
 #include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "records/DrillFacts.h"
 #include "screens/HubScreen.h"
-#include "scripted/HubSimulation.h"
+#include "sim/DemoModules.h"
 #include "support/LinkSettings.h"
 #include "support/NetworkTest.h"
 #include "support/Pumping.h"
@@ -21,14 +20,13 @@
 namespace Brellix::Testing {
 namespace {
 
-// The hub screen in a real headless window with the program's own virtual modules
-// (`--simulate 4`), worked with clicks: each drill is started from its button, and the virtual
-// athlete plays it to its end as it would in front of real modules.
-class SimulatedDrillsWindowTest : public NetworkTest {
+// The hub screen in a real headless window with four of the program's own demonstration modules
+// (what `--simulate 4` asks for), worked with clicks: each drill is started from its button, and
+// the virtual athlete plays it to its end as it would in front of real modules.
+class DemoDrillsWindowTest : public NetworkTest {
   protected:
     std::unique_ptr<Desktop> desktop;
-    FrameHooks hooks;
-    HubSimulation simulation{4};
+    DemoModules demo{scene(), network};
     HubScreen::Parts hub;
 
     void SetUp() override {
@@ -36,8 +34,9 @@ class SimulatedDrillsWindowTest : public NetworkTest {
         desktop = OpenHeadlessWindow(engine);
         ASSERT_TRUE(desktop);
         ResetLinkSettings();
+        demo.asked = 4;
+        engine.Provide<DemoModules>(demo);
         engine.Screens().Register(HubScreen::Name, [this](Scene& s) { hub = HubScreen::Make(s); });
-        hooks.Add([this](Engine& e) { simulation.AfterFrame(e); });
         engine.Screens().Load(HubScreen::Name);
         StepFrames(3);
         ASSERT_TRUE(hub.server);
@@ -49,7 +48,6 @@ class SimulatedDrillsWindowTest : public NetworkTest {
         Input::Reset();
         Config::Reset();
     }
-    void BeforeFrame() override { hooks.Run(engine); }
     bool PumpUntil(const std::function<bool()>& done, int steps = DefaultPumpSteps) {
         return Testing::PumpUntil([this] { Step(0.05); }, done, steps);
     }
@@ -74,7 +72,7 @@ class SimulatedDrillsWindowTest : public NetworkTest {
     }
 };
 
-TEST_F(SimulatedDrillsWindowTest, EveryDrillIsPlayedWithNoTimeOutOnAModuleThePlayerCanReach) {
+TEST_F(DemoDrillsWindowTest, EveryDrillIsPlayedWithNoTimeOutOnAModuleThePlayerCanReach) {
     for (int k = 0; k < 4; ++k)
         Click("Emparejamiento/Mas");
     for (int k = 0; k < 4; ++k) {
