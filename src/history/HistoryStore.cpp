@@ -14,6 +14,7 @@
 #include "history/SqliteDatabase.h"
 #include "history/TileLayout.h"
 #include "history/Timestamp.h"
+#include "history/TrialCheck.h"
 #include "platform/files/AppFolders.h"
 #include "platform/log/Log.h"
 
@@ -189,6 +190,9 @@ Status HistoryStore::AddSession(SessionRecord& session) {
 }
 
 Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
+    if (auto wrong = TrialCheck::Of(t, 0))
+        return Error{"Intento " + std::to_string(t.sequence) + " no guardado, " +
+                     std::string(wrong->column) + ": " + wrong->why};
     const std::array<SqlValue, 18> values{Int(session),
                                           Int(t.sequence),
                                           Int(t.module),

@@ -91,6 +91,7 @@ SessionRecord HubHistory::SessionOf(GameMode mode, const GameSettings& settings,
                               {"count", settings.count},
                               {"on_colors", onColors},
                               {"off_color", Hex(settings.offColor)},
+                              {"anticipation_s", settings.anticipation},
                               {"modules", board.modulesItems().size()}});
     if (mode == GameMode::Duelo) {
         json.Set("players", Json::ArrayOf(settings.players));
