@@ -205,10 +205,11 @@ std::string ClubSync::Key(HistoryStore& club) {
     return club.Where();
 }
 
-ErrorOr<std::vector<std::string>> ClubSync::Waiting(HistoryStore& local, const std::string& key) {
+ErrorOr<std::vector<ClubSync::Waiting>> ClubSync::WaitingFor(HistoryStore& local,
+                                                             const std::string& key) {
     const SqlValue club = Text(key);
     SqlRows rows = TRY(local.database().Query(
-        "SELECT s.uid FROM sessions s JOIN athletes a ON a.id = s.athlete_id "
+        "SELECT s.id, s.uid FROM sessions s JOIN athletes a ON a.id = s.athlete_id "
         "LEFT JOIN club_sessions c ON c.club = $1 AND c.session_uid = s.uid "
         "LEFT JOIN (SELECT session_id, count(*) AS n FROM trials GROUP BY session_id) t "
         "ON t.session_id = s.id "
@@ -216,11 +217,11 @@ ErrorOr<std::vector<std::string>> ClubSync::Waiting(HistoryStore& local, const s
         "DISTINCT FROM a.uid OR c.description <> s.description OR c.ended_at IS DISTINCT FROM "
         "s.ended_at ORDER BY s.started_at, s.id",
         std::span(&club, 1)));
-    std::vector<std::string> uids;
-    uids.reserve(rows.size());
+    std::vector<Waiting> waiting;
+    waiting.reserve(rows.size());
     for (const SqlRow& row : rows)
-        uids.push_back(row.Text(0));
-    return uids;
+        waiting.push_back({row.Int(0), row.Text(1)});
+    return waiting;
 }
 
 ErrorOr<ClubSync::State> ClubSync::StateOf(HistoryStore& local, const std::string& key) {
@@ -232,7 +233,7 @@ ErrorOr<ClubSync::State> ClubSync::StateOf(HistoryStore& local, const std::strin
         state.syncedAt = rows[0].Text(0);
         state.problem = rows[0].Text(1);
     }
-    state.waiting = static_cast<int>(TRY(Waiting(local, key)).size());
+    state.waiting = static_cast<int>(TRY(WaitingFor(local, key)).size());
     return state;
 }
 
@@ -259,13 +260,13 @@ ErrorOr<ClubSync::Report> ClubSync::Run(HistoryStore& local, HistoryStore& club,
     // writes would wait.
     if (club.database().dialect() == Database::Dialect::Postgres)
         TRY(club.database().Execute("SET lock_timeout = '10s'"));
-    const std::vector<std::string> waiting = TRY(Waiting(local, key));
+    const std::vector<Waiting> waiting = TRY(WaitingFor(local, key));
     Report report;
-    for (const std::string& uid : waiting) {
+    for (const Waiting& session : waiting) {
         if (stopped && stopped())
             return report;
-        const Sent sent = TRY(SendSession(local.database(), club.database(), uid));
-        TRY(NoteSent(local.database(), key, uid, sent.held));
+        const Sent sent = TRY(SendSession(local.database(), club.database(), session.uid));
+        TRY(NoteSent(local.database(), key, session.uid, sent.held));
         ++report.sessions;
         report.trials += sent.trials;
         if (progress)

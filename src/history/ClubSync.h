@@ -49,8 +49,12 @@ class ClubSync {
     static ErrorOr<Report> Run(HistoryStore& local, HistoryStore& club,
                                const Progress& progress = {},
                                const std::function<bool()>& stopped = {});
-    // The uids of the sessions the club `key` does not hold whole, oldest first.
-    static ErrorOr<std::vector<std::string>> Waiting(HistoryStore& local, const std::string& key);
+    struct Waiting {
+        std::int64_t id;  // in the hub's store
+        std::string uid;
+    };
+    // The sessions the club `key` does not hold whole, oldest first.
+    static ErrorOr<std::vector<Waiting>> WaitingFor(HistoryStore& local, const std::string& key);
     static ErrorOr<State> StateOf(HistoryStore& local, const std::string& key);
     // Notes a failed sync (`problem`) or, with none, a finished one.
     static Status Note(HistoryStore& local, const std::string& key, const std::string& problem);

@@ -92,14 +92,14 @@ TEST_F(ClubSyncTest, EverySessionGoesOnceAndASecondSyncWritesNothing) {
     auto club = Club();
     ASSERT_TRUE(hub && club);
     Play(*hub, "Ana", "central-1", 3, 7);
-    EXPECT_EQ(ClubSync::Waiting(*hub, ClubSync::Key(*club))->size(), 3u);
+    EXPECT_EQ(ClubSync::WaitingFor(*hub, ClubSync::Key(*club))->size(), 3u);
 
     auto report = ClubSync::Run(*hub, *club);
     ASSERT_FALSE(report.IsError()) << report.GetError().message;
     EXPECT_EQ(report->sessions, 3);
     EXPECT_EQ(report->trials, 21);
     ExpectHeld(*hub, *club);
-    EXPECT_TRUE(ClubSync::Waiting(*hub, ClubSync::Key(*club))->empty());
+    EXPECT_TRUE(ClubSync::WaitingFor(*hub, ClubSync::Key(*club))->empty());
 
     auto again = ClubSync::Run(*hub, *club);
     ASSERT_FALSE(again.IsError());
@@ -205,7 +205,7 @@ TEST_F(ClubSyncTest, AStoppedServerIsGivenUpOnInTimeAndTheNextSyncSendsEverythin
     ASSERT_TRUE(failed.IsError());
     EXPECT_NE(failed.GetError().message.find("no respondió en 1 s"), std::string::npos)
         << failed.GetError().message;
-    EXPECT_EQ(ClubSync::Waiting(*hub, key)->size(), 4u);
+    EXPECT_EQ(ClubSync::WaitingFor(*hub, key)->size(), 4u);
     // The lost connection says so at once, without waiting again.
     EXPECT_NE(club->Athletes().GetError().message.find("Se perdió la conexión"), std::string::npos);
 
@@ -246,7 +246,8 @@ TEST_F(ClubSyncTest, AClubThatCannotBeUsedIsSaidInSpanishAndTheHubIsUntouched) {
             << club.GetError().message;
     }
     EXPECT_EQ(Tallies(hub->database()), before);
-    EXPECT_EQ(ClubSync::Waiting(*hub, PostgresDatabase::Where(server->Uri(clubName)))->size(), 2u);
+    EXPECT_EQ(ClubSync::WaitingFor(*hub, PostgresDatabase::Where(server->Uri(clubName)))->size(),
+              2u);
 }
 
 TEST(ClubAddress, APasswordIsLeftOutOfWhatIsKept) {
