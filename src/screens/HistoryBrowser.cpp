@@ -175,7 +175,10 @@ void HistoryBrowser::ShowClub() {
                                  : std::to_string(state->waiting) + " sesiones por enviar";
     std::string text = "Club: ";
     if (!state->problem.empty())
-        text += "no se pudo sincronizar (" + state->problem.substr(0, state->problem.find(" (")) +
+        // Its first words: where and the library's details are in the log.
+        text += "no se pudo sincronizar (" +
+                state->problem.substr(
+                    0, std::min(state->problem.find(" ("), state->problem.find(": "))) +
                 "); ";
     else if (state->syncedAt.empty())
         text += "todavía sin sincronizar; ";

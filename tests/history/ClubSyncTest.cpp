@@ -235,7 +235,7 @@ TEST_F(ClubSyncTest, AClubThatCannotBeUsedIsSaidInSpanishAndTheHubIsUntouched) {
     const Case cases[] = {
         {server->Uri(clubName), "versión más nueva de Brellix"},
         {server->Uri("no_existe"), "No existe la base de datos o el usuario"},
-        {nowhere, "No se puede conectar con el historial"},
+        {nowhere, "no acepta conexiones"},
     };
     const auto before = Tallies(hub->database());
     for (const Case& c : cases) {
