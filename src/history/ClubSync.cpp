@@ -96,8 +96,15 @@ ErrorOr<Sent> SendSession(Database& local, Database& club, const std::string& ui
     const SqlRow& s = rows[0];
     // The athlete in a short transaction of its own, so that hubs sending sessions of athletes
     // of the same name at once wait for each other only that long.
-    const std::int64_t athlete = TRY(InTransaction(
-        club, [&] { return AthleteOn(club, s.Text(11), s.Text(12), s.Text(13), s.Text(10)); }));
+    const std::int64_t athlete = TRY(InTransaction(club, [&]() -> ErrorOr<std::int64_t> {
+        // An athlete another hub merged away is sent as the one she became.
+        const SqlValue uid = s.values[11];
+        SqlRows merged = TRY(
+            club.Query("SELECT into_uid FROM athlete_merges WHERE uid = $1", std::span(&uid, 1)));
+        if (!merged.empty())
+            return AthleteOn(club, merged[0].Text(0), s.Text(12), s.Text(13), s.Text(10));
+        return AthleteOn(club, s.Text(11), s.Text(12), s.Text(13), s.Text(10));
+    }));
     return InTransaction(club, [&]() -> ErrorOr<Sent> {
         SqlRows there =
             TRY(club.Query("SELECT id FROM sessions WHERE uid = $1", std::span(&key, 1)));
@@ -177,6 +184,43 @@ Status NoteSent(Database& local, const std::string& club, const std::string& uid
         "SET trials = excluded.trials, ended_at = excluded.ended_at, athlete_uid = "
         "excluded.athlete_uid, description = excluded.description",
         values);
+}
+
+// The merges of `from`'s store made on `to` too: the merged athlete's sessions move to the one she
+// became, she goes, and the merge is kept there. One transaction per merge.
+ErrorOr<int> CarryMerges(Database& from, Database& to) {
+    int made = 0;
+    for (const SqlRow& m : TRY(from.Query("SELECT uid, into_uid, merged_at FROM athlete_merges"))) {
+        SqlRows known = TRY(to.Query(
+            "SELECT (SELECT count(*) FROM athlete_merges WHERE uid = $1 AND into_uid = $2), "
+            "(SELECT id FROM athletes WHERE uid = $1), (SELECT id FROM athletes WHERE uid = $2)",
+            std::span(m.values.data(), 2)));
+        const bool kept = known[0].Int(0) > 0;
+        const bool there = !known[0].IsNull(1);
+        if (kept && !there)
+            continue;
+        TRY(InTransaction(to, [&]() -> Status {
+            if (there) {
+                std::int64_t into = known[0].Int(2);
+                if (known[0].IsNull(2)) {
+                    // The athlete she became is not on this side yet: made as `from` has her.
+                    SqlRows who =
+                        TRY(from.Query("SELECT name, created_at FROM athletes WHERE uid = $1",
+                                       std::span(&m.values[1], 1)));
+                    if (who.empty())
+                        return {};
+                    into = TRY(AthleteOn(to, m.Text(1), who[0].Text(0), who[0].Text(1), ""));
+                }
+                TRY(HistoryStore::MergeOn(to, known[0].Int(1), into));
+            }
+            return to.Execute(
+                "INSERT INTO athlete_merges (uid, into_uid, merged_at) VALUES ($1, $2, $3) ON "
+                "CONFLICT (uid) DO UPDATE SET into_uid = excluded.into_uid",
+                m.values);
+        }));
+        ++made;
+    }
+    return made;
 }
 
 // The club's athletes this store does not know, brought down.
@@ -260,6 +304,8 @@ ErrorOr<ClubSync::Report> ClubSync::Run(HistoryStore& local, HistoryStore& club,
     // writes would wait.
     if (club.database().dialect() == Database::Dialect::Postgres)
         TRY(club.database().Execute("SET lock_timeout = '10s'"));
+    // The coach's merges first, so that the sessions after them go to the athlete they became.
+    TRY(CarryMerges(local.database(), club.database()));
     const std::vector<Waiting> waiting = TRY(WaitingFor(local, key));
     Report report;
     for (const Waiting& session : waiting) {
@@ -273,6 +319,7 @@ ErrorOr<ClubSync::Report> ClubSync::Run(HistoryStore& local, HistoryStore& club,
             progress(report.sessions, static_cast<int>(waiting.size()));
     }
     report.athletes = TRY(PullAthletes(local.database(), club.database()));
+    report.merges = TRY(CarryMerges(club.database(), local.database()));
     return report;
 }
 

@@ -188,6 +188,54 @@ TEST_F(ClubSyncTest, TheSameNameOnTwoHubsStaysTwoAthletesAndBothHubsListThem) {
     ExpectHeld(*second, *club);
 }
 
+std::vector<std::string> Names(HistoryStore& store) {
+    std::vector<std::string> names;
+    auto athletes = store.Athletes();
+    EXPECT_FALSE(athletes.IsError());
+    if (athletes)
+        for (const AthleteSummary& a : *athletes)
+            names.push_back(a.name + ":" + std::to_string(a.sessions));
+    return names;
+}
+
+// The coach merges the two Anas on one hub: the club makes the merge at that hub's next sync,
+// the other hub at its own, and a game the other hub records for "Ana" afterwards joins her.
+TEST_F(ClubSyncTest, AMergeOfTwoAthletesTravelsThroughTheClubToEveryHub) {
+    auto first = Hub("central-1"), second = Hub("central-2");
+    auto club = Club();
+    ASSERT_TRUE(first && second && club);
+    Play(*first, "Ana", "central-1", 1, 3);
+    Play(*second, "Ana", "central-2", 2, 3);
+    ASSERT_FALSE(ClubSync::Run(*first, *club).IsError());
+    ASSERT_FALSE(ClubSync::Run(*second, *club).IsError());
+    ASSERT_FALSE(ClubSync::Run(*first, *club).IsError());
+    // A hub holds its own sessions; the club, everyone's.
+    ASSERT_EQ(Names(*first), (std::vector<std::string>{"Ana:1", "Ana (central-2):0"}));
+    ASSERT_EQ(Names(*club), (std::vector<std::string>{"Ana:1", "Ana (central-2):2"}));
+
+    auto from = first->FindAthlete("Ana (central-2)");
+    auto into = first->FindAthlete("Ana");
+    ASSERT_TRUE(*from && *into);
+    EXPECT_EQ(*first->MergeAthlete(**from, **into), 0);
+    EXPECT_EQ(Names(*first), (std::vector<std::string>{"Ana:1"}));
+    ASSERT_FALSE(ClubSync::Run(*first, *club).IsError());
+    EXPECT_EQ(Names(*club), (std::vector<std::string>{"Ana:3"}));
+
+    auto report = ClubSync::Run(*second, *club);
+    ASSERT_FALSE(report.IsError()) << report.GetError().message;
+    EXPECT_EQ(report->merges, 1);
+    // Her own name back: "Ana (central-1)" was only the other hub's mark.
+    EXPECT_EQ(Names(*second), (std::vector<std::string>{"Ana:2"}));
+    Play(*second, "Ana", "central-2", 1, 3);
+    ASSERT_FALSE(ClubSync::Run(*second, *club).IsError());
+    ASSERT_FALSE(ClubSync::Run(*first, *club).IsError());
+    EXPECT_EQ(Names(*club), (std::vector<std::string>{"Ana:4"}));
+    EXPECT_EQ(Names(*first), (std::vector<std::string>{"Ana:1"}));
+    EXPECT_EQ(Names(*second), (std::vector<std::string>{"Ana:3"}));
+    ExpectHeld(*first, *club);
+    ExpectHeld(*second, *club);
+}
+
 // A server that stops answering mid-sync is given up on within the answer's limit; the hub keeps
 // everything waiting, and once the server is back a new connection sends it all.
 TEST_F(ClubSyncTest, AStoppedServerIsGivenUpOnInTimeAndTheNextSyncSendsEverything) {
