@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "history/ClubSync.h"
 #include "history/HistoryRecorder.h"
 #include "history/HistoryStore.h"
@@ -30,28 +31,13 @@
 #include "platform/stats/Percentile.h"
 
 using namespace Brellix;
+using Bench::Check;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-template <class T>
-T Check(ErrorOr<T> value, const char* what) {
-    if (value.IsError()) {
-        std::fprintf(stderr, "%s: %s\n", what, value.GetError().message.c_str());
-        std::exit(1);
-    }
-    return value.ReleaseValue();
-}
-
-void Check(Status status, const char* what) {
-    if (status.IsError()) {
-        std::fprintf(stderr, "%s: %s\n", what, status.GetError().message.c_str());
-        std::exit(1);
-    }
 }
 
 TrialRecord Trial(int sequence) {

@@ -148,6 +148,17 @@ TEST_F(ClubSyncTest, AHalfSentSessionIsCompletedAndNeverDoubled) {
     EXPECT_EQ(Count(club->database(), "SELECT count(*) FROM sessions"), 1);
 }
 
+// Each athlete of `store` as "name:sessions", by name.
+std::vector<std::string> Names(HistoryStore& store) {
+    std::vector<std::string> names;
+    auto athletes = store.Athletes();
+    EXPECT_FALSE(athletes.IsError());
+    if (athletes)
+        for (const AthleteSummary& a : *athletes)
+            names.push_back(a.name + ":" + std::to_string(a.sessions));
+    return names;
+}
+
 // "Ana" made on two hubs is two athletes until a coach says otherwise; each hub's list gets the
 // other's, told apart by the hub that made her.
 TEST_F(ClubSyncTest, TheSameNameOnTwoHubsStaysTwoAthletesAndBothHubsListThem) {
@@ -162,40 +173,15 @@ TEST_F(ClubSyncTest, TheSameNameOnTwoHubsStaysTwoAthletesAndBothHubsListThem) {
     ASSERT_FALSE(report.IsError()) << report.GetError().message;
     EXPECT_EQ(report->athletes, 1);  // the first hub's Ana, under another name here
 
-    std::vector<std::string> names;
-    auto athletes = club->Athletes();
-    ASSERT_FALSE(athletes.IsError());
-    for (const AthleteSummary& a : *athletes)
-        names.push_back(a.name + ":" + std::to_string(a.sessions));
-    EXPECT_EQ(names, (std::vector<std::string>{"Ana:1", "Ana (central-2):2", "Luis:1"}));
-    names.clear();
-    athletes = second->Athletes();
-    ASSERT_FALSE(athletes.IsError());
-    for (const AthleteSummary& a : *athletes)
-        names.push_back(a.name + ":" + std::to_string(a.sessions));
-    EXPECT_EQ(names, (std::vector<std::string>{"Ana:2", "Ana (central-1):0", "Luis:1"}));
+    EXPECT_EQ(Names(*club), (std::vector<std::string>{"Ana:1", "Ana (central-2):2", "Luis:1"}));
+    EXPECT_EQ(Names(*second), (std::vector<std::string>{"Ana:2", "Ana (central-1):0", "Luis:1"}));
 
     report = ClubSync::Run(*first, *club);
     ASSERT_FALSE(report.IsError());
     EXPECT_EQ(report->athletes, 2);
-    names.clear();
-    athletes = first->Athletes();
-    ASSERT_FALSE(athletes.IsError());
-    for (const AthleteSummary& a : *athletes)
-        names.push_back(a.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Ana", "Ana (central-2)", "Luis"}));
+    EXPECT_EQ(Names(*first), (std::vector<std::string>{"Ana:1", "Ana (central-2):0", "Luis:0"}));
     ExpectHeld(*first, *club);
     ExpectHeld(*second, *club);
-}
-
-std::vector<std::string> Names(HistoryStore& store) {
-    std::vector<std::string> names;
-    auto athletes = store.Athletes();
-    EXPECT_FALSE(athletes.IsError());
-    if (athletes)
-        for (const AthleteSummary& a : *athletes)
-            names.push_back(a.name + ":" + std::to_string(a.sessions));
-    return names;
 }
 
 // The coach merges the two Anas on one hub: the club makes the merge at that hub's next sync,
