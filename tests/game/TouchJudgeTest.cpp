@@ -17,8 +17,8 @@ using Clock = Secuencia::Clock;
 
 constexpr int Target = 7, Other = 9;
 
-// Recent round trips of a steady loopback: 0.4 ms, varying by hundredths (a bound of 2.25
-// deviations: 0.045 ms).
+// Recent round trips of a steady loopback: 0.4 ms, varying by hundredths (a bound of half their
+// range, 0.05 ms, wider than 2.25 deviations).
 RoundTrips Loopback() {
     return RoundTrips{20, 0.4, 0.02, 0.35, 0.45};
 }
@@ -56,7 +56,7 @@ TEST(TouchJudgeTest, EachTouchGetsItsVerdict) {
     TouchJudge::Touch litEarly = TouchAfter(0.5, Target, TouchReport::Encode(0.515, 1));
     litEarly.litSentAt = *litEarly.armSentAt - 0.020;
     const std::vector<Case> cases = {
-        {"the target, timed by the hub", TouchAfter(0.5), Reason::None, 1, Clock::Hub, 0.5, 0.095},
+        {"the target, timed by the hub", TouchAfter(0.5), Reason::None, 1, Clock::Hub, 0.5, 0.1},
         {"the target, timed by the module", TouchAfter(0.5, Target, TouchReport::Encode(0.48, 2)),
          Reason::None, 1, Clock::Module, 0.48, 0.002},
         {"the target, timed by a phone pod",
@@ -65,19 +65,19 @@ TEST(TouchJudgeTest, EachTouchGetsItsVerdict) {
         {"no send stamp: the frame clock", unstamped, Reason::None, 1, Clock::Frame, 0.51, -1},
         {"a module claiming longer than the hub saw",
          TouchAfter(0.5, Target, TouchReport::Encode(0.6, 1)), Reason::None, 1, Clock::Hub, 0.5,
-         0.095},
+         0.1},
         {"lit by its colour before the arming", litEarly, Reason::None, 1, Clock::Module, 0.515,
          0.001},
         {"another module", TouchAfter(0.5, Other), Reason::FailTouch, 0, Clock::Frame, -1, -1},
         {"faster than a person", TouchAfter(0.099), Reason::Anticipation, 0, Clock::Hub, 0.099,
-         0.095},
+         0.1},
         {"the module says it was too fast", TouchAfter(0.3, Target, TouchReport::Encode(0.05, 1)),
          Reason::Anticipation, 0, Clock::Module, 0.05, 0.001},
         {"just above the threshold", TouchAfter(0.1001), Reason::None, 1, Clock::Hub, 0.1001,
-         0.095},
+         0.1},
         {"received after the time-out", TouchAfter(2.2), Reason::Timeout, std::nullopt,
          Clock::Frame, -1, -1},
-        {"received just at the time-out", TouchAfter(2.0), Reason::None, 1, Clock::Hub, 2.0, 0.095},
+        {"received just at the time-out", TouchAfter(2.0), Reason::None, 1, Clock::Hub, 2.0, 0.1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
