@@ -161,6 +161,7 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
     touch.receivedAt = receivedAt;
     touch.frameTime = FrameTime();
     touch.rttMs = peer.RoundTripTime();
+    touch.roundTrips = peer.RecentRoundTrips();
     if (const std::uint64_t lit = _board.LitSend(peer))
         touch.litSentAt = peer.SentAt(lit);
     if (const UDPServer* hub = server.Get(); hub && hub->Manager())
@@ -340,12 +341,7 @@ void GameManager::ReiniciarJuego() {
         text->text.clear();
     if (Text* text = timeText.Get())
         text->text.clear();
-    // Every tile and module back at rest: nothing of the last game stays lit.
-    for (int k = 1; k <= _board.TileCount(); ++k) {
-        if (ModuleItem* tile = _board.TileAt(k))
-            tile->SetIsOn(false);
-    }
-    SendAllTintFalse();
+    SendAllTintFalse();  // every tile and module back at rest: nothing of the last game stays lit
     _paused = _board.TileCount() > 0 && _board.ConnectedTiles().empty();
     SetEnabled(true);
     onStartGame.Invoke();

@@ -63,7 +63,8 @@ void SingleTargetRounds::ShowSymbols(const std::vector<int>& modules, int maxTil
     if (modules.empty() || board().TileCount() > maxTiles)
         return;  // more tiles than symbols: not every module could have its own
     int greatest = 0;
-    for (const SequenceDealer::Shown& shown : dealer().Symbols(modules, first, last)) {
+    const std::vector<SequenceDealer::Shown> dealt = dealer().Symbols(modules, first, last);
+    for (const SequenceDealer::Shown& shown : dealt) {
         const std::uint64_t armSend = board().SendTo(
             code, static_cast<std::uint64_t>(static_cast<std::int64_t>(shown.symbol)),
             board().PeerOf(shown.module));
@@ -74,8 +75,14 @@ void SingleTargetRounds::ShowSymbols(const std::vector<int>& modules, int maxTil
     }
     if (greatest == 0)
         return;
-    _symbol = code == NetCode::LetterGame ? std::string(1, static_cast<char>(greatest))
-                                          : std::to_string(greatest);
+    auto text = [code](int symbol) {
+        return code == NetCode::LetterGame ? std::string(1, static_cast<char>(symbol))
+                                           : std::to_string(symbol);
+    };
+    // Each tile shows its module's symbol, the target's marked.
+    for (const SequenceDealer::Shown& shown : dealt)
+        board().ShowSymbol(shown.module, text(shown.symbol), shown.symbol == greatest);
+    _symbol = text(greatest);
     _parts.hooks.armTimeOut();
 }
 
@@ -99,7 +106,7 @@ void SingleTargetRounds::CoachLights(int index, double now) {
 
 void SingleTargetRounds::OnTouch(LinkPeer& peer, TouchJudge::Touch touch) {
     if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
-        touch.armSentAt = target->SentAt(_armSend);
+        touch.SetArming(target->DeliveryOf(_armSend));
     Apply(_judge.OnTouch(touch), &peer);
 }
 

@@ -38,6 +38,7 @@ HistoryRecorder& HubHistory::Build(Object& owner, Object& gameView, Object& resu
                                    ScoreboardUI& scoreboard) {
     HistoryRecorder& recorder = owner.AddComponent<HistoryRecorder>();
     recorder.location = HistoryLocation::Current();
+    recorder.club = HistoryLocation::Club();
     recorder.statusTexts = {ProblemLine(gameView), ProblemLine(resultsView)};
 
     InputField* name = scoreboard.nameInput.Get();
@@ -92,6 +93,7 @@ SessionRecord HubHistory::SessionOf(GameMode mode, const GameSettings& settings,
                               {"count", settings.count},
                               {"on_colors", onColors},
                               {"off_color", Hex(settings.offColor)},
+                              {"anticipation_s", settings.anticipation},
                               {"modules", board.modulesItems().size()}});
     if (DrillCatalog::Of(mode).athletes == 2) {
         json.Set("players", Json::ArrayOf(settings.players));

@@ -56,6 +56,7 @@ TEST_F(AddedDrillTest, ADrillRegisteredThroughTheTablePlaysEndToEnd) {
         ASSERT_TRUE(PumpUntil([&] { return game->indexPending() == expected; }))
             << "waiting for module " << expected;
         EXPECT_TRUE(TileOn(expected));
+        Settle();   // the arming reached the module
         Step(0.4);  // slower than a false start
         ASSERT_TRUE(TouchAndJudge(expected));
         Step(1.0);
