@@ -362,11 +362,13 @@ Status PodServer::Open() {
     // A request that takes longer than the guard's few seconds is closed by the guard; this is
     // libwebsockets' own limit for what it waits on.
     info.timeout_secs = 10;
-    info.fd_limit_per_thread = 96;     // bounds a flood of connections
+    // Bounds a flood of connections, with room to hold a crowd of them for the guard's few
+    // seconds while phones still find a place.
+    info.fd_limit_per_thread = 400;
     info.max_http_header_data = 2048;  // longer request headers are refused
-    // A connection holds a header buffer while its request comes: enough for every address's
-    // share of several addresses at once, so those who hold theirs do not starve a phone.
-    info.max_http_header_pool = 48;
+    // A connection holds a header buffer (2 KiB) while its request comes: one for nearly every
+    // connection, so those who hold theirs do not starve a phone.
+    info.max_http_header_pool = 320;
     info.server_string = "Brellix";
     _context = lws_create_context(&info);
     if (!_context)
