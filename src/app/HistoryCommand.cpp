@@ -4,22 +4,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 
 #include "app/HistoryWorkbooks.h"
+#include "history/AthleteHistory.h"
+#include "history/ClubSync.h"
 #include "history/DrillTrend.h"
 #include "history/HistoryLocation.h"
 #include "history/HistoryNames.h"
 #include "history/HistoryStore.h"
 #include "history/NameFold.h"
+#include "history/PostgresDatabase.h"
 #include "history/SessionStatistics.h"
 #include "history/Timestamp.h"
 #include "history/TrialCsv.h"
 #include "platform/files/AtomicFile.h"
+#include "report/AthleteReport.h"
+#include "report/ReportPdf.h"
 
 namespace Brellix {
 
@@ -33,11 +40,15 @@ struct HistoryOptions {
     std::string csv;
     std::string xls;
     std::string file;
+    std::string pdf;
+    std::string club;
+    // The exit code of a failure: 1, or 2 when the input was refused.
+    int failure = 1;
 };
 
-int Fail(const std::string& why) {
+int Fail(const std::string& why, int code = 1) {
     std::fprintf(stderr, "brellix history: %s\n", why.c_str());
-    return 1;
+    return code;
 }
 
 void Say(const std::string& line) {
@@ -45,14 +56,8 @@ void Say(const std::string& line) {
 }
 
 std::string Ms(double value) {
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%.1f ms", value);
-    return text;
-}
-
-std::string Percent(double fraction) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f %%", fraction * 100);
     return text;
 }
 
@@ -66,7 +71,7 @@ ErrorOr<std::int64_t> AthleteNamed(HistoryStore& store, const std::string& name)
     return Error{"No hay ningún atleta «" + name + "» en el historial"};
 }
 
-Status List(HistoryStore& store, const HistoryOptions& o) {
+Status List(HistoryStore& store, HistoryOptions& o) {
     for (const AthleteSummary& a : TRY(store.Athletes())) {
         if (!o.search.empty() && !NameFold::Contains(a.name, o.search))
             continue;
@@ -93,10 +98,10 @@ Status ShowSession(HistoryStore& store, std::int64_t id) {
             line += ", " + Ms(t.timeMs);
         Say(line);
     }
-    if (summary.meanMs >= 0)
-        Say("media " + Ms(summary.meanMs) + ", acierto " + Percent(summary.accuracy));
+    if (const std::string figures = SessionDigest::Of(session, trials).Text(); !figures.empty())
+        Say(figures);
     if (auto f = SessionStatistics::FatigueOf(trials))
-        Say("fatiga: " + Ms(f->slopeMsPerMinute) + " por minuto");
+        Say("fatiga: " + f->Text());
     if (auto a = SessionStatistics::AsymmetryOf(trials, session.layout)) {
         char text[160];
         std::snprintf(text, sizeof text,
@@ -106,37 +111,35 @@ Status ShowSession(HistoryStore& store, std::int64_t id) {
     }
     for (const auto& m : SessionStatistics::PerModule(trials)) {
         Say("módulo " + std::to_string(m.module) + ": " + std::to_string(m.correct) + " de " +
-            std::to_string(m.trials) + (m.meanMs >= 0 ? ", media " + Ms(m.meanMs) : ""));
+            std::to_string(m.judged) + (m.meanMs >= 0 ? ", media " + Ms(m.meanMs) : ""));
     }
     return {};
 }
 
-Status Show(HistoryStore& store, const HistoryOptions& o) {
+Status Show(HistoryStore& store, HistoryOptions& o) {
     if (o.session)
         return ShowSession(store, *o.session);
     const std::int64_t athlete = TRY(AthleteNamed(store, o.athlete));
-    const std::vector<SessionSummary> sessions = TRY(store.Sessions(athlete));
+    const std::vector<SessionDigest> sessions = TRY(AthleteHistory::Load(store, athlete));
+    if (sessions.empty()) {
+        Say(o.athlete + " todavía no tiene sesiones guardadas");
+        return {};
+    }
     for (const DrillTrend& trend : DrillTrend::Of(sessions)) {
-        Say(std::string(HistoryNames::Title(trend.mode)) + ":");
-        for (const SessionSummary& s : trend.sessions) {
+        Say(std::string(HistoryNames::Title(trend.mode)) + " (" + trend.settings.Text() + "), " +
+            std::string(trend.trendMeasure().name) + ":");
+        for (const DrillTrend::Entry& e : trend.sessions) {
+            const SessionSummary& s = e.digest.summary;
             std::string line = "  sesión " + std::to_string(s.id) + ", " +
                                Timestamp::LocalDateTime(s.startedAt) + ": " +
                                std::to_string(s.trials) + " secuencias";
-            if (s.meanMs >= 0)
-                line += ", media " + Ms(s.meanMs);
-            if (s.accuracy >= 0)
-                line += ", acierto " + Percent(s.accuracy);
-            if (s.interrupted())
-                line += " (interrumpida)";
-            else if (trend.time && DrillTrend::Counts(s) && trend.time->IsRealChange(s.meanMs))
-                line += " (cambio real)";
-            Say(line);
+            if (const std::string figures = e.digest.Text(); !figures.empty())
+                line += ", " + figures;
+            Say(line + " · " + trend.Verdict(e));
         }
-        if (trend.time)
-            Say("  error típico (SEM) " + Ms(trend.time->sem) + ", cambio mínimo real (MDC95) " +
-                Ms(trend.time->mdc95));
-        else
-            Say("  hacen falta dos sesiones completas para el error típico");
+        Say("  " + trend.BaselineText());
+        if (trend.measure && trend.trendMeasure().unit == "ms")
+            Say("  " + std::string(Reliability::PublishedReference));
     }
     return {};
 }
@@ -159,7 +162,7 @@ ErrorOr<std::vector<TrialCsv::Session>> Chosen(HistoryStore& store, const Histor
     return out;
 }
 
-Status Export(HistoryStore& store, const HistoryOptions& o) {
+Status Export(HistoryStore& store, HistoryOptions& o) {
     if (o.csv.empty() && o.xls.empty())
         return Error{"Indique --csv ARCHIVO o --xls CARPETA"};
     const std::vector<TrialCsv::Session> sessions = TRY(Chosen(store, o));
@@ -226,9 +229,15 @@ ErrorOr<std::string> ReadImport(const std::string& path) {
     return text;
 }
 
-Status Import(HistoryStore& store, const HistoryOptions& o) {
+Status Import(HistoryStore& store, HistoryOptions& o) {
     const std::string text = TRY(ReadImport(o.file));
-    std::vector<TrialCsv::Session> sessions = TRY(TrialCsv::Read(text));
+    // The whole file is checked before anything is stored.
+    auto read = TrialCsv::Read(text);
+    if (read.IsError()) {
+        o.failure = 2;
+        return Error{o.file + ": " + read.GetError().message + ". No se ha importado nada."};
+    }
+    std::vector<TrialCsv::Session> sessions = read.ReleaseValue();
     int added = 0, known = 0;
     for (auto& [session, trials] : sessions) {
         if (TRY(store.Import(session, trials)))
@@ -247,13 +256,72 @@ Status Import(HistoryStore& store, const HistoryOptions& o) {
     return {};
 }
 
-int Run(const HistoryOptions& o, Status (*action)(HistoryStore&, const HistoryOptions&),
-        HistoryStore::Access access) {
+// The athlete's report in sentences, and as a PDF (readable by its owner only: it names people).
+Status Report(HistoryStore& store, HistoryOptions& o) {
+    const std::int64_t athlete = TRY(AthleteNamed(store, o.athlete));
+    const AthleteReport report = TRY(AthleteReport::Gather(store, athlete, o.athlete));
+    for (const std::string& line : report.Lines())
+        Say(line);
+    for (const std::string& line : report.OtherLines())
+        Say(line);
+    for (const std::string& line : report.SquadLines())
+        Say(line);
+    std::string path = o.pdf;
+    if (path.empty()) {
+        path = "informe-" + o.athlete + ".pdf";
+        std::replace(path.begin(), path.end(), '/', '-');
+    }
+    const std::string partial = path + ".partial";
+    if (Status written = ReportPdf::Write(report, partial); written.IsError()) {
+        std::filesystem::remove(partial);
+        return written;
+    }
+    std::error_code error;
+    std::filesystem::permissions(
+        partial, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
+    std::filesystem::rename(partial, path, error);
+    if (error)
+        return Error{"No se pudo escribir " + path + ": " + error.message()};
+    Say("Informe en " + path);
+    return {};
+}
+
+Status Sync(HistoryStore& local, HistoryOptions& o) {
+    if (o.club.empty())
+        return Error{
+            "Indique el servidor del club: --club postgresql://usuario@servidor/base (o "
+            "\"club\" en los ajustes)"};
+    const std::string key = PostgresDatabase::Where(o.club);
+    Status done = [&]() -> Status {
+        auto club = TRY(HistoryStore::Open(o.club));
+        const ClubSync::Report report = TRY(ClubSync::Run(local, *club, [](int sent, int total) {
+            if (sent % 100 == 0 || sent == total) {
+                Say("enviadas " + std::to_string(sent) + " de " + Sessions(total));
+                std::fflush(stdout);
+            }
+        }));
+        Say(report.sessions == 0
+                ? "el club " + key + " ya tenía todas las sesiones"
+                : Sessions(static_cast<std::size_t>(report.sessions)) +
+                      (report.sessions == 1 ? " enviada" : " enviadas") + " al club " + key + " (" +
+                      std::to_string(report.trials) + " secuencias)");
+        if (report.athletes > 0)
+            Say(std::to_string(report.athletes) +
+                (report.athletes == 1 ? " atleta traído del club" : " atletas traídos del club"));
+        return {};
+    }();
+    TRY(ClubSync::Note(local, key, done.IsError() ? done.GetError().message : ""));
+    return done;
+}
+
+using Action = Status (*)(HistoryStore&, HistoryOptions&);
+
+int Run(HistoryOptions& o, Action action, HistoryStore::Access access) {
     auto store = HistoryStore::Open(o.location, access);
     if (store.IsError())
         return Fail(store.GetError().message);
     Status done = action(*store.Value(), o);
-    return done.IsError() ? Fail(done.GetError().message) : 0;
+    return done.IsError() ? Fail(done.GetError().message, o.failure) : 0;
 }
 
 }  // namespace
@@ -262,20 +330,21 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
                             std::function<std::string()> configured) {
     auto o = std::make_shared<HistoryOptions>();
     CLI::App& history = *app.add_subcommand(
-        "history", "El historial de los atletas: listar, mostrar, exportar, importar");
+        "history", "El historial de los atletas: listar, mostrar, exportar, importar, sincronizar");
     history.add_option("--history", o->location,
                        "El almacén: un archivo SQLite (~/.local/share/brellix/historial.sqlite3) "
                        "o una dirección postgresql://");
     history.fallthrough();
     // The chosen action runs after the command line is read, the log open and the settings read:
     // `brellix --history X history` names the store too, and without either the settings do.
-    auto run = [o, configured, &pending](Status (*action)(HistoryStore&, const HistoryOptions&),
-                                         HistoryStore::Access access) {
+    auto run = [o, configured, &pending](Action action, HistoryStore::Access access) {
         pending = [o, configured, action, access] {
             if (o->location.empty())
                 o->location = HistoryLocation::Current();
             if (o->location.empty())
                 o->location = configured();
+            if (o->club.empty())
+                o->club = HistoryLocation::Club();
             return Run(*o, action, access);
         };
     };
@@ -306,11 +375,24 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
     exportCmd.add_option("--xls", o->xls, "La carpeta para un libro de resultados por sesión");
     exportCmd.callback([run] { run(Export, Access::ReadOnly); });
 
-    CLI::App& import = *history.add_subcommand("import", "Sesiones de un CSV escrito por export");
-    import.add_option("file", o->file, "El archivo CSV")->required();
-    import.callback([run] { run(Import, Access::ReadWrite);
-});
-return history;
-}  // namespace Brellix
+    CLI::App& report = *history.add_subcommand(
+        "report", "El informe de un atleta en PDF: su tendencia, su línea base y el equipo");
+    report.add_option("athlete", o->athlete, "El nombre del atleta")->required();
+    report.add_option("--pdf", o->pdf, "El archivo PDF (informe-NOMBRE.pdf si no se indica)");
+    report.callback([run] { run(Report, Access::ReadOnly); });
+
+    CLI::App& importCmd =
+        *history.add_subcommand("import", "Sesiones de un CSV escrito por export");
+    importCmd.add_option("file", o->file, "El archivo CSV")->required();
+    importCmd.callback([run] { run(Import, Access::ReadWrite); });
+
+    CLI::App& sync = *history.add_subcommand(
+        "sync", "Envía al servidor del club las sesiones que le faltan y trae sus atletas");
+    sync.add_option("--club", o->club,
+                    "El servidor del club, postgresql://usuario@servidor/base (si no, el de "
+                    "--club o los ajustes)");
+    sync.callback([run] { run(Sync, Access::ReadWrite); });
+    return history;
+}
 
 }  // namespace Brellix

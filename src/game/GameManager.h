@@ -162,10 +162,11 @@ class GameManager : public Component {
     // otherwise) and tints its module with the rest colour.
     void InitTiles(bool manualClicks);
     // Shows distinct symbols from [first, last] on every module through `send(index, symbol)`,
-    // when there are at most `maxTiles`; the module with the greatest is the target, which is
-    // returned (0 when nothing was shown).
+    // and on its tile as `text(symbol)` writes it, when there are at most `maxTiles`; the module
+    // with the greatest is the target, which is returned (0 when nothing was shown).
     template <class Send>
-    int RandomSymbolGame(int maxTiles, int first, int last, Send send);
+    int RandomSymbolGame(int maxTiles, int first, int last, Send send,
+                         std::string (*text)(int symbol));
     // The modules a sequence may be dealt among now: none while the game is stopped or paused.
     std::vector<int> Dealable() const;
     // Lights the deal's modules, puts the others out, and arms every module for its target.

@@ -1,10 +1,13 @@
 #include "screens/HubGamePanel.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/ui/UiFactory.h"
 #include "records/DrillFacts.h"
 #include "results/ResultsPanel.h"
+#include "screens/DrillPlayers.h"
 #include "screens/HubHistory.h"
 #include "screens/HubLook.h"
+#include "sim/DemoModules.h"
 
 namespace Brellix {
 
@@ -18,6 +21,41 @@ void Show(const Ref<Object>& object, bool shown) {
 }
 
 }  // namespace
+
+std::string HubGamePanel::RuleOf(GameMode mode, const GameSettings& settings) {
+    auto name = [](const Color& color) { return std::string(HubLook::LightingColorName(color)); };
+    const std::string plain(DrillCatalog::Of(mode).rule);
+    switch (mode) {
+        case GameMode::IrNoIr: {
+            const std::string go = name(settings.goColor), noGo = name(settings.noGoColor);
+            if (go.empty() || noGo.empty())
+                return plain;
+            return "Ir: " + go + " · No ir: " + noGo + " (déjelo pasar)";
+        }
+        case GameMode::Foco: {
+            const std::string own = settings.onColors.empty() ? "" : name(settings.onColors[0]);
+            return own.empty() ? plain : "Toque solo el " + own + "; ignore los demás";
+        }
+        case GameMode::Duelo: {
+            const std::string a = name(settings.playerColors[0]),
+                              b = name(settings.playerColors[1]);
+            if (a.empty() || b.empty())
+                return plain;
+            return settings.players[0] + ": " + a + " · " + settings.players[1] + ": " + b;
+        }
+        case GameMode::Memoria:
+        case GameMode::Todos: {
+            const std::string lit = settings.onColors.empty() ? "" : name(settings.onColors[0]);
+            if (lit.empty())
+                return plain;
+            return mode == GameMode::Memoria
+                       ? "Mire la secuencia en " + lit + " y tóquela en el mismo orden"
+                       : "Toque cada módulo en " + lit + " lo antes posible";
+        }
+        default:
+            return plain;
+    }
+}
 
 HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
     Object& owner = canvas.AddChild("Juego");
@@ -136,13 +174,19 @@ bool HubGamePanel::StartGame(GameMode mode) {
     if (HistoryRecorder* recorder = history.Get(); recorder && board && scoreboard)
         HubHistory::Watch(controller, *recorder, *reading.settings, *board, *scoreboard);
     _game = controller;
+    _gameSettings = reading.settings;
 
     if (Text* label = modeText.Get())
         label->text = std::string(DrillCatalog::Of(mode).title);
     if (Text* label = ruleText.Get())
-        label->text = std::string(DrillCatalog::Of(mode).rule);
+        label->text = RuleOf(mode, *reading.settings);
     if (Text* label = sequenceText.Get())
         label->text.clear();
+    // The demonstration modules' athlete plays this drill as a person would.
+    if (DemoModules* demo = Engine::Current().Service<DemoModules>()) {
+        const DrillPlayers players = DrillPlayers::For(mode, *reading.settings, {});
+        demo->SetPlayers(players.player, players.rival);
+    }
     // Shown first: a game of no length ends inside its start and goes straight to the results.
     ShowGameView();
     if (!controller.ComenzarJuego(*reading.settings)) {

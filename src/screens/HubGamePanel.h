@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -35,6 +37,10 @@ class HubGamePanel : public Component {
         Object& settingsPanel;
         SettingModules& settings;
     };
+
+    // The rule of a game of `mode` on `settings`, with the colours it is played in named
+    // ("Ir: azul · No ir: naranja"); the drill's plain rule when a colour has no name.
+    static std::string RuleOf(GameMode mode, const GameSettings& settings);
 
     Ref<Object> boardPanel;
     Ref<SandboxModules> board;
@@ -74,6 +80,8 @@ class HubGamePanel : public Component {
 
     // The controller of the last started game; none before the first start.
     GameManager* game() const { return _game.Get(); }
+    // The settings the last started game was started with; none before the first start.
+    const std::optional<GameSettings>& gameSettings() const { return _gameSettings; }
     Button* StartButton(GameMode mode) const;
 
   private:
@@ -81,6 +89,7 @@ class HubGamePanel : public Component {
     void ShowResults();
 
     Ref<GameManager> _game;
+    std::optional<GameSettings> _gameSettings;
 };
 
 }  // namespace Brellix

@@ -108,4 +108,21 @@ HubPairingPanel::Parts HubPairingPanel::Build(Object& canvas, SandboxModules& bo
     return {pairing, count, demo};
 }
 
+void HubPairingPanel::WatchLinks(PairingModules& pairing, UDPServer& server) {
+    Ref<PairingModules> tiles = pairing;
+    Ref<UDPServer> links = server;
+    auto refresh = [tiles, links] {
+        const PairingModules* owner = tiles.Get();
+        const UDPServer* hub = links.Get();
+        if (!owner || !hub)
+            return;
+        for (const Ref<ModuleItem>& item : owner->modulesItems()) {
+            if (ModuleItem* tile = item.Get(); tile && tile->module)
+                tile->SetConnected(static_cast<bool>(hub->PeerOf(*tile->module)));
+        }
+    };
+    server.onModuleLost.AddListener(pairing, [refresh](const NetAddress&) { refresh(); });
+    server.onModuleConnected.AddListener(pairing, [refresh](LinkPeer&) { refresh(); });
+}
+
 }  // namespace Brellix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/UDPServer.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -22,6 +23,9 @@ class HubPairingPanel {
     };
 
     static Parts Build(Object& canvas, SandboxModules& board);
+    // Keeps every paired tile's look true to `server`'s links: a module that went away is shown
+    // disconnected, never as paired, until it is back.
+    static void WatchLinks(PairingModules& pairing, UDPServer& server);
 };
 
 }  // namespace Brellix

@@ -60,6 +60,13 @@ void HubTiles::BuildModuleTile(Object& tile, float side, Color colorOn, Color co
     Text& number = UiFactory::Label(tile, "Numero", {0, numberTop, side, numberHeight - numberTop},
                                     "", side * 0.45f);
     number.bold = true;
+    // While the tile shows its module's letter or number, its own number moves to a corner.
+    Text& corner =
+        UiFactory::Label(tile, "Numero del modulo",
+                         {inset * 1.4f, inset * 0.9f, side * 0.3f, side * 0.22f}, "", side * 0.16f);
+    corner.bold = true;
+    corner.wrap = false;
+    corner.GetObject().SetActive(false);
     const float band = side * StrapWidth;
     Image& mark = UiFactory::Panel(tile, "Desconectado",
                                    {(side - band) / 2, side * StrapTop, band, side * StrapHeight},
@@ -81,6 +88,7 @@ void HubTiles::BuildModuleTile(Object& tile, float side, Color colorOn, Color co
     item.disconnectedMark = mark.GetObject();
     item.virtualMark = virtualLabel.GetObject();
     item.idLabel = number;
+    item.cornerLabel = corner;
     item.background = frame;
     item.plate = plate;
     item.colorOn = colorOn;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "game/GameSettings.h"
-#include "link/ColorWord.h"
 #include "link/LinkOptions.h"
 #include "platform/cli/OptionCheck.h"
 #include "platform/desktop/Desktop.h"
@@ -25,6 +24,7 @@
 #include "results/ResultsFile.h"
 #include "screens/HubLook.h"
 #include "screens/HubScreen.h"
+#include "screens/DrillPlayers.h"
 #include "scripted/PlaySession.h"
 #include "scripted/PlayTiming.h"
 #include "sim/PlayerOptions.h"
@@ -265,32 +265,19 @@ int RunPlayCommand(const PlayOptions& options) {
         virtuals.hub = *NetAddress::Parse("127.0.0.1", Config::AppPort());
         virtuals.key = Config::KeyConnection();
         virtuals.seed = options.seed;
-        virtuals.player = options.player;
-        virtuals.player.allOut = plan.mode == GameMode::Todos;
-        virtuals.player.memory = plan.mode == GameMode::Memoria;
-        if (plan.mode == GameMode::Foco) {
-            // The session chooses the palette's first lighting colour as the athlete's.
-            const Color& own = HubLook::LightingColors[0];
-            virtuals.player.targetColor = ColorWord::Encode(own.r, own.g, own.b, own.a);
-        }
-        if (plan.mode == GameMode::Duelo) {
-            // The session chooses the palette's first two lighting colours, A's and B's; each
-            // player looks only for its own.
-            auto word = [](const Color& c) { return ColorWord::Encode(c.r, c.g, c.b, c.a); };
-            virtuals.player.targetColor = word(HubLook::LightingColors[0]);
-            virtuals.player.duelPlayer = 1;
-            VirtualPlayer::Settings rival = virtuals.player;
-            rival.targetColor = word(HubLook::LightingColors[1]);
-            rival.duelPlayer = 2;
-            rival.reactionMean = options.rivalReactionMean.value_or(rival.reactionMean);
-            rival.reactionStdDev = options.rivalReactionSd.value_or(rival.reactionStdDev);
-            virtuals.rival = rival;
-        }
-        if (plan.mode == GameMode::IrNoIr) {
-            // The session chooses the palette's second lighting colour as no ir.
-            const Color& noGo = HubLook::LightingColors[1];
-            virtuals.player.noGoColor = ColorWord::Encode(noGo.r, noGo.g, noGo.b, noGo.a);
-        }
+        // The session chooses the palette's first lighting colours: the first is ir, the
+        // athlete's in Foco and player A's; the second no ir and player B's.
+        GameSettings chosen;
+        chosen.onColors = {HubLook::LightingColors[0]};
+        chosen.goColor = HubLook::LightingColors[0];
+        chosen.noGoColor = HubLook::LightingColors[1];
+        chosen.playerColors = {HubLook::LightingColors[0], HubLook::LightingColors[1]};
+        VirtualPlayer::Settings rival = options.player;
+        rival.reactionMean = options.rivalReactionMean.value_or(rival.reactionMean);
+        rival.reactionStdDev = options.rivalReactionSd.value_or(rival.reactionStdDev);
+        const DrillPlayers players = DrillPlayers::For(plan.mode, chosen, options.player, rival);
+        virtuals.player = players.player;
+        virtuals.rival = players.rival;
         runner = std::make_unique<VirtualModulesThread>(moduleEndpoints, moduleClock,
                                                         std::move(virtuals));
         if (!runner->Start())

@@ -26,6 +26,8 @@ void DemoModules::Ensure(int count) {
     options.hub = *hub;
     options.key = Config::KeyConnection();
     options.report = [](const std::string& line) { Log::Info("Simulado: " + line); };
+    options.player = _player;
+    options.rival = _rival;
     _runners.emplace_back(VirtualModulesRunner::Spawn(_scene, _endpoints, std::move(options)));
     Log::Info(Plural::Count(missing, "módulo virtual", "módulos virtuales") +
               " para la central en 127.0.0.1:" + std::to_string(Config::AppPort()));
@@ -36,6 +38,15 @@ void DemoModules::StopAll() {
         if (VirtualModulesRunner* live = runner.Get())
             live->GetObject().Destroy();
     _runners.clear();
+}
+
+void DemoModules::SetPlayers(const VirtualPlayer::Settings& player,
+                             const std::optional<VirtualPlayer::Settings>& rival) {
+    _player = player;
+    _rival = rival;
+    for (const Ref<VirtualModulesRunner>& runner : _runners)
+        if (VirtualModulesRunner* live = runner.Get())
+            live->Modules().SetPlayers(player, rival);
 }
 
 int DemoModules::Count() const {

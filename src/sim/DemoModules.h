@@ -6,6 +6,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/net/LinkEndpointFactory.h"
 #include "platform/net/NetAddress.h"
+#include "sim/VirtualPlayer.h"
 
 namespace Brellix {
 
@@ -28,6 +29,10 @@ class DemoModules {
     // Ends every virtual module; the hub sees each one leave.
     void StopAll();
     int Count() const;
+    // The athletes in front of the modules from now on, also of those started later: the drill
+    // a game plays decides what they look for.
+    void SetPlayers(const VirtualPlayer::Settings& player,
+                    const std::optional<VirtualPlayer::Settings>& rival);
     bool IsVirtual(const NetAddress& address) const;
 
     // How many this run's command line asked for (`--simulate`), over the remembered choice.
@@ -37,6 +42,8 @@ class DemoModules {
     Scene& _scene;
     LinkEndpointFactory& _endpoints;
     std::vector<Ref<VirtualModulesRunner>> _runners;
+    VirtualPlayer::Settings _player;
+    std::optional<VirtualPlayer::Settings> _rival;
 };
 
 }  // namespace Brellix

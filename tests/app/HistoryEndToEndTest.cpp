@@ -16,6 +16,7 @@
 #include "history/HistoryNames.h"
 #include "history/HistoryStore.h"
 #include "history/SqliteDatabase.h"
+#include "history/TrialCsv.h"
 #include "setup/FreePort.h"
 
 namespace Brellix {
@@ -108,8 +109,17 @@ TEST_F(HistoryEndToEndTest, ExportImportRoundTripAndTheWorkbookReadBack) {
     ASSERT_EQ(History({"list"}, db, "list"), 0);
     EXPECT_NE(ReadText(out).find("Ana Núñez: 1 sesión"), std::string::npos) << ReadText(out);
     ASSERT_EQ(History({"show", "Ana Núñez"}, db, "show"), 0);
-    EXPECT_NE(ReadText(out).find("Colores:"), std::string::npos) << ReadText(out);
+    EXPECT_NE(ReadText(out).find(
+                  "Colores (7 encendidos · espera 1,0 s · 3 módulos · anticipación 100 ms)"),
+              std::string::npos)
+        << ReadText(out);
     EXPECT_NE(ReadText(out).find("7 secuencias"), std::string::npos) << ReadText(out);
+    const fs::path report = home / "informe.pdf";
+    ASSERT_EQ(History({"report", "Ana Núñez", "--pdf", report.string()}, db, "report"), 0)
+        << ReadText(home / "report.err");
+    EXPECT_NE(ReadText(out).find("Informe en " + report.string()), std::string::npos)
+        << ReadText(out);
+    EXPECT_TRUE(ReadText(report).starts_with("%PDF-"));
     ASSERT_EQ(History({"show", "--session", "1"}, db, "session"), 0);
     const std::string shown = ReadText(out);
     EXPECT_NE(shown.find("sesión 1: Ana Núñez, Colores"), std::string::npos) << shown;
@@ -139,6 +149,34 @@ TEST_F(HistoryEndToEndTest, ExportImportRoundTripAndTheWorkbookReadBack) {
     const std::string check = std::string("/usr/bin/python3 ") + HISTORY_WORKBOOK_CHECK + " '" +
                               workbooks[0].string() + "' '" + first.string() + "'";
     EXPECT_EQ(std::system(check.c_str()), 0) << check;
+}
+
+// A file with one impossible value is refused whole: exit 2, the line and column named, and
+// nothing stored, not even the sessions before the bad row.
+TEST_F(HistoryEndToEndTest, AnImportWithAnImpossibleTimeStoresNothing) {
+    std::vector<TrialCsv::Session> sessions(2);
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        SessionRecord& s = sessions[i].session;
+        s.uid = std::string(32, static_cast<char>('a' + i));
+        s.athlete = "Eva";
+        s.mode = GameMode::Colores;
+        s.startedAt = s.endedAt = "2026-02-0" + std::to_string(i + 1) + "T10:00:00.000Z";
+        s.settings = R"({"timeout_s":2})";
+        TrialRecord t;
+        t.sequence = 1;
+        t.module = 1;
+        t.timeMs = i == 0 ? 410 : 2500;  // the second beyond its 2 s time-out
+        sessions[i].trials = {t};
+    }
+    const fs::path file = home / "malo.csv";
+    std::ofstream(file, std::ios::binary) << TrialCsv::Write(sessions);
+    EXPECT_EQ(History({"import", file.string()}, db, "bad"), 2);
+    const std::string said = ReadText(home / "bad.err");
+    EXPECT_NE(said.find("línea 3, columna time_ms"), std::string::npos) << said;
+    EXPECT_NE(said.find("No se ha importado nada"), std::string::npos) << said;
+    auto store = HistoryStore::Open(db.string());
+    ASSERT_FALSE(store.IsError()) << store.GetError().message;
+    EXPECT_TRUE((*store)->AllSessions()->empty());
 }
 
 TEST_F(HistoryEndToEndTest, AStoreThatCannotBeUsedLetsTheGamePlayAndSaysWhy) {
@@ -209,7 +247,7 @@ TEST_F(HistoryEndToEndTest, ALayoutOfTilesWithoutModuleNumbersIsRefusedOrLeftOut
     csv.replace(layout, end + 2 - layout, "\"[{\"\"module\"\":\"\"one\"\"}]\"");
     const fs::path bad = home / "malo.csv";
     std::ofstream(bad) << csv;
-    EXPECT_EQ(History({"import", bad.string()}, home / "otro.sqlite3", "import"), 1);
+    EXPECT_EQ(History({"import", bad.string()}, home / "otro.sqlite3", "import"), 2);
     const std::string refusal = ReadText(home / "import.err");
     EXPECT_NE(refusal.find("columna layout"), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("no tiene un número de módulo válido"), std::string::npos) << refusal;

@@ -72,9 +72,11 @@ TEST(GoNoGoSummaryTest, OnlyHitsAreTimedAndOtherOutcomesAreNoTrials) {
 // Without a no-go lighting, or without a go one, there is nothing to tell apart.
 TEST(GoNoGoSummaryTest, WithoutBothKindsOfLightingThereIsNoDPrime) {
     EXPECT_EQ(GoNoGoSummary::Of(Rows(3, 1, 0, 0)).Text(),
-              "Aciertos 3 · Omisiones 1 · Comisiones 0 · Rechazos 0 · sin d′");
+              "Aciertos 3 · Omisiones 1 · Comisiones 0 · Rechazos 0 · sin d′: no hubo ninguna luz "
+              "de no ir");
     EXPECT_EQ(GoNoGoSummary::Of(Rows(0, 0, 1, 2)).Text(),
-              "Aciertos 0 · Omisiones 0 · Comisiones 1 · Rechazos 2 · sin d′");
+              "Aciertos 0 · Omisiones 0 · Comisiones 1 · Rechazos 2 · sin d′: no hubo ninguna luz "
+              "de ir");
     EXPECT_TRUE(GoNoGoSummary::Of(Rows(1, 0, 0, 1)).HasDPrime());
 }
 
