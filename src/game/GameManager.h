@@ -113,9 +113,15 @@ class GameManager : public Component {
     bool ComenzarJuego(const GameSettings& settings);
     void ReiniciarJuego();
     void FinalizarJuego();
-    // Ends the pause of a game that lost all its modules, once one is connected again.
+    // Pauses a running game at the coach's word: clock and draws stop, and a target lit now is
+    // put out unjudged (no verdict is the athlete's for a light the pause cut short).
+    void Pausar();
+    // Ends the pause (the coach's, or that of a game that lost all its modules) once a module is
+    // connected.
     void Reanudar();
     bool paused() const { return _paused; }
+    // Whether the pause is the coach's rather than the modules'.
+    bool pausedByCoach() const { return _paused && _pausedByCoach; }
     // Whether tile `index` has its module connected now.
     bool ModuleConnected(int index) const;
     Routine UpdateByTime(double duration);
@@ -145,6 +151,7 @@ class GameManager : public Component {
     static constexpr const char* AllLost =
         "Se perdió la conexión con todos los módulos: juego en pausa";
     static constexpr const char* BackAgain = "Módulos conectados de nuevo: pulse Reanudar";
+    static constexpr const char* CoachPause = "Juego en pausa: pulse Reanudar";
 
   protected:
     void Start() override;
@@ -218,6 +225,7 @@ class GameManager : public Component {
                       [this] { return SequencesDone(); }, [this] { FinalizarJuego(); }}};
     bool _screenStarted = false;
     bool _paused = false;
+    bool _pausedByCoach = false;
     std::optional<Listing> _lastListing;
 };
 

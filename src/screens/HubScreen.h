@@ -5,6 +5,7 @@
 #include "platform/geometry/Rect.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Toggle.h"
+#include "screens/CoachPanel.h"
 #include "screens/HubFlow.h"
 #include "screens/HubGamePanel.h"
 #include "screens/HubPhonePanel.h"
@@ -40,6 +41,7 @@ class HubScreen {
         Ref<HubGamePanel> game;
         Ref<PodService> pods;  // the phones' page while the screen is open
         HubPhonePanel::Parts phones;
+        CoachPanel::Parts coach;  // the coach's console: its panel and the hub's side of it
     };
 
     // The screen the application shows: the settings of the last game come back from the user's
