@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <thread>
 #include <vector>
+
+#include "platform/stats/Percentile.h"
 
 #include "link/Config.h"
 #include "link/LinkMessage.h"
@@ -30,11 +33,8 @@ struct Stats {
     double p50, p99, mean;
 };
 
-Stats Summarise(std::vector<double> micros) {
-    std::sort(micros.begin(), micros.end());
-    auto at = [&](double q) {
-        return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * micros.size()))];
-    };
+Stats Summarise(const std::vector<double>& micros) {
+    auto at = [&](double q) { return Percentile(micros, q).value_or(std::nan("")); };
     double sum = 0;
     for (double m : micros)
         sum += m;

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/stats/Percentile.h"
+
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FramePacer.h"
@@ -32,9 +34,9 @@ InputField& Field(Object& parent, const char* name, const std::string& text) {
     return field;
 }
 
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+// NaN when nothing was measured: printed as such, never as a time.
+double PercentileOrNan(const std::vector<double>& v, double p) {
+    return Brellix::Percentile(v, p).value_or(std::nan(""));
 }
 
 }  // namespace
@@ -118,7 +120,7 @@ int main(int argc, char** argv) {
                 lateness.size(), seconds, fps, between, offsetHours);
     std::printf("lateness ms: min %.2f p50 %.2f p99 %.2f max %.2f\n",
                 1e3 * *std::min_element(lateness.begin(), lateness.end()),
-                1e3 * Percentile(lateness, 0.5), 1e3 * Percentile(lateness, 0.99),
+                1e3 * PercentileOrNan(lateness, 0.5), 1e3 * PercentileOrNan(lateness, 0.99),
                 1e3 * *std::max_element(lateness.begin(), lateness.end()));
     std::printf("within one frame: %.1f %%\n", 100.0 * within / lateness.size());
     std::printf("drift: mean of first half %.2f ms, of second half %.2f ms\n",

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/stats/Percentile.h"
+
 #include "link/Config.h"
 #include "link/UDPClient.h"
 #include "platform/desktop/HeadlessWindow.h"
@@ -50,9 +52,9 @@ RemoteButton* FindButton(Engine& engine) {
     return nullptr;
 }
 
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+// NaN when nothing was measured: printed as such, never as a time.
+double PercentileOrNan(const std::vector<double>& v, double p) {
+    return Brellix::Percentile(v, p).value_or(std::nan(""));
 }
 
 }  // namespace
@@ -164,15 +166,15 @@ int main(int argc, char** argv) {
         std::printf(
             "module-clock error |reported - pushed|: p50 %.3f ms, p99 %.3f ms, max %.3f ms"
             " (mean %+.3f ms; %d reports timed by the hub); goal p99 <= 1 ms: %s\n",
-            Percentile(absError, 0.5), Percentile(absError, 0.99),
+            PercentileOrNan(absError, 0.5), PercentileOrNan(absError, 0.99),
             *std::max_element(absError.begin(), absError.end()),
             std::accumulate(moduleErrorMs.begin(), moduleErrorMs.end(), 0.0) /
                 static_cast<double>(moduleErrorMs.size()),
-            hubTimed, Percentile(absError, 0.99) <= 1.0 ? "met" : "MISSED");
+            hubTimed, PercentileOrNan(absError, 0.99) <= 1.0 ? "met" : "MISSED");
     }
     std::printf(
         "hub-receipt latency (push to the hub's poll): p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-        Percentile(hubLatencyMs, 0.5), Percentile(hubLatencyMs, 0.99),
+        PercentileOrNan(hubLatencyMs, 0.5), PercentileOrNan(hubLatencyMs, 0.99),
         *std::max_element(hubLatencyMs.begin(), hubLatencyMs.end()));
     return 0;
 }

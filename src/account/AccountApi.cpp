@@ -1,9 +1,9 @@
 #include "account/AccountApi.h"
 
-#include <nlohmann/json.hpp>
-
 #include "account/AccountConfig.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/json/Json.h"
+#include "platform/text/Utf8.h"
 
 namespace Brellix {
 namespace {
@@ -12,8 +12,7 @@ const WebRequest::Headers JsonHeaders = {{"Content-Type", "application/json"}};
 
 std::string Quoted(std::string_view text) {
     // Bytes that are not UTF-8 become U+FFFD instead of an exception: the body stays well formed.
-    return nlohmann::json(std::string(text))
-        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return Json(text).Dump();
 }
 
 }  // namespace
@@ -83,29 +82,15 @@ std::string AccountApi::Excerpt(std::string_view text, std::size_t characters) {
     std::size_t count = 0;
     bool space = false;
     for (std::size_t i = 0; i < text.size();) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        // The length of a well-formed UTF-8 sequence starting here, 0 when there is none.
-        std::size_t length = byte < 0x80             ? 1
-                             : (byte & 0xE0) == 0xC0 ? 2
-                             : (byte & 0xF0) == 0xE0 ? 3
-                             : (byte & 0xF8) == 0xF0 ? 4
-                                                     : 0;
-        if (byte >= 0x80 && byte < 0xC2)
-            length = 0;  // a stray continuation byte or an overlong lead
-        for (std::size_t k = 1; k < length; ++k)
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                length = 0;
-        if (length == 0) {
+        const Utf8::Character c = Utf8::At(text, i);
+        if (!c.valid) {
             ++i;
             continue;
         }
-        bool blank = length == 1 && (byte <= ' ' || byte == 0x7F);
-        bool control =
-            length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-        if (blank || control) {
+        if (c.code <= ' ' || (c.code >= 0x7F && c.code < 0xA0)) {
             // Line breaks and tabs separate words; other control characters simply go.
-            space = space || byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t';
-            i += length;
+            space = space || c.code == ' ' || c.code == '\n' || c.code == '\r' || c.code == '\t';
+            i += c.size;
             continue;
         }
         if (space && !out.empty()) {
@@ -117,9 +102,9 @@ std::string AccountApi::Excerpt(std::string_view text, std::size_t characters) {
         space = false;
         if (count == characters)
             return out + "…";
-        out.append(text.substr(i, length));
+        out.append(text.substr(i, c.size));
         ++count;
-        i += length;
+        i += c.size;
     }
     return out;
 }

@@ -6,9 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "history/Timestamp.h"
+#include "platform/json/Json.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsWorkbook.h"
 
@@ -23,16 +22,14 @@ ErrorOr<std::filesystem::path> HistoryWorkbooks::Write(const SessionRecord& sess
         rows.emplace_back(t.AsSecuencia());
     // A duel keeps its players' names with its settings.
     std::array<std::string, 2> players;
-    const nlohmann::json settings = nlohmann::json::parse(session.settings, nullptr, false);
-    if (settings.is_object() && settings.contains("players") && settings["players"].is_array() &&
-        settings["players"].size() == 2) {
-        for (std::size_t p = 0; p < 2; ++p) {
-            if (settings["players"][p].is_string())
-                players[p] = settings["players"][p].get<std::string>();
-        }
+    if (auto settings = Json::Parse(session.settings)) {
+        const std::vector<Json> names = settings->Get("players").Items();
+        for (std::size_t p = 0; p < players.size() && names.size() == players.size(); ++p)
+            players[p] = names[p].AsString().value_or("");
     }
     ResultsWorkbook content(session.athlete, session.description,
-                            std::to_string(session.layout.size()), std::move(rows), players);
+                            std::to_string(session.layout.size()), std::move(rows), session.mode,
+                            players);
     const Workbook workbook = TRY(content.Build());
 
     std::tm local{};

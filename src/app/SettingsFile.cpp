@@ -4,44 +4,53 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
+#include <cstdint>
+#include <optional>
 
 #include "platform/engine/ErrorOr.h"
 #include "platform/files/AppFolders.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/TextFile.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 
 namespace Brellix {
 
 namespace {
 
-using nlohmann::json;
+Json ToJson(const SettingsFile::Values& v) {
+    return Json::Object({{"port", v.link.appPort},
+                         {"bindPort", v.link.bindPort},
+                         {"key", v.link.keyConnection},
+                         {"broadcast", v.link.broadcastAddress},
+                         {"accountUrl", v.accountUrl},
+                         {"podsPort", v.link.podsPort},
+                         {"podsBind", v.link.podsBind},
+                         {"fps", v.fps},
+                         {"history", v.history}});
+}
 
-json ToJson(const SettingsFile::Values& v) {
-    return json{{"port", v.link.appPort},      {"bindPort", v.link.bindPort},
-                {"key", v.link.keyConnection}, {"broadcast", v.link.broadcastAddress},
-                {"accountUrl", v.accountUrl},  {"podsPort", v.link.podsPort},
-                {"podsBind", v.link.podsBind}, {"fps", v.fps},
-                {"history", v.history}};
+std::optional<int> ReadAs(const Json& object, const char* name, int) {
+    const auto n = object.Integer(name);
+    if (!n || *n < INT32_MIN || *n > INT32_MAX)
+        return std::nullopt;
+    return static_cast<int>(*n);
+}
+std::optional<std::string> ReadAs(const Json& object, const char* name, const std::string&) {
+    return object.String(name);
 }
 
 // Reads one member into `out` when present and of the right kind; false when it is present but
 // unusable.
 template <class T>
-bool Read(const json& object, const char* name, T& out, bool (*valid)(const T&)) {
-    auto it = object.find(name);
-    if (it == object.end())
+bool Read(const Json& object, const char* name, T& out, bool (*valid)(const T&)) {
+    if (!object.Has(name))
         return true;
-    try {
-        T value = it->get<T>();
-        if (!valid(value))
-            return false;
-        out = std::move(value);
-        return true;
-    } catch (const json::exception&) {
+    std::optional<T> value = ReadAs(object, name, out);
+    if (!value || !valid(*value))
         return false;
-    }
+    out = std::move(*value);
+    return true;
 }
 
 bool ValidPort(const int& p) {
@@ -89,10 +98,11 @@ SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
                          written.GetError().message);
         return defaults;
     }
-    json document = json::parse(**text, nullptr, false);
+    auto parsed = Json::Parse(**text);
+    const Json document = parsed ? parsed.ReleaseValue() : Json();
     Values values;
     const char* wrong = nullptr;
-    if (document.is_discarded() || !document.is_object())
+    if (!document.IsObject())
         wrong = "no es un objeto JSON";
     else if (!Read(document, "port", values.link.appPort, ValidPort))
         wrong = "\"port\" debe ser un número de 1 a 65535";
@@ -127,7 +137,7 @@ SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
 }
 
 Status SettingsFile::Write(const std::filesystem::path& path, const Values& values) {
-    const std::string text = ToJson(values).dump(2) + "\n";
+    const std::string text = ToJson(values).Dump(2) + "\n";
     // It holds the connection key: private to its owner.
     return AtomicFile::Write(path,
                              [&](std::ostream& out) -> Status {

@@ -29,11 +29,12 @@ std::string Day(const std::string& text) {
 
 }  // namespace
 
-std::string TrendSvg::Draw(const std::vector<Point>& points, std::optional<Band> band) {
+std::string TrendSvg::Draw(const std::vector<Point>& points, std::optional<Band> band,
+                           const std::string& unit) {
     double low = 1e300, high = -1e300;
     for (const Point& p : points) {
-        low = std::min(low, p.ms);
-        high = std::max(high, p.ms);
+        low = std::min(low, p.value);
+        high = std::max(high, p.value);
     }
     if (band) {
         low = std::min(low, band->low);
@@ -43,7 +44,7 @@ std::string TrendSvg::Draw(const std::vector<Point>& points, std::optional<Band>
         low = 0;
         high = 1;
     }
-    const double margin = std::max(10.0, (high - low) * 0.1);
+    const double margin = std::max(unit == "ms" ? 10.0 : 0.5, (high - low) * 0.1);
     low = std::max(0.0, low - margin);
     high += margin;
     const double plotW = Width - Left - Right, plotH = Height - Top - Bottom;
@@ -52,7 +53,7 @@ std::string TrendSvg::Draw(const std::vector<Point>& points, std::optional<Band>
                    ? Left + plotW / 2
                    : Left + plotW * static_cast<double>(i) / static_cast<double>(points.size() - 1);
     };
-    auto y = [&](double ms) { return Top + plotH * (high - ms) / (high - low); };
+    auto y = [&](double v) { return Top + plotH * (high - v) / (high - low); };
 
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Number(Width) +
                       " " + Number(Height) + "\" font-family=\"DejaVu Sans, sans-serif\">";
@@ -68,8 +69,8 @@ std::string TrendSvg::Draw(const std::vector<Point>& points, std::optional<Band>
            Number(Left + plotW) + "\" y2=\"" + Number(Top + plotH) + "\" stroke=\"#5d6b7a\"/>";
     for (double value : {high, low}) {
         svg += "<text x=\"" + Number(Left - 6) + "\" y=\"" + Number(y(value) + 5) +
-               "\" font-size=\"14\" text-anchor=\"end\" fill=\"#4a5562\">" +
-               std::to_string(static_cast<long>(std::lround(value))) + " ms</text>";
+               "\" font-size=\"14\" text-anchor=\"end\" fill=\"#4a5562\">" + Number(value) +
+               (unit == "ms" ? " ms" : "") + "</text>";
     }
     if (points.size() > 1) {
         svg += "<polyline fill=\"none\" stroke=\"#1f4e8c\" stroke-width=\"2\" points=\"";
@@ -78,13 +79,13 @@ std::string TrendSvg::Draw(const std::vector<Point>& points, std::optional<Band>
                 svg += ' ';
             svg += Number(x(i));
             svg += ',';
-            svg += Number(y(points[i].ms));
+            svg += Number(y(points[i].value));
         }
         svg += "\"/>";
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Point& p = points[i];
-        svg += "<circle class=\"session\" cx=\"" + Number(x(i)) + "\" cy=\"" + Number(y(p.ms)) +
+        svg += "<circle class=\"session\" cx=\"" + Number(x(i)) + "\" cy=\"" + Number(y(p.value)) +
                "\" r=\"6\" stroke=\"#1f4e8c\" stroke-width=\"2\" fill=\"" +
                (p.counts ? "#1f4e8c" : "#ffffff") + "\"/>";
     }

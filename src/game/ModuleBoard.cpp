@@ -96,6 +96,18 @@ std::uint64_t ModuleBoard::SendToAll(NetCode code, std::uint64_t payload,
     return trackedSend;
 }
 
+std::uint64_t ModuleBoard::SendToTiles(NetCode code, std::uint64_t payload,
+                                       const LinkPeer* tracked) const {
+    std::uint64_t trackedSend = 0;
+    for (int k : ConnectedTiles()) {
+        const Ref<LinkPeer> peer = PeerOf(k);
+        const std::uint64_t sent = SendTo(code, payload, peer);
+        if (peer.Get() == tracked)
+            trackedSend = sent;
+    }
+    return trackedSend;
+}
+
 void ModuleBoard::Light(int index, const Color& color) {
     if (ModuleItem* tile = TileAt(index))
         tile->Light(color);
@@ -112,7 +124,16 @@ void ModuleBoard::PutOut(int index) {
 }
 
 void ModuleBoard::RestAll() const {
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (ModuleItem* tile = TileAt(k))
+            tile->SetIsOn(false);
+    }
     SendToAll(NetCode::Tint, WordOf(_restColor));
+}
+
+void ModuleBoard::ShowSymbol(int index, const std::string& symbol, bool target) const {
+    if (ModuleItem* tile = TileAt(index))
+        tile->ShowSymbol(symbol, target);
 }
 
 void ModuleBoard::Show(std::span<const ModuleLight> lit) {

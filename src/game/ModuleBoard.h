@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "game/ModuleLight.h"
@@ -48,13 +49,20 @@ class ModuleBoard {
     std::uint64_t SendTo(NetCode code, std::uint64_t payload, const Ref<LinkPeer>& peer) const;
     std::uint64_t SendToAll(NetCode code, std::uint64_t payload,
                             const LinkPeer* tracked = nullptr) const;
+    // To the module of every tile that has its module connected; modules beyond the last tile
+    // are not part of the game and get nothing.
+    std::uint64_t SendToTiles(NetCode code, std::uint64_t payload,
+                              const LinkPeer* tracked = nullptr) const;
 
     // Tints module `index` with `color` and shows its tile lit in it.
     void Light(int index, const Color& color);
     // Tints module `index` with the rest colour and shows its tile out.
     void PutOut(int index);
-    // Tints every connected module with the rest colour; the tiles keep their look.
+    // Tints every connected module with the rest colour and shows every tile out, as its module
+    // is now.
     void RestAll() const;
+    // Shows on tile `index` the symbol its module was just sent, marked when it is the target.
+    void ShowSymbol(int index, const std::string& symbol, bool target) const;
     const Color& restColor() const { return _restColor; }
     void SetRestColor(const Color& color) { _restColor = color; }
     // Lights each of `lit` in its colour and puts every other module out.

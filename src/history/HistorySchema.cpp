@@ -1,5 +1,7 @@
 #include "history/HistorySchema.h"
 
+#include <optional>
+
 #include "history/Timestamp.h"
 
 namespace Brellix {
@@ -106,15 +108,29 @@ Status HistorySchema::Migrate(Database& db, std::string* backupPath, int target)
     if (version >= target)
         return {};
     if (version > 0) {
-        std::string tag = "v";
-        tag.append(std::to_string(version)).append("-").append(Timestamp::CompactNow());
-        std::string copy = TRY(db.Backup(tag));
+        // One copy per migration: a migration that failed and is tried again keeps the first.
+        std::string prefix = "v";
+        prefix.append(std::to_string(version)).append("-");
+        std::optional<std::string> copy = TRY(db.FindBackup(prefix));
+        if (!copy)
+            copy = TRY(db.Backup(prefix + Timestamp::CompactNow()));
         if (backupPath)
-            *backupPath = copy;
+            *backupPath = *copy;
     }
-    if (version == 0)
+    if (version == 0) {
+        // Tables of the history's names without its version are someone else's.
+        const char* taken =
+            db.dialect() == Database::Dialect::Sqlite
+                ? "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                  "('athletes', 'sessions', 'trials')"
+                : "SELECT count(*) FROM information_schema.tables WHERE table_schema = "
+                  "current_schema() AND table_name IN ('athletes', 'sessions', 'trials')";
+        SqlRows found = TRY(db.Query(taken));
+        if (!found.empty() && found[0].Int(0) > 0)
+            return Error{db.Where() + " no es un historial de Brellix; no se ha tocado"};
         TRY(db.ExecuteScript(
             "CREATE TABLE IF NOT EXISTS brellix_schema (version INTEGER NOT NULL)"));
+    }
     for (int next = version + 1; next <= target; ++next) {
         TRY(db.Begin());
         Status step = [&]() -> Status {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <random>
 
 #include "history/HistoryNames.h"
@@ -13,8 +12,11 @@
 #include "history/NameFold.h"
 #include "history/PostgresDatabase.h"
 #include "history/SqliteDatabase.h"
+#include "history/TileLayout.h"
 #include "history/Timestamp.h"
+#include "history/TrialCheck.h"
 #include "platform/files/AppFolders.h"
+#include "platform/log/Log.h"
 
 namespace Brellix {
 
@@ -30,33 +32,6 @@ SqlValue Int(std::int64_t value) {
 
 SqlValue Str(std::string_view text) {
     return SqlValue{std::string(text)};
-}
-
-std::string NewUid() {
-    std::random_device random;
-    std::array<std::uint32_t, 4> words{random(), random(), random(), random()};
-    char text[40];
-    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
-    return text;
-}
-
-std::string LayoutJson(const std::vector<TilePlace>& layout) {
-    nlohmann::json tiles = nlohmann::json::array();
-    for (const TilePlace& t : layout)
-        tiles.push_back({{"module", t.module}, {"x", t.x}, {"y", t.y}});
-    return tiles.dump();
-}
-
-std::vector<TilePlace> LayoutOf(const std::string& text) {
-    std::vector<TilePlace> layout;
-    nlohmann::json tiles = nlohmann::json::parse(text, nullptr, false);
-    if (!tiles.is_array())
-        return layout;
-    for (const auto& t : tiles) {
-        if (t.is_object())
-            layout.push_back({t.value("module", 0), t.value("x", 0.0), t.value("y", 0.0)});
-    }
-    return layout;
 }
 
 // Runs `body` in a transaction: committed when it succeeds, rolled back otherwise.
@@ -84,7 +59,14 @@ SessionRecord SessionOf(const SqlRow& row) {
     s.athlete = row.Text(2);
     s.mode = HistoryNames::Mode(row.Text(3)).value_or(GameMode::None);
     s.settings = row.Text(4);
-    s.layout = LayoutOf(row.Text(5));
+    // A layout this program did not write (another hub, a hand edit) must not stop the reading
+    // of the session and its trials: it is left out, and the log says so.
+    if (auto layout = TileLayout::Read(row.Text(5)))
+        s.layout = layout.ReleaseValue();
+    else
+        Log::Warning("La sesión " + std::to_string(s.id) +
+                     " tiene una disposición de módulos que no se puede leer (" +
+                     layout.GetError().message + "); se deja fuera");
     s.description = row.Text(6);
     s.startedAt = row.Text(7);
     s.endedAt = row.Text(8);
@@ -96,6 +78,14 @@ SessionRecord SessionOf(const SqlRow& row) {
 }
 
 }  // namespace
+
+std::string HistoryStore::NewUid() {
+    std::random_device random;
+    std::array<std::uint32_t, 4> words{random(), random(), random(), random()};
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
+    return text;
+}
 
 std::filesystem::path HistoryStore::DefaultPath() {
     return AppFolders::PersistentData() / "historial.sqlite3";
@@ -179,7 +169,7 @@ Status HistoryStore::AddSession(SessionRecord& session) {
             Int(athlete),
             Str(HistoryNames::Of(session.mode)),
             Str(session.settings),
-            Str(LayoutJson(session.layout)),
+            Str(TileLayout::Write(session.layout)),
             Str(session.description),
             Str(session.startedAt),
             session.endedAt.empty() ? SqlValue{} : Str(session.endedAt),
@@ -200,6 +190,9 @@ Status HistoryStore::AddSession(SessionRecord& session) {
 }
 
 Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
+    if (auto wrong = TrialCheck::Of(t, 0))
+        return Error{"Intento " + std::to_string(t.sequence) + " no guardado, " +
+                     std::string(wrong->column) + ": " + wrong->why};
     const std::array<SqlValue, 18> values{Int(session),
                                           Int(t.sequence),
                                           Int(t.module),
@@ -224,6 +217,13 @@ Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
         "set_number, position, set_length) "
         "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18)",
         values);
+}
+
+ErrorOr<bool> HistoryStore::HasTrial(std::int64_t session, int sequence) {
+    const std::array<SqlValue, 2> key{Int(session), Int(sequence)};
+    SqlRows rows =
+        TRY(_db->Query("SELECT count(*) FROM trials WHERE session_id = $1 AND sequence = $2", key));
+    return !rows.empty() && rows[0].Int(0) > 0;
 }
 
 Status HistoryStore::EndSession(std::int64_t session, const std::string& endedAt,

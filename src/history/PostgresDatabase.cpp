@@ -146,11 +146,29 @@ Status PostgresDatabase::ExecuteScript(std::string_view sql) {
     return {};
 }
 
-ErrorOr<std::string> PostgresDatabase::Backup(std::string_view tag) {
+namespace {
+
+std::string BackupSchema(std::string_view tag) {
     std::string schema = "brellix_backup_";
     for (char c : tag)
         schema +=
             std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
+    return schema;
+}
+
+}  // namespace
+
+ErrorOr<std::optional<std::string>> PostgresDatabase::FindBackup(std::string_view prefix) {
+    const std::string start = BackupSchema(prefix);
+    SqlRows schemas = TRY(Query("SELECT schema_name::text FROM information_schema.schemata"));
+    for (const SqlRow& row : schemas)
+        if (row.Text(0).starts_with(start))
+            return std::optional<std::string>(_where + " (esquema " + row.Text(0) + ")");
+    return std::optional<std::string>();
+}
+
+ErrorOr<std::string> PostgresDatabase::Backup(std::string_view tag) {
+    const std::string schema = BackupSchema(tag);
     TRY(Begin());
     Status copied = [&]() -> Status {
         SqlRows tables =

@@ -25,6 +25,7 @@ class PostgresDatabase : public Database {
     Status ExecuteScript(std::string_view sql) override;
     // The tables copied into a schema of their own, brellix_backup_<tag>.
     ErrorOr<std::string> Backup(std::string_view tag) override;
+    ErrorOr<std::optional<std::string>> FindBackup(std::string_view prefix) override;
     Status Vacuum() override;
 
   private:

@@ -65,6 +65,7 @@ Routine UDPClient::DiscoveryChain(double delay) {
     if (_state == State::Lost)
         _state = State::Searching;
     while (_state == State::Searching && _manager && _manager->DiscoveryEnabled()) {
+        RetryGivenAddress(Now());
         SendDiscoveryRequest();
         co_await WaitForSeconds{static_cast<float>(Config::DiscoveryInterval) / 1000.0f};
     }
@@ -89,6 +90,45 @@ bool UDPClient::Asked(std::uint64_t token, double now) const {
     return false;
 }
 
+bool UDPClient::AskedRecently(double now) const {
+    return !_requests.empty() && now - _requests.back().at <= ReplyWindow;
+}
+
+void UDPClient::Heard(const NetAddress& hub, bool echoed, double now) {
+    // An echoing answer replaces a one-byte one; otherwise the first answer stays, kept fresh
+    // while its hub goes on answering.
+    if (!_answer || (echoed && !_answer->echoed)) {
+        _answer = Answer{hub, now, now, echoed};
+    } else if (_answer->address == hub && _answer->echoed == echoed) {
+        _answer->last = now;
+    }
+}
+
+void UDPClient::TakeAnswer(double now) {
+    if (!_answer || _state != State::Searching || _retrying)
+        return;
+    if (now - _answer->last > ReplyWindow) {
+        _answer.reset();
+        return;
+    }
+    if (!_answer->echoed && now - _answer->first < Config::DiscoveryInterval / 1000.0)
+        return;  // an echoing hub may still answer
+    NetAddress hub = _answer->address;
+    Log::Info("Recibido discovery response. Conectando a: " + hub.ToString());
+    ConnectTo(hub);
+}
+
+void UDPClient::RetryGivenAddress(double now) {
+    // A float's worth of slack: three one-second waits of the chain may add up to just under 3 s.
+    constexpr double Slack = 1e-3;
+    if (_givenAddress.empty() || _retrying || _state != State::Searching ||
+        now - _lastRetry + Slack < Config::TryTimeoutConnection)
+        return;
+    _retrying = true;
+    _lastRetry = now;
+    _lookup = std::make_unique<HostLookup>(_givenAddress, Config::AppPort(), LookupLimit);
+}
+
 void UDPClient::ManualConnect(std::string_view address) {
     if (_state == State::Stopped)
         StartConnection();  // a screen may ask before the connection's own start step ran
@@ -98,31 +138,68 @@ void UDPClient::ManualConnect(std::string_view address) {
         Log::Info("Ya hay una conexión en curso; no se conecta a: " + std::string(address));
         return;
     }
+    if (_retrying) {
+        // One attempt at a time: the new address is tried as soon as this one ends.
+        Log::Info("Ya hay una conexión en curso; se intentará después: " + std::string(address));
+        _givenAddress = std::string(address);
+        _lastRetry = -1e9;
+        return;
+    }
     if (_chain)
         StopRoutine(_chain);
     _chain = 0;
     _manager->SetDiscoveryEnabled(false);
     Log::Info("Intentando conectar a: " + std::string(address));
+    _givenAddress = std::string(address);
+    _lastRetry = Now();
     _state = State::Resolving;
-    _lookup = std::make_unique<HostLookup>(std::string(address), Config::AppPort(), LookupLimit);
+    _lookup = std::make_unique<HostLookup>(_givenAddress, Config::AppPort(), LookupLimit);
     Update();  // a numeric address connects now, not a frame later
 }
 
 void UDPClient::Update() {
     UDPConnection::Update();
-    if (!_lookup)
+    if (_lookup) {
+        if (std::optional<ErrorOr<NetAddress>> found = _lookup->Poll()) {
+            std::unique_ptr<HostLookup> lookup = std::move(_lookup);
+            Resolved(std::move(*found));
+        }
+    }
+    if (_state == State::Searching) {
+        double now = Now();
+        TakeAnswer(now);
+        RetryGivenAddress(now);
+    }
+}
+
+void UDPClient::Resolved(ErrorOr<NetAddress> found) {
+    if (_retrying) {
+        if (found.IsError()) {
+            RetryFailed(found.GetError().message);
+            return;
+        }
+        _manager->Connect(found.Value(), Config::KeyConnection());
         return;
-    std::optional<ErrorOr<NetAddress>> found = _lookup->Poll();
-    if (!found)
+    }
+    if (_state != State::Resolving)
         return;
-    std::unique_ptr<HostLookup> lookup = std::move(_lookup);
-    if (found->IsError()) {
-        Log::Info(found->GetError().message);
-        SetProblem(Problem::Unresolvable, found->GetError().message);
+    if (found.IsError()) {
+        Log::Info(found.GetError().message);
+        SetProblem(Problem::Unresolvable, found.GetError().message);
         OnPeerDisconnectedReason(DisconnectReason::UnknownHost);
         return;
     }
-    ConnectTo(found->Value());
+    ConnectTo(found.Value());
+}
+
+void UDPClient::RetryFailed(const std::string& why) {
+    _retrying = false;
+    // One line for a run of failed tries, not one every 3 s while the hub is away.
+    if (!_retryFailing)
+        Log::Info("No se pudo conectar a " + _givenAddress + " (" + why +
+                  "); se sigue buscando y se vuelve a intentar cada " +
+                  PlainNumber(Config::TryTimeoutConnection) + " segundos");
+    _retryFailing = true;
 }
 
 void UDPClient::ConnectTo(const NetAddress& hub) {
@@ -131,6 +208,7 @@ void UDPClient::ConnectTo(const NetAddress& hub) {
         StopRoutine(_chain);
     _chain = 0;
     _requests.clear();  // answered: a later answer to them changes nothing
+    _answer.reset();
     _manager->SetDiscoveryEnabled(false);
     _manager->Connect(hub, Config::KeyConnection());
 }
@@ -152,8 +230,13 @@ void UDPClient::OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint, Li
     // Only one hub is taken: once connecting, other answers are not even looked at.
     if (_state != State::Searching || _manager->ConnectedPeersCount() > 0)
         return;
-    std::uint64_t token = 0;
     double now = Now();
+    if (reader.AvailableBytes() == 0 && remoteEndPoint.port == Config::AppPort() &&
+        AskedRecently(now)) {
+        Heard(remoteEndPoint, false, now);  // a hub built to echo nothing
+        return;
+    }
+    std::uint64_t token = 0;
     if (!reader.TryGetULong(token) || !Asked(token, now)) {
         ++_ignored;
         if (now - _lastIgnoredLog >= IgnoredLogInterval) {
@@ -163,13 +246,22 @@ void UDPClient::OnNetworkReceiveUnconnected(const NetAddress& remoteEndPoint, Li
         }
         return;
     }
-    Log::Info("Recibido discovery response. Conectando a: " + remoteEndPoint.ToString());
-    ConnectTo(remoteEndPoint);
+    Heard(remoteEndPoint, true, now);
+    TakeAnswer(now);
 }
 
 void UDPClient::OnPeerConnected(LinkPeer& peer) {
     _server = peer;
     _state = State::Connected;
+    // Found by a retry of the given address, the search ends here.
+    if (_chain)
+        StopRoutine(_chain);
+    _chain = 0;
+    _manager->SetDiscoveryEnabled(false);
+    _requests.clear();
+    _answer.reset();
+    _retrying = false;
+    _retryFailing = false;
     SetProblem(Problem::None, {});
     Log::Info("Conectado sastifactoriamente a " + peer.Address().ToString());
     onConnectionStatus.Invoke(true);
@@ -183,6 +275,11 @@ void UDPClient::OnPeerDisconnected(LinkPeer&, const DisconnectInfo& disconnectIn
         SetProblem(Problem::Unresolvable, "No se encuentra la dirección de la central");
     else if (_problem != Problem::PortTaken)
         SetProblem(Problem::None, {});
+    if (_retrying && _state == State::Searching) {
+        // While searching, the only attempt under way is the retry of the given address.
+        RetryFailed(std::string(ReasonName(disconnectInfo.reason)));
+        return;
+    }
     OnPeerDisconnectedReason(disconnectInfo.reason);
 }
 

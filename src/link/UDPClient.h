@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -17,11 +18,17 @@ namespace Brellix {
 // A remote phone's end of the link: finds a hub by discovery (or connects to a typed address),
 // presents the key, keeps the hub's peer and searches again 3 s after losing it.
 //
-// It runs one discovery chain at a time, and acts only on a discovery response that answers one
-// of its own requests of the last ReplyWindow seconds (each request carries a random token the
-// hub sends back): a program that answers unasked gets no connection attempt, hence no key. The
-// first answer is taken; while it is being connected to, every other answer and typed address is
-// ignored. A typed name is looked up off the frame loop, within a time limit.
+// It runs one discovery chain at a time. A response that echoes the token of one of its own
+// requests of the last ReplyWindow seconds is taken at once; a response in the original one-byte
+// form (a hub that echoes nothing) only from the hub port, while a request is recent, and only
+// when no echoing response came within one discovery interval after it, so the token wins any
+// race. While an answer is being connected to, every other answer and typed address is ignored.
+//
+// An address once given (typed, or --hub) is tried again every TryTimeoutConnection seconds
+// while the remote searches after a loss, beside discovery, so a hub beyond the broadcast's reach
+// is found again too. One connection attempt is under way at a time: an answer heard during an
+// attempt to the given address waits for that attempt to fail. A typed name is looked up off the
+// frame loop, within a time limit.
 class UDPClient : public UDPConnection {
   public:
     class ConnectionStatusEvent : public Event<bool> {};
@@ -74,6 +81,13 @@ class UDPClient : public UDPConnection {
         std::uint64_t token;
         double at;
     };
+    // A hub that answered discovery, not yet connected to.
+    struct Answer {
+        NetAddress address;
+        double first;  // when it was first heard
+        double last;   // when it was last heard
+        bool echoed;   // carried the token of a recent request
+    };
 
     // Replaces the discovery chain with one that starts after `delay` seconds.
     void SearchAfter(double delay);
@@ -81,7 +95,19 @@ class UDPClient : public UDPConnection {
     void SendDiscoveryRequest();
     // Whether `token` answers a request of the last ReplyWindow seconds.
     bool Asked(std::uint64_t token, double now) const;
+    // Whether any request of the last ReplyWindow seconds may still be answered.
+    bool AskedRecently(double now) const;
+    void Heard(const NetAddress& hub, bool echoed, double now);
+    // Connects to the answer heard, once it may be taken and no other attempt is under way.
+    void TakeAnswer(double now);
+    // While searching: the given address again, once TryTimeoutConnection has passed since the
+    // last try and no attempt is under way.
+    void RetryGivenAddress(double now);
     void ConnectTo(const NetAddress& hub);
+    // The lookup of a typed name ended.
+    void Resolved(ErrorOr<NetAddress> found);
+    // A retry of the given address failed; the remote keeps searching.
+    void RetryFailed(const std::string& why);
     // The connection (or the attempt) is gone: search again after TryTimeoutConnection.
     void OnPeerDisconnectedReason(DisconnectReason reason);
     void SetProblem(Problem problem, std::string text);
@@ -95,6 +121,11 @@ class UDPClient : public UDPConnection {
     std::deque<SentRequest> _requests;
     std::mt19937_64 _tokens{std::random_device{}()};
     std::unique_ptr<HostLookup> _lookup;
+    std::string _givenAddress;  // typed or --hub; empty when discovery alone finds the hub
+    bool _retrying = false;     // an attempt at _givenAddress runs beside the search
+    double _lastRetry = -1e9;
+    bool _retryFailing = false;  // the last retry failed; logged once until connected
+    std::optional<Answer> _answer;
     double _lastIgnoredLog = -1e9;
     int _ignored = 0;
 };

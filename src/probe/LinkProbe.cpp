@@ -4,19 +4,11 @@
 
 #include "link/Config.h"
 #include "link/LinkMessage.h"
+#include "platform/stats/Percentile.h"
 
 namespace Brellix {
 
 namespace {
-
-// The smallest sample that `share` of the samples do not exceed (nearest rank).
-int Percentile(std::vector<int> sorted, double share) {
-    if (sorted.empty())
-        return 0;
-    std::sort(sorted.begin(), sorted.end());
-    auto rank = static_cast<std::size_t>(share * static_cast<double>(sorted.size()) + 0.999999);
-    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
-}
 
 bool IsTouchReport(NetCode code) {
     return code == NetCode::ColorGame || code == NetCode::LetterGame || code == NetCode::NumberGame;
@@ -62,8 +54,7 @@ std::vector<LinkProbe::Row> LinkProbe::Rows() const {
         row.samples = static_cast<int>(m.roundTrips.size());
         row.p50Ms = Percentile(m.roundTrips, 0.50);
         row.p99Ms = Percentile(m.roundTrips, 0.99);
-        row.maxMs =
-            m.roundTrips.empty() ? 0 : *std::max_element(m.roundTrips.begin(), m.roundTrips.end());
+        row.maxMs = Percentile(m.roundTrips, 1.0);
         row.loss = m.loss;
         row.clock = m.resolutionMicros ? "módulo (±" + std::to_string(*m.resolutionMicros) + " µs)"
                                        : "central";

@@ -20,7 +20,8 @@ class LinkProbe final : public LinkListener {
         NetAddress address;
         bool connected = false;
         int samples = 0;
-        int p50Ms = 0, p99Ms = 0, maxMs = 0;
+        // Nearest-rank percentiles of the round trips; none without a sample.
+        std::optional<int> p50Ms, p99Ms, maxMs;
         double loss = 0;    // 0 to 1
         std::string clock;  // "central", or the module's own with its resolution
     };

@@ -19,9 +19,15 @@ void PrintTable(const std::vector<LinkProbe::Row>& rows, const ProbeOptions& opt
     // Written out: printf pads bytes, and the accented headings are wider in bytes than on screen.
     std::printf("Módulo Dirección               RTT p50  RTT p99  RTT máx  Pérdida  Reloj\n");
     for (const LinkProbe::Row& row : rows) {
-        std::printf("%-6d %-22s %5d ms %5d ms %5d ms %6.1f %%  %s%s\n", row.number,
-                    row.address.ToString().c_str(), row.p50Ms, row.p99Ms, row.maxMs, row.loss * 100,
-                    row.clock.c_str(), row.connected ? "" : " (desconectado)");
+        char times[40];
+        if (row.p50Ms && row.p99Ms && row.maxMs)
+            std::snprintf(times, sizeof times, "%5d ms %5d ms %5d ms", *row.p50Ms, *row.p99Ms,
+                          *row.maxMs);
+        else
+            std::snprintf(times, sizeof times, "%-26s", "sin respuesta");
+        std::printf("%-6d %-22s %s %6.1f %%  %s%s\n", row.number, row.address.ToString().c_str(),
+                    times, row.loss * 100, row.clock.c_str(),
+                    row.connected ? "" : " (desconectado)");
     }
 }
 

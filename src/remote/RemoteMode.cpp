@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Timer.h"
 #include "platform/input/Input.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Presentation.h"
 
 namespace Brellix {
@@ -18,18 +19,8 @@ constexpr float PairReplyDelay = 0.5f;  // seconds from the hub's request to thi
 // The character whose UTF-16 code is `code`, as UTF-8. A lone surrogate is no character at all:
 // it shows as the replacement mark instead of producing invalid text.
 std::string CharacterOf(std::uint16_t code) {
-    char32_t c = (code >= 0xD800 && code <= 0xDFFF) ? U'\uFFFD' : code;
     std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    Utf8::Append(out, code);
     return out;
 }
 

@@ -6,11 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include "coach/TrendSvg.h"
+#include "history/AthleteHistory.h"
 #include "history/DrillTrend.h"
 #include "history/HistoryStore.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/ui/RectTransform.h"
+#include "records/DrillFacts.h"
 #include "results/ResultRow.h"
 #include "results/ResultsFile.h"
 #include "setup/WholeNumber.h"
@@ -102,38 +104,11 @@ Json TrialJson(std::size_t index, const Secuencia& s) {
 
 }  // namespace
 
-std::optional<GameMode> CoachConsole::DrillNamed(std::string_view id) {
-    for (GameMode mode : HubGamePanel::Modes) {
-        if (DrillId(mode) == id)
-            return mode;
-    }
-    return std::nullopt;
-}
-
-std::string_view CoachConsole::DrillId(GameMode mode) {
-    switch (mode) {
-        case GameMode::Manual:
-            return "manual";
-        case GameMode::Colores:
-            return "colores";
-        case GameMode::Letras:
-            return "letras";
-        case GameMode::Numeros:
-            return "numeros";
-        case GameMode::IrNoIr:
-            return "ir-no-ir";
-        case GameMode::Todos:
-            return "todos";
-        case GameMode::Foco:
-            return "foco";
-        case GameMode::Memoria:
-            return "memoria";
-        case GameMode::Duelo:
-            return "duelo";
-        case GameMode::None:
-            break;
-    }
-    return "";
+std::vector<DrillFacts> CoachConsole::Drills() {
+    std::vector<DrillFacts> drills = DrillCatalog::All();
+    // A drill whose targets the coach lights by a tap on a tile is played on the hub's screen.
+    std::erase_if(drills, [](const DrillFacts& d) { return d.coachLit; });
+    return drills;
 }
 
 void CoachConsole::Update() {
@@ -292,11 +267,12 @@ void CoachConsole::WriteSettings(GameMode mode, const CoachMessage::Settings& v)
 }
 
 void CoachConsole::Start(int console, const CoachMessage::Start& start) {
-    const std::optional<GameMode> mode = DrillNamed(start.drill);
-    if (!mode)
+    const DrillFacts* facts = DrillCatalog::Named(start.drill);
+    if (!facts)
         return Refuse(console, UnknownDrill);
-    if (*mode == GameMode::Manual)
+    if (facts->coachLit)
         return Refuse(console, ManualOnHub);
+    const std::optional<GameMode> mode = facts->mode;
     const std::string screen = Screen();
     if (screen != "settings" && screen != "results" && screen != "game")
         return Refuse(console, NotReady);
@@ -378,7 +354,7 @@ void CoachConsole::Trend(int console) {
     auto answer = [&](const std::string& text, long version) {
         channel->SendTo(console, Json{{"t", "trend"}, {"text", text}, {"v", version}}.dump());
     };
-    HistoryStore* store = recorder ? recorder->Store() : nullptr;
+    HistoryStore* store = recorder ? recorder->Reader() : nullptr;
     if (!store)
         return answer("No hay historial", 0);
     if (athlete.empty())
@@ -386,38 +362,42 @@ void CoachConsole::Trend(int console) {
     auto id = store->FindAthlete(athlete);
     if (id.IsError() || !*id)
         return answer("Sin sesiones de " + athlete + " en el historial", 0);
-    auto sessions = store->Sessions(**id);
+    auto sessions = AthleteHistory::Load(*store, **id);
     if (sessions.IsError())
         return answer(sessions.GetError().message, 0);
-    const std::string drill(HubGamePanel::ModeName(_drill));
-    for (const DrillTrend& trend : DrillTrend::Of(*sessions)) {
-        if (trend.mode != _drill)
+    const std::string drill(DrillCatalog::Of(_drill).title);
+    // Of the drill's trends (one per set of settings played), the one of its latest session.
+    const DrillTrend* latest = nullptr;
+    const std::vector<DrillTrend> trends = DrillTrend::Of(*sessions);
+    for (const DrillTrend& trend : trends) {
+        if (trend.mode != _drill || trend.sessions.empty())
             continue;
-        std::vector<TrendSvg::Point> points;
-        for (const SessionSummary& s : trend.sessions) {
-            if (s.meanMs >= 0)
-                points.push_back({s.meanMs, DrillTrend::Counts(s), s.startedAt});
-        }
-        if (points.empty())
-            break;
-        std::optional<TrendSvg::Band> band;
-        std::string text = std::to_string(points.size()) +
-                           (points.size() == 1 ? " sesión" : " sesiones") + " de " + drill;
-        if (trend.time) {
-            band = TrendSvg::Band{trend.time->baseline - trend.time->mdc95,
-                                  trend.time->baseline + trend.time->mdc95};
-            char line[120];
-            std::snprintf(line, sizeof line, "; la banda es el cambio real más pequeño: ±%.0f ms",
-                          trend.time->mdc95);
-            text += line;
-        } else {
-            text += "; hacen falta dos sesiones completas para la banda";
-        }
-        channel->SetDocument(CoachChannel::DocumentKind::Trend,
-                             {TrendSvg::Draw(points, band), "image/svg+xml", "tendencia.svg"});
-        return answer(text, ++_trend);
+        if (!latest || trend.sessions.back().digest.summary.startedAt >
+                           latest->sessions.back().digest.summary.startedAt)
+            latest = &trend;
     }
-    answer("Sin sesiones de " + drill + " de " + athlete + " en el historial", 0);
+    if (!latest)
+        return answer("Sin sesiones de " + drill + " de " + athlete + " en el historial", 0);
+    std::vector<TrendSvg::Point> points;
+    for (const DrillTrend::Entry& e : latest->sessions) {
+        if (e.digest.measure)
+            points.push_back(
+                {*e.digest.measure, e.role != DrillTrend::Role::Left, e.digest.summary.startedAt});
+    }
+    if (points.empty())
+        return answer("Sin medidas de " + drill + " de " + athlete, 0);
+    std::optional<TrendSvg::Band> band;
+    if (latest->measure)
+        band = TrendSvg::Band{latest->measure->mean - latest->measure->mdc95,
+                              latest->measure->mean + latest->measure->mdc95};
+    const std::string unit(latest->trendMeasure().unit);
+    std::string text = std::to_string(points.size()) +
+                       (points.size() == 1 ? " sesión" : " sesiones") + " de " + drill + " (" +
+                       latest->settings.Text() + "), " + std::string(latest->trendMeasure().name) +
+                       "; " + latest->BaselineText();
+    channel->SetDocument(CoachChannel::DocumentKind::Trend,
+                         {TrendSvg::Draw(points, band, unit), "image/svg+xml", "tendencia.svg"});
+    answer(text, ++_trend);
 }
 
 void CoachConsole::Publish() {
@@ -465,13 +445,10 @@ void CoachConsole::Publish() {
     }
 
     Json drills = Json::array();
-    for (GameMode mode : HubGamePanel::Modes) {
-        if (mode == GameMode::Manual)
-            continue;  // a coach's tap on a tile: the hub's own screen
-        drills.push_back({{"id", std::string(DrillId(mode))},
-                          {"name", std::string(HubGamePanel::ModeName(mode))},
-                          {"rule", std::string(HubGamePanel::ModeRule(mode))}});
-    }
+    for (const DrillFacts& d : Drills())
+        drills.push_back({{"id", std::string(d.name)},
+                          {"name", std::string(d.title)},
+                          {"rule", std::string(d.rule)}});
 
     Json values = Json::object();
     if (const SettingModules* s = settings.Get()) {
@@ -496,7 +473,7 @@ void CoachConsole::Publish() {
         if (_namesReadAt < 0 || now - _namesReadAt >= NamesPeriod) {
             _namesReadAt = now;
             _names.clear();
-            if (HistoryStore* store = recorder->Store())
+            if (HistoryStore* store = recorder->Reader())
                 if (auto listed = store->NamesStartingWith("", 200); !listed.IsError())
                     _names = listed.ReleaseValue();
         }
@@ -528,8 +505,8 @@ void CoachConsole::Publish() {
             summary["mean"] = text;
         }
         gameJson = {{"id", _gameId},
-                    {"drill", std::string(DrillId(controller->gameMode))},
-                    {"name", std::string(HubGamePanel::ModeName(controller->gameMode))},
+                    {"drill", std::string(DrillCatalog::Of(controller->gameMode).name)},
+                    {"name", std::string(DrillCatalog::Of(controller->gameMode).title)},
                     {"running", controller->running()},
                     {"paused", controller->paused()},
                     {"clock", game->timeText ? game->timeText->text : ""},
@@ -551,7 +528,7 @@ void CoachConsole::Publish() {
     Json state = {{"t", "state"},         {"screen", Screen()},
                   {"holder", _holder},    {"consoles", _consoles.size()},
                   {"aspect", aspect},     {"tiles", tiles},
-                  {"drills", drills},     {"drill", std::string(DrillId(_drill))},
+                  {"drills", drills},     {"drill", std::string(DrillCatalog::Of(_drill).name)},
                   {"settings", values},   {"athlete", athlete},
                   {"athletes", athletes}, {"error", error ? error->text : ""},
                   {"game", gameJson},     {"results", resultsJson}};

@@ -10,6 +10,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Toggle.h"
+#include "records/DrillFacts.h"
 #include "records/GameMode.h"
 #include "screens/ConfirmPanel.h"
 #include "screens/HubFlow.h"
@@ -43,9 +44,8 @@ class CoachConsole : public Component {
     static constexpr const char* UnknownDrill = "Ejercicio desconocido";
     static constexpr const char* ManualOnHub = "El modo Manual se juega desde la central";
 
-    // The drills a console may choose, with their names and rules, in the hub's order.
-    static std::optional<GameMode> DrillNamed(std::string_view id);
-    static std::string_view DrillId(GameMode mode);
+    // The drills a console may choose, from the drill table, in the hub's order.
+    static std::vector<DrillFacts> Drills();
 
     // Consoles connected now, and the one holding control (0: none).
     int Consoles() const { return static_cast<int>(_consoles.size()); }

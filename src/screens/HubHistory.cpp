@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "history/HistoryLocation.h"
+#include "platform/json/Json.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
 #include "screens/HubLook.h"
@@ -81,22 +81,24 @@ SessionRecord HubHistory::SessionOf(GameMode mode, const GameSettings& settings,
                                     const SandboxModules& board) {
     SessionRecord session;
     session.mode = mode;
-    nlohmann::json onColors = nlohmann::json::array();
+    Json onColors = Json::Array();
     for (const Color& c : settings.onColors)
-        onColors.push_back(Hex(c));
-    nlohmann::json json = {{"timeout_s", settings.timeout},
-                           {"between_s", settings.beetwenTime},
-                           {"end", settings.byCount ? "count" : "time"},
-                           {"duration_s", settings.duration},
-                           {"count", settings.count},
-                           {"on_colors", onColors},
-                           {"off_color", Hex(settings.offColor)},
-                           {"modules", board.modulesItems().size()}};
+        onColors.Append(Hex(c));
+    Json json = Json::Object({{"timeout_s", settings.timeout},
+                              {"between_s", settings.beetwenTime},
+                              {"end", settings.byCount ? "count" : "time"},
+                              {"duration_s", settings.duration},
+                              {"count", settings.count},
+                              {"on_colors", onColors},
+                              {"off_color", Hex(settings.offColor)},
+                              {"anticipation_s", settings.anticipation},
+                              {"modules", board.modulesItems().size()}});
     if (mode == GameMode::Duelo) {
-        json["players"] = settings.players;
-        json["player_colors"] = {Hex(settings.playerColors[0]), Hex(settings.playerColors[1])};
+        json.Set("players", Json::ArrayOf(settings.players));
+        json.Set("player_colors",
+                 Json::Array({Hex(settings.playerColors[0]), Hex(settings.playerColors[1])}));
     }
-    session.settings = json.dump();
+    session.settings = json.Dump();
     for (int k = 1; k <= static_cast<int>(board.modulesItems().size()); ++k)
         session.layout.push_back(PlaceOf(board, k));
     session.programVersion = BRELLIX_VERSION;

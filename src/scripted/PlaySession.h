@@ -72,7 +72,8 @@ class PlaySession : public Component {
     void Linger(double now);
     void Started();
     void Fail(std::string why);
-    void PrintNewSequences();
+    // `all`: whether the history has them or not (the game has ended).
+    void PrintNewSequences(bool all);
     void WriteTime(const Ref<InputFieldTime>& field, int seconds);
 
     HubScreen::Parts _hub;

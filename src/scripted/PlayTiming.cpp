@@ -4,18 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/stats/Percentile.h"
+
 namespace Brellix {
 
 void PlayTiming::Errors::Sort() {
     std::sort(_errors.begin(), _errors.end());
 }
 
-double PlayTiming::Errors::Quantile(double share) const {
-    if (_errors.empty())
-        return 0;
-    // Nearest rank: the smallest error with at least `share` of them at or below it.
-    auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(_errors.size())));
-    return _errors[std::clamp<std::size_t>(rank, 1, _errors.size()) - 1];
+std::optional<double> PlayTiming::Errors::Quantile(double share) const {
+    return PercentileOfSorted(std::span<const double>(_errors), share);
 }
 
 double PlayTiming::Errors::ShareWithin(double limit) const {
@@ -64,14 +62,18 @@ std::string PlayTiming::Summary(double framePeriod) const {
     } clocks[] = {{"módulo", _module}, {"recepción en la central", _hub}, {"fotograma", _frame}};
     for (const auto& [name, errors] : clocks) {
         char line[320];
-        std::snprintf(line, sizeof line,
-                      "temporización, reloj %s: %zu toques; error (registrado - real) min %.3f ms, "
-                      "p50 %.3f ms, p99 %.3f ms, max %.3f ms; |error| p99 %.3f ms; %.1f %% dentro "
-                      "de %.2f ms",
-                      name, errors.Count(), errors.Min() * 1000, errors.Quantile(0.50) * 1000,
-                      errors.Quantile(0.99) * 1000, errors.Max() * 1000,
-                      errors.Magnitudes().Quantile(0.99) * 1000,
-                      errors.ShareWithin(framePeriod + 0.001) * 100, (framePeriod + 0.001) * 1000);
+        if (errors.Count() == 0)
+            std::snprintf(line, sizeof line, "temporización, reloj %s: 0 toques; sin medida", name);
+        else
+            std::snprintf(
+                line, sizeof line,
+                "temporización, reloj %s: %zu toques; error (registrado - real) min %.3f ms, "
+                "p50 %.3f ms, p99 %.3f ms, max %.3f ms; |error| p99 %.3f ms; %.1f %% dentro "
+                "de %.2f ms",
+                name, errors.Count(), errors.Min() * 1000, *errors.Quantile(0.50) * 1000,
+                *errors.Quantile(0.99) * 1000, errors.Max() * 1000,
+                *errors.Magnitudes().Quantile(0.99) * 1000,
+                errors.ShareWithin(framePeriod + 0.001) * 100, (framePeriod + 0.001) * 1000);
         if (!summary.empty())
             summary += '\n';
         summary += line;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,8 +22,8 @@ class PlayTiming {
         void Add(double error) { _errors.push_back(error); }
         void Sort();
         std::size_t Count() const { return _errors.size(); }
-        // The error below which `share` (0..1) of them lie; 0 when there are none.
-        double Quantile(double share) const;
+        // The nearest-rank percentile of the errors (see Percentile); none when there are none.
+        std::optional<double> Quantile(double share) const;
         // Share of them whose magnitude is at most `limit` seconds.
         double ShareWithin(double limit) const;
         double Max() const { return _errors.empty() ? 0 : _errors.back(); }

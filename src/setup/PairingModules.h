@@ -20,8 +20,9 @@
 namespace Brellix {
 
 // The pairing screen: one tile per typed module; tapping tile k asks a module to show number k
-// and answer (the k-th peer of the hub, unless another tile has that one), and the tile turns on
-// and keeps that module, by its address, when it does.
+// and answer (the k-th peer of the hub, unless another tile has that one; for a tile whose own
+// module is gone, the first module no tile has), and the tile turns on and keeps that module, by
+// its address, when it does.
 class PairingModules : public Component {
   public:
     Ref<UDPServer> server;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <random>
 
 #include "account/LoginFixture.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/json/Json.h"
 #include "platform/storage/CredentialStore.h"
 #include "platform/storage/KeyringFixture.h"
 #include "platform/storage/PreferenceStore.h"
@@ -232,10 +232,10 @@ TEST_F(LoginKeyringTest, QuotesAndBackslashesReachTheServiceEscapedInWellFormedJ
     EXPECT_EQ(requests[0].body, R"({ "email": "a\"b\\c@example.com", "password": "l)"
                                 "\xc3\xad"
                                 R"(nea\n\t\u0001 \"fin\"" })");
-    auto parsed = nlohmann::json::parse(requests[0].body, nullptr, false);
-    ASSERT_TRUE(parsed.is_object());
-    EXPECT_EQ(parsed["email"], login->inputEmail->text);
-    EXPECT_EQ(parsed["password"], login->inputPass->text);
+    auto parsed = Json::Parse(requests[0].body);
+    ASSERT_FALSE(parsed.IsError()) << parsed.GetError().message;
+    EXPECT_EQ(parsed->String("email"), login->inputEmail->text);
+    EXPECT_EQ(parsed->String("password"), login->inputPass->text);
 }
 
 TEST_F(LoginKeyringTest, EmptyFieldsAreRefusedBeforeAnythingIsSent) {
@@ -526,7 +526,8 @@ TEST_F(LoginKeyringTest, BinaryAnswersGiveWellFormedRequestsAndLines) {
     ASSERT_EQ(outcomes->errors.size(), 1u);
     EXPECT_EQ(outcomes->errors[0], "=") << "only the printable part of the answer";
     auto registration = Requests().back();
-    EXPECT_TRUE(nlohmann::json::parse(registration.body, nullptr, false).is_object());
+    auto parsed = Json::Parse(registration.body);
+    EXPECT_TRUE(parsed && parsed->IsObject()) << registration.body;
 }
 
 TEST_F(LoginKeyringTest, ScreenLeftDuringASignInReportsNothing) {

@@ -27,8 +27,8 @@ class JudgeTest : public GameTest {
         AlignClock();
         ASSERT_TRUE(game->ComenzarJuego(*settings));
         litAt = Now();
-        for (int k = 1; k <= 4; ++k)
-            ASSERT_TRUE(AwaitWords(k, k == 4 ? 2 : 4));
+        for (int k = 1; k <= 4; ++k)  // module 4, with no tile, is put to rest and not armed
+            ASSERT_TRUE(AwaitWords(k, k == 4 ? 1 : 4));
         Settle();
         ForgetReceived();
     }
@@ -204,6 +204,7 @@ TEST_F(JudgeTest, AModuleThatSendsZeroPlaysAWholeGameTimedByTheHub) {
     draws = ScriptedDraws();  // module 1 every time
     AlignClock();
     ASSERT_TRUE(game->ComenzarJuego(*settings));
+    PumpAll(modules);  // the first lighting is in the module's hands as it is sent
     for (int n = 0; n < 4; ++n) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(PumpUntil([&] { return game->indexPending() >= 1; }));

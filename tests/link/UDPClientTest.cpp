@@ -128,8 +128,8 @@ std::vector<std::uint8_t> Response(const std::vector<std::uint8_t>& token) {
     return bytes;
 }
 
-// A program on the LAN that answers discovery unasked, with a made-up token or with a token of a
-// request that is no longer recent, gets no connection attempt and so never sees the key. The
+// A program on the LAN that answers discovery unasked, with a made-up or cut token or with a token
+// of a request that is no longer recent, gets no connection attempt and so never sees the key. The
 // answer to a recent request of the remote's own is connected to, and only the first one.
 TEST_F(UDPClientTest, OnlyTheFirstAnswerToARecentRequestOfItsOwnIsConnectedTo) {
     hub->endpoint.Stop();
@@ -161,7 +161,7 @@ TEST_F(UDPClientTest, OnlyTheFirstAnswerToARecentRequestOfItsOwnIsConnectedTo) {
     ASSERT_EQ(latest.size(), 1u + UDPClient::TokenBytes) << "each request carries a token";
     const std::vector<std::uint8_t> first(latest.begin() + 1, latest.end());
 
-    EXPECT_FALSE(answer({})) << "no token";
+    EXPECT_FALSE(answer({1, 2, 3})) << "a cut token";
     EXPECT_FALSE(answer({1, 2, 3, 4, 5, 6, 7, 8})) << "a made-up token";
     RunFor(UDPClient::ReplyWindow + 1.0);
     EXPECT_FALSE(heardMoreThanRequests());
@@ -273,6 +273,90 @@ TEST_F(UDPClientTest, AfterANetworkErrorNothingIsSentUntilReconnected) {
     Settle();
     EXPECT_TRUE(hub->messages.empty());
     EXPECT_EQ(statuses, std::vector<bool>{true}) << "no event is fired";
+}
+
+// A hub built to the original format answers discovery with the one byte 2 and no token. It is
+// taken, but only when no hub echoed the token within one discovery interval: the echo wins any
+// race, whichever answer came first.
+TEST_F(UDPClientTest, AOneByteAnswerIsTakenOnlyWhenNoEchoCameWithinAnInterval) {
+    struct Case {
+        const char* name;
+        bool echoing;          // the hub at 127.0.0.1 echoes the token
+        double echoAfter;      // seconds after the request; negative: it answers at once
+        bool original;         // an original-format hub at 127.0.0.2 answers at once
+        const char* expected;  // the address connected to
+    };
+    const Case cases[] = {
+        {"only the original form", false, -1, true, "127.0.0.2"},
+        {"only the echo", true, -1, false, "127.0.0.1"},
+        {"both at once", true, -1, true, "127.0.0.1"},
+        {"the original first, the echo 0.6 s later", true, 0.6, true, "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ends.clear();
+        statuses.clear();
+        hub = &MakeHub();
+        hub->answerDiscovery = c.echoing && c.echoAfter < 0;
+        hub->endpoint.SetDiscoveryEnabled(true);
+        auto& old = *ends.emplace_back(std::make_unique<NetworkEnd>(network, "127.0.0.2"));
+        ASSERT_TRUE(old.endpoint.Start(port));
+        old.endpoint.SetDiscoveryEnabled(true);
+        old.answerDiscovery = c.original;
+        old.echoToken = false;
+        old.policy = LinkRecorder::Policy::AcceptKey;
+        old.key = std::string(TestKey);
+
+        MakeRemote(true);
+        const double start = clock.Now();
+        if (c.echoing && c.echoAfter >= 0) {
+            RunFor(c.echoAfter, 0.05);
+            ASSERT_GE(hub->DiscoveryRequests(), 1);
+            hub->endpoint.SendDiscoveryResponse(
+                Response(std::vector<std::uint8_t>(hub->unconnected.front().bytes.begin() + 1,
+                                                   hub->unconnected.front().bytes.end())),
+                Loopback(remotePort));
+        }
+        ASSERT_TRUE(RunUntil([&] { return !statuses.empty(); }, 5.0, 0.05));
+        EXPECT_EQ(statuses, std::vector<bool>{true});
+        ASSERT_TRUE(remote->Server());
+        EXPECT_EQ(remote->Server()->Address().ToString(),
+                  std::string(c.expected) + ":" + std::to_string(port));
+        if (std::string_view(c.expected) == "127.0.0.2")
+            EXPECT_GE(clock.Now() - start, Config::DiscoveryInterval / 1000.0)
+                << "an echo may still come";
+        else
+            EXPECT_TRUE(old.requests.empty()) << "the key went only to the echoing hub";
+        remote->GetObject().Destroy();
+        Step();
+    }
+}
+
+// A remote given an address (typed, or --hub) tries it again every 3 s after a loss, beside
+// discovery, so a hub that answers no discovery at all (beyond the broadcast's reach) is found
+// again, however long it was away.
+TEST_F(UDPClientTest, AGivenAddressIsTriedAgainUntilItsHubIsBack) {
+    hub->answerDiscovery = false;
+    MakeRemote(false);
+    Step();
+    remote->ManualConnect("127.0.0.1");
+    ASSERT_TRUE(RunUntil([&] { return !statuses.empty(); }));
+    for (double away : {0.5, 4.0, 11.0}) {
+        SCOPED_TRACE("away " + std::to_string(away) + " s");
+        statuses.clear();
+        hub->unconnected.clear();
+        hub->endpoint.Stop();
+        RunFor(away, 0.05);
+        if (away > Config::TryTimeoutConnection) {
+            EXPECT_TRUE(remote->Manager()->DiscoveryEnabled()) << "it searches as well";
+        }
+        ASSERT_TRUE(hub->endpoint.Start(port));
+        hub->endpoint.SetDiscoveryEnabled(true);
+        const double back = clock.Now();
+        ASSERT_TRUE(RunUntil([&] { return bool(remote->Server()); }, 10.0, 0.05));
+        EXPECT_LE(clock.Now() - back, 4.0);
+        EXPECT_EQ(statuses, (std::vector<bool>{false, true}));
+    }
 }
 
 }  // namespace

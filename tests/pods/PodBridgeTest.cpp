@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include "link/TouchReport.h"
+#include "platform/json/Json.h"
 #include "pods/FakeLink.h"
 #include "pods/PodBridge.h"
 #include "pods/PodMessage.h"
@@ -11,11 +10,14 @@ namespace Brellix {
 namespace {
 
 using Testing::FakeLink;
-using Json = nlohmann::json;
 
 // A page's WebSocket as the bridge sees it: what was sent to it and whether it was closed.
 struct Page final : PodSocket {
-    void Send(std::string text) override { sent.push_back(Json::parse(text)); }
+    void Send(std::string text) override {
+        auto message = Json::Parse(text);
+        EXPECT_FALSE(message.IsError()) << text;
+        sent.push_back(message ? message.ReleaseValue() : Json());
+    }
     void Close(std::string_view reason) override {
         closed = true;
         why = std::string(reason);
@@ -23,10 +25,10 @@ struct Page final : PodSocket {
     // The last message of type `t`, or null.
     Json Last(const std::string& t) const {
         for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-            if ((*it)["t"] == t)
+            if (it->String("t") == t)
                 return *it;
         }
-        return nullptr;
+        return Json();
     }
     std::vector<Json> sent;
     bool closed = false;
@@ -48,15 +50,15 @@ class PodBridgeTest : public ::testing::Test {
     // Opens `page`, says hello with `identity` and lets the link connect.
     std::string Join(Page& page, const std::string& identity = "") {
         bridge.Open(page, now);
-        bridge.Receive(page, Json{{"t", "hello"}, {"id", identity}}.dump(), now);
+        bridge.Receive(page, Json::Object({{"t", "hello"}, {"id", identity}}).Dump(), now);
         Step(0.01);
-        return page.Last("welcome").is_null() ? "" : page.Last("welcome")["id"].get<std::string>();
+        return page.Last("welcome").String("id").value_or("");
     }
     std::vector<std::uint64_t>& Sent(std::size_t endpoint) {
         return link.Endpoints().at(endpoint)->peer->sent;
     }
     void Touch(Page& page, std::uint32_t us) {
-        bridge.Receive(page, Json{{"t", "touch"}, {"us", us}, {"res", 100}}.dump(), now);
+        bridge.Receive(page, Json::Object({{"t", "touch"}, {"us", us}, {"res", 100}}).Dump(), now);
     }
 };
 
@@ -66,11 +68,11 @@ TEST_F(PodBridgeTest, APageBecomesAModuleThatAnswersPairingHalfASecondLater) {
     ASSERT_EQ(identity.size(), 32u);
     ASSERT_EQ(link.Endpoints().size(), 1u);
     EXPECT_EQ(link.Endpoints()[0]->presentedKey, "BrellixLink");
-    EXPECT_EQ(page.Last("link")["up"], true);
+    EXPECT_EQ(page.Last("link").Bool("up"), true);
 
     link.HubSends(0, NetCode::Pairing, 5);
     Step(0.01);
-    EXPECT_EQ(page.Last("pair")["n"], 5);
+    EXPECT_EQ(page.Last("pair").Integer("n"), 5);
     Step(0.45);
     EXPECT_TRUE(Sent(0).empty()) << "answered before half a second";
     Step(0.05);
@@ -93,7 +95,7 @@ TEST_F(PodBridgeTest, ATouchReportsTheArmingsCodeWithThePhonesClockOncePerArming
         Step(0.01);
         Json arm = page.Last("arm");
         if (!c.shown.empty()) {
-            EXPECT_EQ(arm["v"], c.shown);
+            EXPECT_EQ(arm.String("v"), c.shown);
         }
         Touch(page, 312'345);
         Touch(page, 400'000);  // a second tap on the same arming
@@ -131,10 +133,10 @@ TEST_F(PodBridgeTest, APageThatComesBackWithinTheGraceTakesBackItsModuleAndWhatI
     Page second;
     EXPECT_EQ(Join(second, identity), identity);
     EXPECT_EQ(link.Endpoints().size(), 1u) << "the same link connection";
-    EXPECT_EQ(second.Last("welcome")["back"], true);
-    EXPECT_EQ(second.Last("welcome")["n"], 3) << "its module number";
-    EXPECT_EQ(second.Last("tint")["c"], "ff0000ff");
-    EXPECT_EQ(second.Last("arm")["v"], "K");
+    EXPECT_EQ(second.Last("welcome").Bool("back"), true);
+    EXPECT_EQ(second.Last("welcome").Integer("n"), 3) << "its module number";
+    EXPECT_EQ(second.Last("tint").String("c"), "ff0000ff");
+    EXPECT_EQ(second.Last("arm").String("v"), "K");
     Touch(second, 250'000);
     ASSERT_EQ(Sent(0).size(), 1u);
     EXPECT_EQ(LinkMessage::CodeOf(Sent(0)[0]), static_cast<std::uint8_t>(NetCode::LetterGame));
@@ -153,7 +155,7 @@ TEST_F(PodBridgeTest, AfterTheGraceTheModuleLeavesAndTheIdentityIsForgotten) {
     Page second;
     std::string fresh = Join(second, identity);
     EXPECT_NE(fresh, identity);
-    EXPECT_EQ(second.Last("welcome")["back"], false);
+    EXPECT_EQ(second.Last("welcome").Bool("back"), false);
     EXPECT_EQ(link.Endpoints().size(), 2u);
 }
 

@@ -34,8 +34,9 @@ async function until(what, condition, ms = 30000) {
     if (await condition()) return;
     await sleep(50);
   }
-  const says = lastPage ? await lastPage.evaluate(() => ['error', 'summary', 'game-clock']
-    .map((id) => document.getElementById(id).textContent).join(' | ')).catch(() => '') : '';
+  const says = lastPage ? await lastPage.evaluate(() => ['error', 'summary', 'game-clock',
+    'control-text'].map((id) => document.getElementById(id).textContent).join(' | ') + ' ' +
+    JSON.stringify(document.body.dataset)).catch(() => '') : '';
   throw new Error('no llegó: ' + what + (says ? ' (la consola dice: ' + says + ')' : ''));
 }
 
@@ -90,6 +91,7 @@ try {
 
   const phone = await device(browser, 390, 844);
   lastPage = phone;
+  phone.on('pageerror', (e) => console.error('error en la página: ' + e.message));
   const csp = (await phone.goto(short)).headers()['content-security-policy'] || '';
   check(csp.includes("default-src 'none'") && csp.includes("script-src 'self'"),
         'la consola llega con la misma política estricta que la página de los teléfonos');
@@ -251,20 +253,25 @@ print(json.dumps([r[:3] for r in rows[start:end]]))
         JSON.stringify(asRecorded),
         `el libro «${download.suggestedFilename()}» se descarga y xlrd lee sus ${rows.length} ensayos como la central los juzgó`);
 
-  // A second game, counted, then the trend of two sessions with its band.
+  // Three games of four lightings, the same settings each time: the trend of three whole
+  // sessions has its baseline and band (the first game, cut short and timed, is another trend).
   await phone.selectOption('#end', 'count');
   await phone.fill('#count', '4');
-  await phone.click('#start');
-
-  await until('el segundo juego', async () => (await text(phone, 'summary')).startsWith('4 ·') &&
-    !(await phone.$eval('#results', (e) => e.hidden)), 40000);
+  for (let round = 0; round < 3; ++round) {
+    await phone.click('#start');
+    await until('el juego contado ' + (round + 1), async () =>
+      (await text(phone, 'summary')).startsWith('4 ·') &&
+      !(await phone.$eval('#results', (e) => e.hidden)) &&
+      (await phone.evaluate(() => document.body.dataset.running)) === '0', 40000);
+  }
   await phone.click('#trend-button');
   await until('la tendencia', async () => !(await phone.$eval('#trend', (e) => e.hidden)));
   await until('la imagen', async () => phone.$eval('#trend', (e) => e.complete && e.naturalWidth > 0));
   const trendText = await text(phone, 'trend-text');
   const svg = await phone.evaluate(async () => (await fetch(document.getElementById('trend').src)).text());
-  check(/^2 sesiones de Colores; la banda/.test(trendText) && (svg.match(/class="session"/g) || []).length === 2 &&
-        svg.includes('class="band"'), 'la tendencia de Ana Pérez en Colores: 2 sesiones y su banda (' + trendText + ')');
+  check(/^3 sesiones de Colores/.test(trendText) && (svg.match(/class="session"/g) || []).length === 3 &&
+        svg.includes('class="band"'),
+        'la tendencia de Ana Pérez en Colores: 3 sesiones y la banda de su línea base (' + trendText + ')');
   await phone.$eval('#trend', (e) => e.scrollIntoView());
   await picture(phone, 'consola-tendencia.png');
   await tablet.reload();

@@ -1,7 +1,7 @@
 // A hub for the remote's tests and for pictures of the remote screen: a real UDPServer in a
 // process of its own (only one link connection lives per process), driven line by line.
 //
-//   remote_test_hub --port P [--pair N] [--lifetime SECONDS] [--fps F]
+//   remote_test_hub --port P [--pair N] [--lifetime SECONDS] [--fps F] [--original-discovery 1]
 //
 // Commands on standard input: "send CODE PAYLOAD" (to the module at position 0), "stop" (the hub
 // stops and sends its disconnect notice), "start" (a new hub on the same port), "quit".
@@ -9,7 +9,8 @@
 // clock when the poll delivered it), "stopped".
 // With --pair N the hub asks the first module that connects to show N. The process ends on
 // "quit", at the end of its standard input, or after its lifetime (default 60 s). It runs F frames
-// a second (default: as fast as a 1 ms pause allows).
+// a second (default: as fast as a 1 ms pause allows). With --original-discovery 1 it answers
+// discovery as hubs built before the token did: the one byte 2, nothing echoed.
 
 #include <poll.h>
 #include <unistd.h>
@@ -35,15 +36,31 @@ namespace {
 
 struct Reporter : Component {};
 
+// A hub that answers discovery in the original form.
+class OriginalDiscoveryHub : public UDPServer {
+  protected:
+    void OnNetworkReceiveUnconnected(const NetAddress& from, LinkReader& reader,
+                                     UnconnectedMessageType type) override {
+        std::uint8_t request = 0;
+        if (type != UnconnectedMessageType::Broadcast || !reader.TryGetByte(request) ||
+            request != static_cast<std::uint8_t>(NetCode::Request))
+            return;
+        const std::uint8_t response[] = {static_cast<std::uint8_t>(NetCode::Response)};
+        _manager->SendDiscoveryResponse(response, from);
+    }
+};
+
 class TestHub {
   public:
-    TestHub(Engine& engine, int pair) : _engine(engine), _pair(pair) {
+    TestHub(Engine& engine, int pair, bool originalDiscovery)
+        : _engine(engine), _pair(pair), _originalDiscovery(originalDiscovery) {
         _reporter = &engine.GetScene().CreateRoot("reporter").AddComponent<Reporter>();
     }
 
     void Start() {
-        auto& server =
-            _engine.GetScene().CreateRoot("-- UDP CONNECTION --").AddComponent<UDPServer>();
+        Object& link = _engine.GetScene().CreateRoot("-- UDP CONNECTION --");
+        UDPServer& server = _originalDiscovery ? link.AddComponent<OriginalDiscoveryHub>()
+                                               : link.AddComponent<UDPServer>();
         server.StartConnection();
         for (NetCode code :
              {NetCode::Pairing, NetCode::ColorGame, NetCode::LetterGame, NetCode::NumberGame}) {
@@ -108,6 +125,7 @@ class TestHub {
   private:
     Engine& _engine;
     int _pair;
+    bool _originalDiscovery;
     Reporter* _reporter;
     Ref<UDPServer> _server;
     int _peers = 0;
@@ -134,6 +152,7 @@ bool ReadCommands(std::string& pending, TestHub& hub) {
 
 int Run(int argc, char** argv) {
     int port = 0, pair = 0, fps = 0;
+    bool originalDiscovery = false;
     double lifetime = 60;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string_view flag = argv[i];
@@ -145,6 +164,8 @@ int Run(int argc, char** argv) {
             lifetime = std::atof(argv[i + 1]);
         else if (flag == "--fps")
             fps = std::atoi(argv[i + 1]);
+        else if (flag == "--original-discovery")
+            originalDiscovery = std::atoi(argv[i + 1]) != 0;
     }
     if (port <= 0 || port > 65535) {
         std::fputs("usage: remote_test_hub --port P [--pair N] [--lifetime SECONDS]\n", stderr);
@@ -156,7 +177,7 @@ int Run(int argc, char** argv) {
     Engine engine(clock);
     EnetEndpointFactory endpoints(engine.GetClock());
     engine.Provide<LinkEndpointFactory>(endpoints);
-    TestHub hub(engine, pair);
+    TestHub hub(engine, pair, originalDiscovery);
     hub.Start();
     std::string pending;
     using Steady = std::chrono::steady_clock;

@@ -323,6 +323,51 @@ TEST_F(PairingModulesTest, AReplyFromAnotherModuleIsRefused) {
         << "the asked module is not told, and no time-out follows";
 }
 
+// A module that restarts comes back from a new port. Its tile, tapped again, asks the first
+// module no tile has and takes that module's address; a module another tile has is never asked.
+TEST_F(PairingModulesTest, ATileWhoseModuleCameBackFromANewAddressIsPairedAgain) {
+    ConnectTestModules(2);
+    Type("2");
+    for (int p = 0; p < 2; ++p) {
+        Tap(p);
+        ASSERT_TRUE(PumpUntil([&] { return !atPosition[p]->Received().empty(); }));
+        atPosition[p]->Reply(NetCode::Pairing);
+        ASSERT_TRUE(PumpUntil([&] { return tile(p).isOn(); }));
+    }
+    BareModule& first = *atPosition[0];
+    BareModule& second = *atPosition[1];
+    const NetAddress before = *tile(0).module;
+    const NetAddress kept = *tile(1).module;
+
+    first.Endpoint().Stop();
+    ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 1; }));
+    Tap(0);
+    EXPECT_EQ(error(), "No se puede emparejar por falta de modulos")
+        << "the only module left belongs to tile 2";
+    Settle();
+    EXPECT_EQ(second.Received(), (std::vector<std::uint64_t>{kAsk2}));
+
+    const std::size_t heard = first.Received().size();
+    ASSERT_TRUE(first.Start(port));
+    ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 2; }));
+    ASSERT_NE(first.LocalPort(), before.port);
+    Tap(0);
+    ASSERT_TRUE(PumpUntil([&] { return first.Received().size() > heard; }));
+    EXPECT_EQ(first.Received().back(), kAsk1);
+    first.Reply(NetCode::Pairing);
+    ASSERT_TRUE(PumpUntil([&] { return !pairing->IsPairing(); }));
+    EXPECT_TRUE(tile(0).isOn());
+    ASSERT_TRUE(tile(0).module);
+    EXPECT_EQ(tile(0).module->port, first.LocalPort()) << "the tile keeps the new address";
+    EXPECT_EQ(tile(1).module, kept);
+    EXPECT_EQ(second.Received(), (std::vector<std::uint64_t>{kAsk2}));
+
+    ASSERT_TRUE(nextUsable());
+    pairing->Next();
+    EXPECT_EQ(board->modulesItems().at(0)->module, tile(0).module)
+        << "the board's tile takes it too";
+}
+
 TEST_F(PairingModulesTest, TooFewModulesSendsNothing) {
     ConnectTestModules(2);
     Type("3");

@@ -33,6 +33,7 @@ class LinkRecorder : public LinkListener {
     std::string key;
     int admitAtMost = 1 << 30;  // connected peers beyond which a request is rejected, as a hub does
     bool answerDiscovery = false;
+    bool echoToken = true;  // false: answers in the original one-byte form, as older hubs do
     LinkEndpoint* answering = nullptr;
 
     std::vector<Ref<LinkPeer>> connected;
@@ -74,7 +75,8 @@ class LinkRecorder : public LinkListener {
         unconnected.push_back({from, type, bytes});
         if (answerDiscovery && answering && type == UnconnectedMessageType::Broadcast &&
             !bytes.empty() && bytes[0] == 1) {
-            std::vector<std::uint8_t> response(bytes);  // a hub echoes the request's token
+            // A hub echoes the request's token.
+            std::vector<std::uint8_t> response = echoToken ? bytes : std::vector<std::uint8_t>{2};
             response[0] = 2;
             answering->SendDiscoveryResponse(response, from);
         }

@@ -108,7 +108,7 @@
 
   function receive(message) {
     switch (message.t) {
-      case 'hello': you = message.you; break;
+      case 'hello': you = message.you; if (state) render(); break;
       case 'state': state = message; render(); break;
       case 'trials': addTrials(message); break;
       case 'refused': $('error').textContent = message.why; break;
@@ -129,6 +129,7 @@
     $('control-text').textContent = hasControl() ? 'Usted tiene el control'
       : s.holder ? 'Otra consola tiene el control: puede mirar' : 'Nadie tiene el control';
     if (!hasControl()) $('ask').hidden = true;
+    $('board').style.aspectRatio = String(s.aspect || 1);
     renderBoard(s.tiles || []);
     renderSetup(s);
     const g = s.game;

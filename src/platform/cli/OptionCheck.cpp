@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/text/Utf8.h"
+
 namespace Brellix {
 
 namespace {
@@ -97,6 +99,18 @@ CLI::Validator OptionCheck::Size() {
         return std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &end) == 2 && width > 0 &&
                height > 0 && width <= 16384 && height <= 16384;
     });
+}
+
+CLI::Validator OptionCheck::Utf8Text() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (Utf8::IsValid(text))
+                return {};
+            // The refusal itself must be readable: each bad byte shows as U+FFFD.
+            return Quoted(Utf8::MakeValid(text)) +
+                   " no es texto UTF-8 válido; revise la codificación de la terminal";
+        },
+        "");
 }
 
 CLI::Validator OptionCheck::Form(std::string form, std::function<bool(const std::string&)> valid) {

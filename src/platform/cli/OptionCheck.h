@@ -22,6 +22,8 @@ class OptionCheck {
     static CLI::Validator Ipv4();
     // WIDTHxHEIGHT in pixels, each from 1 to 16384.
     static CLI::Validator Size();
+    // Text that is well-formed UTF-8, as every name the program stores or shows must be.
+    static CLI::Validator Utf8Text();
     // Any text that `valid` accepts; `form` says what is expected in the refusal.
     static CLI::Validator Form(std::string form, std::function<bool(const std::string&)> valid);
 };

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/desktop/Fonts.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -32,10 +33,7 @@ ImVec2 ToScreen(const Canvas& canvas, Vector2 reference) {
 
 // The start of the UTF-8 character after `p`.
 const char* NextChar(const char* p, const char* end) {
-    ++p;
-    while (p < end && (static_cast<unsigned char>(*p) & 0xC0) == 0x80)
-        ++p;
-    return p;
+    return p + Utf8::At(std::string_view(p, static_cast<std::size_t>(end - p)), 0).size;
 }
 
 // Refuses the characters a field's content type does not take (a non-zero answer drops one).

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/text/Utf8.h"
+
 namespace Brellix {
 
 namespace {
@@ -23,37 +25,6 @@ void Escape(std::string& out, unsigned char byte) {
     out += Hex[byte & 0xf];
 }
 
-// The length of the well-formed UTF-8 sequence at `text[i]` (2 to 4), or 0.
-std::size_t SequenceLength(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xbf;  // range of the second byte
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        if (lead == 0xe0)
-            low = 0xa0;  // no overlong forms
-        if (lead == 0xed)
-            high = 0x9f;  // no surrogates
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        if (lead == 0xf0)
-            low = 0x90;
-        if (lead == 0xf4)
-            high = 0x8f;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high)
-        return 0;
-    for (std::size_t k = 2; k < length; ++k)
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xbf)
-            return 0;
-    return length;
-}
-
 }  // namespace
 
 std::string_view LevelName(LogLevel level) {
@@ -64,6 +35,8 @@ std::string_view LevelName(LogLevel level) {
             return "WARN";
         case LogLevel::Error:
             return "ERROR";
+        case LogLevel::Detail:
+            return "DETALLE";
     }
     return "?";
 }
@@ -78,17 +51,15 @@ std::string Log::Clean(std::string_view line) {
             ++i;
             continue;
         }
-        const std::size_t length = byte >= 0x80 ? SequenceLength(line, i) : 0;
-        // U+0080..U+009F (C2 80..C2 9F) are control codes too.
-        const bool c1 =
-            length == 2 && byte == 0xc2 && static_cast<unsigned char>(line[i + 1]) < 0xa0;
-        if (length == 0 || c1) {
+        // Control codes (C0 and U+0080..U+009F) and malformed bytes are escaped.
+        const Utf8::Character c = Utf8::At(line, i);
+        if (!c.valid || c.code < 0xA0) {
             Escape(out, byte);
             ++i;
             continue;
         }
-        out.append(line.substr(i, length));
-        i += length;
+        out.append(line.substr(i, c.size));
+        i += c.size;
     }
     return out;
 }

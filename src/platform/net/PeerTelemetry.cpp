@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/stats/Percentile.h"
+
 namespace Brellix {
 
 void PeerTelemetry::RecordSend(std::uint64_t sendNumber, double sentAt) {
@@ -13,6 +15,21 @@ void PeerTelemetry::RecordSend(std::uint64_t sendNumber, double sentAt) {
 std::optional<double> PeerTelemetry::SentAt(std::uint64_t sendNumber) const {
     std::lock_guard lock(_mutex);
     return _stamps.SentAt(sendNumber);
+}
+
+void PeerTelemetry::RecordAck(std::uint64_t sendNumber, double ackedAt, int transmissions) {
+    std::lock_guard lock(_mutex);
+    _stamps.Acknowledge(sendNumber, ackedAt, transmissions);
+}
+
+std::optional<Delivery> PeerTelemetry::DeliveryOf(std::uint64_t sendNumber) const {
+    std::lock_guard lock(_mutex);
+    return _stamps.Of(sendNumber);
+}
+
+RoundTrips PeerTelemetry::RecentRoundTrips() const {
+    std::lock_guard lock(_mutex);
+    return _stamps.RecentRoundTrips();
 }
 
 void PeerTelemetry::Sample(int roundTripMs, int varianceMs, double packetLoss) {
@@ -41,9 +58,7 @@ LinkHealth PeerTelemetry::Health() const {
     if (window.empty())
         return health;
     std::sort(window.begin(), window.end());
-    // Nearest rank: the smallest sample that at least 99 % of the window do not exceed.
-    std::size_t rank = (window.size() * 99 + 99) / 100;
-    health.roundTripP99Ms = window[std::max<std::size_t>(rank, 1) - 1];
+    health.roundTripP99Ms = *PercentileOfSorted(std::span<const int>(window), 0.99);
     health.roundTripMaxMs = window.back();
     return health;
 }

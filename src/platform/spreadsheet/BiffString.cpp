@@ -2,43 +2,9 @@
 
 #include <vector>
 
+#include "platform/text/Utf8.h"
+
 namespace Brellix {
-
-namespace {
-
-constexpr char32_t Replacement = 0xFFFD;
-
-// Decodes one code point at text[i], advancing i; rejects overlong forms, surrogates and values
-// above U+10FFFF, consuming one byte for each malformed sequence.
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i++]);
-    if (lead < 0x80)
-        return lead;
-    int extra;
-    char32_t cp;
-    char32_t minimum;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1, cp = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, cp = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-        return Replacement;
-    }
-    std::size_t j = i;
-    for (int k = 0; k < extra; ++k, ++j) {
-        if (j >= text.size() || (static_cast<unsigned char>(text[j]) & 0xC0) != 0x80)
-            return Replacement;
-        cp = (cp << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return Replacement;
-    i = j;
-    return cp;
-}
-
-}  // namespace
 
 BiffString BiffString::FromUtf8(std::string_view utf8) {
     BiffString s;
@@ -60,7 +26,9 @@ BiffString BiffString::FromUtf8(std::string_view utf8) {
     units.reserve(utf8.size());
     bool latin1 = true;
     for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t cp = NextCodePoint(utf8, i);
+        const Utf8::Character c = Utf8::At(utf8, i);
+        i += c.size;
+        const char32_t cp = c.code;  // U+FFFD for each malformed byte
         if (cp > 0xFF)
             latin1 = false;
         if (cp >= 0x10000) {

@@ -4,18 +4,16 @@
 
 #include <functional>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 #include "platform/files/AppFolders.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/TextFile.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 
 namespace Brellix {
 
 namespace {
-
-using Json = nlohmann::json;
 
 // Which file is under the name: a rename by any writer gives a new inode, so a change of any of
 // these means the file is not the one read.
@@ -54,7 +52,7 @@ struct PreferenceStore::State {
     // What the file held when last read or written.
     enum class Kind { Usable, SetAside, Refused };
 
-    Json values = Json::object();
+    Json values = Json::Object();
     Kind kind = Kind::Usable;
     Identity seen;
     bool loaded = false;
@@ -65,7 +63,7 @@ struct PreferenceStore::State {
             return;
         loaded = true;
         seen = now;
-        values = Json::object();
+        values = Json::Object();
         kind = Kind::Usable;
         if (!now.exists)
             return;
@@ -84,13 +82,13 @@ struct PreferenceStore::State {
         }
         if (!text->has_value())
             return;  // removed between the two looks
-        Json json = Json::parse(**text, nullptr, false);
-        if (json.is_discarded() || !json.is_object()) {
+        auto json = Json::Parse(**text);
+        if (json.IsError() || !json->IsObject()) {
             kind = Kind::SetAside;
             Log::Warning("Preferencias ilegibles en " + file.string() + "; se usan valores vacíos");
             return;
         }
-        values = std::move(json);
+        values = json.ReleaseValue();
     }
 
     // Moves an unusable file out of the way of the first write, so none of it is lost.
@@ -119,7 +117,7 @@ struct PreferenceStore::State {
             Log::Warning("No se pueden guardar las preferencias en " + file.string());
             return false;
         }
-        const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+        const std::string text = json.Dump(2) + "\n";
         const Status written =
             AtomicFile::Write(file,
                               [&](std::ostream& out) -> Status {
@@ -167,46 +165,39 @@ std::filesystem::path PreferenceStore::DefaultFile() {
 
 bool PreferenceStore::HasKey(std::string_view key) const {
     _state->Refresh(_file);
-    return _state->values.contains(key);
+    return _state->values.Has(key);
 }
 
 std::optional<int> PreferenceStore::GetInt(std::string_view key) const {
     _state->Refresh(_file);
-    const Json& json = _state->values;
-    auto it = json.find(key);
-    if (it == json.end() || !it->is_number_integer())
+    const auto value = _state->values.Integer(key);
+    if (!value || *value < std::numeric_limits<int>::min() ||
+        *value > std::numeric_limits<int>::max())
         return std::nullopt;
-    auto value = it->get<long long>();
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(value);
+    return static_cast<int>(*value);
 }
 
 std::optional<std::string> PreferenceStore::GetString(std::string_view key) const {
     _state->Refresh(_file);
-    const Json& json = _state->values;
-    auto it = json.find(key);
-    if (it == json.end() || !it->is_string())
-        return std::nullopt;
-    return it->get<std::string>();
+    return _state->values.String(key);
 }
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {
     return _state->Change(_file, [&](Json& json) {
-        json[std::string(key)] = value;
+        json.Set(key, value);
         return true;
     });
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
     return _state->Change(_file, [&](Json& json) {
-        json[std::string(key)] = std::string(value);
+        json.Set(key, value);
         return true;
     });
 }
 
 bool PreferenceStore::DeleteKey(std::string_view key) {
-    return _state->Change(_file, [&](Json& json) { return json.erase(std::string(key)) > 0; });
+    return _state->Change(_file, [&](Json& json) { return json.Erase(key); });
 }
 
 bool PreferenceStore::Flush() {

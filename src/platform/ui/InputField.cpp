@@ -3,35 +3,11 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/text/Utf8.h"
+
 namespace Brellix {
 
 namespace {
-
-// Decodes one UTF-8 sequence at `i`, advancing `i`; malformed bytes decode as U+FFFD.
-char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b0 = byte(i);
-    int length = b0 < 0x80           ? 1
-                 : (b0 >> 5) == 0x6  ? 2
-                 : (b0 >> 4) == 0xE  ? 3
-                 : (b0 >> 3) == 0x1E ? 4
-                                     : 0;
-    if (length == 0 || i + length > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t c = length == 1 ? b0 : b0 & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-        unsigned char b = byte(i + k);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    i += length;
-    return c;
-}
 
 bool IsAsciiLetterOrDigit(char32_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -63,8 +39,10 @@ std::string InputField::Sanitize(std::string_view typed) const {
     int count = 0;
     bool seenAt = false;
     for (std::size_t i = 0; i < typed.size();) {
-        std::size_t start = i;
-        char32_t c = NextCodePoint(typed, i);
+        const std::size_t start = i;
+        const Utf8::Character read = Utf8::At(typed, i);
+        i += read.size;
+        const char32_t c = read.code;  // U+FFFD for a malformed byte, which no field accepts
         if (!AcceptsCharacter(contentType, c))
             continue;
         if ((contentType == ContentType::IntegerNumber ||
@@ -87,25 +65,29 @@ std::string InputField::Sanitize(std::string_view typed) const {
 std::string InputField::DisplayText() const {
     if (contentType != ContentType::Password)
         return text;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        NextCodePoint(text, i);
-        ++count;
-    }
-    return std::string(count, '*');
+    return std::string(Utf8::Length(text), '*');
 }
 
 void InputField::Edit(std::string_view typed) {
     std::string value = Sanitize(typed);
     if (value == text)
         return;
+    _endedEarly = false;
     text = std::move(value);
     onValueChanged.Invoke(text);
 }
 
 void InputField::EndEdit(std::string_view typed) {
-    text = Sanitize(typed);
+    std::string value = Sanitize(typed);
+    if (std::exchange(_endedEarly, false) && value == text)
+        return;  // the edit a press ended already
+    text = std::move(value);
     onEndEdit.Invoke(text);
+}
+
+void InputField::EndEditNow() {
+    EndEdit(text);
+    _endedEarly = true;
 }
 
 void InputField::Submit(std::string_view typed) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "platform/text/Utf8.h"
+#include "support/MalformedUtf8.h"
 
 namespace Brellix {
 namespace {
@@ -67,6 +69,16 @@ TEST(Log, ASinkMayLogFromInsideItsOwnCall) {
     Log::Info("primera");
     EXPECT_TRUE(log.Contains("primera"));
     EXPECT_TRUE(log.Contains("segunda"));
+}
+
+TEST(Log, MalformedTextIsEscapedByteByByte) {
+    for (const Testing::MalformedUtf8& m : Testing::MalformedUtf8Inputs) {
+        SCOPED_TRACE(m.what);
+        const std::string clean = Log::Clean(m.bytes);
+        EXPECT_TRUE(Utf8::IsValid(clean)) << clean;
+        EXPECT_NE(clean.find("\\x"), std::string::npos) << clean;
+        EXPECT_EQ(clean.find(Testing::Fffd), std::string::npos) << "escaped, not replaced";
+    }
 }
 
 }  // namespace

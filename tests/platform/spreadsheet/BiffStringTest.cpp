@@ -4,6 +4,8 @@
 
 #include <string>
 #include <vector>
+#include "platform/text/Utf8.h"
+#include "support/MalformedUtf8.h"
 
 namespace Brellix {
 namespace {
@@ -65,6 +67,16 @@ TEST(BiffStringBytes, WideTextIsLittleEndianUtf16) {
         "\xE2\x82\xAC"
         "A");
     EXPECT_EQ(s.Characters(), std::string("\xAC\x20\x41\x00", 4));
+}
+
+TEST(BiffStringMalformed, EachBadByteIsOneReplacementCharacter) {
+    for (const Testing::MalformedUtf8& m : Testing::MalformedUtf8Inputs) {
+        SCOPED_TRACE(m.what);
+        const BiffString s = BiffString::FromUtf8(m.bytes);
+        const BiffString expected = BiffString::FromUtf8(m.valid);
+        ASSERT_EQ(s.Length(), Utf8::Length(m.valid));
+        EXPECT_EQ(s.Characters(), expected.Characters());
+    }
 }
 
 }  // namespace

@@ -2,11 +2,18 @@
 
 #include "platform/engine/EngineFixture.h"
 #include "platform/ui/InputField.h"
+#include "support/MalformedUtf8.h"
 
 namespace Brellix {
 namespace {
 
 using Type = InputField::ContentType;
+
+std::string WithoutReplacements(std::string text) {
+    for (std::size_t at; (at = text.find(Testing::Fffd)) != std::string::npos;)
+        text.erase(at, Testing::Fffd.size());
+    return text;
+}
 
 class InputFieldTest : public Testing::EngineTest {
   protected:
@@ -30,6 +37,20 @@ TEST_F(InputFieldTest, EndOfEditCarriesTheFinalText) {
     field.text = "from code";  // writing the text from code raises nothing
     EXPECT_EQ(ended.size(), 1u);
     EXPECT_EQ(changed.size(), 2u);
+}
+
+TEST_F(InputFieldTest, AnEditEndedByAPressElsewhereIsRaisedOnceAndANewOneAgain) {
+    std::vector<std::string> ended;
+    field.onEndEdit.AddListener(root, [&](const std::string& t) { ended.push_back(t); });
+    field.Edit("05");
+    field.EndEditNow();   // the press on a button
+    field.EndEdit("05");  // the front end's own end of that edit, a frame later
+    EXPECT_EQ(ended, (std::vector<std::string>{"05"}));
+    field.EndEdit("05");  // a later edit that typed nothing ends as before
+    field.Edit("075");
+    field.EndEditNow();
+    field.EndEdit("0755");  // the front end ended with more than the press took: that counts
+    EXPECT_EQ(ended, (std::vector<std::string>{"05", "05", "075", "0755"}));
 }
 
 TEST_F(InputFieldTest, ContentTypesKeepOnlyWhatTheyAccept) {
@@ -80,6 +101,13 @@ TEST_F(InputFieldTest, PressAsksForTheKeyboardOnlyWhenInteractable) {
     field.interactable = false;
     field.OnPointerClick();
     EXPECT_FALSE(field.TakeFocusRequest());
+}
+
+TEST_F(InputFieldTest, MalformedBytesNeverReachTheText) {
+    for (const Testing::MalformedUtf8& m : Testing::MalformedUtf8Inputs) {
+        SCOPED_TRACE(m.what);
+        EXPECT_EQ(field.Sanitize(m.bytes), WithoutReplacements(m.valid));
+    }
 }
 
 }  // namespace
