@@ -281,7 +281,9 @@ void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut) 
     } else if (timeOut && gameMode == GameMode::Duelo) {
         _duel.OnTimeOut();
     } else if (timeOut) {
-        Apply(ByModeRule(_judge.OnTimeOut()), nullptr);
+        const LinkPeer* target = _peerPending.Get();
+        const bool answered = !target || ModuleBoard::Acknowledged(*target, _armSend);
+        Apply(ByModeRule(_judge.OnTimeOut(answered)), nullptr);
     } else if (peer)
         ReceiveData(*peer, data);
 }
