@@ -17,7 +17,7 @@ namespace Brellix {
 
 namespace {
 
-constexpr TrendMeasure MeanTime{"Tiempo medio", "ms", true};
+constexpr TrendMeasure MeanTime{"Tiempo medio", "ms", true, true, true};
 constexpr TrendMeasure Sensitivity{"d′", "", false};
 constexpr TrendMeasure ClearTime{"Tiempo medio por serie", "ms", true};
 constexpr TrendMeasure Span{"Secuencia más larga", "", false};
@@ -150,6 +150,19 @@ SessionDigest SessionDigest::Of(const SessionRecord& session, std::span<const Tr
                 d.measure = d.summary.meanMs;
             break;
     }
+    return d;
+}
+
+SessionDigest SessionDigest::OfSummary(const SessionRecord& session,
+                                       const SessionSummary& summary) {
+    SessionDigest d;
+    d.summary = summary;
+    auto settings = SessionJson::SettingsOf(session.settings);
+    if (!settings.IsError())
+        d.settings = settings.ReleaseValue();
+    d.interruption = Interruption(session, d.settings, d.summary.trials);
+    if (d.summary.meanMs >= 0)
+        d.measure = d.summary.meanMs;
     return d;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <tuple>
 
 #include "history/AthleteHistory.h"
@@ -34,6 +36,51 @@ std::string TrendTitle(const DrillTrend& t) {
     return std::string(HistoryNames::Title(t.mode)) + " (" + t.settings.Text() + ")";
 }
 
+// Every athlete's sessions of `mode`, counted and averaged in one query (the tables are an open
+// format: docs/history.md), oldest first. The sessions carry what their digest needs, not their
+// layout.
+ErrorOr<std::vector<std::pair<SessionRecord, SessionSummary>>> SessionsOf(HistoryStore& store,
+                                                                          GameMode mode) {
+    const SqlValue key{std::string(HistoryNames::Of(mode))};
+    const SqlRows rows = TRY(store.database().Query(
+        "SELECT s.id, a.name, s.settings, s.started_at, s.ended_at, s.total_seconds, "
+        "count(t.sequence), "
+        "sum(CASE WHEN t.status IN ('correcto', 'no_ir_respetado') THEN 1 ELSE 0 END), "
+        "sum(CASE WHEN t.status IN ('desconectado', 'reemplazado') THEN 0 WHEN t.status IS NULL "
+        "THEN 0 ELSE 1 END), "
+        "avg(CASE WHEN t.status = 'correcto' THEN t.time_ms END) "
+        "FROM sessions s JOIN athletes a ON a.id = s.athlete_id "
+        "LEFT JOIN trials t ON t.session_id = s.id WHERE s.mode = $1 "
+        "GROUP BY s.id, a.name, s.settings, s.started_at, s.ended_at, s.total_seconds "
+        "ORDER BY s.started_at, s.id",
+        std::span(&key, 1)));
+    std::vector<std::pair<SessionRecord, SessionSummary>> out;
+    out.reserve(rows.size());
+    for (const SqlRow& row : rows) {
+        SessionRecord s;
+        s.id = row.Int(0);
+        s.athlete = row.Text(1);
+        s.mode = mode;
+        s.settings = row.Text(2);
+        s.startedAt = row.Text(3);
+        s.endedAt = row.Text(4);
+        s.totalSeconds = row.Real(5, -1);
+        SessionSummary summary;
+        summary.id = s.id;
+        summary.mode = mode;
+        summary.startedAt = s.startedAt;
+        summary.endedAt = s.endedAt;
+        summary.trials = static_cast<int>(row.Int(6));
+        summary.correct = static_cast<int>(row.Int(7));
+        summary.judged = static_cast<int>(row.Int(8));
+        summary.meanMs = row.Real(9, -1);
+        summary.accuracy =
+            summary.judged > 0 ? static_cast<double>(summary.correct) / summary.judged : -1;
+        out.emplace_back(std::move(s), std::move(summary));
+    }
+    return out;
+}
+
 }  // namespace
 
 ErrorOr<AthleteReport> AthleteReport::Gather(HistoryStore& store, std::int64_t athlete,
@@ -64,29 +111,33 @@ ErrorOr<AthleteReport> AthleteReport::Gather(HistoryStore& store, std::int64_t a
     report.sides = SessionStatistics::AsymmetryOf(trials, lastSession.layout);
     report.fatigue = SessionStatistics::FatigueOf(trials);
 
-    // The squad: each athlete's trend of the same drill and settings.
+    // The squad: each athlete's trend of the same drill and settings, their sessions read in one
+    // query and only those of this drill and settings with their trials.
     const DrillTrend& main = report.trends[report.main];
+    std::set<std::int64_t> own;
+    for (const SessionDigest& d : sessions)
+        own.insert(d.summary.id);
+    std::map<std::string, std::vector<SessionDigest>> bySquad;
+    for (auto& [session, summary] : TRY(SessionsOf(store, main.mode))) {
+        if (own.contains(session.id))
+            continue;
+        auto settings = SessionJson::SettingsOf(session.settings);
+        if (settings.IsError() || !(*settings == main.settings))
+            continue;
+        // A drill measured by its mean time needs no trial read; the others do.
+        bySquad[session.athlete].push_back(
+            main.trendMeasure().meanTime
+                ? SessionDigest::OfSummary(session, summary)
+                : SessionDigest::Of(session, TRY(store.Trials(session.id))));
+    }
+    bySquad[name] = sessions;
     std::vector<std::vector<double>> baselines;
-    for (const AthleteSummary& other : TRY(store.Athletes())) {
-        std::vector<SessionDigest> theirs;
-        if (other.id == athlete) {
-            theirs = sessions;
-        } else {
-            // Only the sessions of this drill and settings are read with their trials.
-            for (const SessionRecord& s : TRY(store.AllSessions(other.id))) {
-                if (s.mode != main.mode)
-                    continue;
-                auto settings = SessionJson::SettingsOf(s.settings);
-                if (settings.IsError() || !(*settings == main.settings))
-                    continue;
-                theirs.push_back(SessionDigest::Of(s, TRY(store.Trials(s.id))));
-            }
-        }
+    for (const auto& [athleteName, theirs] : bySquad) {
         for (const DrillTrend& t : DrillTrend::Of(theirs)) {
             if (t.mode != main.mode || !(t.settings == main.settings))
                 continue;
             SquadLine line;
-            line.athlete = other.name;
+            line.athlete = athleteName;
             line.sessions = static_cast<int>(t.sessions.size());
             line.baseline = t.measure;
             if (const DrillTrend::Entry* e = LastCounted(t)) {
