@@ -11,18 +11,11 @@
 #include "history/HistoryStore.h"
 #include "history/Timestamp.h"
 
+#include "history/HistoryText.h"
+
 namespace Brellix {
 
 namespace {
-
-std::string Decimal(double value, const char* format) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    std::string out = text;
-    if (auto dot = out.find('.'); dot != std::string::npos)
-        out[dot] = ',';
-    return out;
-}
 
 // The last session of a trend that the baseline built or judged.
 const DrillTrend::Entry* LastCounted(const DrillTrend& trend) {
@@ -84,12 +77,12 @@ ErrorOr<std::vector<std::pair<SessionRecord, SessionSummary>>> SessionsOf(Histor
 }  // namespace
 
 ErrorOr<AthleteReport> AthleteReport::Gather(HistoryStore& store, std::int64_t athlete,
-                                             const std::string& name) {
+                                             const std::string& name, const TrendOptions& options) {
     AthleteReport report;
     report.athlete = name;
     report.generatedAt = Timestamp::LocalDateTime(Timestamp::Now());
     const std::vector<SessionDigest> sessions = TRY(AthleteHistory::Load(store, athlete));
-    report.trends = DrillTrend::Of(sessions);
+    report.trends = DrillTrend::Of(sessions, options);
     if (sessions.empty())
         return report;
     // The trend the page draws: one with a baseline of the athlete's own before a duel's, then
@@ -133,7 +126,7 @@ ErrorOr<AthleteReport> AthleteReport::Gather(HistoryStore& store, std::int64_t a
     bySquad[name] = sessions;
     std::vector<std::vector<double>> baselines;
     for (const auto& [athleteName, theirs] : bySquad) {
-        for (const DrillTrend& t : DrillTrend::Of(theirs)) {
+        for (const DrillTrend& t : DrillTrend::Of(theirs, options)) {
             if (t.mode != main.mode || !(t.settings == main.settings))
                 continue;
             SquadLine line;
@@ -183,12 +176,13 @@ std::vector<std::string> AthleteReport::Lines() const {
         lines.push_back(std::string(Reliability::PublishedReference) + ".");
     if (sides) {
         const double gap = std::fabs(sides->differenceMs);
-        std::string side = "Izquierda " + Decimal(sides->leftMs, "%.0f") + " ms, derecha " +
-                           Decimal(sides->rightMs, "%.0f") + " ms: ";
+        std::string side = "Izquierda " + HistoryText::Decimal(sides->leftMs, "%.0f") +
+                           " ms, derecha " + HistoryText::Decimal(sides->rightMs, "%.0f") + " ms: ";
         if (gap < 0.5)
             side += "igual de rápido a los dos lados.";
         else
-            side += Decimal(gap, "%.0f") + " ms (" + Decimal(std::fabs(sides->percent), "%.1f") +
+            side += HistoryText::Decimal(gap, "%.0f") + " ms (" +
+                    HistoryText::Decimal(std::fabs(sides->percent), "%.1f") +
                     " %) más lento a la " + (sides->differenceMs > 0 ? "izquierda." : "derecha.");
         lines.push_back(side);
     } else {
@@ -239,8 +233,9 @@ std::vector<std::string> AthleteReport::SquadLines() const {
             lines.push_back(
                 "Fiabilidad de las líneas base, ICC(2,1) (dos vías, acuerdo absoluto, "
                 "medida única): " +
-                Decimal(r.icc->icc21, "%.2f") + " (IC 95 %: " + Decimal(r.icc->ci21.low, "%.2f") +
-                " a " + Decimal(r.icc->ci21.high, "%.2f") + "), " +
+                HistoryText::Decimal(r.icc->icc21, "%.2f") +
+                " (IC 95 %: " + HistoryText::Decimal(r.icc->ci21.low, "%.2f") + " a " +
+                HistoryText::Decimal(r.icc->ci21.high, "%.2f") + "), " +
                 std::string(Icc::Band(r.icc->icc21)) + " según Koo y Li (2016).");
         else
             lines.push_back("Para el ICC hacen falta tres atletas con línea base.");
