@@ -67,7 +67,8 @@ CoachPanel::Parts CoachPanel::Build(Object& canvas, const Host& hub, PodService&
     address.bold = true;
     Text& digits = UiFactory::Label(panel, "Cifras", {30, 770, 660, 110}, "", 96);
     digits.bold = true;
-    Text& present = UiFactory::Label(panel, "Presentes", {40, 900, 640, 60}, "", 32);
+    Text& present =
+        UiFactory::Label(panel, "Presentes", {40, 900, 640, 60}, "Ninguna consola conectada", 32);
     Button& renew = UiFactory::MakeButton(panel, "Nuevo código", {160, 1050, 400, 90},
                                           "Nuevo código", AppLook::Muted);
     Button& close = UiFactory::MakeButton(panel, "Cerrar", {160, 1165, 400, 100}, "Cerrar");
