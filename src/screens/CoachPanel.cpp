@@ -5,26 +5,11 @@
 #include "pods/PodQrCode.h"
 #include "screens/AppLook.h"
 #include "screens/HubLook.h"
+#include "screens/QrPicture.h"
 
 namespace Brellix {
 
 namespace {
-
-constexpr int ModulePixels = 12;
-
-std::shared_ptr<const Sprite> CodePicture(const PodQrCode& code) {
-    const int side = code.Size() * ModulePixels;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side * side * 4), 255);
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            if (!code.Dark(x / ModulePixels, y / ModulePixels))
-                continue;
-            std::uint8_t* pixel = &rgba[static_cast<std::size_t>((y * side + x) * 4)];
-            pixel[0] = pixel[1] = pixel[2] = 0;
-        }
-    }
-    return std::make_shared<const Sprite>(side, side, std::move(rgba), "codigo QR de la consola");
-}
 
 // "123 456": easier to read aloud and to type.
 std::string Spaced(const std::string& code) {
@@ -129,7 +114,7 @@ void CoachPanel::ShowCode() {
     const std::string full = FullAddress();
     auto qr = PodQrCode::Encode(full);
     if (!full.empty() && !qr.IsError()) {
-        picture->sprite = CodePicture(*qr);
+        picture->sprite = QrPicture::Of(*qr, "codigo QR de la consola");
         picture->color = Color::White();
         link->text = ShortAddress();
         link->color = Text::DefaultColor;
