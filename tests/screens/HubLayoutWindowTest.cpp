@@ -133,11 +133,14 @@ TEST_P(HubLayoutWindowTest, EveryPanelIsReadableAndTheSavedFilesAreNotCovered) {
 
     HubGamePanel& game = *hub.game;
     game.settingsPanel->SetActive(false);
+    hub.board->GetObject().SetActive(true);  // the game view lies over the board
     game.gameView->SetActive(true);
     game.linkText->text = "Módulos 2, 3 y 4 desconectados";
     game.resumeButton->GetObject().SetActive(true);
-    game.modeText->text = "Números";
+    game.modeText->text = "Letras";
+    hub.board->modulesItems()[0]->ShowSymbol("Z", true);  // its number moves to a corner
     ExpectReadable("game view, paused");
+    ASSERT_NE(Drawn(hub.board->modulesItems()[0]->cornerLabel->GetObject()), nullptr);
 
     game.gameView->SetActive(false);
     hub.board->GetObject().SetActive(false);
@@ -149,6 +152,7 @@ TEST_P(HubLayoutWindowTest, EveryPanelIsReadableAndTheSavedFilesAreNotCovered) {
             1 + i % 4, i % 5 == 4 ? -1.0f : 0.3f + 0.05f * static_cast<float>(i),
             i % 5 == 4 ? Secuencia::FailReason::Disconnected : Secuencia::FailReason::None);
     results.ListarItems(rows, 42);
+    ASSERT_FALSE(results.countsText->text.empty());
     struct NoSheet : ShareSheet {
         Status Share(std::span<const std::filesystem::path>) override {
             return Error{"xdg-open no pudo abrir la carpeta (código 4)"};
