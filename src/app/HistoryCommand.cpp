@@ -12,11 +12,13 @@
 
 #include "app/HistoryWorkbooks.h"
 #include "history/AthleteHistory.h"
+#include "history/ClubSync.h"
 #include "history/DrillTrend.h"
 #include "history/HistoryLocation.h"
 #include "history/HistoryNames.h"
 #include "history/HistoryStore.h"
 #include "history/NameFold.h"
+#include "history/PostgresDatabase.h"
 #include "history/SessionStatistics.h"
 #include "history/Timestamp.h"
 #include "history/TrialCsv.h"
@@ -34,6 +36,7 @@ struct HistoryOptions {
     std::string csv;
     std::string xls;
     std::string file;
+    std::string club;
     // The exit code of a failure: 1, or 2 when the input was refused.
     int failure = 1;
 };
@@ -252,6 +255,34 @@ Status Import(HistoryStore& store, HistoryOptions& o) {
     return {};
 }
 
+Status Sync(HistoryStore& local, HistoryOptions& o) {
+    if (o.club.empty())
+        return Error{
+            "Indique el servidor del club: --club postgresql://usuario@servidor/base (o "
+            "\"club\" en los ajustes)"};
+    const std::string key = PostgresDatabase::Where(o.club);
+    Status done = [&]() -> Status {
+        auto club = TRY(HistoryStore::Open(o.club));
+        const ClubSync::Report report = TRY(ClubSync::Run(local, *club, [](int sent, int total) {
+            if (sent % 100 == 0 || sent == total) {
+                Say("enviadas " + std::to_string(sent) + " de " + Sessions(total));
+                std::fflush(stdout);
+            }
+        }));
+        Say(report.sessions == 0
+                ? "el club " + key + " ya tenía todas las sesiones"
+                : Sessions(static_cast<std::size_t>(report.sessions)) +
+                      (report.sessions == 1 ? " enviada" : " enviadas") + " al club " + key + " (" +
+                      std::to_string(report.trials) + " secuencias)");
+        if (report.athletes > 0)
+            Say(std::to_string(report.athletes) +
+                (report.athletes == 1 ? " atleta traído del club" : " atletas traídos del club"));
+        return {};
+    }();
+    TRY(ClubSync::Note(local, key, done.IsError() ? done.GetError().message : ""));
+    return done;
+}
+
 using Action = Status (*)(HistoryStore&, HistoryOptions&);
 
 int Run(HistoryOptions& o, Action action, HistoryStore::Access access) {
@@ -268,7 +299,7 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
                             std::function<std::string()> configured) {
     auto o = std::make_shared<HistoryOptions>();
     CLI::App& history = *app.add_subcommand(
-        "history", "El historial de los atletas: listar, mostrar, exportar, importar");
+        "history", "El historial de los atletas: listar, mostrar, exportar, importar, sincronizar");
     history.add_option("--history", o->location,
                        "El almacén: un archivo SQLite (~/.local/share/brellix/historial.sqlite3) "
                        "o una dirección postgresql://");
@@ -281,6 +312,8 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
                 o->location = HistoryLocation::Current();
             if (o->location.empty())
                 o->location = configured();
+            if (o->club.empty())
+                o->club = HistoryLocation::Club();
             return Run(*o, action, access);
         };
     };
@@ -311,11 +344,18 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
     exportCmd.add_option("--xls", o->xls, "La carpeta para un libro de resultados por sesión");
     exportCmd.callback([run] { run(Export, Access::ReadOnly); });
 
-    CLI::App& import = *history.add_subcommand("import", "Sesiones de un CSV escrito por export");
-    import.add_option("file", o->file, "El archivo CSV")->required();
-    import.callback([run] { run(Import, Access::ReadWrite);
-});
-return history;
-}  // namespace Brellix
+    CLI::App& importCmd =
+        *history.add_subcommand("import", "Sesiones de un CSV escrito por export");
+    importCmd.add_option("file", o->file, "El archivo CSV")->required();
+    importCmd.callback([run] { run(Import, Access::ReadWrite); });
+
+    CLI::App& sync = *history.add_subcommand(
+        "sync", "Envía al servidor del club las sesiones que le faltan y trae sus atletas");
+    sync.add_option("--club", o->club,
+                    "El servidor del club, postgresql://usuario@servidor/base (si no, el de "
+                    "--club o los ajustes)");
+    sync.callback([run] { run(Sync, Access::ReadWrite); });
+    return history;
+}
 
 }  // namespace Brellix

@@ -43,8 +43,14 @@ HistoryWriter* HistoryRecorder::Writer() {
         return nullptr;
     if (_writer && _writerLocation == location)
         return _writer.get();
+    _sync.reset();
     _writer.reset();  // another store was chosen: the old one's writer finishes first
     _writerLocation = location;
+    // A club syncs with a file of the hub's own; a store on a server is shared already.
+    if (!club.empty() && !HistoryStore::IsServer(location)) {
+        _sync = std::make_unique<ClubSyncThread>(location, club);
+        _sync->Request();
+    }
     HistoryWriter::Opener open = opener;
     if (!open)
         open = [where = location] { return HistoryStore::Open(where); };
@@ -111,6 +117,7 @@ void HistoryRecorder::EndSession(double totalSeconds) {
         return;
     _inSession = false;
     _ended = true;
+    _syncWhenWritten = _sync != nullptr;
     Hand(HistoryWriter::End{Timestamp::Now(), totalSeconds});
     Refresh();
 }
@@ -183,6 +190,10 @@ void HistoryRecorder::Refresh() {
     if (!_writer)
         return;
     const HistoryWriter::State state = _writer->state();
+    if (_syncWhenWritten && state.idle && _waiting.empty()) {
+        _syncWhenWritten = false;
+        _sync->Request();
+    }
     _problem = state.problem;
     if (_problem.empty()) {
         Show("");

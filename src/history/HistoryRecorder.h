@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "history/ClubSyncThread.h"
 #include "history/HistoryWriter.h"
 #include "history/SessionRecord.h"
 #include "history/TrialRecord.h"
@@ -32,6 +33,9 @@ class HistoryStore;
 class HistoryRecorder : public Component {
   public:
     std::string location;  // the store: a file path or a server address; empty keeps nothing
+    // The club's server the store syncs with, at the start and after each game, on a thread of
+    // its own; empty: none.
+    std::string club;
     // How the writer opens the store; by default HistoryStore::Open(location).
     HistoryWriter::Opener opener;
     std::size_t queueCapacity = HistoryWriter::DefaultCapacity;
@@ -66,6 +70,8 @@ class HistoryRecorder : public Component {
 
     // Waits until the writer has tried everything handed over (tests, after a game).
     void Settle();
+    // The club sync's thread; none without a club.
+    ClubSyncThread* clubSync() { return _sync.get(); }
     // Tries a failing store again now.
     void RetryNow();
     // At the program's end: keeps trying for up to `bound`, then names what could not be stored
@@ -85,6 +91,8 @@ class HistoryRecorder : public Component {
     void Show(const std::string& line);
 
     std::unique_ptr<HistoryWriter> _writer;
+    std::unique_ptr<ClubSyncThread> _sync;
+    bool _syncWhenWritten = false;  // a game ended: sync once the writer has it all
     std::string _writerLocation;
     std::deque<HistoryWriter::Entry> _waiting;  // not yet taken by the writer (its queue was full)
     std::size_t _waitingTrials = 0;

@@ -139,10 +139,10 @@ ErrorOr<std::optional<std::int64_t>> HistoryStore::FindAthlete(std::string_view 
 ErrorOr<std::int64_t> HistoryStore::AthleteId(std::string_view name) {
     if (auto found = TRY(FindAthlete(name)))
         return *found;
-    const std::array<SqlValue, 2> values{Str(name), Str(Timestamp::Now())};
+    const std::array<SqlValue, 3> values{Str(name), Str(Timestamp::Now()), Str(NewUid())};
     SqlRows rows = TRY(_db->Query(
-        "INSERT INTO athletes (name, created_at) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING "
-        "RETURNING id",
+        "INSERT INTO athletes (name, created_at, uid) VALUES ($1, $2, $3) ON CONFLICT (name) DO "
+        "NOTHING RETURNING id",
         values));
     if (!rows.empty())
         return rows[0].Int(0);

@@ -37,6 +37,7 @@ HistoryRecorder& HubHistory::Build(Object& owner, Object& gameView, Object& resu
                                    ScoreboardUI& scoreboard) {
     HistoryRecorder& recorder = owner.AddComponent<HistoryRecorder>();
     recorder.location = HistoryLocation::Current();
+    recorder.club = HistoryLocation::Club();
     recorder.statusTexts = {ProblemLine(gameView), ProblemLine(resultsView)};
 
     InputField* name = scoreboard.nameInput.Get();

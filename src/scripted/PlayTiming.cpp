@@ -44,13 +44,18 @@ PlayTiming::PlayTiming(std::span<const Secuencia> records, std::span<const Touch
         const double truth = touch->ReactionTime();
         if (s.clock == Secuencia::Clock::Module)
             _module.Add(s.time - truth);
+        if (s.ackedHubTime >= 0) {
+            _ackedHub.Add(s.ackedHubTime - truth);
+            if (std::fabs(s.ackedHubTime - truth) * 1000 <= s.ackedHubUncertaintyMs + 1e-6)
+                ++_ackedHubHeld;
+        }
         if (s.hubTime >= 0)
             _hub.Add(s.hubTime - truth);
         if (s.frameTime >= 0)
             _frame.Add(s.frameTime - truth);
         ++touch;
     }
-    for (Errors* errors : {&_module, &_hub, &_frame})
+    for (Errors* errors : {&_module, &_ackedHub, &_hub, &_frame})
         errors->Sort();
 }
 
@@ -59,7 +64,10 @@ std::string PlayTiming::Summary(double framePeriod) const {
     const struct {
         const char* name;
         const Errors& errors;
-    } clocks[] = {{"módulo", _module}, {"recepción en la central", _hub}, {"fotograma", _frame}};
+    } clocks[] = {{"módulo", _module},
+                  {"central corregido por su viaje", _ackedHub},
+                  {"recepción en la central", _hub},
+                  {"fotograma", _frame}};
     for (const auto& [name, errors] : clocks) {
         char line[320];
         if (errors.Count() == 0)
@@ -77,6 +85,12 @@ std::string PlayTiming::Summary(double framePeriod) const {
         if (!summary.empty())
             summary += '\n';
         summary += line;
+        if (&errors == &_ackedHub && errors.Count() > 0) {
+            std::snprintf(
+                line, sizeof line, "; %.1f %% de sus intervalos declarados contienen el real",
+                static_cast<double>(_ackedHubHeld) * 100 / static_cast<double>(errors.Count()));
+            summary += line;
+        }
     }
     return summary;
 }
