@@ -74,6 +74,8 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     flow.game = game;
     flow.scoreboard = game.scoreboard;
     flow.confirm = confirm;
+    flow.phonePanel = phones.panel ? Ref<Object>(phones.panel->GetObject()) : nullptr;
+    game.confirm = confirm;
     for (Object* panel : {&pairing.pairing.GetObject(), &board.panel, &settings.panel,
                           game.gameView.Get(), game.resultsView.Get()})
         AddBackButton(*panel, flow);
