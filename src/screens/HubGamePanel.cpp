@@ -96,8 +96,10 @@ HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
     clock.color = Color::White();
     Text& trail = UiFactory::Label(view, "Secuencia", {30, 190, 660, 56}, "", 38);
     trail.color = Color::White();
-    UiFactory::Panel(view, "Pie", {0, 1120, 720, 160}, HubLook::Background);
-    Text& link = UiFactory::Label(view, "Enlace", {20, 1122, 680, 42}, "", 30);
+    UiFactory::Panel(view, "Pie", {0, 1084, 720, 196}, HubLook::Background);
+    // Two lines of room above "Terminar": the pause's line is the longest it says.
+    Text& link = UiFactory::Label(view, "Enlace", {20, 1086, 680, 80}, "", 28);
+    link.wrap = true;
     link.color = HubLook::ErrorColor;
     link.bold = true;
     Button& end = UiFactory::MakeButton(view, "Terminar", {160, 1168, 400, 100}, "Terminar",

@@ -135,12 +135,19 @@ TEST_P(HubLayoutWindowTest, EveryPanelIsReadableAndTheSavedFilesAreNotCovered) {
     game.settingsPanel->SetActive(false);
     hub.board->GetObject().SetActive(true);  // the game view lies over the board
     game.gameView->SetActive(true);
-    game.linkText->text = "Módulos 2, 3 y 4 desconectados";
+    game.linkText->text = GameManager::AllLost;  // the longest line it says
     game.resumeButton->GetObject().SetActive(true);
     game.modeText->text = "Letras";
     hub.board->modulesItems()[0]->ShowSymbol("Z", true);  // its number moves to a corner
     ExpectReadable("game view, paused");
     ASSERT_NE(Drawn(hub.board->modulesItems()[0]->cornerLabel->GetObject()), nullptr);
+    // The pause's words are whole and clear of "Terminar".
+    const WidgetRenderer::DrawnText* pause = Drawn(game.linkText->GetObject());
+    ASSERT_NE(pause, nullptr);
+    const Rect end = ScreenRect(game.endButton->GetObject());
+    const Rect meet = pause->box.Intersect(end);
+    EXPECT_TRUE(meet.width <= 0 || meet.height <= 0) << "the pause line runs under Terminar";
+    EXPECT_LE(pause->box.y + pause->box.height, end.y + 0.5f);
 
     game.gameView->SetActive(false);
     hub.board->GetObject().SetActive(false);
