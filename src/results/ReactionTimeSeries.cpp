@@ -53,7 +53,8 @@ ReactionTimeSeries::ReactionTimeSeries(std::span<const ResultRow> rows) {
         using Reason = Secuencia::FailReason;
         _points.push_back(
             {x, y, !Correct(row), row.status() == Reason::Anticipation, row.ClockMark(),
-             row.status() == Reason::Disconnected || row.status() == Reason::Replaced});
+             row.status() == Reason::Disconnected || row.status() == Reason::Replaced ||
+                 row.status() == Reason::Unanswered});
     }
     if (const auto average = AverageTime::Ticks(rows))
         _averageY = static_cast<float>(std::max<double>(0, static_cast<double>(*average)) / scale);

@@ -20,6 +20,7 @@ ResultCounts ResultCounts::Of(std::span<const ResultRow> rows) {
                 ++counts.anticipations;
                 break;
             case Reason::Disconnected:
+            case Reason::Unanswered:  // the module never showed its light: nobody's miss either
                 ++counts.dropouts;
                 break;
             case Reason::Replaced:

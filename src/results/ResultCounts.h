@@ -8,7 +8,8 @@
 namespace Brellix {
 
 // How a game's sequences ended, counted: what a coach reads first. A dropout (the module went
-// away) and a lighting replaced by the coach are counted apart: neither is the athlete's.
+// away, or never showed its light) and a lighting replaced by the coach are counted apart:
+// neither is the athlete's.
 struct ResultCounts {
     int correct = 0;
     int timeouts = 0;

@@ -103,9 +103,11 @@ void HubFlow::Back() {
         question->Cancel();  // the back key answers "no"
         return;
     }
-    if (Object* phones = phonePanel.Get(); phones && phones->activeSelf()) {
-        phones->SetActive(false);  // the innermost panel closes first
-        return;
+    for (const Ref<Object>& over : overPanels) {
+        if (Object* shown = over.Get(); shown && shown->activeSelf()) {
+            shown->SetActive(false);  // the innermost panel closes first
+            return;
+        }
     }
     auto ask = [&](const char* text, const char* yes, std::function<void()> then) {
         if (question)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
@@ -27,7 +29,9 @@ class HubFlow : public Component {
     Ref<HubGamePanel> game;
     Ref<ScoreboardUI> scoreboard;  // takes the picture of the board that the results share
     Ref<ConfirmPanel> confirm;
-    Ref<Object> phonePanel;  // "Añadir teléfono", drawn over the panels while open
+    // The panels drawn over the others while open ("Añadir teléfono", the coach's console): the
+    // back key closes the one open first.
+    std::vector<Ref<Object>> overPanels;
 
     // The board's "continue" control: the board is captured as it stands, then the settings show.
     void LeaveBoard();

@@ -16,6 +16,7 @@ enum class State {
     ResultsUnkept,  // results that no history keeps and nobody shared
     ResultsKept,    // results the history keeps
     PhonePanel,     // "Añadir teléfono" open over the pairing panel
+    CoachPanel,     // the coach's console open over the settings
 };
 enum class Exit { Back, Escape, CloseWindow };
 
@@ -33,7 +34,8 @@ void PrintTo(const ExitCase& c, std::ostream* out) {
                                    "juego en marcha",
                                    "resultados sin guardar",
                                    "resultados en el historial",
-                                   "añadir teléfono"};
+                                   "añadir teléfono",
+                                   "consola del entrenador"};
     static const char* exits[] = {"Volver", "Escape", "cerrar la ventana"};
     *out << states[static_cast<int>(c.state)] << " × " << exits[static_cast<int>(c.exit)];
 }
@@ -78,6 +80,11 @@ class HubExitTest : public HubWindowFixture, public ::testing::WithParamInterfac
         PairAllAndShowSettings();
         if (state == State::Settings)
             return "Ajustes";
+        if (state == State::CoachPanel) {
+            hub.coach.panel->GetObject().SetActive(true);  // as its button opens it
+            StepFrames(2);
+            return "";
+        }
         Click("Ajustes/Colores");
         EXPECT_TRUE(hub.game->game() && hub.game->game()->running()) << GameError();
         if (state == State::GameRunning)
@@ -118,6 +125,10 @@ TEST_P(HubExitTest, AsksExactlyWhenSomethingWouldBeLost) {
         EXPECT_FALSE(Shown("Añadir teléfono")) << "the innermost panel closes first";
         EXPECT_TRUE(Shown("Emparejamiento"));
     }
+    if (c.state == State::CoachPanel && c.exit == Exit::Escape) {
+        EXPECT_FALSE(hub.coach.panel->GetObject().activeSelf()) << "the innermost panel first";
+        EXPECT_TRUE(Shown("Ajustes"));
+    }
     if (c.asks) {
         // "Cancelar" leaves everything as it was.
         Click("Confirmar/Caja/Cancelar");
@@ -156,6 +167,8 @@ std::vector<ExitCase> EveryExitOfEveryState() {
         {ResultsKept, CloseWindow, true},  // the pairing would still be lost
         {PhonePanel, Escape, false},
         {PhonePanel, CloseWindow, false},
+        {CoachPanel, Escape, false},
+        {CoachPanel, CloseWindow, true},  // open over the settings: the pairing would be lost
     };
 }
 
