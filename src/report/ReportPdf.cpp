@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <memory>
@@ -226,6 +227,11 @@ Status ReportPdf::Write(const AthleteReport& report, const std::filesystem::path
         return Error{"No se pudo escribir " + path.string() + ": " +
                      cairo_status_to_string(status)};
     return {};
+}
+
+void ReportPdf::ReleaseFonts() {
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 }  // namespace Brellix
