@@ -423,8 +423,6 @@ void HistoryBrowser::WriteReport() {
         SetText(bandText, written.GetError().message);
         return;
     }
-    std::filesystem::permissions(
-        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
     _lastReport = path;
     SetText(bandText, "Informe guardado en " + path.string());
 }
