@@ -1,5 +1,5 @@
 // A phone as a Brellix module: shows what the hub sends and reports one touch per arming with
-// the reaction time measured here, from the frame that first drew the lit face to the touch.
+// the reaction time measured here, from the frame that first painted the lit face to the touch.
 'use strict';
 
 (() => {
@@ -24,8 +24,12 @@
   let stopped = false;
   let armed = false;
   let armSerial = 0;
-  let litAt = -1;        // timestamp of the frame that first drew the current arming
   let moduleNumber = 0;
+  // What the face shows, and the start of the frame that first painted each part of it (-1
+  // until that frame comes). The colour and the arming come as two messages, in either order and
+  // often a frame apart: the lit face is there once both are painted.
+  const shown = { colour: null, colourAt: -1, colourSerial: 0,
+                  symbol: null, symbolAt: -1, symbolSerial: 0 };
   let tint = '#000000';
   let audio = null;
   let farewell = '';     // why the hub's side closed the connection, if it said
@@ -58,6 +62,41 @@
     face.style.backgroundColor = state === 'pairing' ? '' : tint;
     moduleLabel.textContent = moduleNumber > 0 ? String(moduleNumber) : '';
     body.dataset.module = String(moduleNumber);
+    stampChanges(state === 'pairing' ? 'pairing' : tint, symbol.textContent);
+  }
+
+  // A change made now is painted by the frame whose requestAnimationFrame callbacks run next;
+  // their stamp is when that frame began.
+  function stampChanges(colour, text) {
+    if (colour !== shown.colour) {
+      shown.colour = colour;
+      shown.colourAt = -1;
+      const serial = ++shown.colourSerial;
+      requestAnimationFrame((frameTime) => {
+        if (serial === shown.colourSerial) shown.colourAt = frameTime;
+      });
+    }
+    if (text !== shown.symbol) {
+      shown.symbol = text;
+      shown.symbolAt = -1;
+      const serial = ++shown.symbolSerial;
+      requestAnimationFrame((frameTime) => {
+        if (serial === shown.symbolSerial) shown.symbolAt = frameTime;
+      });
+    }
+  }
+
+  // When the lit face was first painted: the later of its colour and its symbol; -1 when it has
+  // not been painted yet.
+  function litAt() {
+    if (shown.colourAt < 0 || shown.symbolAt < 0) return -1;
+    return Math.max(shown.colourAt, shown.symbolAt);
+  }
+
+  // A phone the hub shows things to without ever having paired it is not on the game's board.
+  function sayOutside(outside) {
+    body.dataset.outside = outside ? '1' : '0';
+    if (outside) setStatus('Este teléfono no está en el juego');
   }
 
   function colourOf(word) {
@@ -68,19 +107,11 @@
 
   function arm(kind, value) {
     armed = true;
-    const serial = ++armSerial;
-    litAt = -1;
-    body.dataset.serial = String(serial);
+    body.dataset.serial = String(++armSerial);
     symbol.textContent = kind === 'color' ? '' : String(value || '');
     body.dataset.symbol = symbol.textContent;
     body.dataset.kind = kind;
     render('armed');
-    const armedAt = performance.now();
-    // This callback runs for the frame that paints the change just made. Its stamp is when that
-    // frame began, which can be before the arming arrived: the face cannot show before it did.
-    requestAnimationFrame((frameTime) => {
-      if (serial === armSerial) litAt = Math.max(frameTime, armedAt);
-    });
   }
 
   function tone(ok) {
@@ -115,7 +146,7 @@
     switch (message.t) {
       case 'welcome':
         identity = message.id;
-        if (message.n > 0) moduleNumber = message.n;
+        moduleNumber = message.n > 0 ? message.n : 0;  // a new pod is no module of the board yet
         render(body.dataset.state);
         try { localStorage.setItem(StoreKey, identity); } catch (e) { /* storage off */ }
         backoff = MinBackoff;
@@ -128,6 +159,7 @@
       case 'pair':
         moduleNumber = message.n || moduleNumber;
         if (message.n > 0) {
+          sayOutside(false);
           armed = false;
           symbol.textContent = String(message.n);
           render('pairing');
@@ -139,6 +171,7 @@
       case 'tint':
         tint = colourOf(message.c);
         if (body.dataset.state !== 'pairing') render(body.dataset.state);
+        if (moduleNumber === 0) sayOutside(true);
         break;
       case 'arm':
         arm(message.k, message.v);
@@ -193,8 +226,9 @@
     if (!armed || !socket || socket.readyState !== WebSocket.OPEN) return;
     armed = false;
     body.dataset.armed = '0';
-    // Touched before the lit face was ever drawn: a reaction of nothing, a false start.
-    const reaction = litAt < 0 ? 0 : Math.max(0, event.timeStamp - litAt);
+    // Touched before the lit face was ever painted: a reaction of nothing, a false start.
+    const lit = litAt();
+    const reaction = lit < 0 ? 0 : Math.max(0, event.timeStamp - lit);
     const micros = Math.min(0xFFFFFFFF, Math.round(reaction * 1000));
     body.dataset.reaction = String(micros);
     reactionLabel.textContent = (micros / 1e6).toFixed(3).replace('.', ',') + ' s';
