@@ -25,11 +25,12 @@
   let armed = false;
   let armSerial = 0;
   let moduleNumber = 0;
-  // What the face shows, and the start of the frame that first painted each part of it (-1
-  // until that frame comes). The colour and the arming come as two messages, in either order and
-  // often a frame apart: the lit face is there once both are painted.
-  const shown = { colour: null, colourAt: -1, colourSerial: 0,
-                  symbol: null, symbolAt: -1, symbolSerial: 0 };
+  // What the last frame painted on the face, and the start of the frame that first painted each
+  // part of it. The colour and the arming come as two messages, in either order and often a frame
+  // apart: the lit face is there once both are painted. A change undone before any frame painted
+  // it (dark and lit again between two frames) never showed.
+  const painted = { colour: null, colourAt: -1, symbol: null, symbolAt: -1 };
+  let frameAsked = false;
   let tint = '#000000';
   let audio = null;
   let farewell = '';     // why the hub's side closed the connection, if it said
@@ -62,35 +63,34 @@
     face.style.backgroundColor = state === 'pairing' ? '' : tint;
     moduleLabel.textContent = moduleNumber > 0 ? String(moduleNumber) : '';
     body.dataset.module = String(moduleNumber);
-    stampChanges(state === 'pairing' ? 'pairing' : tint, symbol.textContent);
-  }
-
-  // A change made now is painted by the frame whose requestAnimationFrame callbacks run next;
-  // their stamp is when that frame began.
-  function stampChanges(colour, text) {
-    if (colour !== shown.colour) {
-      shown.colour = colour;
-      shown.colourAt = -1;
-      const serial = ++shown.colourSerial;
-      requestAnimationFrame((frameTime) => {
-        if (serial === shown.colourSerial) shown.colourAt = frameTime;
-      });
-    }
-    if (text !== shown.symbol) {
-      shown.symbol = text;
-      shown.symbolAt = -1;
-      const serial = ++shown.symbolSerial;
-      requestAnimationFrame((frameTime) => {
-        if (serial === shown.symbolSerial) shown.symbolAt = frameTime;
-      });
+    if (!frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(stampPainted);
     }
   }
 
-  // When the lit face was first painted: the later of its colour and its symbol; -1 when it has
-  // not been painted yet.
+  function faceColour() {
+    return body.dataset.state === 'pairing' ? 'pairing' : tint;
+  }
+
+  // Runs in the frame that paints the face as it stands now; its stamp is when that frame began.
+  function stampPainted(frameTime) {
+    frameAsked = false;
+    if (faceColour() !== painted.colour) {
+      painted.colour = faceColour();
+      painted.colourAt = frameTime;
+    }
+    if (symbol.textContent !== painted.symbol) {
+      painted.symbol = symbol.textContent;
+      painted.symbolAt = frameTime;
+    }
+  }
+
+  // When the face as it stands was first painted: the later of its colour and its symbol; -1
+  // while a change to it waits for its frame.
   function litAt() {
-    if (shown.colourAt < 0 || shown.symbolAt < 0) return -1;
-    return Math.max(shown.colourAt, shown.symbolAt);
+    if (faceColour() !== painted.colour || symbol.textContent !== painted.symbol) return -1;
+    return Math.max(painted.colourAt, painted.symbolAt);
   }
 
   // A phone the hub shows things to without ever having paired it is not on the game's board.

@@ -1,0 +1,240 @@
+// The phone's own reaction time against the frame that showed the light: four phones in headless
+// chromium play `brellix play` in colours, and the target's page taps a set delay after the frame
+// that first painted its lit colour, as seen by an observer of its own on the page. Once without
+// and once with the CPU slowed four times. In the first run one page is closed while lit: the hub
+// must call that lighting "Módulo desconectado", never a time-out, and take the phone back.
+import {
+  Skip, findChromium, loadPlaywright, startPlay, stopPlay, sequences, openPhone, closePhone,
+  face, check, sleep, percentile,
+} from './lib.mjs';
+
+const chromium = findChromium();
+if (!chromium) {
+  console.log('chromium no está instalado: se omiten las pruebas en el navegador');
+  process.exit(Skip);
+}
+const playwright = loadPlaywright();
+
+const Lightings = 200;  // per run
+const Delay = 150;      // ms after the frame that first painted the lit colour
+const guard = setTimeout(() => { console.error('la prueba no terminó a tiempo'); process.exit(1); },
+                         290000);
+
+// On every page, before its own script: the start of the frame in which the face's colour last
+// changed, and a tap `delay` ms after it (a pointer event whose timeStamp is the tap's moment).
+// The page's WebSocket hands each arming on up to 40 ms after what came before it, as a busy
+// network does with the second of two frames, so frames are often painted between the colour and
+// its arming.
+function observer() {
+  const Native = window.WebSocket;
+  window.WebSocket = function (...args) {
+    const socket = new Native(...args);
+    let releaseAt = 0;
+    Object.defineProperty(socket, 'onmessage', {
+      set(handler) {
+        socket.addEventListener('message', (event) => {
+          let late = 0;
+          try { late = JSON.parse(event.data).t === 'arm' ? Math.random() * 40 : 0; } catch { /* as is */ }
+          releaseAt = Math.max(releaseAt, performance.now() + late);
+          setTimeout(() => handler({ data: event.data }), releaseAt - performance.now());
+        });
+      },
+    });
+    return socket;
+  };
+  window.WebSocket.prototype = Native.prototype;
+  Object.assign(window.WebSocket, { CONNECTING: 0, OPEN: 1, CLOSING: 2, CLOSED: 3 });
+
+  let colour = null;
+  let paintedAt = -1;
+  let lastTap = -1;
+  const watch = (frameTime) => {
+    const face = document.getElementById('face');
+    if (face) {
+      const now = getComputedStyle(face).backgroundColor;
+      if (now !== colour) {
+        colour = now;
+        paintedAt = frameTime;
+      }
+    }
+    requestAnimationFrame(watch);
+  };
+  requestAnimationFrame(watch);
+  // The face's colour as set now may still wait for its frame: the tap waits for that frame.
+  const painted = () => new Promise((resolve) => {
+    const face = document.getElementById('face');
+    const check = () => {
+      if (colour === getComputedStyle(face).backgroundColor) resolve();
+      else requestAnimationFrame(check);
+    };
+    check();
+  });
+  window.brellixTapAfter = (delay) => painted().then(() => new Promise((resolve) => {
+    const face = document.getElementById('face');
+    // Fresh: the lit colour was painted after this page's last tap. Otherwise the hub lit the
+    // same module again before a frame showed it dark: no frame showed this lighting start, and
+    // the tap comes `delay` after it was seen armed, as a person's would.
+    const fresh = paintedAt > lastTap;
+    const start = fresh ? paintedAt : performance.now();
+    const fire = () => {
+      const wait = start + delay - performance.now();
+      if (wait > 2) {
+        setTimeout(fire, wait - 2);
+        return;
+      }
+      while (performance.now() < start + delay) { /* the last two milliseconds, spun */ }
+      const armed = document.body.dataset.armed === '1';
+      const event = new PointerEvent('pointerdown',
+                                     { bubbles: true, cancelable: true, pointerType: 'touch', isPrimary: true });
+      face.dispatchEvent(event);
+      lastTap = event.timeStamp;
+      resolve({ armed, fresh, truth: event.timeStamp - start, reaction: +document.body.dataset.reaction });
+    };
+    fire();
+  }));
+}
+
+// The recorded times with their bounds, from play's --timing lines.
+function bounds(session) {
+  const out = new Map();
+  for (const line of session.lines) {
+    const m = /^tiempo de la secuencia (\d+): ([\d.]+) ms ± ([\d.]+) ms \(([A-Z])\)$/.exec(line);
+    if (m) out.set(+m[1], { ms: +m[2], bound: +m[3], clock: m[4] });
+  }
+  return out;
+}
+
+// The target is the one armed face whose colour no other face shows (a page being opened again
+// has no face).
+function targetOf(faces) {
+  if (faces.filter(Boolean).length < 3) return -1;
+  const counts = new Map();
+  for (const f of faces.filter(Boolean)) counts.set(f.color, (counts.get(f.color) || 0) + 1);
+  const odd = faces.map((f, i) => ({ f, i }))
+    .filter(({ f }) => f && f.armed && counts.get(f.color) === 1 && f.color !== '#000000');
+  return odd.length === 1 ? odd[0].i : -1;
+}
+
+async function run(phones, { throttled, closeOne }) {
+  const name = throttled ? 'con la CPU 4× más lenta' : 'sin frenar la CPU';
+  const cdps = [];
+  for (const p of phones) {
+    const cdp = await p.context.newCDPSession(p.page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttled ? 4 : 1 });
+    cdps.push(cdp);
+  }
+  const session = await startPlay(['--mode', 'colores', '--modules', '4', '--simulate', '0',
+    '--count', String(Lightings), '--between', '0', '--timeout', '5', '--wait', '60', '--timing']);
+  try {
+    await Promise.all(phones.map((p) => p.page.goto(session.url)));
+    await session.waitFor(/^juego /, 60000);
+    const taps = [];
+    const done = new Set();  // the arming serials tapped, per page
+    let closed = null;
+    let reopening = null;  // the phone whose page is being opened again, and that page's promise
+    // Until the last lighting is recorded: what the hub shows after it is no lighting.
+    while (!session.exited && sequences(session).length < Lightings) {
+      const faces = await Promise.all(phones.map((p) => (reopening && reopening.phone === p
+        ? null : face(p.page).catch(() => null))));
+      const t = targetOf(faces);
+      const key = t >= 0 ? phones[t].name + ':' + (phones[t].opened || 0) + ':' + faces[t].serial : '';
+      if (t >= 0 && !done.has(key)) {
+        const phone = phones[t];
+        done.add(key);
+        if (closeOne && !closed && sequences(session).length >= Lightings / 2) {
+          // Lit and never tapped: the page goes, and a page of the same phone comes back.
+          closed = { phone: phone.name, module: faces[t].module, at: sequences(session).length };
+          await phone.page.close();
+          // The other phones go on being played meanwhile.
+          reopening = { phone, done: (async () => {
+            phone.page = await phone.context.newPage();
+            phone.opened = (phone.opened || 0) + 1;  // its armings count from 1 again
+            await phone.page.goto(session.url);
+            let back = await face(phone.page);
+            for (let i = 0; i < 400 && !(back.connected && back.module === closed.module); ++i) {
+              await sleep(10);
+              back = await face(phone.page);
+            }
+            closed.back = back.module;
+            reopening = null;
+          })() };
+          continue;
+        }
+        const tap = await phone.page.evaluate((d) => window.brellixTapAfter(d), Delay);
+        taps.push({ ...tap, module: faces[t].module });
+      }
+      await sleep(2);
+    }
+    if (reopening) await reopening.done;
+    await session.done;
+    check(session.exited.code === 0, `${name}: play termina bien\n${session.stderr}`);
+    const records = sequences(session);
+    check(records.length === Lightings, `${name}: los ${Lightings} encendidos quedan registrados`);
+    check(records.every((r) => r.outcome !== 'Tiempo fuera'),
+          `${name}: ningún «Tiempo fuera» (${records.filter((r) => r.outcome !== 'Correcto').map((r) => `${r.index}: módulo ${r.module}, ${r.outcome}`).join('; ')})`);
+    if (closed) {
+      const dropped = records.filter((r) => r.outcome === 'Módulo desconectado');
+      check(dropped.length === 1 && dropped[0].module === closed.module,
+            `${name}: la página cerrada encendida da un «Módulo desconectado» del módulo ${closed.module}`);
+      check(closed.back === closed.module, `${name}: la página de nuevo recupera su módulo ${closed.module}`);
+    }
+    check(taps.every((t) => t.armed), `${name}: cada toque llegó a una cara armada`);
+    // The page's own time against the observer's: the frame the lit colour first painted in.
+    const fresh = taps.filter((t) => t.fresh);
+    const pageErrors = fresh.map((t) => Math.abs(t.reaction / 1000 - t.truth));
+    // What the hub stored, with its bound, matched to the taps module by module, in order.
+    const stored = bounds(session);
+    const byModule = new Map();
+    for (const r of records.filter((x) => x.outcome === 'Correcto')) {
+      if (!byModule.has(r.module)) byModule.set(r.module, []);
+      byModule.get(r.module).push(stored.get(r.index));
+    }
+    const hubErrors = [];
+    let outside = 0;
+    let phoneClock = 0;
+    let matched = 0;
+    const relit = new Map();  // the clocks that timed the lightings no frame showed start
+    for (const t of taps) {
+      const s = (byModule.get(t.module) || []).shift();
+      if (!s) continue;
+      matched += 1;
+      if (!t.fresh) {
+        relit.set(s.clock, (relit.get(s.clock) || 0) + 1);
+        continue;
+      }
+      phoneClock += s.clock === 'T' ? 1 : 0;
+      const error = Math.abs(s.ms - t.truth);
+      hubErrors.push(error);
+      if (error > s.bound) outside += 1;
+    }
+    const limit = throttled ? 3 : 1;
+    console.log(`${name}: ${taps.length} toques, ${taps.length - fresh.length} sin fotograma oscuro antes ` +
+                `(el mismo módulo otra vez; relojes ${JSON.stringify(Object.fromEntries(relit))}); |error| de la página p50 ${percentile(pageErrors, 50).toFixed(3)} ms, ` +
+                `p99 ${percentile(pageErrors, 99).toFixed(3)} ms, máx ${Math.max(...pageErrors).toFixed(3)} ms; ` +
+                `de lo registrado p50 ${percentile(hubErrors, 50).toFixed(3)} ms, p99 ${percentile(hubErrors, 99).toFixed(3)} ms; ` +
+                `${outside} fuera de su cota`);
+    check(matched === taps.length, `${name}: cada toque tiene su secuencia registrada`);
+    check(fresh.length >= Lightings / 2, `${name}: ${fresh.length} encendidos medibles`);
+    check(phoneClock === fresh.length, `${name}: cada uno, con el reloj del teléfono`);
+    check(percentile(pageErrors, 99) <= limit, `${name}: |error| p99 ≤ ${limit} ms en la página`);
+    check(percentile(hubErrors, 99) <= limit, `${name}: |error| p99 ≤ ${limit} ms en lo registrado`);
+    check(outside === 0, `${name}: ningún tiempo fuera de la cota que lleva`);
+  } finally {
+    stopPlay(session);
+    for (const cdp of cdps) await cdp.detach().catch(() => {});
+  }
+}
+
+const phones = [];
+try {
+  for (let i = 0; i < 4; ++i) {
+    const phone = await openPhone(playwright, chromium, 'tel' + (i + 1));
+    await phone.context.addInitScript(observer);
+    phones.push(phone);
+  }
+  await run(phones, { throttled: false, closeOne: true });
+  await run(phones, { throttled: true, closeOne: false });
+} finally {
+  clearTimeout(guard);
+  for (const p of phones) await closePhone(p);
+}
