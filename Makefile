@@ -6,8 +6,9 @@ ARGS ?=
 
 .PHONY: run test build package configure deps format clean
 
+# The demo: four virtual modules join the hub, so it can be tried without hardware.
 run: build
-	$(BUILD_DIR)/src/app/brellix $(ARGS)
+	$(BUILD_DIR)/src/app/brellix --simulate 4 $(ARGS)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

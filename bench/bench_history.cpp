@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "history/AthleteHistory.h"
 #include "platform/stats/Percentile.h"
 
 #include "history/DrillTrend.h"
@@ -108,22 +109,23 @@ void Fill(HistoryStore& store, int athletes, int sessions, int trials, std::mt19
     Check(db.Commit(), "commit");
 }
 
-// Opening athlete `id`: their sessions counted and averaged, the trend and band of every drill,
-// and the plot of the one shown built.
+// Opening athlete `id`: every session read with its trials as its drill measures it, the trend
+// and baseline of every drill and settings, and the plot of the one shown built.
 void OpenAthlete(HistoryStore& store, std::int64_t id, Object& plotObject) {
-    const std::vector<SessionSummary> sessions = Check(store.Sessions(id), "sessions");
+    const std::vector<SessionDigest> sessions = Check(AthleteHistory::Load(store, id), "sessions");
     const std::vector<DrillTrend> trends = DrillTrend::Of(sessions);
     if (trends.empty())
         std::exit(1);
     const DrillTrend& shown = trends.front();
     std::vector<HistoryPlot::Point> points;
-    for (std::size_t i = 0; i < shown.sessions.size(); ++i)
-        points.push_back({static_cast<double>(i), shown.sessions[i].meanMs,
-                          shown.time && shown.time->IsRealChange(shown.sessions[i].meanMs)});
+    for (const DrillTrend::Entry& e : shown.sessions)
+        if (e.digest.measure)
+            points.push_back({static_cast<double>(points.size()), *e.digest.measure, e.RealChange(),
+                              e.role == DrillTrend::Role::Left});
     std::optional<HistoryPlot::Band> band;
-    if (shown.time)
-        band = HistoryPlot::Band{shown.time->baseline - shown.time->mdc95,
-                                 shown.time->baseline + shown.time->mdc95};
+    if (shown.measure)
+        band = HistoryPlot::Band{shown.measure->mean - shown.measure->mdc95,
+                                 shown.measure->mean + shown.measure->mdc95};
     plotObject.GetComponent<HistoryPlot>()->SetData(points, band);
 }
 

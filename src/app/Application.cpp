@@ -8,6 +8,7 @@
 #include "platform/net/EnetEndpoint.h"
 #include "platform/web/CurlTransport.h"
 #include "screens/AppScreens.h"
+#include "sim/DemoModules.h"
 
 namespace Brellix {
 
@@ -18,6 +19,8 @@ int Application::Run(const Options& options, const FrameHooks& hooks) {
     engine.Provide<LinkEndpointFactory>(endpoints);
     CurlTransport web;
     engine.Provide<WebTransport>(web);
+    DemoModules demo(engine.GetScene(), endpoints);
+    engine.Provide<DemoModules>(demo);
     AppScreens::RegisterAll(engine.Screens());
     std::string start = options.screen.empty() ? engine.Screens().NameAt(0) : options.screen;
     if (engine.Screens().IndexOf(start) < 0) {

@@ -39,9 +39,13 @@ void CommandLine::AddSettingsOption(CLI::App& app) {
                    "Archivo de ajustes (~/.config/brellix/settings.json)");
 }
 
+std::filesystem::path CommandLine::SettingsPath() const {
+    return _settingsPath.empty() ? SettingsFile::DefaultPath()
+                                 : std::filesystem::path(_settingsPath);
+}
+
 SettingsFile::Values CommandLine::Settings() const {
-    auto values = SettingsFile::Load(_settingsPath.empty() ? SettingsFile::DefaultPath()
-                                                           : std::filesystem::path(_settingsPath));
+    auto values = SettingsFile::Load(SettingsPath());
     if (_fps)
         values.fps = *_fps;
     ApplyGivenLinkOptions(*_app, _link, values.link);

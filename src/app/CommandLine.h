@@ -17,6 +17,8 @@ class CommandLine {
     void AddSettingsOption(CLI::App& app);
     // After parsing: the settings file (read or created), with the options given on top.
     SettingsFile::Values Settings() const;
+    // Where the settings are read from (and written back to, when an option is remembered).
+    std::filesystem::path SettingsPath() const;
     Application::Options Options(const SettingsFile::Values& settings) const;
 
   private:

@@ -28,7 +28,8 @@ ErrorOr<std::filesystem::path> HistoryWorkbooks::Write(const SessionRecord& sess
             players[p] = names[p].AsString().value_or("");
     }
     ResultsWorkbook content(session.athlete, session.description,
-                            std::to_string(session.layout.size()), std::move(rows), players);
+                            std::to_string(session.layout.size()), std::move(rows), session.mode,
+                            players);
     const Workbook workbook = TRY(content.Build());
 
     std::tm local{};

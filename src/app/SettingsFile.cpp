@@ -27,7 +27,8 @@ Json ToJson(const SettingsFile::Values& v) {
                          {"podsPort", v.link.podsPort},
                          {"podsBind", v.link.podsBind},
                          {"fps", v.fps},
-                         {"history", v.history}});
+                         {"history", v.history},
+                         {"club", v.club}});
 }
 
 std::optional<int> ReadAs(const Json& object, const char* name, int) {
@@ -122,6 +123,8 @@ SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
         wrong = "\"fps\" debe ser un número de 0 a 1000";
     else if (!Read(document, "history", values.history, AnyText))
         wrong = "\"history\" debe ser un texto";
+    else if (!Read(document, "club", values.club, AnyText))
+        wrong = "\"club\" debe ser un texto";
     if (wrong) {
         Log::Warning("Los ajustes de " + path.string() + " no se pueden usar (" + wrong +
                      "); se usan los valores por defecto y el archivo se deja como está");
@@ -142,6 +145,32 @@ Status SettingsFile::Write(const std::filesystem::path& path, const Values& valu
     return AtomicFile::Write(path,
                              [&](std::ostream& out) -> Status {
                                  out << text;
+                                 return {};
+                             },
+                             {.createFolder = true, .mode = 0600});
+}
+
+}  // namespace Brellix
+
+namespace Brellix {
+
+Status SettingsFile::Remember(const std::filesystem::path& path, const char* name,
+                              const std::string& value) {
+    auto text = TextFile::Read(path, MaxBytes);
+    if (text.IsError())
+        return text.ReleaseError();
+    Json document = ToJson(Values{});
+    if (text->has_value()) {
+        auto parsed = Json::Parse(**text);
+        if (parsed.IsError() || !parsed->IsObject())
+            return Error{"los ajustes de " + path.string() + " no se pueden leer; no se tocan"};
+        document = parsed.ReleaseValue();
+    }
+    document.Set(name, Json(value));
+    const std::string written = document.Dump(2) + "\n";
+    return AtomicFile::Write(path,
+                             [&](std::ostream& out) -> Status {
+                                 out << written;
                                  return {};
                              },
                              {.createFolder = true, .mode = 0600});

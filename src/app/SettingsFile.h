@@ -26,11 +26,18 @@ class SettingsFile {
         // The athlete history: a SQLite file or a postgresql:// address; empty for the default
         // file. `--history` overrides it.
         std::string history;
+        // The club's PostgreSQL server the history syncs with (postgresql://..., without a
+        // password: that goes in ~/.pgpass); empty: none. `--club` sets and remembers it.
+        std::string club;
     };
 
     static std::filesystem::path DefaultPath();  // ~/.config/brellix/settings.json
     static Values Load(const std::filesystem::path& path);
     static Status Write(const std::filesystem::path& path, const Values& values);
+    // Sets one text member in the file and leaves the rest as it is; a file that cannot be read
+    // as settings is not touched.
+    static Status Remember(const std::filesystem::path& path, const char* name,
+                           const std::string& value);
 };
 
 }  // namespace Brellix

@@ -6,9 +6,11 @@
 #include "app/Subcommands.h"
 #include "history/HistoryLocation.h"
 #include "history/HistoryStore.h"
+#include "history/PostgresDatabase.h"
 #include "platform/cli/OptionCheck.h"
 #include "platform/cli/SpanishCommandLine.h"
 #include "platform/files/AppFolders.h"
+#include "platform/log/Log.h"
 #include "platform/log/LogFile.h"
 #include "screens/HubAddress.h"
 #include "screens/RemoteScreen.h"
@@ -30,6 +32,13 @@ int main(int argc, char** argv) {
     app.add_option("--history", HistoryLocation::Current(),
                    "El historial de los atletas: un archivo SQLite "
                    "(~/.local/share/brellix/historial.sqlite3) o una dirección postgresql://");
+    std::string club;
+    app.add_option("--club", club,
+                   "El servidor PostgreSQL del club con el que se sincroniza el historial, "
+                   "postgresql://usuario@servidor/base (se recuerda en los ajustes)")
+        ->check(OptionCheck::Form("una dirección postgresql://", [](const std::string& text) {
+            return HistoryStore::IsServer(text);
+        }));
     Subcommands subcommands(app, commandLine);
     if (auto ended = SpanishCommandLine::Parse(app, argc, argv))
         return *ended;
@@ -43,6 +52,19 @@ int main(int argc, char** argv) {
     if (HistoryLocation::Current().empty())
         HistoryLocation::Current() =
             settings.history.empty() ? HistoryStore::DefaultPath().string() : settings.history;
+    // The club given is remembered, without a password (that belongs in ~/.pgpass).
+    if (!club.empty()) {
+        const std::string kept = PostgresDatabase::WithoutPassword(club);
+        if (kept != settings.club) {
+            if (Status written = SettingsFile::Remember(commandLine.SettingsPath(), "club", kept);
+                written.IsError())
+                Log::Warning("No se pudo recordar el club en los ajustes: " +
+                             written.GetError().message);
+        }
+        if (kept != club)
+            Log::Info("La contraseña del club no se guarda en los ajustes; póngala en ~/.pgpass");
+    }
+    HistoryLocation::Club() = club.empty() ? settings.club : club;
     if (subcommands.Chosen())
         return subcommands.Run(settings);
     auto options = commandLine.Options(settings);

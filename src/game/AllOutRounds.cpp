@@ -19,7 +19,7 @@ void AllOutRounds::Deal(const std::vector<int>& tiles, const TouchJudge::Rules& 
 
 void AllOutRounds::OnTouch(LinkPeer& peer, TouchJudge::Touch touch) {
     if (const std::uint64_t armed = _board.ArmSend(peer))
-        touch.armSentAt = peer.SentAt(armed);
+        touch.SetArming(peer.DeliveryOf(armed));
     AllOutJudge::Verdict v = _judge.OnTouch(touch);
     if (!v.record)
         return;  // a module already dark

@@ -23,7 +23,7 @@ void DuelRounds::Deal(const std::vector<int>& modules, const TouchJudge::Rules& 
 
 void DuelRounds::OnTouch(LinkPeer& peer, TouchJudge::Touch touch) {
     if (const std::uint64_t armed = _board.ArmSend(peer))
-        touch.armSentAt = peer.SentAt(armed);
+        touch.SetArming(peer.DeliveryOf(armed));
     DuelJudge::Verdict v = _judge.OnTouch(touch);
     if (!v.record)
         return;  // a dark module

@@ -225,33 +225,40 @@ int GameManager::SequencesDone() const {
 }
 
 template <class Send>
-int GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send) {
+int GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send,
+                                  std::string (*text)(int symbol)) {
     const std::vector<int> modules = Dealable();
     if (modules.empty() || _board.TileCount() > maxTiles)
         return 0;
     int greatest = 0;
-    for (const SequenceDealer::Shown& shown : _dealer.Symbols(modules, first, last)) {
+    const std::vector<SequenceDealer::Shown> dealt = _dealer.Symbols(modules, first, last);
+    for (const SequenceDealer::Shown& shown : dealt) {
         const std::uint64_t armSend = send(shown.module, shown.symbol);
         if (shown.symbol > greatest) {
             greatest = shown.symbol;
             ArmTarget(shown.module, _board.PeerOf(shown.module), armSend);
         }
     }
+    for (const SequenceDealer::Shown& shown : dealt)
+        _board.ShowSymbol(shown.module, text(shown.symbol), shown.symbol == greatest);
     ArmTimeOut();
     return greatest;
 }
 
 void GameManager::RandomLettersGame() {
-    int letter = RandomSymbolGame(MaxLetterTiles, 'A', 'Z', [this](int k, int symbol) {
-        return SendLetter(k, static_cast<char16_t>(symbol));
-    });
+    auto letterText = [](int letter) { return std::string(1, static_cast<char>(letter)); };
+    int letter = RandomSymbolGame(
+        MaxLetterTiles, 'A', 'Z',
+        [this](int k, int symbol) { return SendLetter(k, static_cast<char16_t>(symbol)); },
+        letterText);
     if (letter > 0)
-        _targetSymbol = std::string(1, static_cast<char>(letter));
+        _targetSymbol = letterText(letter);
 }
 
 void GameManager::RandomNumbersGame() {
-    int number =
-        RandomSymbolGame(MaxNumberTiles, 1, 99, [this](int k, int n) { return SendNumber(k, n); });
+    int number = RandomSymbolGame(
+        MaxNumberTiles, 1, 99, [this](int k, int n) { return SendNumber(k, n); },
+        [](int n) { return std::to_string(n); });
     if (number > 0)
         _targetSymbol = std::to_string(number);
 }
@@ -295,18 +302,19 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
     touch.receivedAt = receivedAt;
     touch.frameTime = FrameTime();
     touch.rttMs = peer.RoundTripTime();
+    touch.roundTrips = peer.RecentRoundTrips();
     if (const std::uint64_t lit = _board.LitSend(peer))
         touch.litSentAt = peer.SentAt(lit);
-    if (gameMode == GameMode::Todos)
-        return _allOut.OnTouch(peer, touch);
     if (const UDPServer* hub = server.Get(); hub && hub->Manager())
         touch.stampResolutionMs = hub->Manager()->StampResolution() * 1000;
+    if (gameMode == GameMode::Todos)
+        return _allOut.OnTouch(peer, touch);
     if (gameMode == GameMode::Memoria)
         return _memory.OnTouch(peer, touch);
     if (gameMode == GameMode::Duelo)
         return _duel.OnTouch(peer, touch);
     if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
-        touch.armSentAt = target->SentAt(_armSend);
+        touch.SetArming(target->DeliveryOf(_armSend));
     Apply(ByModeRule(_judge.OnTouch(touch)), &peer);
 }
 
@@ -598,12 +606,7 @@ void GameManager::ReiniciarJuego() {
         text->text.clear();
     if (Text* text = timeText.Get())
         text->text.clear();
-    // Every tile and module back at rest: nothing of the last game stays lit.
-    for (int k = 1; k <= _board.TileCount(); ++k) {
-        if (ModuleItem* tile = _board.TileAt(k))
-            tile->SetIsOn(false);
-    }
-    SendAllTintFalse();
+    SendAllTintFalse();  // every tile and module back at rest: nothing of the last game stays lit
     _paused = _board.TileCount() > 0 && _board.ConnectedTiles().empty();
     SetEnabled(true);
     onStartGame.Invoke();
@@ -623,9 +626,9 @@ void GameManager::FinalizarJuego() {
     StopSequences();
     SendAllTintFalse();
     const double total = _clock.Played(FrameTime());
-    _lastListing = Listing{_secuencias, total, _players};
+    _lastListing = Listing{gameMode, _secuencias, total, _players};
     if (ScoreboardUI* results = scoreboardUI.Get())
-        results->ListarItems(_lastListing->secuencias, total, _players);
+        results->ListarItems(*_lastListing);
     onFinishGame.Invoke();
 }
 

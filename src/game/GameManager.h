@@ -22,6 +22,7 @@
 #include "platform/geometry/Color.h"
 #include "platform/log/RateLimitedLog.h"
 #include "platform/ui/Text.h"
+#include "records/GameListing.h"
 #include "records/GameMode.h"
 #include "records/Secuencia.h"
 #include "results/ScoreboardUI.h"
@@ -48,12 +49,8 @@ namespace Brellix {
 // FailReason::Replaced at that moment and switches its module off.
 class GameManager : public Component {
   public:
-    // What the results list is given when a game ends.
-    struct Listing {
-        std::vector<Secuencia> secuencias;   // in recorded order
-        double tiempo = 0;                   // total time of the game, seconds
-        std::array<std::string, 2> players;  // a duel's athletes, by player number - 1
-    };
+    // What the results list is given when a game ends, its drill with it.
+    using Listing = GameListing;
 
     Ref<UDPServer> server;  // taken from the live hub connection when the screen starts
     Ref<SandboxModules> sandboxModules;
@@ -165,10 +162,11 @@ class GameManager : public Component {
     // otherwise) and tints its module with the rest colour.
     void InitTiles(bool manualClicks);
     // Shows distinct symbols from [first, last] on every module through `send(index, symbol)`,
-    // when there are at most `maxTiles`; the module with the greatest is the target, which is
-    // returned (0 when nothing was shown).
+    // and on its tile as `text(symbol)` writes it, when there are at most `maxTiles`; the module
+    // with the greatest is the target, which is returned (0 when nothing was shown).
     template <class Send>
-    int RandomSymbolGame(int maxTiles, int first, int last, Send send);
+    int RandomSymbolGame(int maxTiles, int first, int last, Send send,
+                         std::string (*text)(int symbol));
     // The modules a sequence may be dealt among now: none while the game is stopped or paused.
     std::vector<int> Dealable() const;
     // Lights the deal's modules, puts the others out, and arms every module for its target.

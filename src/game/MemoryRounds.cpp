@@ -59,7 +59,7 @@ void MemoryRounds::OnTouch(LinkPeer& peer, TouchJudge::Touch touch) {
     // A step is timed from its arming: the module's light in the show came long before it.
     touch.litSentAt.reset();
     if (const std::uint64_t armed = _board.ArmSend(peer))
-        touch.armSentAt = peer.SentAt(armed);
+        touch.SetArming(peer.DeliveryOf(armed));
     Apply(_judge.OnTouch(touch), &peer);
 }
 

@@ -124,7 +124,16 @@ void ModuleBoard::PutOut(int index) {
 }
 
 void ModuleBoard::RestAll() const {
+    for (int k = 1; k <= TileCount(); ++k) {
+        if (ModuleItem* tile = TileAt(k))
+            tile->SetIsOn(false);
+    }
     SendToAll(NetCode::Tint, WordOf(_restColor));
+}
+
+void ModuleBoard::ShowSymbol(int index, const std::string& symbol, bool target) const {
+    if (ModuleItem* tile = TileAt(index))
+        tile->ShowSymbol(symbol, target);
 }
 
 void ModuleBoard::Show(std::span<const ModuleLight> lit) {

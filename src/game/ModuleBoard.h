@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "game/ModuleLight.h"
@@ -57,8 +58,11 @@ class ModuleBoard {
     void Light(int index, const Color& color);
     // Tints module `index` with the rest colour and shows its tile out.
     void PutOut(int index);
-    // Tints every connected module with the rest colour; the tiles keep their look.
+    // Tints every connected module with the rest colour and shows every tile out, as its module
+    // is now.
     void RestAll() const;
+    // Shows on tile `index` the symbol its module was just sent, marked when it is the target.
+    void ShowSymbol(int index, const std::string& symbol, bool target) const;
     const Color& restColor() const { return _restColor; }
     void SetRestColor(const Color& color) { _restColor = color; }
     // Lights each of `lit` in its colour and puts every other module out.

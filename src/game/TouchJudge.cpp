@@ -1,5 +1,8 @@
 #include "game/TouchJudge.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "link/TouchReport.h"
 
 namespace Brellix {
@@ -9,6 +12,80 @@ using Reason = Secuencia::FailReason;
 using Kind = TouchJudge::Verdict::Kind;
 // Rounding of the stamps and of the report's whole microseconds.
 constexpr double Slack = 1e-5;
+// Fewer recent round trips than this say nothing of how much they vary.
+constexpr int MinRoundTrips = 4;
+// How many standard deviations of the recent round trips bound the difference of two return
+// legs: on a path whose two directions vary alike, that difference varies as much as a round
+// trip does, and 2.25 deviations cover 99 % of it under uniform jitter and 97 % under normal
+// jitter, with room for a deviation measured from a few dozen round trips.
+constexpr double SpreadsPerBound = 2.25;
+
+// How far the difference of two return legs may be, in ms, from what the recent round trips
+// show; `fallback` when they are too few to tell.
+double ReturnLegsBoundMs(const RoundTrips& trips, double fallback) {
+    if (trips.count < MinRoundTrips)
+        return fallback;
+    return std::min(SpreadsPerBound * trips.spreadMs, trips.maxMs - trips.minMs);
+}
+
+// A one-way loss above this makes a retransmitted touch report likely enough to be bounded.
+constexpr double LossWorthBounding = 0.02;
+
+// The touch report may itself have been sent again after a loss, arriving a retransmission
+// time-out late, and nothing the hub sees tells. Where the link loses that often, the bound takes
+// in one time-out (ENet's: a round trip and four times its variation).
+double LostReportMs(const RoundTrips& trips) {
+    const double oneWayLoss = 1 - std::sqrt(std::max(0.0, 1 - trips.resentShare));
+    if (oneWayLoss <= LossWorthBounding)
+        return 0;
+    // The copy that got through came back its own way, which varies as the others do.
+    return trips.meanMs + 4 * trips.spreadMs + ReturnLegsBoundMs(trips, trips.meanMs);
+}
+
+struct HubMeasure {
+    double time = 0;
+    double uncertaintyMs = 0;
+};
+
+// The hub's own measure of a touch reported without the module's clock (docs/link-protocol.md,
+// "Which clock times a touch"). The module lit when the arming reached it, and its
+// acknowledgement left then; the touch report left at the touch. Both came back the same way, so
+// the receipt of the report less the receipt of the acknowledgement is the reaction, give or take
+// the difference of two return legs.
+std::optional<HubMeasure> HubTimed(const TouchJudge::Touch& touch) {
+    if (!touch.armSentAt)
+        return std::nullopt;
+    const double sent = *touch.armSentAt;
+    const double resolution = touch.stampResolutionMs;
+    const RoundTrips& trips = touch.roundTrips;
+    if (touch.armAckedAt && *touch.armAckedAt >= sent && *touch.armAckedAt <= touch.receivedAt) {
+        const double armTripMs = (*touch.armAckedAt - sent) * 1000;
+        HubMeasure m;
+        m.time = touch.receivedAt - *touch.armAckedAt;
+        m.uncertaintyMs = ReturnLegsBoundMs(trips, armTripMs) + LostReportMs(trips) + resolution;
+        if (touch.armTransmissions > 1) {
+            // A lost first copy leaves the measure as it is; a lost acknowledgement means the
+            // module lit at an earlier copy, up to the arming's round trip beyond a plain one
+            // sooner. Which of the two happened is unknown: the bound covers both.
+            m.uncertaintyMs += std::max(0.0, armTripMs - (trips.count > 0 ? trips.minMs : 0));
+        }
+        return m;
+    }
+    // No acknowledgement seen: the round trip is the recent ones' (or the link's own measure).
+    HubMeasure m;
+    if (trips.count > 0) {
+        m.time = touch.receivedAt - sent - trips.meanMs / 1000;
+        m.uncertaintyMs = ReturnLegsBoundMs(trips, trips.meanMs) + LostReportMs(trips) + resolution;
+    } else if (touch.rttMs > 0) {
+        m.time = touch.receivedAt - sent - touch.rttMs / 1000;
+        m.uncertaintyMs = touch.rttMs + resolution;  // how much it varies is not known
+    } else {
+        m.time = touch.receivedAt - sent;  // no round trip measured: nothing to take off
+        m.uncertaintyMs = resolution;
+    }
+    return m;
+}
+
 }  // namespace
 
 Secuencia TouchJudge::Timed(const Touch& touch) const {
@@ -34,11 +111,10 @@ Secuencia TouchJudge::Timed(const Touch& touch) const {
         s.clock = module->phone ? Secuencia::Clock::Phone : Secuencia::Clock::Module;
         s.time = module->ReactionSeconds();
         s.uncertaintyMs = module->ResolutionMs();
-    } else if (touch.armSentAt) {
+    } else if (auto hub = HubTimed(touch)) {
         s.clock = Secuencia::Clock::Hub;
-        s.time = s.hubTime;
-        // The report left the module somewhere in the last half round trip.
-        s.uncertaintyMs = (touch.rttMs > 0 ? touch.rttMs / 2 : 0) + touch.stampResolutionMs;
+        s.time = hub->time;
+        s.uncertaintyMs = hub->uncertaintyMs;
     } else {
         s.clock = Secuencia::Clock::Frame;
         s.time = s.frameTime;
@@ -57,8 +133,9 @@ TouchJudge::Verdict TouchJudge::OnTouch(const Touch& touch) {
 
     // Late by the adapter's own stamps: the frame loop may have stalled while the report waited,
     // so it is judged by when it arrived, not by when the time-out got to run.
-    const double waited =
-        touch.armSentAt ? touch.receivedAt - *touch.armSentAt : touch.frameTime - target.litAt;
+    const double waited = touch.armAckedAt  ? touch.receivedAt - *touch.armAckedAt
+                          : touch.armSentAt ? touch.receivedAt - *touch.armSentAt
+                                            : touch.frameTime - target.litAt;
     if (waited > _rules.timeout)
         return {Kind::Judged, Secuencia(target.index, -1, Reason::Timeout), std::nullopt};
 

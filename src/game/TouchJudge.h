@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "link/LinkPeer.h"
 #include "records/Secuencia.h"
 
 namespace Brellix {
@@ -35,11 +36,29 @@ class TouchJudge {
         double frameTime = 0;   // the frame in which it is judged
         // When the message that armed the target's module left; none when it is not known.
         std::optional<double> armSentAt;
+        // When the module's acknowledgement of that arming came back, and after how many sends
+        // of it; none when no acknowledgement was seen.
+        std::optional<double> armAckedAt;
+        int armTransmissions = 1;
+        // The round trips of the touching module's recent messages, send to acknowledgement.
+        RoundTrips roundTrips;
         // When the colour that lit that module left, if it came before the arming.
         std::optional<double> litSentAt;
         double rttMs = -1;  // the touching module's round-trip time
         // How finely the adapter's stamps place a packet's crossing of the socket, in ms.
         double stampResolutionMs = 0;
+
+        // The arming's stamps, as its peer kept them (none: forgotten or never sent).
+        void SetArming(const std::optional<Delivery>& arming) {
+            armSentAt.reset();
+            armAckedAt.reset();
+            armTransmissions = 1;
+            if (!arming)
+                return;
+            armSentAt = arming->sentAt;
+            armAckedAt = arming->ackedAt;
+            armTransmissions = arming->transmissions;
+        }
     };
 
     struct Verdict {

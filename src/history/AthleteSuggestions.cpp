@@ -27,7 +27,7 @@ void AthleteSuggestions::Update() {
 
 void AthleteSuggestions::Suggest(const std::string& typed) {
     _shown.clear();
-    HistoryStore* store = recorder ? recorder->Store() : nullptr;
+    HistoryStore* store = recorder ? recorder->Reader() : nullptr;
     if (store && !typed.empty()) {
         auto names = store->NamesStartingWith(typed, static_cast<int>(buttons.size()) + 1);
         if (names) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ class Database {
 
     // A whole copy of the data as it is now, kept beside it; returns where it went.
     virtual ErrorOr<std::string> Backup(std::string_view tag) = 0;
+    // Where a copy whose tag starts with `prefix` was kept, if there is one.
+    virtual ErrorOr<std::optional<std::string>> FindBackup(std::string_view prefix) = 0;
     // Gives the space of deleted rows back.
     virtual Status Vacuum() = 0;
 

@@ -27,28 +27,6 @@ std::string_view NameOf(const std::array<std::pair<T, std::string_view>, N>& tab
 using FR = Secuencia::FailReason;
 using Clk = Secuencia::Clock;
 
-constexpr std::array<std::pair<GameMode, std::string_view>, 9> Modes{{
-    {GameMode::Manual, "manual"},
-    {GameMode::Colores, "colores"},
-    {GameMode::Letras, "letras"},
-    {GameMode::Numeros, "numeros"},
-    {GameMode::IrNoIr, "ir-no-ir"},
-    {GameMode::Todos, "todos"},
-    {GameMode::Foco, "foco"},
-    {GameMode::Memoria, "memoria"},
-    {GameMode::Duelo, "duelo"},
-}};
-constexpr std::array<std::pair<GameMode, std::string_view>, 9> ModeTitles{{
-    {GameMode::Manual, "Manual"},
-    {GameMode::Colores, "Colores"},
-    {GameMode::Letras, "Letras"},
-    {GameMode::Numeros, "Números"},
-    {GameMode::IrNoIr, "Ir / No ir"},
-    {GameMode::Todos, "Todos"},
-    {GameMode::Foco, "Foco"},
-    {GameMode::Memoria, "Memoria"},
-    {GameMode::Duelo, "Duelo"},
-}};
 constexpr std::array<std::pair<FR, std::string_view>, 8> Statuses{{
     {FR::None, "correcto"},
     {FR::Timeout, "tiempo_fuera"},
@@ -79,7 +57,7 @@ constexpr std::array<std::pair<Clk, std::string_view>, 4> Clocks{{
 }  // namespace
 
 std::string_view HistoryNames::Of(GameMode mode) {
-    return NameOf(Modes, mode);
+    return DrillCatalog::Of(mode).name;
 }
 std::string_view HistoryNames::Of(Secuencia::FailReason status) {
     return NameOf(Statuses, status);
@@ -88,7 +66,8 @@ std::string_view HistoryNames::Of(Secuencia::Clock clock) {
     return NameOf(Clocks, clock);
 }
 std::optional<GameMode> HistoryNames::Mode(std::string_view name) {
-    return Find(Modes, name);
+    const DrillFacts* drill = DrillCatalog::Named(name);
+    return drill ? std::optional(drill->mode) : std::nullopt;
 }
 std::optional<Secuencia::FailReason> HistoryNames::Status(std::string_view name) {
     return Find(Statuses, name);
@@ -97,7 +76,7 @@ std::optional<Secuencia::Clock> HistoryNames::Clock(std::string_view name) {
     return Find(Clocks, name);
 }
 std::string_view HistoryNames::Title(GameMode mode) {
-    return NameOf(ModeTitles, mode);
+    return DrillCatalog::Of(mode).title;
 }
 std::string_view HistoryNames::StatusTitle(Secuencia::FailReason status) {
     return NameOf(StatusTitles, status);

@@ -3,13 +3,15 @@
 #include <optional>
 #include <string_view>
 
+#include "records/DrillFacts.h"
 #include "records/GameMode.h"
 #include "records/Secuencia.h"
 
 namespace Brellix {
 
 // The words the stored tables and the CSV use for modes, outcomes and clocks: plain lower-case
-// names, so a researcher reads a row without a code book.
+// names, so a researcher reads a row without a code book. The drills' names are their facts'
+// (DrillCatalog).
 class HistoryNames {
   public:
     static std::string_view Of(GameMode mode);

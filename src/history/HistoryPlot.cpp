@@ -40,7 +40,8 @@ void HistoryPlot::SetData(std::vector<Point> points, std::optional<Band> band,
     const Vector2 size = rect ? rect->size : Vector2{};
     const float left = labelSize * 3.2f, top = pointSize, right = pointSize;
     const float width = std::max(1.0f, size.x - left - right);
-    const float height = std::max(1.0f, size.y - 2 * top);
+    const float bottom = xLabel ? labelSize + 4 : 0;
+    const float height = std::max(1.0f, size.y - 2 * top - bottom);
 
     // The scale holds every point and the band, with a little room around them.
     double minX = 0, maxX = 1;
@@ -64,7 +65,8 @@ void HistoryPlot::SetData(std::vector<Point> points, std::optional<Band> band,
     const double margin = std::max((_high - _low) * 0.08, 1e-6);
     _low -= margin;
     _high += margin;
-    if (maxX <= minX)
+    const bool oneX = maxX <= minX;
+    if (oneX)
         maxX = minX + 1;
     const auto X = [&](double x) {
         return left + static_cast<float>((x - minX) / (maxX - minX)) * width;
@@ -77,10 +79,26 @@ void HistoryPlot::SetData(std::vector<Point> points, std::optional<Band> band,
     AddPart(LabelName, 0, 0, left - 4, labelSize)
         .AddComponent<Text>(format(_high), labelSize, Text::DefaultColor)
         .alignment = Text::Anchor::UpperRight;
-    AddPart(LabelName, 0, size.y - labelSize, left - 4, labelSize)
+    AddPart(LabelName, 0, top + height + top - labelSize, left - 4, labelSize)
         .AddComponent<Text>(format(_low), labelSize, Text::DefaultColor)
         .alignment = Text::Anchor::LowerRight;
 
+    if (xLabel && !_points.empty()) {
+        // The first and last value, and the middle one when there is room between them.
+        const float labelWidth = labelSize * 6;
+        const float y = size.y - labelSize;
+        AddPart(AxisName, left, y, labelWidth, labelSize)
+            .AddComponent<Text>(xLabel(minX), labelSize, Text::DefaultColor)
+            .alignment = Text::Anchor::UpperLeft;
+        if (!oneX && width > 3 * labelWidth)
+            AddPart(AxisName, left + width / 2 - labelWidth / 2, y, labelWidth, labelSize)
+                .AddComponent<Text>(xLabel((minX + maxX) / 2), labelSize, Text::DefaultColor)
+                .alignment = Text::Anchor::UpperCenter;
+        if (!oneX)
+            AddPart(AxisName, left + width - labelWidth, y, labelWidth, labelSize)
+                .AddComponent<Text>(xLabel(maxX), labelSize, Text::DefaultColor)
+                .alignment = Text::Anchor::UpperRight;
+    }
     if (_band) {
         const float y0 = Y(_band->high), y1 = Y(_band->low);
         AddPart(BandName, left, y0, width, std::max(1.0f, y1 - y0)).AddComponent<Image>(bandColor);
@@ -101,7 +119,9 @@ void HistoryPlot::SetData(std::vector<Point> points, std::optional<Band> band,
     const float half = pointSize / 2;
     for (const Point& p : _points) {
         AddPart(p.marked ? MarkName : PointName, X(p.x) - half, Y(p.y) - half, pointSize, pointSize)
-            .AddComponent<Image>(p.marked ? markColor : pointColor)
+            .AddComponent<Image>(p.marked  ? markColor
+                                 : p.muted ? mutedColor
+                                           : pointColor)
             .cornerRadius = half;
     }
 }

@@ -16,12 +16,13 @@ class Object;
 // A small chart of values in this object's rectangle, made of child widgets: a dot per value
 // (marked ones in their own colour), an optional band (the smallest real change around a
 // baseline) and an optional straight line (a fitted trend), with the scale's ends written at the
-// left. Rebuilt by each SetData.
+// left and, when told, the horizontal axis' labels underneath. Rebuilt by each SetData.
 class HistoryPlot : public Component {
   public:
     struct Point {
         double x = 0, y = 0;
         bool marked = false;  // drawn in markColor (a real change)
+        bool muted = false;   // drawn in mutedColor (a value that does not count)
     };
     struct Band {
         double low = 0, high = 0;
@@ -34,10 +35,13 @@ class HistoryPlot : public Component {
     Color markColor{0.85f, 0.35f, 0.05f, 1};
     Color bandColor{0.2f, 0.6f, 0.2f, 0.22f};
     Color lineColor{0.85f, 0.16f, 0.16f, 0.9f};
+    Color mutedColor{0.6f, 0.6f, 0.6f, 1};
     float pointSize = 14;
     float labelSize = 20;
     // The scale's labels; plain numbers unless told.
     std::function<std::string(double)> label;
+    // The horizontal axis' labels (a date, a minute) at its ends and middle; none unless told.
+    std::function<std::string(double)> xLabel;
 
     void SetData(std::vector<Point> points, std::optional<Band> band = std::nullopt,
                  std::optional<Line> line = std::nullopt);
@@ -53,6 +57,7 @@ class HistoryPlot : public Component {
     static constexpr const char* BandName = "Banda";
     static constexpr const char* LineName = "Tendencia";
     static constexpr const char* LabelName = "Escala";
+    static constexpr const char* AxisName = "Eje";
 
   private:
     Object& AddPart(const char* name, float x, float y, float width, float height);

@@ -1,7 +1,5 @@
 #include "history/HistoryRecorder.h"
 
-#include <chrono>
-
 #include "history/HistoryNames.h"
 #include "history/HistoryStore.h"
 #include "history/Timestamp.h"
@@ -9,68 +7,101 @@
 
 namespace Brellix {
 
-HistoryRecorder::HistoryRecorder() = default;
-HistoryRecorder::~HistoryRecorder() = default;
+namespace {
 
-double HistoryRecorder::Now() {
+double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-HistoryStore* HistoryRecorder::Store() {
-    if (!_store && !location.empty()) {
-        auto opened = HistoryStore::Open(location);
-        if (opened.IsError()) {
-            Problem(opened.GetError().message);
-            return nullptr;
-        }
-        _store = opened.ReleaseValue();
-        if (!_store->backupPath().empty())
-            Log::Info("Historial actualizado; copia de seguridad en " + _store->backupPath());
+// One short line on the screen; where the store is and the details are in the log.
+std::string Reason(const std::string& message) {
+    return message.substr(0, message.find(" ("));
+}
+
+}  // namespace
+
+HistoryRecorder::HistoryRecorder() = default;
+
+HistoryRecorder::~HistoryRecorder() {
+    // The writer's last try happens as it stops; what it cannot write then is in the log.
+    if (!_waiting.empty())
+        Log::Error("Historial: al cerrar quedaron " + std::to_string(_waitingTrials) +
+                   " secuencias sin entregar al almacén");
+}
+
+std::string HistoryRecorder::LostLine(std::size_t trials, const std::string& reason) {
+    if (trials == 0)
+        return "La sesión no se guardó en el historial: " + reason;
+    if (trials == 1)
+        return "1 secuencia no se guardó en el historial: " + reason;
+    return std::to_string(trials) + " secuencias no se guardaron en el historial: " + reason;
+}
+
+HistoryWriter* HistoryRecorder::Writer() {
+    if (location.empty())
+        return nullptr;
+    if (_writer && _writerLocation == location)
+        return _writer.get();
+    _sync.reset();
+    _writer.reset();  // another store was chosen: the old one's writer finishes first
+    _writerLocation = location;
+    // A club syncs with a file of the hub's own; a store on a server is shared already.
+    if (!club.empty() && !HistoryStore::IsServer(location)) {
+        _sync = std::make_unique<ClubSyncThread>(location, club);
+        _sync->Request();
     }
-    return _store.get();
+    HistoryWriter::Opener open = opener;
+    if (!open)
+        open = [where = location] { return HistoryStore::Open(where); };
+    _writer = std::make_unique<HistoryWriter>(std::move(open), queueCapacity);
+    return _writer.get();
 }
 
-void HistoryRecorder::Problem(const std::string& message) {
-    if (_problem != message)
-        Log::Warning("Historial: " + message);
-    _problem = message;
-    // One short line on the screen; where the store is and the details are in the log.
-    const std::string reason = message.substr(0, message.find(" ("));
-    for (const Ref<Text>& status : statusTexts)
-        if (Text* text = status.Get())
-            text->text = "Historial: " + reason + ". El juego sigue.";
+HistoryStore* HistoryRecorder::Reader() {
+    if (!_reader && !location.empty()) {
+        auto opened = HistoryStore::Open(location, HistoryStore::Access::ReadOnly);
+        if (!opened.IsError())
+            _reader = opened.ReleaseValue();
+    }
+    return _reader.get();
 }
 
-void HistoryRecorder::Clear() {
-    _problem.clear();
-    for (const Ref<Text>& status : statusTexts)
-        if (Text* text = status.Get())
-            text->text.clear();
+void HistoryRecorder::Hand(HistoryWriter::Entry entry) {
+    HistoryWriter* writer = Writer();
+    if (!writer)
+        return;
+    HandOver();
+    if (_waiting.empty() && writer->Submit(entry))
+        return;
+    if (std::holds_alternative<HistoryWriter::Trial>(entry))
+        ++_waitingTrials;
+    _waiting.push_back(std::move(entry));
+}
+
+void HistoryRecorder::HandOver() {
+    HistoryWriter* writer = _writer.get();
+    while (writer && !_waiting.empty() && writer->Submit(_waiting.front())) {
+        if (std::holds_alternative<HistoryWriter::Trial>(_waiting.front()))
+            --_waitingTrials;
+        _waiting.pop_front();
+    }
 }
 
 void HistoryRecorder::BeginSession(SessionRecord session) {
     if (location.empty())
         return;
-    // What an earlier game still owes goes first, so it is not lost to the new one.
-    if (_inSession || _pending || !_unsaved.empty())
-        Flush();
-    if (_pending || !_unsaved.empty())
-        Log::Error("Historial: la partida anterior no se pudo guardar (" +
-                   std::to_string(_unsaved.size()) + " secuencias sin escribir)");
     if (session.athlete.empty())
         session.athlete = HistoryNames::NoName;
+    if (session.uid.empty())
+        session.uid = HistoryStore::NewUid();
     session.startedAt = Timestamp::Now();
-    _pending = std::move(session);
-    _sessionId.reset();
-    _unsaved.clear();
-    _unsavedEnd.reset();
-    _unsavedAthlete.reset();
-    _unsavedDescription.reset();
     _nextSequence = 1;
     _startedAt = Now();
     _inSession = true;
-    Flush();
+    _ended = false;
+    Hand(HistoryWriter::Begin{std::move(session)});
+    Refresh();
 }
 
 void HistoryRecorder::Record(TrialRecord trial) {
@@ -78,84 +109,111 @@ void HistoryRecorder::Record(TrialRecord trial) {
         return;
     trial.sequence = _nextSequence++;
     trial.elapsedSeconds = Now() - _startedAt;
-    _unsaved.push_back(std::move(trial));
-    // Only while the store works: a failing one is tried again at the end, not at every touch.
-    if (_problem.empty())
-        Flush();
+    Hand(HistoryWriter::Trial{std::move(trial)});
 }
 
 void HistoryRecorder::EndSession(double totalSeconds) {
     if (!_inSession)
         return;
-    _unsavedEnd = std::pair{Timestamp::Now(), totalSeconds};
-    Flush();
+    _inSession = false;
+    _ended = true;
+    _syncWhenWritten = _sync != nullptr;
+    Hand(HistoryWriter::End{Timestamp::Now(), totalSeconds});
+    Refresh();
 }
 
 void HistoryRecorder::SetAthlete(const std::string& name) {
-    if (!_pending && !_sessionId)
+    if (!_ended && !_inSession)
         return;
-    _unsavedAthlete = name.empty() ? std::string(HistoryNames::NoName) : name;
-    if (_pending)
-        _pending->athlete = *_unsavedAthlete;
-    Flush();
+    Hand(HistoryWriter::Athlete{name.empty() ? std::string(HistoryNames::NoName) : name});
 }
 
 void HistoryRecorder::SetDescription(const std::string& description) {
-    if (!_pending && !_sessionId)
+    if (!_ended && !_inSession)
         return;
-    _unsavedDescription = description;
-    if (_pending)
-        _pending->description = description;
-    Flush();
+    Hand(HistoryWriter::Description{description});
 }
 
-void HistoryRecorder::Flush() {
-    HistoryStore* store = Store();
-    if (!store)
-        return;
-    auto failed = [this](const Status& status) {
-        if (status.IsError()) {
-            Problem(status.GetError().message);
-            return true;
-        }
-        return false;
-    };
-    if (_pending) {
-        SessionRecord session = *_pending;
-        if (failed(store->AddSession(session)))
-            return;
-        _sessionId = session.id;
-        _pending.reset();
-        _unsavedAthlete.reset();
-        _unsavedDescription.reset();
-    }
-    if (!_sessionId)
-        return;
-    std::size_t written = 0;
-    for (; written < _unsaved.size(); ++written) {
-        if (failed(store->AddTrial(*_sessionId, _unsaved[written])))
+std::optional<std::int64_t> HistoryRecorder::sessionId() const {
+    return _writer ? _writer->state().sessionId : std::nullopt;
+}
+
+std::size_t HistoryRecorder::unsavedCount() const {
+    return _waitingTrials + (_writer ? _writer->state().queuedTrials : 0);
+}
+
+std::optional<std::size_t> HistoryRecorder::storedTrials() const {
+    if (!_writer)
+        return std::nullopt;
+    const std::size_t recorded = static_cast<std::size_t>(_nextSequence - 1);
+    return recorded - std::min(recorded, unsavedCount());
+}
+
+void HistoryRecorder::Settle() {
+    HandOver();
+    if (_writer)
+        _writer->Settle();
+    Refresh();
+}
+
+void HistoryRecorder::RetryNow() {
+    if (_writer)
+        _writer->RetryNow();
+}
+
+std::string HistoryRecorder::Finish(std::chrono::milliseconds bound) {
+    if (!_writer)
+        return {};
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    // The queue may be full: hand over what waits here as it makes room.
+    do {
+        HandOver();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (!_writer->Drain(std::max(left, std::chrono::milliseconds(0))))
             break;
-    }
-    _unsaved.erase(_unsaved.begin(), _unsaved.begin() + static_cast<std::ptrdiff_t>(written));
-    if (!_unsaved.empty())
+    } while (!_waiting.empty() && std::chrono::steady_clock::now() < deadline);
+    Refresh();
+    const HistoryWriter::State state = _writer->state();
+    if (state.idle && _waiting.empty())
+        return {};
+    return LostLine(unsavedCount(), state.problem.empty() ? "no hubo tiempo de escribirlas"
+                                                          : Reason(state.problem));
+}
+
+void HistoryRecorder::Update() {
+    HandOver();
+    Refresh();
+}
+
+void HistoryRecorder::Refresh() {
+    if (!_writer)
         return;
-    if (_unsavedEnd) {
-        if (failed(store->EndSession(*_sessionId, _unsavedEnd->first, _unsavedEnd->second)))
-            return;
-        _unsavedEnd.reset();
-        _inSession = false;
+    const HistoryWriter::State state = _writer->state();
+    if (_syncWhenWritten && state.idle && _waiting.empty()) {
+        _syncWhenWritten = false;
+        _sync->Request();
     }
-    if (_unsavedAthlete) {
-        if (failed(store->SetAthlete(*_sessionId, *_unsavedAthlete)))
-            return;
-        _unsavedAthlete.reset();
+    _problem = state.problem;
+    if (_problem.empty()) {
+        Show("");
+        return;
     }
-    if (_unsavedDescription) {
-        if (failed(store->SetDescription(*_sessionId, *_unsavedDescription)))
-            return;
-        _unsavedDescription.reset();
-    }
-    Clear();
+    // During the game the athlete is told the game goes on; after it, what is not stored yet.
+    const std::size_t unsaved = unsavedCount();
+    if (_ended && !(state.idle && _waiting.empty()))
+        Show("Historial: " + LostLine(unsaved, Reason(_problem)) + ".");
+    else
+        Show("Historial: " + Reason(_problem) + ". El juego sigue.");
+}
+
+void HistoryRecorder::Show(const std::string& line) {
+    if (line == _shown)
+        return;
+    _shown = line;
+    for (const Ref<Text>& status : statusTexts)
+        if (Text* text = status.Get())
+            text->text = line;
 }
 
 }  // namespace Brellix

@@ -26,6 +26,9 @@ class HistorySchema {
 
     // A step's text for `dialect`.
     static std::string ForDialect(const std::string& step, Database::Dialect dialect);
+
+  private:
+    static Status MigrateAlone(Database& db, std::string* backupPath, int target);
 };
 
 }  // namespace Brellix

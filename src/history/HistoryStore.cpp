@@ -14,6 +14,7 @@
 #include "history/SqliteDatabase.h"
 #include "history/TileLayout.h"
 #include "history/Timestamp.h"
+#include "history/TrialCheck.h"
 #include "platform/files/AppFolders.h"
 #include "platform/log/Log.h"
 
@@ -31,14 +32,6 @@ SqlValue Int(std::int64_t value) {
 
 SqlValue Str(std::string_view text) {
     return SqlValue{std::string(text)};
-}
-
-std::string NewUid() {
-    std::random_device random;
-    std::array<std::uint32_t, 4> words{random(), random(), random(), random()};
-    char text[40];
-    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
-    return text;
 }
 
 // Runs `body` in a transaction: committed when it succeeds, rolled back otherwise.
@@ -85,6 +78,14 @@ SessionRecord SessionOf(const SqlRow& row) {
 }
 
 }  // namespace
+
+std::string HistoryStore::NewUid() {
+    std::random_device random;
+    std::array<std::uint32_t, 4> words{random(), random(), random(), random()};
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
+    return text;
+}
 
 std::filesystem::path HistoryStore::DefaultPath() {
     return AppFolders::PersistentData() / "historial.sqlite3";
@@ -138,10 +139,10 @@ ErrorOr<std::optional<std::int64_t>> HistoryStore::FindAthlete(std::string_view 
 ErrorOr<std::int64_t> HistoryStore::AthleteId(std::string_view name) {
     if (auto found = TRY(FindAthlete(name)))
         return *found;
-    const std::array<SqlValue, 2> values{Str(name), Str(Timestamp::Now())};
+    const std::array<SqlValue, 3> values{Str(name), Str(Timestamp::Now()), Str(NewUid())};
     SqlRows rows = TRY(_db->Query(
-        "INSERT INTO athletes (name, created_at) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING "
-        "RETURNING id",
+        "INSERT INTO athletes (name, created_at, uid) VALUES ($1, $2, $3) ON CONFLICT (name) DO "
+        "NOTHING RETURNING id",
         values));
     if (!rows.empty())
         return rows[0].Int(0);
@@ -189,6 +190,9 @@ Status HistoryStore::AddSession(SessionRecord& session) {
 }
 
 Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
+    if (auto wrong = TrialCheck::Of(t, 0))
+        return Error{"Intento " + std::to_string(t.sequence) + " no guardado, " +
+                     std::string(wrong->column) + ": " + wrong->why};
     const std::array<SqlValue, 18> values{Int(session),
                                           Int(t.sequence),
                                           Int(t.module),
@@ -213,6 +217,13 @@ Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
         "set_number, position, set_length) "
         "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18)",
         values);
+}
+
+ErrorOr<bool> HistoryStore::HasTrial(std::int64_t session, int sequence) {
+    const std::array<SqlValue, 2> key{Int(session), Int(sequence)};
+    SqlRows rows =
+        TRY(_db->Query("SELECT count(*) FROM trials WHERE session_id = $1 AND sequence = $2", key));
+    return !rows.empty() && rows[0].Int(0) > 0;
 }
 
 Status HistoryStore::EndSession(std::int64_t session, const std::string& endedAt,

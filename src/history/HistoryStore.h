@@ -25,6 +25,8 @@ class HistoryStore {
 
     // ~/.local/share/brellix/historial.sqlite3 ($XDG_DATA_HOME respected).
     static std::filesystem::path DefaultPath();
+    // 32 hex digits, 128 random bits: a session's or an athlete's identity in every store.
+    static std::string NewUid();
     // Whether `location` names a PostgreSQL server rather than a file.
     static bool IsServer(std::string_view location);
     // `location`: empty for the default file, a postgresql:// (or postgres://) address, or a path.
@@ -45,6 +47,7 @@ class HistoryStore {
     // Stores `session` (its uid made when empty) and sets its id.
     Status AddSession(SessionRecord& session);
     Status AddTrial(std::int64_t session, const TrialRecord& trial);
+    ErrorOr<bool> HasTrial(std::int64_t session, int sequence);
     Status EndSession(std::int64_t session, const std::string& endedAt, double totalSeconds);
     // Moves the session to the athlete `name` (made if new); the one it leaves goes when it has no
     // other session.

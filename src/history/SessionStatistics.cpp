@@ -1,8 +1,12 @@
 #include "history/SessionStatistics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <map>
 
+#include "history/Distributions.h"
 #include "history/HistoryNames.h"
 
 namespace Brellix {
@@ -34,7 +38,61 @@ std::optional<SessionStatistics::Fatigue> SessionStatistics::FatigueOf(
     f.slopeMsPerMinute = sxy / sxx;
     f.interceptMs = my - f.slopeMsPerMinute * mx;
     f.points = static_cast<int>(n);
+    f.lowMsPerMinute = -std::numeric_limits<double>::infinity();
+    f.highMsPerMinute = std::numeric_limits<double>::infinity();
+    if (n > 2) {
+        double residuals = 0;
+        for (const TrialRecord& t : trials) {
+            if (!t.correct())
+                continue;
+            const double r =
+                t.timeMs - (f.interceptMs + f.slopeMsPerMinute * t.elapsedSeconds / 60);
+            residuals += r * r;
+        }
+        const double se = std::sqrt(residuals / (n - 2) / sxx);
+        const double t = Distributions::StudentTQuantile(0.975, n - 2);
+        f.lowMsPerMinute = f.slopeMsPerMinute - t * se;
+        f.highMsPerMinute = f.slopeMsPerMinute + t * se;
+    }
     return f;
+}
+
+std::string SessionStatistics::Fatigue::Text() const {
+    auto signedMs = [](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%+.1f", v);
+        std::string out = text;
+        if (auto dot = out.find('.'); dot != std::string::npos)
+            out[dot] = ',';
+        return out;
+    };
+    const std::string slope = signedMs(slopeMsPerMinute) + " ms por minuto";
+    if (points < MinPoints)
+        return "sin tendencia clara: hacen falta " + std::to_string(MinPoints) +
+               " toques correctos y hay " + std::to_string(points) + " (" + slope + ")";
+    const std::string interval =
+        " (IC 95 %: " + signedMs(lowMsPerMinute) + " a " + signedMs(highMsPerMinute) + ")";
+    if (!Clear())
+        return "sin tendencia clara: " + slope + interval + " incluye el 0";
+    return slope + interval +
+           (slopeMsPerMinute > 0 ? ": más lento al final" : ": más rápido al final");
+}
+
+double SessionStatistics::MedianOf(std::span<const TrialRecord> trials) {
+    std::vector<double> times;
+    for (const TrialRecord& t : trials)
+        if (t.correct() && t.timeMs >= 0)
+            times.push_back(t.timeMs);
+    if (times.empty())
+        return -1;
+    const std::size_t half = times.size() / 2;
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(half), times.end());
+    const double upper = times[half];
+    if (times.size() % 2)
+        return upper;
+    const double lower =
+        *std::max_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(half));
+    return (lower + upper) / 2;
 }
 
 std::optional<SessionStatistics::Asymmetry> SessionStatistics::AsymmetryOf(

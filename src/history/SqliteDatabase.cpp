@@ -67,6 +67,9 @@ Error SqliteDatabase::ErrorFor(int code, const std::string& detail, const std::s
             return Error{"El historial está dañado y no se ha tocado (" + where + ")"};
         case SQLITE_FULL:
             return Error{"No queda espacio para el historial (" + where + ")"};
+        case SQLITE_IOERR:
+            return Error{"El disco no deja escribir el historial; puede estar lleno (" + where +
+                         "): " + detail};
         default:
             return Error{"Error del historial (" + where + "): " + detail};
     }
@@ -117,8 +120,16 @@ ErrorOr<std::unique_ptr<SqliteDatabase>> SqliteDatabase::Open(const std::filesys
         return ErrorFor(SQLITE_READONLY, "", path.string());
     // Reading the schema finds a file that is not a database, or is locked, before anything
     // is written.
-    TRY(database->Query("SELECT count(*) FROM sqlite_master"));
+    SqlRows tables = TRY(database->Query(
+        "SELECT count(*), count(CASE WHEN name = 'brellix_schema' THEN 1 END) FROM sqlite_master "
+        "WHERE type = 'table' AND name NOT LIKE 'sqlite%'"));
+    // Another program's database is refused before anything is written to it (the log mode
+    // below is written into the file's header).
+    if (!tables.empty() && tables[0].Int(0) > 0 && tables[0].Int(1) == 0)
+        return Error{path.string() + " no es un historial de Brellix; no se ha tocado"};
     TRY(database->Execute("PRAGMA foreign_keys = ON"));
+    if (options.maxPages > 0)
+        TRY(database->Query("PRAGMA max_page_count = " + std::to_string(options.maxPages)));
     if (writable) {
         TRY(database->Query("PRAGMA journal_mode = WAL"));
         TRY(database->Execute(options.synchronous == Synchronous::Full
@@ -263,6 +274,19 @@ ErrorOr<std::string> SqliteDatabase::Backup(std::string_view tag) {
                      ": " + sqlite3_errstr(code)};
     }
     return target.string();
+}
+
+ErrorOr<std::optional<std::string>> SqliteDatabase::FindBackup(std::string_view prefix) {
+    const std::string start = _path.filename().string() + "." + std::string(prefix);
+    std::error_code error;
+    const std::filesystem::path folder =
+        _path.has_parent_path() ? _path.parent_path() : std::filesystem::path(".");
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(start) && name.ends_with(".bak"))
+            return std::optional<std::string>(entry.path().string());
+    }
+    return std::optional<std::string>();
 }
 
 Status SqliteDatabase::Vacuum() {

@@ -26,6 +26,8 @@ class SqliteDatabase : public Database {
         Synchronous synchronous = Synchronous::Normal;
         // How long a statement waits for another program's lock before it gives up.
         int busyTimeoutMs = 250;
+        // The most pages (4 KiB each) the file may grow to; 0: as many as the disk holds.
+        int maxPages = 0;
     };
 
     // Opens, or for ReadWrite creates, the file. A file that is not a database, or is damaged,
@@ -43,6 +45,7 @@ class SqliteDatabase : public Database {
     ErrorOr<SqlRows> Query(std::string_view sql, std::span<const SqlValue> params = {}) override;
     Status ExecuteScript(std::string_view sql) override;
     ErrorOr<std::string> Backup(std::string_view tag) override;
+    ErrorOr<std::optional<std::string>> FindBackup(std::string_view prefix) override;
     Status Vacuum() override;
 
     // The Spanish reason for an SQLite result code, about the file at `where`.

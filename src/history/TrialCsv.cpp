@@ -1,10 +1,16 @@
 #include "history/TrialCsv.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
+#include <set>
 
 #include "history/HistoryNames.h"
+#include "history/SessionJson.h"
 #include "history/TileLayout.h"
+#include "history/Timestamp.h"
+#include "history/TrialCheck.h"
 
 namespace Brellix {
 
@@ -77,10 +83,17 @@ void Row(std::string& out, const std::vector<std::string>& fields) {
     out += "\r\n";
 }
 
+// One record of the file and the line it starts on.
+struct Record {
+    std::vector<std::string> fields;
+    int line = 1;
+};
+
 // Splits RFC 4180 text into records of fields.
-ErrorOr<std::vector<std::vector<std::string>>> Records(std::string_view text) {
-    std::vector<std::vector<std::string>> records;
+ErrorOr<std::vector<Record>> Records(std::string_view text) {
+    std::vector<Record> records;
     std::vector<std::string> record;
+    int recordLine = 1;
     std::string field;
     bool quoted = false, wasQuoted = false;
     int line = 1;
@@ -116,9 +129,9 @@ ErrorOr<std::vector<std::vector<std::string>>> Records(std::string_view text) {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
             endField();
-            records.push_back(std::move(record));
+            records.push_back({std::move(record), recordLine});
             record.clear();
-            ++line;
+            recordLine = ++line;
         } else {
             if (wasQuoted)
                 return Error{"Texto tras una comilla de cierre en la línea " +
@@ -130,7 +143,7 @@ ErrorOr<std::vector<std::vector<std::string>>> Records(std::string_view text) {
         return Error{"Falta una comilla de cierre al final del archivo"};
     if (!field.empty() || !record.empty() || wasQuoted) {
         endField();
-        records.push_back(std::move(record));
+        records.push_back({std::move(record), recordLine});
     }
     return records;
 }
@@ -142,14 +155,26 @@ struct Reader {
 
     const std::string& operator[](Column c) const { return fields[static_cast<std::size_t>(c)]; }
 
+    // A finite number; an empty field is `unknown`.
     double Real(Column c, double unknown) {
         const std::string& text = (*this)[c];
         if (text.empty())
             return unknown;
         double value = 0;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size())
-            Fail(c, text);
+        if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+            Fail(c, text, "no es un número finito");
+            return unknown;
+        }
+        return value;
+    }
+    // A finite number from 0 up; an empty field is unknown (-1).
+    double Duration(Column c) {
+        const double value = Real(c, -1);
+        if (!(*this)[c].empty() && value < 0) {
+            Fail(c, (*this)[c], "una duración negativa");
+            return -1;
+        }
         return value;
     }
     // An empty field is `unknown`.
@@ -159,15 +184,34 @@ struct Reader {
         int value = 0;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (text.empty() || error != std::errc() || end != text.data() + text.size())
-            Fail(c, text);
+            Fail(c, text, "no es un número entero");
         return value;
     }
-    void Fail(Column c, std::string_view text, std::string_view why = {}) {
-        if (problem.empty())
-            problem = "Valor no válido en la línea " + std::to_string(line) + ", columna " +
-                      std::string(TrialCsv::Columns()[static_cast<std::size_t>(c)]) + ": «" +
-                      std::string(text) + "»" + (why.empty() ? "" : " (" + std::string(why) + ")");
+    void Fail(Column c, std::string_view text, std::string_view why) {
+        Fail(TrialCsv::Columns()[static_cast<std::size_t>(c)], text, why);
     }
+    void Fail(std::string_view column, std::string_view text, std::string_view why) {
+        if (!problem.empty())
+            return;
+        // A pasted field may be long: the start of it says which one it is.
+        constexpr std::size_t Shown = 60;
+        const std::string shown =
+            text.size() > Shown ? std::string(text.substr(0, Shown)) + "…" : std::string(text);
+        problem = "Valor no válido en la línea " + std::to_string(line) + ", columna " +
+                  std::string(column) + " (" + std::string(why) + "): «" + shown + "»";
+    }
+};
+
+// What the reader keeps of each session while its rows come.
+std::size_t ColumnIndex(std::string_view name) {
+    const auto& columns = TrialCsv::Columns();
+    return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) -
+                                    columns.begin());
+}
+
+struct Seen {
+    double timeoutS = 0;
+    std::set<int> sequences;
 };
 
 }  // namespace
@@ -225,10 +269,10 @@ std::string TrialCsv::Write(const std::vector<Session>& sessions) {
 ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);  // written by a spreadsheet that adds a byte-order mark
-    std::vector<std::vector<std::string>> records = TRY(Records(text));
+    std::vector<Record> records = TRY(Records(text));
     if (records.empty())
         return Error{"El archivo está vacío"};
-    const auto& header = records.front();
+    const auto& header = records.front().fields;
     // The columns of this version, or of one before the player's or before the set's.
     const std::size_t width = header.size();
     if ((width != Columns().size() && width != Player && width != SetNumber) ||
@@ -236,10 +280,11 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
         return Error{"La primera línea no tiene las columnas del historial"};
 
     std::vector<Session> sessions;
+    std::vector<Seen> seen;
     std::map<std::string, std::size_t> byUid;
     for (std::size_t r = 1; r < records.size(); ++r) {
-        const auto& fields = records[r];
-        const int line = static_cast<int>(r + 1);
+        const auto& fields = records[r].fields;
+        const int line = records[r].line;
         if (fields.size() == 1 && fields[0].empty())
             continue;  // a blank line
         if (fields.size() != width)
@@ -256,13 +301,22 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
             s.athlete = read[Athlete];
             auto mode = HistoryNames::Mode(read[Mode]);
             if (!mode)
-                read.Fail(Mode, read[Mode]);
+                read.Fail(Mode, read[Mode], "un ejercicio desconocido");
             s.mode = mode.value_or(GameMode::None);
             s.startedAt = read[StartedAt];
+            if (!Timestamp::Parse(s.startedAt))
+                read.Fail(StartedAt, s.startedAt, "no es una fecha del historial");
             s.endedAt = read[EndedAt];
-            s.totalSeconds = read.Real(TotalSeconds, -1);
+            if (!s.endedAt.empty() && !Timestamp::Parse(s.endedAt))
+                read.Fail(EndedAt, s.endedAt, "no es una fecha del historial");
+            s.totalSeconds = read.Duration(TotalSeconds);
+            if (s.totalSeconds > TrialCheck::MaxSeconds)
+                read.Fail(TotalSeconds, read[TotalSeconds], "más de un día");
             s.description = read[Description];
             s.settings = read[Settings];
+            auto settings = SessionJson::SettingsOf(s.settings);
+            if (settings.IsError())
+                read.Fail(Settings, s.settings, settings.GetError().message);
             if (auto layout = TileLayout::Read(read[Layout]))
                 s.layout = layout.ReleaseValue();
             else
@@ -271,27 +325,30 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
             s.picturePath = read[PicturePath];
             s.hub = read[Hub];
             sessions.push_back({std::move(s), {}});
+            seen.push_back({settings.IsError() ? 0.0 : settings->timeoutS, {}});
         }
         if (!read[Sequence].empty()) {
             TrialRecord t;
             t.sequence = read.Int(Sequence);
+            if (!seen[at->second].sequences.insert(t.sequence).second)
+                read.Fail(Sequence, read[Sequence], "repetida en la sesión");
             t.module = read.Int(Module);
             t.tileX = read.Real(TileX, 0);
             t.tileY = read.Real(TileY, 0);
             t.symbol = read[Symbol];
             auto status = HistoryNames::Status(read[StatusColumn]);
             if (!status)
-                read.Fail(StatusColumn, read[StatusColumn]);
+                read.Fail(StatusColumn, read[StatusColumn], "un resultado desconocido");
             t.status = status.value_or(Secuencia::FailReason::None);
-            t.timeMs = read.Real(TimeMs, -1);
+            t.timeMs = read.Duration(TimeMs);
             auto clock = HistoryNames::Clock(read[ClockColumn]);
             if (!clock)
-                read.Fail(ClockColumn, read[ClockColumn]);
+                read.Fail(ClockColumn, read[ClockColumn], "un reloj desconocido");
             t.clock = clock.value_or(Secuencia::Clock::Frame);
-            t.frameTimeMs = read.Real(FrameTimeMs, -1);
-            t.hubTimeMs = read.Real(HubTimeMs, -1);
-            t.rttMs = read.Real(RttMs, -1);
-            t.uncertaintyMs = read.Real(UncertaintyMs, -1);
+            t.frameTimeMs = read.Duration(FrameTimeMs);
+            t.hubTimeMs = read.Duration(HubTimeMs);
+            t.rttMs = read.Duration(RttMs);
+            t.uncertaintyMs = read.Duration(UncertaintyMs);
             t.elapsedSeconds = read.Real(ElapsedS, 0);
             if (width > Player)
                 t.player = read.Int(Player);
@@ -300,6 +357,8 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
                 t.position = read.Int(Position);
                 t.length = read.Int(SetLength);
             }
+            if (auto wrong = TrialCheck::Of(t, seen[at->second].timeoutS))
+                read.Fail(wrong->column, fields[ColumnIndex(wrong->column)], wrong->why);
             sessions[at->second].trials.push_back(std::move(t));
         }
         if (!read.problem.empty())

@@ -22,7 +22,7 @@ struct Secuencia {
     // Which clock measured `time`.
     enum class Clock : std::int32_t {
         Frame = 0,   // difference of two frame times (the old way; kept for comparison)
-        Hub = 1,     // the hub's link adapter: touch receipt minus arming send
+        Hub = 1,     // the hub's link adapter: touch receipt minus the arming's acknowledgement
         Module = 2,  // the module's own measurement, reported with the touch
         Phone = 3,   // a browser pod's own measurement
     };
@@ -48,8 +48,9 @@ struct Secuencia {
 
     // Provenance of the time; negative where unknown.
     Clock clock = Clock::Frame;
-    double frameTime = -1;      // seconds, the frame-clock measure of the same touch
-    double hubTime = -1;        // seconds, the hub stamps' measure of it, where they are known
+    double frameTime = -1;  // seconds, the frame-clock measure of the same touch
+    // Seconds, touch receipt minus arming send (a whole round trip too long), where known.
+    double hubTime = -1;
     double rttMs = -1;          // the module's round-trip time when the touch arrived
     double uncertaintyMs = -1;  // how far `time` may be from the truth
 };

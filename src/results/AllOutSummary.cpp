@@ -12,8 +12,11 @@ AllOutSummary AllOutSummary::Of(std::span<const ResultRow> rows) {
         if (row.round() < 0)
             continue;
         if (summary.sets.empty() || summary.sets.back().round != row.round())
-            summary.sets.push_back(Set{row.round(), {}, {}, -1});
+            summary.sets.push_back(Set{row.round(), {}, {}, 0, -1});
         Set& set = summary.sets.back();
+        using Reason = Secuencia::FailReason;
+        if (row.status() == Reason::Anticipation || row.status() == Reason::FailTouch)
+            ++set.faults;
         if (!row.Timed()) {
             set.missed.push_back(row.sequence());
             continue;
@@ -28,7 +31,7 @@ AllOutSummary AllOutSummary::Of(std::span<const ResultRow> rows) {
     for (Set& set : summary.sets) {
         // Each module reports its own split, so a later touch may carry the smaller one by a
         // measurement's error: the set's time is the greatest of them.
-        if (set.missed.empty() && set.touches.size() == whole) {
+        if (set.missed.empty() && set.faults == 0 && set.touches.size() == whole) {
             set.clearTime =
                 std::max_element(set.touches.begin(), set.touches.end(),
                                  [](const Split& a, const Split& b) { return a.split < b.split; })
@@ -36,13 +39,6 @@ AllOutSummary AllOutSummary::Of(std::span<const ResultRow> rows) {
         }
     }
     return summary;
-}
-
-bool AllOutSummary::IsAllOut(std::span<const ResultRow> rows) {
-    // Memory rounds and duels carry set numbers too, with positions in their sequence or players.
-    return std::any_of(rows.begin(), rows.end(), [](const ResultRow& r) {
-        return r.round() >= 0 && r.position() == 0 && r.player() == 0;
-    });
 }
 
 double AllOutSummary::BestClearTime() const {

@@ -11,8 +11,9 @@ namespace Brellix {
 // The reading of an all-out game, set by set: the order the modules were touched in, each one's
 // split (seconds from the set's lighting to its touch, by the module's own clock where it has
 // one), the time from the touch before, and the time to clear the set: its greatest split, when
-// every module of it was touched before the time-out (a set with fewer rows than the largest, cut
-// short by the game's end, is not cleared).
+// every module of it was touched right before the time-out: a set with a false start or a wrong
+// touch in it is not cleared, nor one with fewer rows than the largest (cut short by the game's
+// end).
 struct AllOutSummary {
     struct Split {
         int module = 0;
@@ -23,6 +24,7 @@ struct AllOutSummary {
         int round = 0;
         std::vector<Split> touches;  // in touch order
         std::vector<int> missed;     // modules still lit at the time-out
+        int faults = 0;              // false starts and wrong touches in the set
         double clearTime = -1;       // -1 when the set was not cleared
 
         bool Cleared() const { return clearTime >= 0; }
@@ -30,8 +32,6 @@ struct AllOutSummary {
     std::vector<Set> sets;  // in round order
 
     static AllOutSummary Of(std::span<const ResultRow> rows);
-    // Whether the rows are an all-out game's: they carry set numbers.
-    static bool IsAllOut(std::span<const ResultRow> rows);
 
     // The best and the mean clear time of the cleared sets; -1 without one.
     double BestClearTime() const;

@@ -60,10 +60,6 @@ DuelSummary DuelSummary::Of(std::span<const ResultRow> rows,
     return summary;
 }
 
-bool DuelSummary::IsDuel(std::span<const ResultRow> rows) {
-    return std::any_of(rows.begin(), rows.end(), [](const ResultRow& r) { return r.player() > 0; });
-}
-
 std::string DuelSummary::Verdict() const {
     if (winner == 0)
         return "Empate";

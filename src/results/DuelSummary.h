@@ -29,8 +29,6 @@ struct DuelSummary {
 
     // `names` by player number - 1.
     static DuelSummary Of(std::span<const ResultRow> rows, const std::array<std::string, 2>& names);
-    // Whether the rows are a duel's: they carry players.
-    static bool IsDuel(std::span<const ResultRow> rows);
 
     // "Gana Ana" or "Empate".
     std::string Verdict() const;

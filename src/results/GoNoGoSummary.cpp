@@ -1,5 +1,6 @@
 #include "results/GoNoGoSummary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,8 +9,15 @@ namespace Brellix {
 namespace {
 using Reason = Secuencia::FailReason;
 
-double Corrected(int count, int total) {
-    return (count + 0.5) / (total + 1.0);
+using Correction = GoNoGoSummary::Correction;
+
+double Corrected(int count, int total, Correction correction) {
+    if (correction == Correction::LogLinear)
+        return (count + 0.5) / (total + 1.0);
+    if (total <= 0)
+        return 0.5;
+    const double half = 1.0 / (2.0 * total);
+    return std::clamp(static_cast<double>(count) / total, half, 1 - half);
 }
 }  // namespace
 
@@ -40,24 +48,30 @@ GoNoGoSummary GoNoGoSummary::Of(std::span<const ResultRow> rows) {
     return s;
 }
 
-bool GoNoGoSummary::IsGoNoGo(std::span<const ResultRow> rows) {
-    for (const ResultRow& row : rows) {
-        if (row.status() == Reason::Withheld || row.status() == Reason::Commission)
-            return true;
-    }
-    return false;
+std::string_view GoNoGoSummary::NoDPrime() const {
+    if (goTrials() == 0 && noGoTrials() == 0)
+        return "no hubo luces de ir ni de no ir";
+    if (goTrials() == 0)
+        return "no hubo ninguna luz de ir";
+    if (noGoTrials() == 0)
+        return "no hubo ninguna luz de no ir";
+    return {};
 }
 
-double GoNoGoSummary::HitRate() const {
-    return Corrected(hits, hits + misses);
+double GoNoGoSummary::HitRate(Correction correction) const {
+    return Corrected(hits, goTrials(), correction);
 }
 
-double GoNoGoSummary::FalseAlarmRate() const {
-    return Corrected(commissions, commissions + correctRejections);
+double GoNoGoSummary::FalseAlarmRate(Correction correction) const {
+    return Corrected(commissions, noGoTrials(), correction);
 }
 
-double GoNoGoSummary::DPrime() const {
-    return NormalQuantile(HitRate()) - NormalQuantile(FalseAlarmRate());
+double GoNoGoSummary::DPrime(Correction correction) const {
+    return NormalQuantile(HitRate(correction)) - NormalQuantile(FalseAlarmRate(correction));
+}
+
+double GoNoGoSummary::Criterion(Correction correction) const {
+    return -(NormalQuantile(HitRate(correction)) + NormalQuantile(FalseAlarmRate(correction))) / 2;
 }
 
 double GoNoGoSummary::NormalQuantile(double p) {
@@ -72,14 +86,18 @@ double GoNoGoSummary::NormalQuantile(double p) {
 }
 
 std::string GoNoGoSummary::Text() const {
+    const std::string counts = "Aciertos " + std::to_string(hits) + " · Omisiones " +
+                               std::to_string(misses) + " · Comisiones " +
+                               std::to_string(commissions) + " · Rechazos " +
+                               std::to_string(correctRejections);
+    if (!NoDPrime().empty())
+        return counts + " · sin d′: " + std::string(NoDPrime());
     char dprime[32];
     std::snprintf(dprime, sizeof dprime, "%.2f", DPrime());
     std::string d = dprime;
     if (auto dot = d.find('.'); dot != std::string::npos)
         d[dot] = ',';
-    return "Aciertos " + std::to_string(hits) + " · Omisiones " + std::to_string(misses) +
-           " · Comisiones " + std::to_string(commissions) + " · Rechazos " +
-           std::to_string(correctRejections) + " · d′ " + d;
+    return counts + " · d′ " + d;
 }
 
 }  // namespace Brellix

@@ -33,11 +33,6 @@ MemorySummary MemorySummary::Of(std::span<const ResultRow> rows) {
     return summary;
 }
 
-bool MemorySummary::IsMemory(std::span<const ResultRow> rows) {
-    return std::any_of(rows.begin(), rows.end(),
-                       [](const ResultRow& r) { return r.position() > 0; });
-}
-
 int MemorySummary::Longest() const {
     int longest = 0;
     for (const Round& round : rounds) {

@@ -30,8 +30,6 @@ struct MemorySummary {
 
     // The rows must outlive the summary: its rounds point into them.
     static MemorySummary Of(std::span<const ResultRow> rows);
-    // Whether the rows are a memory game's: they carry sequence positions.
-    static bool IsMemory(std::span<const ResultRow> rows);
 
     // The longest sequence repeated whole; 0 without a won round.
     int Longest() const;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/text/ValueReading.h"
+#include "records/DrillFacts.h"
 #include "results/AllOutSummary.h"
 #include "results/AverageTime.h"
 #include "results/ClockText.h"
@@ -65,11 +66,12 @@ Status WriteRow(Sheet& sheet, int index, std::initializer_list<Text> cells) {
 
 ResultsWorkbook::ResultsWorkbook(std::string nombre, std::string descripcion,
                                  std::string cantModulos, std::vector<ResultRow> rows,
-                                 std::array<std::string, 2> players)
+                                 GameMode mode, std::array<std::string, 2> players)
     : _nombre(std::move(nombre)),
       _descripcion(std::move(descripcion)),
       _cantModulos(std::move(cantModulos)),
       _rows(std::move(rows)),
+      _mode(mode),
       _players(std::move(players)) {}
 
 ErrorOr<CellStyle::Id> ResultsWorkbook::GetTitleCellStyle(Workbook& workbook) {
@@ -151,10 +153,13 @@ Status ResultsWorkbook::CreateSheetIrNoIr(Workbook& workbook, CellStyle::Id titl
     Sheet& sheet = *TRY(workbook.CreateSheet(SheetIrNoIr));
     TRY(SetWidths(sheet, DatosWidths));
     const GoNoGoSummary g = GoNoGoSummary::Of(_rows);
-    char dprime[32], hitRate[32], falseAlarms[32];
-    std::snprintf(dprime, sizeof dprime, "%.3f", g.DPrime());
-    std::snprintf(hitRate, sizeof hitRate, "%.4f", g.HitRate());
-    std::snprintf(falseAlarms, sizeof falseAlarms, "%.4f", g.FalseAlarmRate());
+    char dprime[32] = "sin d′", hitRate[32] = "-", falseAlarms[32] = "-";
+    if (g.HasDPrime())
+        std::snprintf(dprime, sizeof dprime, "%.3f", g.DPrime());
+    if (g.hits + g.misses > 0)
+        std::snprintf(hitRate, sizeof hitRate, "%.4f", g.HitRate());
+    if (g.commissions + g.correctRejections > 0)
+        std::snprintf(falseAlarms, sizeof falseAlarms, "%.4f", g.FalseAlarmRate());
     const std::string meanHit =
         g.meanHitSeconds >= 0 ? Millis(g.meanHitSeconds * 1000) : std::string("-");
     const std::pair<std::string_view, std::string> lines[] = {
@@ -326,9 +331,10 @@ ErrorOr<Workbook> ResultsWorkbook::Build() const {
     const CellStyle::Id body = TRY(GetBodyCellStyle(workbook));
     TRY(CreateSheetDatos(workbook, title, body));
     TRY(CreateSheetTiempos(workbook, title, body, SheetTiempos, _rows));
-    if (AllOutSummary::IsAllOut(_rows))
+    const DrillSummary summary = DrillCatalog::Of(_mode).summary;
+    if (summary == DrillSummary::AllOut)
         TRY(CreateSheetTodos(workbook, title, body));
-    if (GoNoGoSummary::IsGoNoGo(_rows))
+    if (summary == DrillSummary::GoNoGo)
         TRY(CreateSheetIrNoIr(workbook, title, body));
 
     const int modules = ValueReading::Int32(_cantModulos).value_or(0);
@@ -342,9 +348,9 @@ ErrorOr<Workbook> ResultsWorkbook::Build() const {
         const std::string name = std::string(SheetOrdenadaPrefix) + std::to_string(k);
         TRY(CreateSheetTiempos(workbook, title, body, name, ofModule));
     }
-    if (MemorySummary::IsMemory(_rows))
+    if (summary == DrillSummary::Memory)
         TRY(CreateSheetMemoria(workbook, title, body));
-    if (DuelSummary::IsDuel(_rows))
+    if (summary == DrillSummary::Duel)
         TRY(CreateSheetDuelo(workbook, title, body));
     return workbook;
 }

@@ -10,6 +10,7 @@
 #include "platform/spreadsheet/CellStyle.h"
 #include "platform/spreadsheet/Sheet.h"
 #include "platform/spreadsheet/Workbook.h"
+#include "records/GameMode.h"
 #include "results/ResultRow.h"
 
 namespace Brellix {
@@ -18,7 +19,7 @@ namespace Brellix {
 // results screen. No widget is involved: the results screen hands over its texts and rows.
 //
 // Sheets, in order: "Datos" (name and description), "Tiempo de ejecución" (every row and the
-// average), then, for an all-out game, "Todos" (each set's
+// average), then, by the drill's summary: for an all-out game, "Todos" (each set's
 // touches and time), for a go/no-go game "Ir - No ir" (its counts and d'), then "Secuencia ordenada
 // k" for k = 1..m (the rows whose target was module k), where m is the module-count text read as a
 // whole number (text that is not one counts as 0), and last, for a memory game, "Memoria", or for
@@ -38,8 +39,10 @@ class ResultsWorkbook {
     // The last sheet of a duel's workbook.
     static constexpr std::string_view SheetDuelo = "Duelo";
 
+    // `mode` is the drill the rows come from: its summary (DrillCatalog) names its own sheet.
     ResultsWorkbook(std::string nombre, std::string descripcion, std::string cantModulos,
-                    std::vector<ResultRow> rows, std::array<std::string, 2> players = {});
+                    std::vector<ResultRow> rows, GameMode mode = GameMode::None,
+                    std::array<std::string, 2> players = {});
 
     // The whole workbook.
     ErrorOr<Workbook> Build() const;
@@ -62,6 +65,7 @@ class ResultsWorkbook {
     std::string _descripcion;
     std::string _cantModulos;
     std::vector<ResultRow> _rows;
+    GameMode _mode;
     std::array<std::string, 2> _players;  // a duel's, by player number - 1
 };
 

@@ -12,6 +12,7 @@
 #include "platform/media/ScreenCapture.h"
 #include "platform/share/ShareSheet.h"
 #include "platform/text/ValueReading.h"
+#include "records/DrillFacts.h"
 #include "results/AllOutSummary.h"
 #include "results/AverageTime.h"
 #include "results/ClockText.h"
@@ -34,17 +35,21 @@ void Write(const Ref<Text>& label, std::string value) {
         text->text = std::move(value);
 }
 
-// A drill's own reading of its rows; empty for the other games.
-std::string DrillSummary(std::span<const ResultRow> rows,
-                         const std::array<std::string, 2>& players) {
-    if (MemorySummary::IsMemory(rows))
-        return MemorySummary::Of(rows).Text();
-    if (DuelSummary::IsDuel(rows))
-        return DuelSummary::Of(rows, players).Text();
-    if (AllOutSummary::IsAllOut(rows))
-        return AllOutSummary::Of(rows).Text();
-    if (GoNoGoSummary::IsGoNoGo(rows))
-        return GoNoGoSummary::Of(rows).Text();
+// A drill's own reading of its rows; empty for a drill without one.
+std::string SummaryText(GameMode mode, std::span<const ResultRow> rows,
+                        const std::array<std::string, 2>& players) {
+    switch (DrillCatalog::Of(mode).summary) {
+        case DrillSummary::Memory:
+            return MemorySummary::Of(rows).Text();
+        case DrillSummary::Duel:
+            return DuelSummary::Of(rows, players).Text();
+        case DrillSummary::AllOut:
+            return AllOutSummary::Of(rows).Text();
+        case DrillSummary::GoNoGo:
+            return GoNoGoSummary::Of(rows).Text();
+        case DrillSummary::None:
+            break;
+    }
     return "";
 }
 
@@ -75,9 +80,15 @@ void ScoreboardUI::ClearShareStatus() {
     _sharedFiles.clear();
 }
 
-void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, double tiempo,
-                               std::array<std::string, 2> players) {
-    _players = std::move(players);
+void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, double tiempo) {
+    ListarItems(GameListing{GameMode::None, {secuencias.begin(), secuencias.end()}, tiempo, {}});
+}
+
+void ScoreboardUI::ListarItems(const GameListing& listing) {
+    const std::span<const Secuencia> secuencias = listing.secuencias;
+    const double tiempo = listing.tiempo;
+    _mode = listing.mode;
+    _players = listing.players;
     for (auto& item : _items) {
         if (ScoreboardItem* row = item.Get())
             row->GetObject().Destroy();
@@ -108,7 +119,7 @@ void ScoreboardUI::ListarItems(std::span<const Secuencia> secuencias, double tie
     const std::vector<ResultRow> rows = Rows();
     Write(promedioTotalText, AverageTime::GetAverageTime(rows));
     Write(anticipacionesText, std::to_string(AverageTime::Anticipations(rows)));
-    Write(drillSummaryText, DrillSummary(rows, _players));
+    Write(drillSummaryText, SummaryText(_mode, rows, _players));
     if (ReactionTimePlot* plot = reactionPlot.Get())
         plot->SetData(rows);
 }
@@ -154,7 +165,7 @@ std::filesystem::path ScoreboardUI::sandboxPath() {
 
 ResultsWorkbook ScoreboardUI::Contents() const {
     return ResultsWorkbook(TextOf(nameInput), TextOf(descriptionInput),
-                           std::to_string(ModuleCount()), Rows(), _players);
+                           std::to_string(ModuleCount()), Rows(), _mode, _players);
 }
 
 void ScoreboardUI::ShowShareStatus(std::string text) {

@@ -12,6 +12,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "records/GameListing.h"
 #include "records/Secuencia.h"
 #include "results/ReactionTimePlot.h"
 #include "results/ResultRow.h"
@@ -52,10 +53,11 @@ class ScoreboardUI : public Component {
     Ref<Text> shareStatusText;
     Ref<ShareSheet> shareSheet;
 
-    // Replaces the list by one row per sequence, in order; `tiempo` is the game's total time in
-    // seconds, `players` a duel's athletes by player number - 1.
-    void ListarItems(std::span<const Secuencia> secuencias, double tiempo,
-                     std::array<std::string, 2> players = {});
+    // Replaces the list by one row per sequence of a finished game, in order, with the reading
+    // of its drill (its summary and workbook sheet).
+    void ListarItems(const GameListing& listing);
+    // The same for rows of no drill in particular; `tiempo` is the total time in seconds.
+    void ListarItems(std::span<const Secuencia> secuencias, double tiempo);
     // Clock text of the mean touch time of the correct rows, or "-" when there is none.
     static std::string GetAverageTime(std::span<const Ref<ScoreboardItem>> rows);
     const std::vector<Ref<ScoreboardItem>>& Items() const { return _items; }
@@ -97,6 +99,7 @@ class ScoreboardUI : public Component {
     static std::vector<ResultRow> RowsOf(std::span<const Ref<ScoreboardItem>> items);
 
     std::vector<Ref<ScoreboardItem>> _items;
+    GameMode _mode = GameMode::None;
     std::array<std::string, 2> _players;
     bool _listed = false;
     bool _savedSinceListed = false;

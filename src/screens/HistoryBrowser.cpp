@@ -1,8 +1,10 @@
 #include "screens/HistoryBrowser.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
+#include "history/AthleteHistory.h"
 #include "history/DrillTrend.h"
 #include "history/HistoryNames.h"
 #include "history/HistoryStore.h"
@@ -22,8 +24,38 @@ namespace Brellix {
 namespace {
 
 constexpr float RowHeight = 84;
-constexpr std::array<GameMode, 4> Drills{GameMode::Manual, GameMode::Colores, GameMode::Letras,
-                                         GameMode::Numeros};
+constexpr float DrillWidth = 130, DrillHeight = 56, DrillGap = 6;
+constexpr int DrillsPerRow = 5;
+
+// Days since the epoch, for a date axis.
+double Day(const std::string& stamp) {
+    auto at = Timestamp::Parse(stamp);
+    if (!at)
+        return 0;
+    using Days = std::chrono::duration<double, std::ratio<86400>>;
+    return std::chrono::duration_cast<Days>(at->time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::string HistoryBrowser::DateOf(double day) {
+    using Days = std::chrono::duration<double, std::ratio<86400>>;
+    const auto at = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(Days(day)));
+    return Timestamp::LocalDate(Timestamp::Format(at));
+}
+
+namespace {
+
+// A plot with points, or hidden with the sentence that says why there are none.
+void Draw(const Ref<HistoryPlot>& plot, std::vector<HistoryPlot::Point> points,
+          std::optional<HistoryPlot::Band> band) {
+    HistoryPlot* p = plot.Get();
+    if (!p)
+        return;
+    p->GetObject().SetActive(!points.empty());
+    p->SetData(std::move(points), band);
+}
 
 std::string Format(const char* format, double value) {
     char text[64];
@@ -147,7 +179,7 @@ void HistoryBrowser::FillAthletes() {
 void HistoryBrowser::ShowAthlete(std::int64_t athlete) {
     if (!_store)
         return;
-    auto sessions = _store->Sessions(athlete);
+    auto sessions = AthleteHistory::Load(*_store, athlete);
     if (sessions.IsError()) {
         Problem(sessions.GetError().message);
         return;
@@ -155,6 +187,7 @@ void HistoryBrowser::ShowAthlete(std::int64_t athlete) {
     _athlete = athlete;
     _session.reset();
     _sessions = sessions.ReleaseValue();
+    _trends = DrillTrend::Of(_sessions);
     _athleteName.clear();
     if (auto athletes = _store->Athletes(); !athletes.IsError())
         for (const AthleteSummary& a : *athletes)
@@ -163,85 +196,115 @@ void HistoryBrowser::ShowAthlete(std::int64_t athlete) {
     SetText(athleteTitle, _athleteName + "  ·  " + std::to_string(_sessions.size()) +
                               (_sessions.size() == 1 ? " sesión" : " sesiones"));
     Show(View::Athlete);
-    // The drills played get a button; the last one played is shown first.
-    GameMode shown = _sessions.empty() ? GameMode::Colores : _sessions.back().mode;
-    for (std::size_t i = 0; i < Drills.size(); ++i) {
-        const bool played =
-            std::any_of(_sessions.begin(), _sessions.end(),
-                        [&](const SessionSummary& s) { return s.mode == Drills[i]; });
-        if (Button* b = drillButtons[i].Get())
-            b->GetObject().SetActive(played);
+
+    // A button per drill and settings played; the trend of the last session played first.
+    Clear(_drillButtons);
+    std::size_t shown = 0;
+    if (Object* bar = drillBar.Get()) {
+        for (std::size_t i = 0; i < _trends.size(); ++i) {
+            const DrillTrend& t = _trends[i];
+            // A drill played with several settings numbers its groups: "Colores 1", "Colores 2".
+            const auto sameDrill = [&](const DrillTrend& o) { return o.mode == t.mode; };
+            const auto before = std::count_if(
+                _trends.begin(), _trends.begin() + static_cast<std::ptrdiff_t>(i), sameDrill);
+            std::string label(HistoryNames::Title(t.mode));
+            if (std::count_if(_trends.begin(), _trends.end(), sameDrill) > 1)
+                label.append(" ").append(std::to_string(before + 1));
+            const float x = static_cast<float>(i % DrillsPerRow) * (DrillWidth + DrillGap);
+            const float y = static_cast<float>(i / DrillsPerRow) * (DrillHeight + DrillGap);
+            Button& button = UiFactory::MakeButton(
+                *bar, "Ejercicio", {x, y, DrillWidth, DrillHeight}, label, AppLook::Muted);
+            if (Text* text = button.GetObject().GetComponentInChildren<Text>())
+                text->fontSize = 22;
+            button.onClick.AddListener(*this, [this, i] { ShowTrend(i); });
+            _drillButtons.emplace_back(button);
+            if (!_sessions.empty() && t.mode == _sessions.back().summary.mode &&
+                t.settings == _sessions.back().settings)
+                shown = i;
+        }
     }
-    ShowDrill(shown);
+    ShowTrend(shown);
 }
 
 void HistoryBrowser::ShowDrill(GameMode mode) {
-    _mode = mode;
-    for (std::size_t i = 0; i < Drills.size(); ++i)
-        if (Button* b = drillButtons[i].Get())
+    for (std::size_t i = 0; i < _trends.size(); ++i)
+        if (_trends[i].mode == mode) {
+            ShowTrend(i);
+            return;
+        }
+}
+
+void HistoryBrowser::ShowTrend(std::size_t index) {
+    _trend = index;
+    for (std::size_t i = 0; i < _drillButtons.size(); ++i)
+        if (Button* b = _drillButtons[i].Get())
             if (auto* image = b->GetObject().GetComponent<Image>())
-                image->color = Drills[i] == mode ? AppLook::Accent : AppLook::Muted;
-
-    std::optional<DrillTrend> trend;
-    for (DrillTrend& t : DrillTrend::Of(_sessions))
-        if (t.mode == mode)
-            trend = std::move(t);
-    _drillSessions = trend ? trend->sessions : std::vector<SessionSummary>{};
-
-    std::vector<HistoryPlot::Point> times, accuracies;
-    for (std::size_t i = 0; i < _drillSessions.size(); ++i) {
-        const SessionSummary& s = _drillSessions[i];
-        const double x = static_cast<double>(i + 1);
-        if (s.meanMs >= 0)
-            times.push_back(
-                {x, s.meanMs,
-                 trend->time && DrillTrend::Counts(s) && trend->time->IsRealChange(s.meanMs)});
-        if (s.accuracy >= 0)
-            accuracies.push_back({x, s.accuracy * 100,
-                                  trend->accuracy && DrillTrend::Counts(s) &&
-                                      trend->accuracy->IsRealChange(s.accuracy)});
-    }
-    std::optional<HistoryPlot::Band> timeBand, accuracyBand;
-    if (trend && trend->time)
-        timeBand = HistoryPlot::Band{trend->time->baseline - trend->time->mdc95,
-                                     trend->time->baseline + trend->time->mdc95};
-    if (trend && trend->accuracy)
-        accuracyBand = HistoryPlot::Band{
-            // a share stays within 0..100 %
-            std::max(0.0, trend->accuracy->baseline - trend->accuracy->mdc95) * 100,
-            std::min(1.0, trend->accuracy->baseline + trend->accuracy->mdc95) * 100};
-    if (HistoryPlot* plot = timePlot.Get())
-        plot->SetData(times, timeBand);
-    if (HistoryPlot* plot = accuracyPlot.Get())
-        plot->SetData(accuracies, accuracyBand);
-    if (trend && trend->time)
-        SetText(bandText, "Error típico (SEM) " + Format("%.1f ms", trend->time->sem) +
-                              "  ·  cambio mínimo real (MDC95) " +
-                              Format("%.1f ms", trend->time->mdc95) +
-                              "\nFuera de la banda verde, el cambio es real (en naranja).");
-    else
-        SetText(bandText,
-                "Hacen falta dos sesiones completas de este ejercicio para saber qué "
-                "cambio es real.");
+                image->color = i == index ? AppLook::Accent : AppLook::Muted;
 
     Clear(_sessionButtons);
+    const DrillTrend* shown = trend();
+    if (!shown) {
+        Draw(timePlot, {}, std::nullopt);
+        Draw(accuracyPlot, {}, std::nullopt);
+        SetText(timeCaption, "");
+        SetText(bandText, "Este atleta todavía no tiene sesiones guardadas.");
+        return;
+    }
+    const DrillTrend& t = *shown;
+    const TrendMeasure& measure = t.trendMeasure();
+    std::vector<HistoryPlot::Point> values, accuracies;
+    for (const DrillTrend::Entry& e : t.sessions) {
+        const double x = Day(e.digest.summary.startedAt);
+        const bool counted = e.role != DrillTrend::Role::Left;
+        if (e.digest.measure)
+            values.push_back({x, *e.digest.measure, counted && e.RealChange(), !counted});
+        if (e.digest.summary.accuracy >= 0)
+            accuracies.push_back({x, e.digest.summary.accuracy * 100,
+                                  counted && e.role == DrillTrend::Role::Judged && t.accuracy &&
+                                      t.accuracy->IsRealChange(e.digest.summary.accuracy),
+                                  !counted});
+    }
+    std::optional<HistoryPlot::Band> band, accuracyBand;
+    if (t.measure)
+        band = HistoryPlot::Band{t.measure->mean - t.measure->mdc95,
+                                 t.measure->mean + t.measure->mdc95};
+    if (t.accuracy)
+        accuracyBand = HistoryPlot::Band{// a share stays within 0..100 %
+                                         std::max(0.0, t.accuracy->mean - t.accuracy->mdc95) * 100,
+                                         std::min(1.0, t.accuracy->mean + t.accuracy->mdc95) * 100};
+    SetText(timeCaption, std::string(measure.name) +
+                             (measure.unit.empty() ? "" : " (" + std::string(measure.unit) + ")") +
+                             " · " + t.settings.Text());
+    const bool noValues = values.empty();
+    Draw(timePlot, std::move(values), band);
+    Draw(accuracyPlot, std::move(accuracies), accuracyBand);
+    std::string text = noValues ? "Ninguna sesión de este ejercicio tiene " +
+                                      std::string(measure.name) + " que dibujar.\n"
+                                : std::string();
+    text += t.BaselineText();
+    if (t.measure)
+        text +=
+            "\nFuera de la banda verde, el cambio es real (en naranja); en gris, sesiones "
+            "que no cuentan.";
+    SetText(bandText, text);
+
     Object* list = sessionList.Get();
     if (!list)
         return;
     // Newest first: the one a coach looks for.
-    for (auto s = _drillSessions.rbegin(); s != _drillSessions.rend(); ++s) {
-        std::string text = Timestamp::LocalDateTime(s->startedAt);
-        if (s->meanMs >= 0)
-            text += "  ·  " + Format("%.0f ms", s->meanMs);
-        if (s->accuracy >= 0)
-            text += "  ·  " + Format("%.0f %%", s->accuracy * 100);
-        if (s->interrupted())
-            text += "  ·  interrumpida";
-        else if (trend && trend->time && DrillTrend::Counts(*s) &&
-                 trend->time->IsRealChange(s->meanMs))
+    for (auto e = t.sessions.rbegin(); e != t.sessions.rend(); ++e) {
+        std::string text = Timestamp::LocalDateTime(e->digest.summary.startedAt);
+        if (e->digest.measure)
+            text += "  ·  " + measure.Text(*e->digest.measure);
+        if (e->digest.summary.accuracy >= 0)
+            text += "  ·  " + Format("%.0f %%", e->digest.summary.accuracy * 100);
+        if (e->role != DrillTrend::Role::Judged)
+            text += "  ·  " + t.Verdict(*e);
+        else if (e->RealChange())
             text += "  ·  cambio real";
-        Button& row = RowButton(*list, text, s->interrupted() ? AppLook::Muted : AppLook::Accent);
-        const std::int64_t id = s->id;
+        Button& row = RowButton(
+            *list, text, e->role == DrillTrend::Role::Left ? AppLook::Muted : AppLook::Accent);
+        const std::int64_t id = e->digest.summary.id;
         row.onClick.AddListener(*this, [this, id] { ShowSession(id); });
         _sessionButtons.emplace_back(row);
     }
@@ -287,10 +350,10 @@ void HistoryBrowser::ShowSession(std::int64_t id) {
                       fatigue ? std::optional(HistoryPlot::Line{fatigue->slopeMsPerMinute,
                                                                 fatigue->interceptMs})
                               : std::nullopt);
-    SetText(fatigueText,
-            fatigue ? "Fatiga: " + Format("%+.1f ms por minuto", fatigue->slopeMsPerMinute) +
-                          (fatigue->slopeMsPerMinute > 0 ? " (más lento al final)" : "")
-                    : "Fatiga: hacen falta dos toques correctos");
+    SetText(fatigueText, fatigue ? "Fatiga: " + fatigue->Text()
+                                 : "Fatiga: sin tendencia clara, hacen falta " +
+                                       std::to_string(SessionStatistics::Fatigue::MinPoints) +
+                                       " toques correctos");
 
     auto asymmetry = SessionStatistics::AsymmetryOf(*trials, session->layout);
     const double longer = asymmetry ? std::max(asymmetry->leftMs, asymmetry->rightMs) : 1;
@@ -310,7 +373,7 @@ void HistoryBrowser::ShowSession(std::int64_t id) {
     std::string modules = "Por módulo";
     for (const auto& m : SessionStatistics::PerModule(*trials)) {
         modules.append("\n").append(std::to_string(m.module)).append(": ");
-        modules.append(std::to_string(m.correct)).append("/").append(std::to_string(m.trials));
+        modules.append(std::to_string(m.correct)).append("/").append(std::to_string(m.judged));
         if (m.meanMs >= 0)
             modules += "  " + Format("%.0f ms", m.meanMs);
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "history/DrillTrend.h"
 #include "history/HistoryPlot.h"
 #include "history/SessionRecord.h"
 #include "platform/engine/Component.h"
@@ -24,10 +25,10 @@ namespace Brellix {
 class HistoryStore;
 
 // What the "Historial" screen shows and does: the athletes (searched by name), one athlete's
-// sessions of one drill with the trend of their mean time and accuracy inside the band of the
-// smallest real change, one session's rows with its fatigue line, its left/right asymmetry and
-// its modules, and deleting an athlete or a session after a confirmation. The back key goes up
-// one level.
+// sessions of one drill and settings with the trend of the drill's measure and accuracy over the
+// dates played, inside the band of the smallest real change around their baseline, one session's
+// rows with its fatigue line, its left/right asymmetry and its modules, and deleting an athlete or
+// a session after a confirmation. The back key goes up one level.
 class HistoryBrowser : public Component {
   public:
     enum class View { Athletes, Athlete, Session };
@@ -45,10 +46,11 @@ class HistoryBrowser : public Component {
     // One athlete.
     Ref<Object> athleteView;
     Ref<Text> athleteTitle;
-    std::array<Ref<Button>, 4> drillButtons;  // Manual, Colores, Letras, Números
-    Ref<HistoryPlot> timePlot;
+    Ref<Object> drillBar;       // a button per drill and settings played, made by ShowAthlete
+    Ref<HistoryPlot> timePlot;  // the drill's measure
+    Ref<Text> timeCaption;
     Ref<HistoryPlot> accuracyPlot;
-    Ref<Text> bandText;
+    Ref<Text> bandText;  // the baseline, or what is missing for one
     Ref<Object> sessionList;
     // One session.
     Ref<Object> sessionView;
@@ -67,10 +69,14 @@ class HistoryBrowser : public Component {
     Ref<Button> deleteAthleteButton, deleteSessionButton;
 
     static constexpr float BarWidth = 300;  // the longer asymmetry bar
+    // A date axis' label: days since the epoch as the local date.
+    static std::string DateOf(double day);
 
     void ShowAthletes();
     void ShowAthlete(std::int64_t athlete);
+    // The first trend of `mode`; ShowTrend picks one of drillButtons().
     void ShowDrill(GameMode mode);
+    void ShowTrend(std::size_t index);
     void ShowSession(std::int64_t session);
     void Back();
     // Asks first; Confirm does it (and compacts the store when the toggle is on).
@@ -84,7 +90,10 @@ class HistoryBrowser : public Component {
     const std::vector<Ref<Button>>& athleteButtons() const { return _athleteButtons; }
     const std::vector<Ref<Button>>& sessionButtons() const { return _sessionButtons; }
     std::size_t rowCount() const { return _rows.size(); }
-    const std::vector<SessionSummary>& drillSessions() const { return _drillSessions; }
+    const std::vector<Ref<Button>>& drillButtons() const { return _drillButtons; }
+    // The trends of the athlete shown, and the one shown.
+    const std::vector<DrillTrend>& trends() const { return _trends; }
+    const DrillTrend* trend() const { return _trend < _trends.size() ? &_trends[_trend] : nullptr; }
     HistoryStore* store() const { return _store.get(); }
 
   protected:
@@ -103,8 +112,10 @@ class HistoryBrowser : public Component {
     std::optional<std::int64_t> _athlete, _session;
     std::string _athleteName;
     GameMode _mode = GameMode::None;
-    std::vector<SessionSummary> _sessions, _drillSessions;
-    std::vector<Ref<Button>> _athleteButtons, _sessionButtons;
+    std::vector<SessionDigest> _sessions;
+    std::vector<DrillTrend> _trends;
+    std::size_t _trend = 0;
+    std::vector<Ref<Button>> _athleteButtons, _sessionButtons, _drillButtons;
     std::vector<Ref<Object>> _rows;
     enum class Deleting { Nothing, Athlete, Session } _deleting = Deleting::Nothing;
     std::string _searched;

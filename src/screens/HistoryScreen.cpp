@@ -45,14 +45,18 @@ Text& Note(Object& view, const char* name, Rect rect, float size = 24) {
     return text;
 }
 
-HistoryPlot& Plot(Object& view, const char* name, Rect rect, const char* caption) {
-    UiFactory::Label(view, "Leyenda", {rect.x, rect.y, rect.width, 30}, caption, 24,
-                     Text::Anchor::MiddleLeft)
-        .bold = true;
+// The caption belongs to the plot's frame, so a plot hidden for want of values hides it too.
+HistoryPlot& Plot(Object& view, const char* name, Rect rect, const char* caption,
+                  Text** captionText = nullptr) {
     Object& frame =
         UiFactory::Panel(view, name, {rect.x, rect.y + 34, rect.width, rect.height - 34},
                          UiFactory::FieldColor)
             .GetObject();
+    Text& label = UiFactory::Label(frame, "Leyenda", {0, -34, rect.width, 30}, caption, 24,
+                                   Text::Anchor::MiddleLeft);
+    label.bold = true;
+    if (captionText)
+        *captionText = &label;
     return frame.AddComponent<HistoryPlot>();
 }
 
@@ -85,26 +89,20 @@ void HistoryScreen::Build(Scene& scene) {
     // One athlete.
     Object& athlete = View(*canvas, "Atleta");
     browser.athleteTitle = Title(athlete, 100, 40);
-    constexpr std::array<std::tuple<GameMode, const char*>, 4> drills{
-        {{GameMode::Manual, "Manual"},
-         {GameMode::Colores, "Colores"},
-         {GameMode::Letras, "Letras"},
-         {GameMode::Numeros, "Números"}}};
-    for (std::size_t i = 0; i < drills.size(); ++i) {
-        auto [mode, label] = drills[i];
-        Button& drill = UiFactory::MakeButton(athlete, label,
-                                              {Margin + static_cast<float>(i) * 172, 112, 160, 70},
-                                              label, AppLook::Muted);
-        drill.onClick.AddListener(browser, [b, m = mode] { b->ShowDrill(m); });
-        browser.drillButtons[i] = drill;
-    }
-    browser.timePlot = Plot(athlete, "Tiempos", {Margin, 194, Inner, 330}, "Tiempo medio (ms)");
-    browser.bandText = Note(athlete, "Banda", {Margin, 528, Inner, 64}, 22);
-    browser.accuracyPlot = Plot(athlete, "Aciertos", {Margin, 596, Inner, 210}, "Aciertos (%)");
+    Object& drills = athlete.AddChild("Ejercicios");
+    drills.AddComponent<RectTransform>(Vector2{Margin, 108}, Vector2{Inner, 118});
+    browser.drillBar = drills;
+    Text* caption = nullptr;
+    browser.timePlot = Plot(athlete, "Tiempos", {Margin, 232, Inner, 300}, "", &caption);
+    browser.timeCaption = *caption;
+    browser.timePlot->xLabel = [](double day) { return HistoryBrowser::DateOf(day); };
+    browser.bandText = Note(athlete, "Banda", {Margin, 536, Inner, 96}, 22);
+    browser.accuracyPlot = Plot(athlete, "Aciertos", {Margin, 634, Inner, 200}, "Aciertos (%)");
     browser.accuracyPlot->label = [](double v) {
         return std::to_string(static_cast<int>(v + 0.5));
     };
-    browser.sessionList = List(athlete, "Sesiones", {Margin, 816, Inner, 324});
+    browser.accuracyPlot->xLabel = browser.timePlot->xLabel;
+    browser.sessionList = List(athlete, "Sesiones", {Margin, 842, Inner, 306});
     Button& deleteAthlete = UiFactory::MakeButton(athlete, "Borrar atleta", {30, 1160, 320, 100},
                                                   "Borrar atleta", AppLook::ErrorColor);
     deleteAthlete.onClick.AddListener(browser, [b] { b->AskDeleteAthlete(); });

@@ -1,9 +1,13 @@
 #include "screens/HubGamePanel.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/ui/UiFactory.h"
+#include "records/DrillFacts.h"
 #include "results/ResultsPanel.h"
+#include "screens/DrillPlayers.h"
 #include "screens/HubHistory.h"
 #include "screens/HubLook.h"
+#include "sim/DemoModules.h"
 
 namespace Brellix {
 
@@ -18,56 +22,39 @@ void Show(const Ref<Object>& object, bool shown) {
 
 }  // namespace
 
-std::string_view HubGamePanel::ModeName(GameMode mode) {
+std::string HubGamePanel::RuleOf(GameMode mode, const GameSettings& settings) {
+    auto name = [](const Color& color) { return std::string(HubLook::LightingColorName(color)); };
+    const std::string plain(DrillCatalog::Of(mode).rule);
     switch (mode) {
-        case GameMode::Manual:
-            return "Manual";
-        case GameMode::Colores:
-            return "Colores";
-        case GameMode::Letras:
-            return "Letras";
-        case GameMode::Numeros:
-            return "Números";
-        case GameMode::IrNoIr:
-            return "Ir / No ir";
-        case GameMode::Todos:
-            return "Todos";
-        case GameMode::Foco:
-            return "Foco";
+        case GameMode::IrNoIr: {
+            const std::string go = name(settings.goColor), noGo = name(settings.noGoColor);
+            if (go.empty() || noGo.empty())
+                return plain;
+            return "Ir: " + go + " · No ir: " + noGo + " (déjelo pasar)";
+        }
+        case GameMode::Foco: {
+            const std::string own = settings.onColors.empty() ? "" : name(settings.onColors[0]);
+            return own.empty() ? plain : "Toque solo el " + own + "; ignore los demás";
+        }
+        case GameMode::Duelo: {
+            const std::string a = name(settings.playerColors[0]),
+                              b = name(settings.playerColors[1]);
+            if (a.empty() || b.empty())
+                return plain;
+            return settings.players[0] + ": " + a + " · " + settings.players[1] + ": " + b;
+        }
         case GameMode::Memoria:
-            return "Memoria";
-        case GameMode::Duelo:
-            return "Duelo";
-        case GameMode::None:
-            break;
+        case GameMode::Todos: {
+            const std::string lit = settings.onColors.empty() ? "" : name(settings.onColors[0]);
+            if (lit.empty())
+                return plain;
+            return mode == GameMode::Memoria
+                       ? "Mire la secuencia en " + lit + " y tóquela en el mismo orden"
+                       : "Toque cada módulo en " + lit + " lo antes posible";
+        }
+        default:
+            return plain;
     }
-    return "";
-}
-
-std::string_view HubGamePanel::ModeRule(GameMode mode) {
-    switch (mode) {
-        case GameMode::Manual:
-            return "Toque el módulo que el entrenador encienda";
-        case GameMode::Colores:
-            return "Toque el módulo encendido";
-        case GameMode::Letras:
-            return "Toque el módulo con la letra más cercana a la Z";
-        case GameMode::Numeros:
-            return "Toque el módulo con el número más alto";
-        case GameMode::IrNoIr:
-            return "Toque el color de ir; deje pasar el color de no ir";
-        case GameMode::Todos:
-            return "Toque cada módulo encendido lo antes posible";
-        case GameMode::Foco:
-            return "Toque solo el módulo de su color; ignore los demás";
-        case GameMode::Memoria:
-            return "Mire la secuencia y tóquela en el mismo orden";
-        case GameMode::Duelo:
-            return "Cada jugador toca su color; gana quien acierte más";
-        case GameMode::None:
-            break;
-    }
-    return "";
 }
 
 HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
@@ -83,14 +70,15 @@ HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
     Text& error = UiFactory::Label(settings, "Error del juego", {40, 1027, 640, 44}, "", 26);
     error.color = HubLook::ErrorColor;
     panel.errorText = error;
-    for (std::size_t i = 0; i < Modes.size(); ++i) {
-        GameMode mode = Modes[i];
+    const std::vector<DrillFacts> drills = DrillCatalog::All();
+    for (std::size_t i = 0; i < drills.size(); ++i) {
+        const GameMode mode = drills[i].mode;
+        const std::string title(drills[i].title);
         const float x = 40 + static_cast<float>(i % 3) * 217;
         const float y = 1073 + static_cast<float>(i / 3) * 68;
-        Button& start = UiFactory::MakeButton(settings, std::string(ModeName(mode)),
-                                              {x, y, 206, 62}, std::string(ModeName(mode)));
+        Button& start = UiFactory::MakeButton(settings, title, {x, y, 206, 62}, title);
         start.onClick.AddListener(panel, [&panel, mode] { panel.StartGame(mode); });
-        panel.startButtons[i] = start;
+        panel.startButtons.emplace_back(mode, start);
     }
 
     // The game view leaves the board's own area uncovered: its tiles show the game and, in
@@ -150,9 +138,9 @@ HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
 }
 
 Button* HubGamePanel::StartButton(GameMode mode) const {
-    for (std::size_t i = 0; i < Modes.size(); ++i) {
-        if (Modes[i] == mode)
-            return startButtons[i].Get();
+    for (const auto& [drill, button] : startButtons) {
+        if (drill == mode)
+            return button.Get();
     }
     return nullptr;
 }
@@ -186,13 +174,19 @@ bool HubGamePanel::StartGame(GameMode mode) {
     if (HistoryRecorder* recorder = history.Get(); recorder && board && scoreboard)
         HubHistory::Watch(controller, *recorder, *reading.settings, *board, *scoreboard);
     _game = controller;
+    _gameSettings = reading.settings;
 
     if (Text* label = modeText.Get())
-        label->text = std::string(ModeName(mode));
+        label->text = std::string(DrillCatalog::Of(mode).title);
     if (Text* label = ruleText.Get())
-        label->text = std::string(ModeRule(mode));
+        label->text = RuleOf(mode, *reading.settings);
     if (Text* label = sequenceText.Get())
         label->text.clear();
+    // The demonstration modules' athlete plays this drill as a person would.
+    if (DemoModules* demo = Engine::Current().Service<DemoModules>()) {
+        const DrillPlayers players = DrillPlayers::For(mode, *reading.settings, {});
+        demo->SetPlayers(players.player, players.rival);
+    }
     // Shown first: a game of no length ends inside its start and goes straight to the results.
     ShowGameView();
     if (!controller.ComenzarJuego(*reading.settings)) {

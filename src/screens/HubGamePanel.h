@@ -1,7 +1,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/GameManager.h"
 #include "history/HistoryRecorder.h"
@@ -34,12 +38,9 @@ class HubGamePanel : public Component {
         SettingModules& settings;
     };
 
-    static constexpr std::array<GameMode, 9> Modes{
-        GameMode::Manual, GameMode::Colores, GameMode::Letras,  GameMode::Numeros, GameMode::IrNoIr,
-        GameMode::Todos,  GameMode::Foco,    GameMode::Memoria, GameMode::Duelo};
-    static std::string_view ModeName(GameMode mode);
-    // The mode's rule in one line, shown over the board as its game starts.
-    static std::string_view ModeRule(GameMode mode);
+    // The rule of a game of `mode` on `settings`, with the colours it is played in named
+    // ("Ir: azul · No ir: naranja"); the drill's plain rule when a colour has no name.
+    static std::string RuleOf(GameMode mode, const GameSettings& settings);
 
     Ref<Object> boardPanel;
     Ref<SandboxModules> board;
@@ -53,7 +54,9 @@ class HubGamePanel : public Component {
     Ref<Text> sequenceText;
     Ref<Text> errorText;  // on the settings panel, beside the start buttons
     Ref<ScoreboardUI> scoreboard;
-    std::array<Ref<Button>, Modes.size()> startButtons;  // in the order of Modes
+    // One per drill, in the catalogue's order; the mode's title over the board as its game
+    // starts, its rule in one line under it.
+    std::vector<std::pair<GameMode, Ref<Button>>> startButtons;
     Ref<Text> linkText;  // on the game view: modules missing, or why the game waits
     Ref<Button> endButton;
     Ref<Button> resumeButton;  // "Reanudar", while a game that lost its modules can go on
@@ -77,6 +80,8 @@ class HubGamePanel : public Component {
 
     // The controller of the last started game; none before the first start.
     GameManager* game() const { return _game.Get(); }
+    // The settings the last started game was started with; none before the first start.
+    const std::optional<GameSettings>& gameSettings() const { return _gameSettings; }
     Button* StartButton(GameMode mode) const;
 
   private:
@@ -84,6 +89,7 @@ class HubGamePanel : public Component {
     void ShowResults();
 
     Ref<GameManager> _game;
+    std::optional<GameSettings> _gameSettings;
 };
 
 }  // namespace Brellix

@@ -37,6 +37,7 @@ HistoryRecorder& HubHistory::Build(Object& owner, Object& gameView, Object& resu
                                    ScoreboardUI& scoreboard) {
     HistoryRecorder& recorder = owner.AddComponent<HistoryRecorder>();
     recorder.location = HistoryLocation::Current();
+    recorder.club = HistoryLocation::Club();
     recorder.statusTexts = {ProblemLine(gameView), ProblemLine(resultsView)};
 
     InputField* name = scoreboard.nameInput.Get();
@@ -91,6 +92,7 @@ SessionRecord HubHistory::SessionOf(GameMode mode, const GameSettings& settings,
                               {"count", settings.count},
                               {"on_colors", onColors},
                               {"off_color", Hex(settings.offColor)},
+                              {"anticipation_s", settings.anticipation},
                               {"modules", board.modulesItems().size()}});
     if (mode == GameMode::Duelo) {
         json.Set("players", Json::ArrayOf(settings.players));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "platform/geometry/Color.h"
 #include "screens/AppLook.h"
@@ -34,6 +35,18 @@ struct HubLook {
         {0.80f, 0.47f, 0.65f, 1},  // reddish purple
         {1.00f, 1.00f, 1.00f, 1},  // white
     }};
+    // What a coach calls each lighting colour, in the order above.
+    static constexpr std::array<const char*, 6> LightingColorNames{
+        {"azul", "naranja", "verde", "amarillo", "morado", "blanco"}};
+    // The name of a lighting colour; empty for a colour that is not one of them.
+    static constexpr std::string_view LightingColorName(const Color& color) {
+        for (std::size_t i = 0; i < LightingColors.size(); ++i) {
+            if (LightingColors[i] == color)
+                return LightingColorNames[i];
+        }
+        return {};
+    }
+
     // Colours of a module at rest; exactly one is chosen.
     static constexpr std::array<Color, 3> RestColors{{
         {0.00f, 0.00f, 0.00f, 1},  // dark

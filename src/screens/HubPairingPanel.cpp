@@ -7,6 +7,7 @@
 #include "platform/text/ValueReading.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/UiFactory.h"
+#include "screens/HubDemoChoice.h"
 #include "screens/HubLook.h"
 #include "screens/HubTiles.h"
 
@@ -24,6 +25,11 @@ void Step(PairingModules& pairing, InputField& count, int delta) {
     pairing.CreateModulesItems(count);
 }
 
+// The tiles as they now are, for the demonstration modules.
+void TellTiles(const PairingModules& pairing, HubDemoChoice& demo) {
+    demo.OnTileCount(static_cast<int>(pairing.modulesItems().size()));
+}
+
 }  // namespace
 
 HubPairingPanel::Parts HubPairingPanel::Build(Object& canvas, SandboxModules& board) {
@@ -35,20 +41,23 @@ HubPairingPanel::Parts HubPairingPanel::Build(Object& canvas, SandboxModules& bo
     title.bold = true;
     title.color = Color::White();
 
-    UiFactory::Label(panel, "Pregunta", {40, 200, 640, 60}, "Número de módulos", 40);
-    Button& less = UiFactory::MakeButton(panel, "Menos", {110, 270, 130, 110}, "-");
-    InputField& count = UiFactory::MakeInputField(panel, "Cantidad", {260, 270, 200, 110}, "",
+    UiFactory::Label(panel, "Pregunta", {40, 185, 640, 55}, "Número de módulos", 40);
+    Button& less = UiFactory::MakeButton(panel, "Menos", {110, 245, 130, 100}, "-");
+    InputField& count = UiFactory::MakeInputField(panel, "Cantidad", {260, 245, 200, 100}, "",
                                                   InputField::ContentType::IntegerNumber, "0");
     count.characterLimit = 3;
     count.fontSize = 56;
-    Button& more = UiFactory::MakeButton(panel, "Mas", {480, 270, 130, 110}, "+");
+    Button& more = UiFactory::MakeButton(panel, "Mas", {480, 245, 130, 100}, "+");
     for (Button* stepper : {&less, &more}) {
         Text* sign = stepper->GetObject().Find("Text")->GetComponent<Text>();
         sign->fontSize = 72;
         sign->bold = true;
     }
-    UiFactory::Label(panel, "Ayuda", {40, 400, 640, 50}, "Toque cada módulo para emparejarlo", 32)
+    UiFactory::Label(panel, "Ayuda", {40, 352, 640, 44}, "Toque cada módulo para emparejarlo", 32)
         .color = HubLook::Hint;
+    HubDemoChoice& demo = panel.AddComponent<HubDemoChoice>();
+    demo.toggle = UiFactory::MakeToggle(panel, "Demostracion", {120, 400, 500, 54},
+                                        "Módulos de demostración", false);
 
     PairingModules& pairing = panel.AddComponent<PairingModules>();
     Object& tiles = panel.AddChild("Modulos");
@@ -82,12 +91,38 @@ HubPairingPanel::Parts HubPairingPanel::Build(Object& canvas, SandboxModules& bo
 
     PairingModules* owner = &pairing;
     InputField* field = &count;
-    count.onEndEdit.AddListener(
-        pairing, [owner, field](const std::string&) { owner->CreateModulesItems(*field); });
-    less.onClick.AddListener(pairing, [owner, field] { Step(*owner, *field, -1); });
-    more.onClick.AddListener(pairing, [owner, field] { Step(*owner, *field, +1); });
+    HubDemoChoice* choice = &demo;
+    count.onEndEdit.AddListener(pairing, [owner, field, choice](const std::string&) {
+        owner->CreateModulesItems(*field);
+        TellTiles(*owner, *choice);
+    });
+    less.onClick.AddListener(pairing, [owner, field, choice] {
+        Step(*owner, *field, -1);
+        TellTiles(*owner, *choice);
+    });
+    more.onClick.AddListener(pairing, [owner, field, choice] {
+        Step(*owner, *field, +1);
+        TellTiles(*owner, *choice);
+    });
     next.onClick.AddListener(pairing, [owner] { owner->Next(); });
-    return {pairing, count};
+    return {pairing, count, demo};
+}
+
+void HubPairingPanel::WatchLinks(PairingModules& pairing, UDPServer& server) {
+    Ref<PairingModules> tiles = pairing;
+    Ref<UDPServer> links = server;
+    auto refresh = [tiles, links] {
+        const PairingModules* owner = tiles.Get();
+        const UDPServer* hub = links.Get();
+        if (!owner || !hub)
+            return;
+        for (const Ref<ModuleItem>& item : owner->modulesItems()) {
+            if (ModuleItem* tile = item.Get(); tile && tile->module)
+                tile->SetConnected(static_cast<bool>(hub->PeerOf(*tile->module)));
+        }
+    };
+    server.onModuleLost.AddListener(pairing, [refresh](const NetAddress&) { refresh(); });
+    server.onModuleConnected.AddListener(pairing, [refresh](LinkPeer&) { refresh(); });
 }
 
 }  // namespace Brellix

@@ -50,7 +50,7 @@ HubPhonePanel::Parts HubPhonePanel::Build(Object& canvas, Object& host, PodServi
     Button& close = UiFactory::MakeButton(panel, "Cerrar", {160, 1165, 400, 100}, "Cerrar");
 
     Button& open =
-        UiFactory::MakeButton(host, "Añadir teléfono", {490, 122, 215, 44}, "Añadir teléfono");
+        UiFactory::MakeButton(host, "Añadir teléfono", {485, 16, 215, 64}, "Añadir teléfono");
     open.GetObject().Find("Text")->GetComponent<Text>()->fontSize = 26;
 
     HubPhonePanel& self = panel.AddComponent<HubPhonePanel>();

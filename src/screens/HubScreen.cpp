@@ -4,6 +4,7 @@
 #include "platform/ui/UiFactory.h"
 #include "screens/AppLook.h"
 #include "screens/ConfirmPanel.h"
+#include "screens/HubBoardMemory.h"
 #include "screens/HubBoardPanel.h"
 #include "screens/HubPairingPanel.h"
 #include "screens/HubSettingsPanel.h"
@@ -22,10 +23,26 @@ void AddBackButton(Object& panel, HubFlow& flow) {
 
 }  // namespace
 
-void HubScreen::Build(Scene& scene) {
+HubScreen::Parts HubScreen::MakeRemembering(Scene& scene) {
     Parts parts = Make(scene);
     if (SettingModules* settings = parts.settings.Get())
         settings->preferences.emplace();
+    if (HubDemoChoice* demo = parts.demo.Get())
+        demo->preferences.emplace();
+    SandboxModules* board = parts.board.Get();
+    Object* canvas = scene.FindRoot(Name);
+    if (!board || !canvas)
+        return parts;
+    HubBoardMemory& memory = HubBoardMemory::Attach(*canvas, *board, PreferenceStore());
+    // The count the coach paired last time is offered again, its tiles ready to pair.
+    if (std::optional<int> count = memory.RememberedCount();
+        count && parts.count && parts.pairing) {
+        parts.count->text = std::to_string(*count);
+        parts.pairing->CreateModulesItems(*parts.count);
+        if (HubDemoChoice* demo = parts.demo.Get())
+            demo->OnTileCount(static_cast<int>(parts.pairing->modulesItems().size()));
+    }
+    return parts;
 }
 
 HubScreen::Parts HubScreen::Make(Scene& scene) {
@@ -60,6 +77,9 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     for (Object* panel : {&pairing.pairing.GetObject(), &board.panel, &settings.panel,
                           game.gameView.Get(), game.resultsView.Get()})
         AddBackButton(*panel, flow);
+    // The live link: a second screen's own server is a duplicate that has destroyed itself.
+    if (UDPServer* live = RefCast<UDPServer>(UDPConnection::Current()).Get())
+        HubPairingPanel::WatchLinks(pairing.pairing, *live);
     board.panel.SetActive(false);
     settings.panel.SetActive(false);
     HubFlow* flowPtr = &flow;
@@ -70,6 +90,7 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     parts.flow = flow;
     parts.pairing = pairing.pairing;
     parts.count = pairing.count;
+    parts.demo = pairing.demo;
     parts.board = board.board;
     parts.settings = settings.settings;
     parts.endByTime = settings.byTime;

@@ -5,6 +5,7 @@
 #include "platform/geometry/Rect.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Toggle.h"
+#include "screens/HubDemoChoice.h"
 #include "screens/HubFlow.h"
 #include "screens/HubGamePanel.h"
 #include "screens/HubPhonePanel.h"
@@ -33,6 +34,7 @@ class HubScreen {
         Ref<HubFlow> flow;
         Ref<PairingModules> pairing;
         Ref<InputField> count;
+        Ref<HubDemoChoice> demo;  // "Módulos de demostración"
         Ref<SandboxModules> board;
         Ref<SettingModules> settings;
         Ref<Toggle> endByTime;  // the end-mode toggles
@@ -42,9 +44,10 @@ class HubScreen {
         HubPhonePanel::Parts phones;
     };
 
-    // The screen the application shows: the settings of the last game come back from the user's
-    // preferences and the next game's are kept there.
-    static void Build(Scene& scene);
+    // The screen the application shows: the settings of the last game, the module count and the
+    // board's layout come back from the user's preferences, and the next ones are kept there.
+    static void Build(Scene& scene) { (void)MakeRemembering(scene); }
+    static Parts MakeRemembering(Scene& scene);
     // The screen alone, with no preferences (tests, scripted sessions).
     static Parts Make(Scene& scene);
 };

@@ -55,8 +55,18 @@ void HubTiles::BuildModuleTile(Object& tile, float side, Color colorOn, Color co
     Image& plate = UiFactory::Panel(
         tile, "Placa", {inset, inset, side - 2 * inset, side - 2 * inset}, Color::White());
     plate.cornerRadius = side * 0.08f;
-    Text& number = UiFactory::Label(tile, "Numero", {0, 0, side, numberHeight}, "", side * 0.45f);
+    // The number sits a little low, under the "virtual" mark's line.
+    const float numberTop = side * 0.12f;
+    Text& number = UiFactory::Label(tile, "Numero", {0, numberTop, side, numberHeight - numberTop},
+                                    "", side * 0.45f);
     number.bold = true;
+    // While the tile shows its module's letter or number, its own number moves to a corner.
+    Text& corner =
+        UiFactory::Label(tile, "Numero del modulo",
+                         {inset * 1.4f, inset * 0.9f, side * 0.3f, side * 0.22f}, "", side * 0.16f);
+    corner.bold = true;
+    corner.wrap = false;
+    corner.GetObject().SetActive(false);
     const float band = side * StrapWidth;
     Image& mark = UiFactory::Panel(tile, "Desconectado",
                                    {(side - band) / 2, side * StrapTop, band, side * StrapHeight},
@@ -66,9 +76,19 @@ void HubTiles::BuildModuleTile(Object& tile, float side, Color colorOn, Color co
                      side * 0.16f)
         .color = Color::White();
     mark.GetObject().SetActive(false);
+    // Along the plate's top edge, clear of the number and of the straps below it.
+    Text& virtualLabel =
+        UiFactory::Label(tile, "Virtual", {inset, inset * 0.8f, side - 2 * inset, side * 0.18f},
+                         "virtual", side * 0.15f);
+    virtualLabel.bold = true;
+    virtualLabel.wrap = false;
+    virtualLabel.color = HubLook::Hint;
+    virtualLabel.GetObject().SetActive(false);
     ModuleItem& item = tile.AddComponent<ModuleItem>();
     item.disconnectedMark = mark.GetObject();
+    item.virtualMark = virtualLabel.GetObject();
     item.idLabel = number;
+    item.cornerLabel = corner;
     item.background = frame;
     item.plate = plate;
     item.colorOn = colorOn;

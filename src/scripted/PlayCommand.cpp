@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "game/GameSettings.h"
-#include "link/ColorWord.h"
 #include "link/LinkOptions.h"
 #include "platform/cli/OptionCheck.h"
 #include "platform/desktop/Desktop.h"
@@ -21,8 +20,10 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/net/EnetEndpoint.h"
 #include "pods/PodOptions.h"
+#include "records/DrillFacts.h"
 #include "results/ResultRow.h"
 #include "results/ResultsFile.h"
+#include "screens/DrillPlayers.h"
 #include "screens/HubLook.h"
 #include "screens/HubScreen.h"
 #include "scripted/PlaySession.h"
@@ -34,19 +35,10 @@ namespace Brellix {
 
 namespace {
 
-// In the order the help lists them.
-const std::vector<std::pair<std::string, GameMode>> ModeNames = {
-    {"manual", GameMode::Manual},   {"colores", GameMode::Colores}, {"letras", GameMode::Letras},
-    {"numeros", GameMode::Numeros}, {"ir-no-ir", GameMode::IrNoIr}, {"todos", GameMode::Todos},
-    {"foco", GameMode::Foco},       {"memoria", GameMode::Memoria}, {"duelo", GameMode::Duelo}};
-
 // The mode of a name the command line has already checked.
 GameMode ModeNamed(const std::string& name) {
-    auto found = std::find_if(ModeNames.begin(), ModeNames.end(),
-                              [&](const auto& entry) { return entry.first == name; });
-    if (found == ModeNames.end())
-        throw std::out_of_range("no game mode " + name);
-    return found->second;
+    const DrillFacts* drill = DrillCatalog::Named(name);
+    return drill ? drill->mode : GameMode::None;
 }
 
 void Say(const std::string& line) {
@@ -146,11 +138,16 @@ void SayTimes(const std::vector<Secuencia>& records) {
 CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     CLI::App& cmd = *app.add_subcommand("play", "Una sesión completa de la central, sin ventana");
     std::vector<std::string> modes;
-    for (const auto& [name, mode] : ModeNames)
-        modes.push_back(name);
-    cmd.add_option("--mode", o.mode,
-                   "manual, colores, letras, numeros, ir-no-ir, todos, foco, memoria o duelo")
-        ->check(OptionCheck::OneOf(modes));
+    std::string listed;
+    const std::vector<DrillFacts> drills = DrillCatalog::All();
+    for (const DrillFacts& drill : drills) {
+        modes.emplace_back(drill.name);
+        listed += (listed.empty()                  ? ""
+                   : modes.size() == drills.size() ? " o "
+                                                   : ", ") +
+                  std::string(drill.name);
+    }
+    cmd.add_option("--mode", o.mode, listed)->check(OptionCheck::OneOf(modes));
     cmd.add_option("--modules", o.modules, "Cuántos módulos")
         ->check(OptionCheck::Whole(1, Config::MaxConnections));
     // The times and the count are checked as the settings screen checks them (RunPlayCommand).
@@ -289,32 +286,19 @@ int RunPlayCommand(const PlayOptions& options) {
         virtuals.hub = *NetAddress::Parse("127.0.0.1", Config::AppPort());
         virtuals.key = Config::KeyConnection();
         virtuals.seed = options.seed;
-        virtuals.player = options.player;
-        virtuals.player.allOut = plan.mode == GameMode::Todos;
-        virtuals.player.memory = plan.mode == GameMode::Memoria;
-        if (plan.mode == GameMode::Foco) {
-            // The session chooses the palette's first lighting colour as the athlete's.
-            const Color& own = HubLook::LightingColors[0];
-            virtuals.player.targetColor = ColorWord::Encode(own.r, own.g, own.b, own.a);
-        }
-        if (plan.mode == GameMode::Duelo) {
-            // The session chooses the palette's first two lighting colours, A's and B's; each
-            // player looks only for its own.
-            auto word = [](const Color& c) { return ColorWord::Encode(c.r, c.g, c.b, c.a); };
-            virtuals.player.targetColor = word(HubLook::LightingColors[0]);
-            virtuals.player.duelPlayer = 1;
-            VirtualPlayer::Settings rival = virtuals.player;
-            rival.targetColor = word(HubLook::LightingColors[1]);
-            rival.duelPlayer = 2;
-            rival.reactionMean = options.rivalReactionMean.value_or(rival.reactionMean);
-            rival.reactionStdDev = options.rivalReactionSd.value_or(rival.reactionStdDev);
-            virtuals.rival = rival;
-        }
-        if (plan.mode == GameMode::IrNoIr) {
-            // The session chooses the palette's second lighting colour as no ir.
-            const Color& noGo = HubLook::LightingColors[1];
-            virtuals.player.noGoColor = ColorWord::Encode(noGo.r, noGo.g, noGo.b, noGo.a);
-        }
+        // The session chooses the palette's first lighting colours: the first is ir, the
+        // athlete's in Foco and player A's; the second no ir and player B's.
+        GameSettings chosen;
+        chosen.onColors = {HubLook::LightingColors[0]};
+        chosen.goColor = HubLook::LightingColors[0];
+        chosen.noGoColor = HubLook::LightingColors[1];
+        chosen.playerColors = {HubLook::LightingColors[0], HubLook::LightingColors[1]};
+        VirtualPlayer::Settings rival = options.player;
+        rival.reactionMean = options.rivalReactionMean.value_or(rival.reactionMean);
+        rival.reactionStdDev = options.rivalReactionSd.value_or(rival.reactionStdDev);
+        const DrillPlayers players = DrillPlayers::For(plan.mode, chosen, options.player, rival);
+        virtuals.player = players.player;
+        virtuals.rival = players.rival;
         runner = std::make_unique<VirtualModulesThread>(moduleEndpoints, moduleClock,
                                                         std::move(virtuals));
         if (!runner->Start())
@@ -377,6 +361,14 @@ int RunPlayCommand(const PlayOptions& options) {
                 Say("imagen del tablero en " + plan.capture.string());
             else
                 status = Fail("no se pudo guardar la imagen del tablero " + plan.capture.string());
+        }
+    }
+    // What the history could not keep is said, and the run did not do all it was asked.
+    if (HistoryRecorder* history = game ? game->history.Get() : nullptr) {
+        const std::string lost = history->Finish(std::chrono::seconds(3));
+        if (!lost.empty()) {
+            Say(lost);
+            status = 1;
         }
     }
     if (runner && !options.truthPath.empty() && !WriteTruth(options.truthPath, runner->Modules()))

@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/media/ScreenCapture.h"
 #include "platform/ui/Toggle.h"
+#include "records/DrillFacts.h"
 #include "results/ClockText.h"
 #include "results/ResultRow.h"
 #include "setup/WholeNumber.h"
@@ -216,14 +217,14 @@ void PlaySession::Settings() {
     }
     _gameStartedAt = Engine::Current().FrameTime();
     _nextTapAt = _gameStartedAt;
-    _print("juego " + std::string(HubGamePanel::ModeName(_plan.mode)) + " con " +
+    _print("juego " + std::string(DrillCatalog::Of(_plan.mode).title) + " con " +
            Modules(_plan.modules) +
            (_plan.byCount ? ", " + std::to_string(_plan.count) + " encendidos"
                           : ", " + std::to_string(_plan.duration) + " s"));
     _step = Step::Play;
 }
 
-void PlaySession::PrintNewSequences() {
+void PlaySession::PrintNewSequences(bool all) {
     GameManager* controller = _hub.game ? _hub.game->game() : nullptr;
     if (!controller)
         return;
@@ -231,7 +232,13 @@ void PlaySession::PrintNewSequences() {
     // afterwards is recorded by the controller but belongs to no game.
     const auto& records = controller->lastListing() ? controller->lastListing()->secuencias
                                                     : controller->secuencias();
-    for (; _printed < records.size(); ++_printed)
+    // A sequence is printed once the history holds it, so a program killed after printing it has
+    // kept it; while the store fails nothing waits, and the end says what was lost.
+    std::size_t printable = records.size();
+    if (const HistoryRecorder* history = _hub.game->history.Get();
+        history && !all && history->problem().empty())
+        printable = std::min(printable, history->storedTrials().value_or(printable));
+    for (; _printed < printable; ++_printed)
         _print(SequenceLine(_printed, records[_printed], controller->players()));
 }
 
@@ -240,7 +247,7 @@ void PlaySession::Play(double now) {
     if (!controller)
         return Fail("El juego se perdió");
     std::size_t before = _printed;
-    PrintNewSequences();
+    PrintNewSequences(false);
     // What the game view says about its modules, as it changes.
     if (const Text* link = _hub.game->linkText.Get(); link && link->text != _linkLine) {
         _print("aviso: " +
@@ -254,6 +261,13 @@ void PlaySession::Play(double now) {
         ScreenCapture::CaptureScreenshot(_plan.gameCapture.string());
     }
     if (controller->lastListing() && !controller->running()) {
+        // The last sequences are printed, and the total, once they are stored (or the store
+        // failed).
+        if (const HistoryRecorder* history = _hub.game->history.Get();
+            history && history->storedTrials() && history->problem().empty() &&
+            history->unsavedCount() > 0)
+            return;
+        PrintNewSequences(true);
         const GameManager::Listing& listing = *controller->lastListing();
         int right = 0, late = 0, wrong = 0, early = 0;
         for (const Secuencia& s : listing.secuencias) {

@@ -64,7 +64,8 @@ class PlaySession : public Component {
     void Settings();
     void Play(double now);
     void Fail(std::string why);
-    void PrintNewSequences();
+    // `all`: whether the history has them or not (the game has ended).
+    void PrintNewSequences(bool all);
     void WriteTime(const Ref<InputFieldTime>& field, int seconds);
 
     HubScreen::Parts _hub;

@@ -1,13 +1,16 @@
 #include "scripted/WindowScript.h"
 
 #include "platform/cli/OptionCheck.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/FrameHooks.h"
+#include "sim/DemoModules.h"
 
 namespace Brellix {
 
 WindowScript::WindowScript(CLI::App& app) {
     app.add_option("--simulate", _simulate,
-                   "Módulos virtuales para la central, en loopback (4; 0: ninguno)")
+                   "Módulos virtuales para la central, en loopback (sin la opción: los de "
+                   "«Módulos de demostración»; 0: ninguno)")
         ->check(OptionCheck::Whole(0, 16));
     const auto pointer = OptionCheck::Form("X,Y@CUADRO", [](const std::string& text) {
         return ScriptedPointer::Parse(text, SdlEvents::PointerAction::Click).has_value();
@@ -39,9 +42,12 @@ WindowScript::WindowScript(CLI::App& app) {
 
 void WindowScript::Register(FrameHooks& hooks) {
     // Every text below was checked when the command line was read.
-    if (_simulate > 0) {
-        _simulation.emplace(_simulate);
-        hooks.Add([this](Engine& engine) { _simulation->AfterFrame(engine); });
+    if (_simulate) {
+        // Read when the hub screen opens, which is never before the first frame.
+        hooks.Add([count = *_simulate](Engine& engine) {
+            if (auto* demo = engine.Service<DemoModules>())
+                demo->asked = count;
+        });
     }
     std::vector<ScriptedPointer::Event> events;
     for (const auto& [action, texts] : _pointer)

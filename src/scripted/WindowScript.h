@@ -9,7 +9,6 @@
 
 #include "platform/desktop/SdlEvents.h"
 #include "scripted/ArmedButtonPresser.h"
-#include "scripted/HubSimulation.h"
 #include "scripted/ScriptedCaptures.h"
 #include "scripted/ScriptedPointer.h"
 
@@ -17,11 +16,12 @@ namespace Brellix {
 
 class FrameHooks;
 
-// What works the windowed program from outside it: the hub's virtual modules (--simulate) and,
-// for tests and documentation, a scripted pointer, pictures of given frames and a player who
-// presses the remote's button whenever it is armed. It adds its options to the command line; once
-// that is read, Register puts the drivers asked for on the frame loop. Every value is checked as
-// it is read, like the program's other options.
+// What works the windowed program from outside it: how many virtual modules the hub is to have
+// this run (--simulate; without it, the coach's own choice) and, for tests and documentation, a
+// scripted pointer, pictures of given frames and a player who presses the remote's button whenever
+// it is armed. It adds its options to the command line; once that is read, Register puts the
+// drivers asked for on the frame loop. Every value is checked as it is read, like the program's
+// other options.
 class WindowScript {
   public:
     explicit WindowScript(CLI::App& app);
@@ -32,7 +32,7 @@ class WindowScript {
     void Register(FrameHooks& hooks);
 
   private:
-    int _simulate = 4;  // virtual modules spawned for the hub screen; 0 for none
+    std::optional<int> _simulate;  // virtual modules for the hub screen; 0 for none
     // Pointer events to push, in the order given per kind.
     std::vector<std::pair<SdlEvents::PointerAction, std::vector<std::string>>> _pointer{
         {SdlEvents::PointerAction::Click, {}},
@@ -42,7 +42,6 @@ class WindowScript {
     std::vector<std::string> _captures;
     bool _pressWhenArmed = false;
 
-    std::optional<HubSimulation> _simulation;
     std::optional<ScriptedPointer> _pointerDriver;
     std::optional<ScriptedCaptures> _captureDriver;
     std::optional<ArmedButtonPresser> _presser;

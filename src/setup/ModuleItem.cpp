@@ -8,8 +8,7 @@ namespace Brellix {
 
 void ModuleItem::Init(int id, const Trackable& owner, std::function<void()> action) {
     _onClickEvent.RemoveAllListeners();
-    if (Text* label = idLabel.Get())
-        label->text = std::to_string(id);
+    _number = id;
     _onClickEvent.AddListener(owner, std::move(action));
     SetIsOn(false);
 }
@@ -17,15 +16,24 @@ void ModuleItem::Init(int id, const Trackable& owner, std::function<void()> acti
 void ModuleItem::SetIsOn(bool value) {
     _isOn = value;
     _litColor.reset();
+    _symbol.clear();
     Paint();
 }
 
 void ModuleItem::Light(const Color& color) {
     _isOn = true;
+    _symbol.clear();
     if (color.a > 0)
         _litColor = color;  // a colour that cannot be seen keeps the plain on look
     else
         _litColor.reset();
+    Paint();
+}
+
+void ModuleItem::ShowSymbol(const std::string& symbol, bool target) {
+    _isOn = target;
+    _litColor.reset();
+    _symbol = symbol;
     Paint();
 }
 
@@ -34,6 +42,12 @@ void ModuleItem::SetConnected(bool value) {
     if (Object* mark = disconnectedMark.Get())
         mark->SetActive(!value);
     Paint();
+}
+
+void ModuleItem::SetVirtual(bool value) {
+    _virtual = value;
+    if (Object* mark = virtualMark.Get())
+        mark->SetActive(value);
 }
 
 void ModuleItem::Paint() {
@@ -46,8 +60,20 @@ void ModuleItem::Paint() {
         body->color = paint;
     if (Image* behind = plate.Get())
         behind->color = lit ? paint : Color::White();
-    if (Text* label = idLabel.Get())
-        label->color = lit ? ColorContrast::ReadableTextOn(paint) : paint;
+    const bool symbolShown = _connected && !_symbol.empty();
+    if (Text* label = idLabel.Get()) {
+        label->text = symbolShown ? _symbol : std::to_string(_number);
+        // A symbol is written dark, as the module shows it; the frame says whether it is the
+        // target.
+        label->color = lit           ? ColorContrast::ReadableTextOn(paint)
+                       : symbolShown ? Color{0.10f, 0.10f, 0.12f, 1}
+                                     : paint;
+    }
+    if (Text* corner = cornerLabel.Get()) {
+        corner->text = std::to_string(_number);
+        corner->color = paint;
+        corner->GetObject().SetActive(symbolShown);
+    }
 }
 
 void ModuleItem::OnClick() {

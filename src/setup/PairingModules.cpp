@@ -5,9 +5,11 @@
 
 #include "link/Config.h"
 #include "link/UDPConnection.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Timer.h"
 #include "platform/text/ValueReading.h"
 #include "setup/WholeNumber.h"
+#include "sim/DemoModules.h"
 
 namespace Brellix {
 
@@ -72,10 +74,18 @@ std::optional<PeerTable::Entry> PairingModules::ModuleFor(int i) const {
             return other && other->module == peer.Address();
         });
     };
+    // Demonstration modules only fill tiles no hardware is there for: a real module always comes
+    // before a virtual one.
+    const DemoModules* demo = Engine::Current().Service<DemoModules>();
+    auto isVirtual = [demo](const LinkPeer& peer) {
+        return demo && demo->IsVirtual(peer.Address());
+    };
     auto firstFree = [&]() -> std::optional<PeerTable::Entry> {
-        for (const PeerTable::Entry& entry : hub->clients()) {
-            if (entry.peer && !taken(*entry.peer))
-                return entry;
+        for (bool real : {true, false}) {
+            for (const PeerTable::Entry& entry : hub->clients()) {
+                if (entry.peer && !taken(*entry.peer) && isVirtual(*entry.peer) != real)
+                    return entry;
+            }
         }
         return std::nullopt;
     };
@@ -88,13 +98,17 @@ std::optional<PeerTable::Entry> PairingModules::ModuleFor(int i) const {
         return firstFree();
     }
     // The module at the tile's position, unless another tile has it (a module before it dropped
-    // and the rest moved up); then any module no tile has.
+    // and the rest moved up) or it is virtual while a real one is free; then the first free one.
     const PeerTable::Entry* at = hub->clients().At(i);
     if (!at || !at->peer)
         return std::nullopt;
-    if (!taken(*at->peer))
+    const bool atFree = !taken(*at->peer);
+    if (atFree && !isVirtual(*at->peer))
         return *at;
-    return firstFree();
+    std::optional<PeerTable::Entry> free = firstFree();
+    if (free && !isVirtual(*free->peer))
+        return free;
+    return atFree ? std::optional(*at) : free;
 }
 
 void PairingModules::CheckModule(int i) {
@@ -117,6 +131,8 @@ void PairingModules::OnDataReceive(LinkPeer& peer, std::uint64_t /*payload*/) {
     if (peer.Id() == _peerPairing->id) {
         if (ModuleItem* tile = _moduleItemPairing.Get()) {
             tile->module = peer.Address();
+            const DemoModules* demo = Engine::Current().Service<DemoModules>();
+            tile->SetVirtual(demo && demo->IsVirtual(peer.Address()));
             tile->SetIsOn(true);
         }
     } else {
@@ -185,8 +201,10 @@ void PairingModules::Next() {
             board->SetCantModules(static_cast<int>(_modulesItems.size()));
         // Each board tile stands for the module its pairing tile was paired with.
         for (std::size_t p = 0; p < _modulesItems.size() && p < board->modulesItems().size(); ++p) {
-            if (ModuleItem* tile = board->modulesItems()[p].Get())
+            if (ModuleItem* tile = board->modulesItems()[p].Get()) {
                 tile->module = _modulesItems[p] ? _modulesItems[p]->module : std::nullopt;
+                tile->SetVirtual(_modulesItems[p] && _modulesItems[p]->isVirtual());
+            }
         }
         if (UDPServer* hub = server.Get())
             board->Watch(*hub);

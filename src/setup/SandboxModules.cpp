@@ -16,7 +16,14 @@ void SandboxModules::Awake() {
 
 void SandboxModules::SetCantModules(int n) {
     n = std::clamp(n, 0, maxModules);
+    const int before = _cantModules;
+    // The tiles that stay keep the places the coach gave them.
+    std::vector<Vector2> kept = n != before ? Places() : std::vector<Vector2>{};
+    if (kept.size() > static_cast<std::size_t>(n))
+        kept.resize(static_cast<std::size_t>(n));
     ResetGridLayout();
+    if (!kept.empty())
+        PlaceTiles(std::move(kept));
     Object* grid = gridLayout ? &gridLayout->GetObject() : nullptr;
     if (_cantModules < n) {
         for (int p = static_cast<int>(_modulesItems.size()); p < n && grid; ++p) {
@@ -36,6 +43,22 @@ void SandboxModules::SetCantModules(int n) {
         }
     }
     _cantModules = n;
+    if (n != before)
+        onCountChanged.Invoke(n);
+}
+
+std::vector<Vector2> SandboxModules::Places() const {
+    std::vector<Vector2> places;
+    for (const Ref<ModuleItem>& item : _modulesItems) {
+        const RectTransform* rect = item ? item->GetComponent<RectTransform>() : nullptr;
+        places.push_back(rect ? rect->localPosition : Vector2{});
+    }
+    return places;
+}
+
+void SandboxModules::PlaceTiles(std::vector<Vector2> places) {
+    _pendingPlaces = std::move(places);
+    Timer::WaitForEndOffFrame(Callback::Of<&SandboxModules::EndOfFrameLayout>(this));
 }
 
 int SandboxModules::NumberOf(const NetAddress& address) const {
@@ -80,17 +103,28 @@ void SandboxModules::SetModuleSelect(ModuleItem* value) {
 void SandboxModules::ResetGridLayout() {
     if (GridLayout* grid = gridLayout.Get())
         grid->SetEnabled(true);
-    Timer::WaitForEndOffFrame(Callback::Of<&SandboxModules::DisableGridLayout>(this));
+    Timer::WaitForEndOffFrame(Callback::Of<&SandboxModules::EndOfFrameLayout>(this));
 }
 
-void SandboxModules::DisableGridLayout() {
-    if (GridLayout* grid = gridLayout.Get())
+void SandboxModules::EndOfFrameLayout() {
+    if (GridLayout* grid = gridLayout.Get()) {
+        if (grid->enabled())
+            grid->ApplyLayout();  // the tiles added this frame take their cells first
         grid->SetEnabled(false);
+    }
+    for (std::size_t p = 0; p < _pendingPlaces.size() && p < _modulesItems.size(); ++p) {
+        ModuleItem* tile = _modulesItems[p].Get();
+        if (RectTransform* rect = tile ? tile->GetComponent<RectTransform>() : nullptr)
+            rect->localPosition = _pendingPlaces[p];
+    }
+    _pendingPlaces.clear();
 }
 
 void SandboxModules::Update() {
-    if (Input::GetButtonUp(Input::Fire1))
+    if (Input::GetButtonUp(Input::Fire1)) {
         SetModuleSelect(nullptr);
+        onTileDropped.Invoke();
+    }
     if (Input::GetButton(Input::Fire1))
         DragModuleItem();
 }

@@ -5,6 +5,7 @@
 #include "link/Config.h"
 #include "link/UDPServer.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/GridLayout.h"
@@ -26,9 +27,20 @@ class SandboxModules : public Component {
     // tile is kept wholly inside, so none can be dropped where it cannot be reached again.
     Rect dragArea;
 
+    // A new count of tiles, and a tile dropped where the coach put it.
+    Event<int> onCountChanged;
+    Event<> onTileDropped;
+
     int cantModules() const { return _cantModules; }
-    // Rebuilds the tiles (appending or removing at the end) and puts them back in the grid.
+    // Rebuilds the tiles (appending or removing at the end). The same count again puts every
+    // tile back in the grid; another count keeps the places of the tiles that stay and puts the
+    // new ones in their grid cells.
     void SetCantModules(int n);
+    // Where each tile stands on the board, in tile order.
+    std::vector<Vector2> Places() const;
+    // Puts the first tiles at `places` (in tile order) at the end of this frame, after any
+    // re-layout asked for in it.
+    void PlaceTiles(std::vector<Vector2> places);
 
     const std::vector<Ref<ModuleItem>>& modulesItems() const { return _modulesItems; }
     // The board tile of the module at `address`, as its 1-based number; 0 when none stands for it.
@@ -54,7 +66,8 @@ class SandboxModules : public Component {
     void Update() override;
 
   private:
-    void DisableGridLayout();
+    // The end of a frame that laid the tiles out or placed them: the grid off, the places kept.
+    void EndOfFrameLayout();
 
     int _cantModules = 0;
     Ref<RectTransform> _canvasRectTransform;
@@ -62,6 +75,7 @@ class SandboxModules : public Component {
     Ref<RectTransform> _moduleRectTransform;
     Ref<ModuleItem> _moduleSelect;
     Ref<UDPServer> _watched;
+    std::vector<Vector2> _pendingPlaces;
 };
 
 }  // namespace Brellix

@@ -20,6 +20,14 @@ VirtualModules::VirtualModules(LinkEndpointFactory& endpoints, Options options)
         _rival.emplace(*options.rival, _seed ^ 0x5bd1e995u);  // a draw of its own
 }
 
+void VirtualModules::SetPlayers(const VirtualPlayer::Settings& player,
+                                const std::optional<VirtualPlayer::Settings>& rival) {
+    _player = VirtualPlayer(player, ++_seed);
+    _rival.reset();
+    if (rival)
+        _rival.emplace(*rival, _seed ^ 0x5bd1e995u);
+}
+
 bool VirtualModules::Start() {
     bool all = true;
     for (std::size_t i = 0; i < _modules.size(); ++i)

@@ -44,6 +44,10 @@ class VirtualModules {
     const std::vector<std::unique_ptr<VirtualModule>>& Modules() const { return _modules; }
     VirtualModule& Module(int index) const { return *_modules.at(static_cast<std::size_t>(index)); }
     const VirtualPlayer& Player() const { return _player; }
+    // New players in front of the modules from now on (a new game, another drill): nothing of
+    // what the last ones saw or planned is kept.
+    void SetPlayers(const VirtualPlayer::Settings& player,
+                    const std::optional<VirtualPlayer::Settings>& rival);
     int ConnectedCount() const;
     // Every touch so far, in the order they happened.
     std::vector<TouchRecord> Touches() const;

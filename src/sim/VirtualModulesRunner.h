@@ -13,6 +13,7 @@ class VirtualModulesRunner : public Component {
         : _modules(endpoints, std::move(options)) {}
 
     VirtualModules& Modules() { return _modules; }
+    const VirtualModules& Modules() const { return _modules; }
 
     // The modules of `options`, on an object that survives screen changes. `endpoints` must make
     // endpoints on the engine's clock: the runner pumps them with the frame time.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "history/HistoryNames.h"
 #include "history/HistoryStore.h"
 #include "history/SqliteDatabase.h"
+#include "history/TrialCsv.h"
 #include "setup/FreePort.h"
 
 namespace Brellix {
@@ -106,7 +109,10 @@ TEST_F(HistoryEndToEndTest, ExportImportRoundTripAndTheWorkbookReadBack) {
     ASSERT_EQ(History({"list"}, db, "list"), 0);
     EXPECT_NE(ReadText(out).find("Ana Núñez: 1 sesión"), std::string::npos) << ReadText(out);
     ASSERT_EQ(History({"show", "Ana Núñez"}, db, "show"), 0);
-    EXPECT_NE(ReadText(out).find("Colores:"), std::string::npos) << ReadText(out);
+    EXPECT_NE(ReadText(out).find(
+                  "Colores (7 encendidos · espera 1,0 s · 3 módulos · anticipación 100 ms)"),
+              std::string::npos)
+        << ReadText(out);
     EXPECT_NE(ReadText(out).find("7 secuencias"), std::string::npos) << ReadText(out);
     ASSERT_EQ(History({"show", "--session", "1"}, db, "session"), 0);
     const std::string shown = ReadText(out);
@@ -139,15 +145,83 @@ TEST_F(HistoryEndToEndTest, ExportImportRoundTripAndTheWorkbookReadBack) {
     EXPECT_EQ(std::system(check.c_str()), 0) << check;
 }
 
+// A file with one impossible value is refused whole: exit 2, the line and column named, and
+// nothing stored, not even the sessions before the bad row.
+TEST_F(HistoryEndToEndTest, AnImportWithAnImpossibleTimeStoresNothing) {
+    std::vector<TrialCsv::Session> sessions(2);
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        SessionRecord& s = sessions[i].session;
+        s.uid = std::string(32, static_cast<char>('a' + i));
+        s.athlete = "Eva";
+        s.mode = GameMode::Colores;
+        s.startedAt = s.endedAt = "2026-02-0" + std::to_string(i + 1) + "T10:00:00.000Z";
+        s.settings = R"({"timeout_s":2})";
+        TrialRecord t;
+        t.sequence = 1;
+        t.module = 1;
+        t.timeMs = i == 0 ? 410 : 2500;  // the second beyond its 2 s time-out
+        sessions[i].trials = {t};
+    }
+    const fs::path file = home / "malo.csv";
+    std::ofstream(file, std::ios::binary) << TrialCsv::Write(sessions);
+    EXPECT_EQ(History({"import", file.string()}, db, "bad"), 2);
+    const std::string said = ReadText(home / "bad.err");
+    EXPECT_NE(said.find("línea 3, columna time_ms"), std::string::npos) << said;
+    EXPECT_NE(said.find("No se ha importado nada"), std::string::npos) << said;
+    auto store = HistoryStore::Open(db.string());
+    ASSERT_FALSE(store.IsError()) << store.GetError().message;
+    EXPECT_TRUE((*store)->AllSessions()->empty());
+}
+
 TEST_F(HistoryEndToEndTest, AStoreThatCannotBeUsedLetsTheGamePlayAndSaysWhy) {
     std::ofstream(db) << "esto no es una base de datos";
     const fs::path log = home / "play.out", err = home / "play.err";
     int status = Testing::WaitForExit(
         Testing::SpawnProgram(BRELLIX_PROGRAM, Play({"--count", "3"}), home, log, err));
-    EXPECT_EQ(status, 0) << ReadText(log) << ReadText(err);
+    EXPECT_EQ(status, 1) << ReadText(log) << ReadText(err);
     EXPECT_NE(ReadText(log).find("total: 3 secuencias"), std::string::npos) << ReadText(log);
-    EXPECT_NE(ReadText(err).find("El historial está dañado"), std::string::npos) << ReadText(err);
+    EXPECT_NE(ReadText(log).find("\n3 secuencias no se guardaron en el historial: El historial "
+                                 "está dañado y no se ha tocado\n"),
+              std::string::npos)
+        << ReadText(log);
     EXPECT_EQ(ReadText(db), "esto no es una base de datos");
+}
+
+// A store locked by another program for the whole game, or made by a newer Brellix: the game
+// plays, `play` says how many sequences the history lost and why, and exits with a failure.
+TEST_F(HistoryEndToEndTest, TrialsTheStoreCouldNotTakeAreSaidAndFailTheRun) {
+    struct Case {
+        const char* name;
+        const char* setup;  // run on the store before the game
+        bool hold;          // keep a write lock on it through the game
+        const char* line;
+    };
+    const Case cases[] = {
+        {"locked", "", true,
+         "\n3 secuencias no se guardaron en el historial: El historial está bloqueado por otro "
+         "programa\n"},
+        {"newer", "UPDATE brellix_schema SET version = 99", false,
+         "\n3 secuencias no se guardaron en el historial: El historial es de una versión más "
+         "nueva de Brellix\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(db);
+        ASSERT_FALSE(HistoryStore::Open(db.string()).IsError());
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.setup, nullptr, nullptr, nullptr), SQLITE_OK);
+        if (c.hold) {
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        const fs::path log = home / (std::string(c.name) + ".out");
+        const int status = Testing::WaitForExit(Testing::SpawnProgram(
+            BRELLIX_PROGRAM, Play({"--count", "3"}), home, log, home / "play.err"));
+        sqlite3_close(other);
+        EXPECT_EQ(status, 1) << ReadText(log) << ReadText(home / "play.err");
+        EXPECT_NE(ReadText(log).find("total: 3 secuencias"), std::string::npos) << ReadText(log);
+        EXPECT_NE(ReadText(log).find(c.line), std::string::npos) << ReadText(log);
+    }
 }
 
 // A layout another program wrote, whose module is no number: importing it is refused, and a
@@ -167,7 +241,7 @@ TEST_F(HistoryEndToEndTest, ALayoutOfTilesWithoutModuleNumbersIsRefusedOrLeftOut
     csv.replace(layout, end + 2 - layout, "\"[{\"\"module\"\":\"\"one\"\"}]\"");
     const fs::path bad = home / "malo.csv";
     std::ofstream(bad) << csv;
-    EXPECT_EQ(History({"import", bad.string()}, home / "otro.sqlite3", "import"), 1);
+    EXPECT_EQ(History({"import", bad.string()}, home / "otro.sqlite3", "import"), 2);
     const std::string refusal = ReadText(home / "import.err");
     EXPECT_NE(refusal.find("columna layout"), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("no tiene un número de módulo válido"), std::string::npos) << refusal;
@@ -208,6 +282,35 @@ TEST_F(HistoryEndToEndTest, TheSettingsNameTheStoreWhenTheCommandLineDoesNot) {
     // The command line wins over the settings.
     EXPECT_EQ(History({"list"}, home / "otro.sqlite3", "other"), 1);
     EXPECT_NE(ReadText(home / "other.err").find("Todavía no hay historial"), std::string::npos);
+}
+
+// `history import` reads regular files only: a device or a FIFO is refused at once, and the store
+// the program's own `--history` names is the one written.
+TEST_F(HistoryEndToEndTest, ImportReadsRegularFilesIntoTheStoreTheCommandLineNames) {
+    const fs::path fifo = home / "tubo.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& file : {fs::path("/dev/zero"), fifo}) {
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(History({"import", file.string()}, db, "refused"), 1);
+        EXPECT_NE(ReadText(home / "refused.err").find("no es un archivo normal"), std::string::npos)
+            << ReadText(home / "refused.err");
+    }
+    ASSERT_EQ(
+        Testing::WaitForExit(Testing::SpawnProgram(BRELLIX_PROGRAM, Play({"--count", "2"}), home,
+                                                   home / "play.out", home / "play.err")),
+        0);
+    const fs::path csv = home / "ana.csv", other = home / "otro.sqlite3";
+    ASSERT_EQ(History({"export", "--csv", csv.string()}, db, "export"), 0);
+    out = home / "import.out";
+    ASSERT_EQ(Testing::WaitForExit(Testing::SpawnProgram(
+                  BRELLIX_PROGRAM, {"--history", other.string(), "history", "import", csv.string()},
+                  home, out, home / "import.err")),
+              0)
+        << ReadText(home / "import.err");
+    EXPECT_NE(ReadText(out).find("1 sesión importada"), std::string::npos) << ReadText(out);
+    auto store = HistoryStore::Open(other.string(), HistoryStore::Access::ReadOnly);
+    ASSERT_FALSE(store.IsError()) << store.GetError().message;
+    EXPECT_EQ((*store)->AllSessions()->size(), 1u);
 }
 
 // The "Historial" screen in a real headless window: a pushed click on the athlete opens their

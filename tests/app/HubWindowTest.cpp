@@ -9,15 +9,27 @@
 #include <string_view>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "app/ProgramRun.h"
 #include "link/Config.h"
+#include "link/LinkMessage.h"
 #include "platform/engine/Engine.h"
+#include "platform/net/EnetEndpoint.h"
 #include "platform/net/MemoryNetwork.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTree.h"
+#include "screens/AppScreens.h"
 #include "screens/HubLook.h"
 #include "screens/HubScreen.h"
+#include "screens/StartScreen.h"
 #include "setup/FreePort.h"
+#include "support/BareModule.h"
 
 namespace Brellix {
 namespace {
@@ -234,6 +246,84 @@ TEST_F(HubWindowTest, FourVirtualModulesArePairedTheBoardIsDraggedAndTheRemember
     Png results = Capture("central-resultados.png");
     ASSERT_EQ(results.width, Width);
     EXPECT_TRUE(Shows(results, layout.again.min() + Vector2{20, 20}, UiFactory::ButtonColor));
+}
+
+// Four modules of the coach's own (outside the program, on the real link) and the window opened
+// as the launcher opens it, with nothing asked for: the tiles pair those four and no virtual
+// module joins.
+TEST_F(HubWindowTest, TheLaunchersWindowPairsTheModulesThatAreThereAndNoVirtualOnes) {
+    const HubLayout layout = LayoutWithFourModules();
+    ASSERT_EQ(layout.pairingTiles.size(), 4u);
+    const int port = Testing::FreeUdpPort();
+    ASSERT_NE(port, 0);
+    Config::Current().appPort = port;
+    MonotonicClock clock;
+    EnetEndpointFactory enet(clock);
+    Testing::BareModules outside;
+    ASSERT_TRUE(Testing::StartBareModules(outside, 4, port, enet, clock));
+
+    int central = 0;
+    for (const AppScreens::Screen& screen : AppScreens::All()) {
+        if (screen.name == HubScreen::Name)
+            break;
+        central += !screen.menuLabel.empty();
+    }
+    std::vector<std::string> args{
+        "--headless", "--window",           "600x800",     "--fps", "60", "--frames", "420",
+        "--port",     std::to_string(port), "--pods-port", "0"};
+    auto add = [&](const char* option, std::string value) {
+        args.push_back(option);
+        args.push_back(std::move(value));
+    };
+    add("--click", At(StartScreen::EntryRect(central).center(), 20));
+    for (int frame : {40, 44, 48, 52})
+        add("--click", At(layout.more.center(), frame));
+    for (int k = 0; k < 4; ++k)
+        add("--click", At(layout.pairingTiles[k].center(), 90 + 60 * k));
+    add("--capture", "central-modulos-propios.png@400");
+    const pid_t program = Testing::SpawnProgram(BRELLIX_PROGRAM, args, home);
+    ASSERT_GT(program, 0);
+    // The modules run beside the program as hardware does, each answering its pairing request.
+    std::vector<int> askedAs(outside.size(), 0);
+    int status = -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+        for (std::size_t m = 0; m < outside.size(); ++m) {
+            Testing::BareModule& module = *outside[m];
+            const std::size_t before = module.Received().size();
+            module.Pump();
+            for (std::size_t i = before; i < module.Received().size(); ++i) {
+                const std::uint64_t word = module.Received()[i];
+                if (LinkMessage::CodeOf(word) == static_cast<std::uint8_t>(NetCode::Pairing) &&
+                    LinkMessage::PayloadOf(word) > 0) {
+                    askedAs[m] = static_cast<int>(LinkMessage::PayloadOf(word));
+                    module.Reply(NetCode::Pairing);
+                }
+            }
+        }
+        int wstatus = 0;
+        if (waitpid(program, &wstatus, WNOHANG) == program) {
+            status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (status == -1 && kill(program, SIGKILL) == 0)
+        waitpid(program, nullptr, 0);
+    ASSERT_EQ(status, 0);
+
+    std::string log = ReadText(home / ".local/state/brellix/brellix.log");
+    EXPECT_EQ(log.find("virtual"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Simulado"), std::string::npos) << log;
+    // Each outside module was asked for one tile's number, every tile for one of them.
+    std::vector<int> numbers = askedAs;
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4})) << log;
+    Png paired = Capture("central-modulos-propios.png");
+    ASSERT_EQ(paired.width, Width);
+    for (const Rect& tile : layout.pairingTiles)
+        EXPECT_TRUE(Shows(paired, tile.min() + Vector2{5, tile.height / 2}, HubLook::TilePaired))
+            << tile.x << "," << tile.y;
 }
 
 }  // namespace

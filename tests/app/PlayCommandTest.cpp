@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -429,6 +430,48 @@ TEST_F(PlayCommandRunTest, ExportWritesTheWorkbookAndTheBoardPicture) {
         };
         EXPECT_GT(share(HubLook::BoardColor), 0.10);
         EXPECT_GT(share(HubLook::TileBoard), 0.01);
+    }
+}
+
+// The drill travels with the game: a go/no-go game has its sheet and its summary whatever the
+// draw, also when no no-go lighting came up (where d′ cannot be told). Twenty seeds at once, each
+// its own program on its own port.
+TEST_F(PlayCommandRunTest, AGoNoGoGameHasItsSheetAndSummaryForEverySeed) {
+    constexpr int Seeds = 20;
+    std::set<int> ports;
+    for (int tries = 0; tries < 200 && static_cast<int>(ports.size()) < Seeds; ++tries)
+        ports.insert(Testing::FreeUdpPort());
+    ASSERT_EQ(static_cast<int>(ports.size()), Seeds);
+    std::vector<pid_t> runs;
+    auto port = ports.begin();
+    for (int seed = 1; seed <= Seeds; ++seed, ++port) {
+        const fs::path dir = home / std::to_string(seed);
+        fs::create_directories(dir);
+        runs.push_back(Testing::SpawnProgram(
+            BRELLIX_PROGRAM,
+            {"play", "--pods-port", "0", "--mode", "ir-no-ir", "--modules", "2", "--count", "2",
+             "--seed", std::to_string(seed), "--port", std::to_string(*port), "--export",
+             (dir / "libro").string()},
+            dir, dir / "stdout", dir / "stderr"));
+    }
+    for (int seed = 1; seed <= Seeds; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const fs::path dir = home / std::to_string(seed);
+        ASSERT_EQ(Testing::WaitForExit(runs[static_cast<std::size_t>(seed - 1)]), 0)
+            << ReadText(dir / "stderr");
+        const std::string out = ReadText(dir / "stdout");
+        EXPECT_NE(out.find("\nejercicio: Aciertos "), std::string::npos) << out;
+        std::vector<fs::path> books;
+        for (auto& entry : fs::directory_iterator(dir / "libro"))
+            if (entry.path().extension() == ".xls")
+                books.push_back(entry.path());
+        ASSERT_EQ(books.size(), 1u) << out;
+        const fs::path names = dir / "hojas.txt";
+        const std::string list = "/usr/bin/python3 -c \"import sys, xlrd; "
+                                 "print('\\n'.join(xlrd.open_workbook(sys.argv[1]).sheet_names()))\" '" +
+                                 books[0].string() + "' > '" + names.string() + "'";
+        ASSERT_EQ(std::system(list.c_str()), 0) << list;
+        EXPECT_NE(ReadText(names).find("\nIr - No ir\n"), std::string::npos) << ReadText(names);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/ProgramRun.h"
 #include "platform/engine/Engine.h"
@@ -84,6 +85,26 @@ TEST_F(RealWindowTest, ClickBesideTheButtonDoesNothing) {
                                 "--click", click}),
               0);
     EXPECT_NE(Log().find("Fin de la aplicación tras 20 cuadros"), std::string::npos) << Log();
+}
+
+// With no display to open the window on, the program says so in one Spanish line and ends,
+// rather than run a window nobody can see or close: none named, and one named that is not there.
+TEST_F(RealWindowTest, WithNoUsableDisplayTheWindowSaysHowToRunWithoutOneAndEnds) {
+    for (const std::vector<std::string>& environment :
+         {std::vector<std::string>{},
+          std::vector<std::string>{"DISPLAY=:97", "XAUTHORITY=/dev/null"}}) {
+        SCOPED_TRACE(environment.empty() ? "no DISPLAY" : environment[0]);
+        const std::filesystem::path err = home / "stderr.txt";
+        std::filesystem::create_directories(home);
+        const pid_t program =
+            SpawnProgram(BRELLIX_PROGRAM, {"--frames", "600"}, home, {}, err, environment);
+        ASSERT_EQ(WaitForExit(program), 1);
+        const std::string said = ReadText(err);
+        EXPECT_NE(said.find("No hay pantalla donde abrir la ventana"), std::string::npos) << said;
+        EXPECT_NE(said.find("brellix --headless"), std::string::npos) << said;
+        EXPECT_EQ(Log().find("Ventana de"), std::string::npos) << Log();
+        EXPECT_EQ(Log().find("Fin de la aplicación"), std::string::npos) << Log();
+    }
 }
 
 // On a 1366×768 display (Xvfb, no window manager) the default 450×800 window is made to fit

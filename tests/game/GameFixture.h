@@ -153,8 +153,11 @@ class GameTest : public SetupTest {
 
     // --- modules ----------------------------------------------------------------------------
 
-    // The modules are polled before every frame, as hardware runs whatever the test does.
+    // The modules are polled before and after every frame, as hardware runs whatever the test
+    // does: what a frame sends them is in their hands (and acknowledged) at once, not at the next
+    // frame, however far the test moves the clock meanwhile.
     void BeforeFrame() override { PumpAll(modules); }
+    void AfterFrame() override { PumpAll(modules); }
     // One round: module polls, then a hub frame with the clock standing still.
     void Round() { Step(0); }
     // Rounds until `done`, at most `rounds` of them.

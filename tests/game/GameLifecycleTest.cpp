@@ -28,6 +28,7 @@ class GameLifecycleTest : public GameTest {
         AlignClock();
         startedAt = Now();
         ASSERT_TRUE(game->ComenzarJuego(*settings)) << game->errorText->text;
+        PumpAll(modules);  // the modules have what the start sent them
     }
     std::string clockText() const { return game->timeText->text; }
     const GameManager::Listing& listing() const { return *game->lastListing(); }

@@ -204,6 +204,7 @@ TEST_F(JudgeTest, AModuleThatSendsZeroPlaysAWholeGameTimedByTheHub) {
     draws = ScriptedDraws();  // module 1 every time
     AlignClock();
     ASSERT_TRUE(game->ComenzarJuego(*settings));
+    PumpAll(modules);  // the first lighting is in the module's hands as it is sent
     for (int n = 0; n < 4; ++n) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(PumpUntil([&] { return game->indexPending() >= 1; }));

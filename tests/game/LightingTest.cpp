@@ -67,7 +67,7 @@ TEST_F(LightingTest, ColourGameLightsOneTargetAndArmsEveryTilesModule) {
     EXPECT_EQ(words[1], (std::vector<Word>{{NetCode::Correct, 1}, kOffTint}));
     for (int k : {1, 3, 4})
         EXPECT_EQ(words[k - 1], (std::vector<Word>{kOffTint})) << "module " << k;
-    EXPECT_TRUE(TileOn(2)) << "the tiles show the last target until the next one lights";
+    EXPECT_FALSE(TileOn(2)) << "the tile goes out with its module";
 
     Step(1.0);  // the between-time
     words = Await({2, 2, 2, 0});
@@ -115,7 +115,7 @@ TEST_F(LightingTest, ManualClicksLightTheirModulesAndTheLastClickIsTheTarget) {
     ASSERT_EQ(game->secuencias().size(), 2u);
     EXPECT_EQ(game->secuencias()[1].nro, 2);
     EXPECT_FLOAT_EQ(game->secuencias()[1].time, Now() - secondClick);
-    EXPECT_TRUE(TileOn(2)) << "the touched tile keeps its on look";
+    EXPECT_FALSE(TileOn(2)) << "the touched tile goes out with its module";
     words = Await({1, 2, 1, 1});
     EXPECT_EQ(words[1], (std::vector<Word>{{NetCode::Correct, 1}, kOffTint}));
 
@@ -225,7 +225,17 @@ TEST_P(SymbolGameTest, EveryTiledModuleShowsItsOwnSymbol) {
         int greatest =
             static_cast<int>(std::max_element(symbols.begin(), symbols.end()) - symbols.begin());
         EXPECT_EQ(game->indexPending(), greatest + 1);
-        EXPECT_FALSE(TileOn(1) || TileOn(2) || TileOn(3));
+        // Each tile shows what its module was sent; only the target's has the on look.
+        for (int k = 1; k <= 3; ++k) {
+            const ModuleItem& tile = *board->modulesItems()[static_cast<std::size_t>(k - 1)];
+            const std::uint64_t sent = symbols[static_cast<std::size_t>(k - 1)];
+            EXPECT_EQ(tile.symbol(), c.mode == GameMode::Letras
+                                         ? std::string(1, static_cast<char>(sent))
+                                         : std::to_string(sent))
+                << "tile " << k;
+            EXPECT_EQ(tile.idLabel->text, tile.symbol()) << "tile " << k;
+            EXPECT_EQ(TileOn(k), k == greatest + 1) << "tile " << k;
+        }
 
         int other = greatest == 0 ? 2 : 1;
         ASSERT_TRUE(TouchAndJudge(other, c.code));
@@ -238,9 +248,13 @@ TEST_P(SymbolGameTest, EveryTiledModuleShowsItsOwnSymbol) {
                 expect.insert(expect.begin(), Word{NetCode::Correct, 0});
             EXPECT_EQ(words[k - 1], expect) << "module " << k;
         }
+        for (int k = 1; k <= 3; ++k) {
+            const ModuleItem& tile = *board->modulesItems()[static_cast<std::size_t>(k - 1)];
+            EXPECT_TRUE(tile.symbol().empty()) << "tile " << k << " cleared with its module";
+            EXPECT_EQ(tile.idLabel->text, std::to_string(k));
+        }
         Step(1.0);
     }
-    EXPECT_FALSE(TileOn(1) || TileOn(2) || TileOn(3));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,15 +17,24 @@ using Clock = Secuencia::Clock;
 
 constexpr int Target = 7, Other = 9;
 
-// A touch `after` seconds from the lighting at 100 s, its arming sent 1 ms after the lighting.
+// Recent round trips of a steady loopback: 0.4 ms, varying by hundredths (a bound of 2.25
+// deviations: 0.045 ms).
+RoundTrips Loopback() {
+    return RoundTrips{20, 0.4, 0.02, 0.35, 0.45};
+}
+
+// A touch `after` seconds from the lighting at 100 s, its arming sent 1 ms after the lighting and
+// acknowledged 0.4 ms later.
 TouchJudge::Touch TouchAfter(double after, int peer = Target, std::uint64_t payload = 0) {
     TouchJudge::Touch t;
     t.peerId = peer;
     t.payload = payload;
     t.armSentAt = 100.001;
-    t.receivedAt = 100.001 + after;
+    t.armAckedAt = 100.0014;
+    t.receivedAt = 100.0014 + after;
     t.frameTime = 100 + after + 0.010;  // judged in a frame a little later
     t.rttMs = 0.4;
+    t.roundTrips = Loopback();
     t.stampResolutionMs = 0.05;
     return t;
 }
@@ -47,7 +56,7 @@ TEST(TouchJudgeTest, EachTouchGetsItsVerdict) {
     TouchJudge::Touch litEarly = TouchAfter(0.5, Target, TouchReport::Encode(0.515, 1));
     litEarly.litSentAt = *litEarly.armSentAt - 0.020;
     const std::vector<Case> cases = {
-        {"the target, timed by the hub", TouchAfter(0.5), Reason::None, 1, Clock::Hub, 0.5, 0.25},
+        {"the target, timed by the hub", TouchAfter(0.5), Reason::None, 1, Clock::Hub, 0.5, 0.095},
         {"the target, timed by the module", TouchAfter(0.5, Target, TouchReport::Encode(0.48, 2)),
          Reason::None, 1, Clock::Module, 0.48, 0.002},
         {"the target, timed by a phone pod",
@@ -56,18 +65,19 @@ TEST(TouchJudgeTest, EachTouchGetsItsVerdict) {
         {"no send stamp: the frame clock", unstamped, Reason::None, 1, Clock::Frame, 0.51, -1},
         {"a module claiming longer than the hub saw",
          TouchAfter(0.5, Target, TouchReport::Encode(0.6, 1)), Reason::None, 1, Clock::Hub, 0.5,
-         0.25},
+         0.095},
         {"lit by its colour before the arming", litEarly, Reason::None, 1, Clock::Module, 0.515,
          0.001},
         {"another module", TouchAfter(0.5, Other), Reason::FailTouch, 0, Clock::Frame, -1, -1},
         {"faster than a person", TouchAfter(0.099), Reason::Anticipation, 0, Clock::Hub, 0.099,
-         0.25},
+         0.095},
         {"the module says it was too fast", TouchAfter(0.3, Target, TouchReport::Encode(0.05, 1)),
          Reason::Anticipation, 0, Clock::Module, 0.05, 0.001},
-        {"just above the threshold", TouchAfter(0.1001), Reason::None, 1, Clock::Hub, 0.1001, 0.25},
+        {"just above the threshold", TouchAfter(0.1001), Reason::None, 1, Clock::Hub, 0.1001,
+         0.095},
         {"received after the time-out", TouchAfter(2.2), Reason::Timeout, std::nullopt,
          Clock::Frame, -1, -1},
-        {"received just at the time-out", TouchAfter(2.0), Reason::None, 1, Clock::Hub, 2.0, 0.25},
+        {"received just at the time-out", TouchAfter(2.0), Reason::None, 1, Clock::Hub, 2.0, 0.095},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +94,60 @@ TEST(TouchJudgeTest, EachTouchGetsItsVerdict) {
         EXPECT_NEAR(v.record->time, c.time, 1e-9);
         EXPECT_NEAR(v.record->uncertaintyMs, c.uncertaintyMs, 1e-9);
         EXPECT_FALSE(judge.Pending()) << "every judging ends the sequence";
+    }
+}
+
+// A module that sends 0 is timed from its own acknowledgement of the arming: both it and the
+// touch report came back the same way, so the way out and the way back cancel.
+TEST(TouchJudgeTest, TheHubClockTakesOffTheArmingsOwnRoundTrip) {
+    const RoundTrips gym{20, 30, 2, 26, 34, 0};  // 15 ± 3 ms each way
+    RoundTrips lossy = gym;
+    lossy.resentShare = 0.2;  // about one transmission in ten lost each way
+    struct Case {
+        const char* name;
+        std::optional<double> ackedAfter;  // seconds after the arming left
+        int transmissions;
+        RoundTrips trips;
+        double rttMs;
+        double time, uncertaintyMs;
+    };
+    // The touch reaches the hub 280 ms after the arming left, 250 ms after the acknowledgement.
+    const Case cases[] = {
+        {"acknowledged", 0.030, 1, gym, 31, 0.250, 4.5 + 0.05},
+        {"acknowledged, too few round trips to tell their spread", 0.030, 1,
+         RoundTrips{2, 30, 1, 29, 31}, 31, 0.250, 30 + 0.05},
+        {"a retransmitted arming widens the bound and keeps the time", 0.080, 2, gym, 31, 0.200,
+         4.5 + 0.05 + (80 - 26)},
+        {"a lossy link: the report itself may have been sent again", 0.030, 1, lossy, 31, 0.250,
+         4.5 + (30 + 4 * 2 + 4.5) + 0.05},
+        {"no acknowledgement: the recent round trip", std::nullopt, 1, gym, 31, 0.250, 4.5 + 0.05},
+        {"an acknowledgement after the touch is not believed", 0.281, 1, gym, 31, 0.250,
+         4.5 + 0.05},
+        {"no round trips: the link's own", std::nullopt, 1, RoundTrips{}, 30, 0.250, 30 + 0.05},
+        {"nothing measured: nothing taken off", std::nullopt, 1, RoundTrips{}, -1, 0.280, 0.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TouchJudge::Touch touch;
+        touch.peerId = Target;
+        touch.armSentAt = 100.0;
+        if (c.ackedAfter)
+            touch.armAckedAt = 100.0 + *c.ackedAfter;
+        touch.armTransmissions = c.transmissions;
+        touch.receivedAt = 100.280;
+        touch.frameTime = 100.290;
+        touch.roundTrips = c.trips;
+        touch.rttMs = c.rttMs;
+        touch.stampResolutionMs = 0.05;
+        TouchJudge judge;
+        judge.SetRules({2.0, 0.100});
+        judge.Arm({1, Target, 99.999});
+        const TouchJudge::Verdict v = judge.OnTouch(touch);
+        ASSERT_TRUE(v.record);
+        EXPECT_EQ(v.record->clock, Clock::Hub);
+        EXPECT_NEAR(v.record->time, c.time, 1e-9);
+        EXPECT_NEAR(v.record->uncertaintyMs, c.uncertaintyMs, 1e-9);
+        EXPECT_NEAR(v.record->hubTime, 0.280, 1e-9) << "the uncorrected measure keeps its column";
     }
 }
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "history/Database.h"
 #include "history/SessionRecord.h"
 #include "history/TrialRecord.h"
 
@@ -73,6 +76,52 @@ inline std::vector<TrialRecord> MakeTrials(int count) {
         trials.push_back(t);
     }
     return trials;
+}
+
+// What a store holds of each session, by uid: its trials counted, and a checksum of every
+// column of every trial in sequence order, so a trial missing, doubled or changed shows.
+struct SessionTally {
+    std::int64_t trials = 0;
+    std::uint64_t checksum = 1469598103934665603ull;
+    bool operator==(const SessionTally&) const = default;
+};
+
+inline std::map<std::string, SessionTally> Tallies(Database& db) {
+    std::map<std::string, SessionTally> out;
+    auto rows = db.Query(
+        "SELECT s.uid, t.sequence, t.module, t.tile_x, t.tile_y, t.symbol, t.status, t.time_ms, "
+        "t.clock, t.frame_time_ms, t.hub_time_ms, t.rtt_ms, t.uncertainty_ms, t.elapsed_s, "
+        "t.player, t.set_number, t.position, t.set_length FROM sessions s LEFT JOIN trials t ON "
+        "t.session_id = s.id ORDER BY s.uid, t.sequence");
+    EXPECT_FALSE(rows.IsError()) << rows.GetError().message;
+    if (rows.IsError())
+        return out;
+    for (const SqlRow& row : *rows) {
+        SessionTally& tally = out[row.Text(0)];
+        if (row.IsNull(1))
+            continue;  // a session without trials
+        ++tally.trials;
+        for (std::size_t c = 1; c < row.values.size(); ++c) {
+            const std::string text = std::visit(
+                [](const auto& v) -> std::string {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, std::monostate>)
+                        return "null";
+                    else if constexpr (std::is_same_v<T, std::string>)
+                        return v;
+                    else if constexpr (std::is_same_v<T, double>) {
+                        char digits[32];  // a whole real reads back the same from either store
+                        auto [end, error] = std::to_chars(digits, digits + sizeof digits, v);
+                        return std::string(digits, end);
+                    } else
+                        return std::to_string(v);
+                },
+                row.values[c]);
+            for (unsigned char byte : text + "|")
+                tally.checksum = (tally.checksum ^ byte) * 1099511628211ull;
+        }
+    }
+    return out;
 }
 
 }  // namespace Brellix::Testing

@@ -3,13 +3,17 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/net/FreePort.h"
 
@@ -82,6 +86,44 @@ class PostgresServer {
         return "postgresql://brellix@127.0.0.1:" + std::to_string(_port) + "/" + database;
     }
     int port() const { return _port; }
+
+    // The server's own processes: the postmaster and the backends and workers it started.
+    std::vector<pid_t> Processes() const {
+        std::vector<pid_t> pids;
+        std::ifstream pidFile(_folder + "/data/postmaster.pid");
+        pid_t postmaster = 0;
+        if (!(pidFile >> postmaster) || postmaster <= 0)
+            return pids;
+        pids.push_back(postmaster);
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            // pid (comm) state ppid ...: the command may hold spaces, so read after its ')'.
+            const std::size_t close = line.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            std::istringstream rest(line.substr(close + 1));
+            std::string state;
+            pid_t parent = 0;
+            if (rest >> state >> parent && parent == postmaster)
+                pids.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+        return pids;
+    }
+    // Freezes (SIGSTOP) or thaws (SIGCONT) every one of them: a server that says nothing.
+    void Signal(int signal) const {
+        for (pid_t pid : Processes())
+            ::kill(pid, signal);
+    }
+    // Stops the server at once and starts it again on the same port (dropping every connection).
+    bool Restart() const {
+        return Run(std::string(Bin) + "/pg_ctl -D " + _folder + "/data -m immediate -w -t 60 " +
+                   "restart >/dev/null 2>&1");
+    }
 
   private:
     PostgresServer() = default;

@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "HistoryFixture.h"
 #include "history/HistoryRecorder.h"
 #include "history/HistoryStore.h"
+#include "history/SqliteDatabase.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Text.h"
 
@@ -119,15 +121,21 @@ TEST_F(SqliteStore, TheRecorderKeepsTrialsWhileLockedAndWritesThemLater) {
     recorder.BeginSession(MakeSession("Luis", GameMode::Colores, ""));
     for (const TrialRecord& t : MakeTrials(3))
         recorder.Record(t);
-    EXPECT_NE(status.text.find("bloqueado"), std::string::npos) << status.text;
+    recorder.Settle();
     EXPECT_EQ(status.text,
               "Historial: El historial está bloqueado por otro programa. El juego sigue.");
     EXPECT_EQ(recorder.unsavedCount(), 3u);
     EXPECT_FALSE(recorder.sessionId());
+    recorder.EndSession(12.5);
+    recorder.Settle();
+    EXPECT_EQ(status.text,
+              "Historial: 3 secuencias no se guardaron en el historial: El historial está "
+              "bloqueado por otro programa.");
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    recorder.EndSession(12.5);
+    recorder.RetryNow();
+    recorder.Settle();
     EXPECT_EQ(status.text, "");
     EXPECT_EQ(recorder.unsavedCount(), 0u);
     ASSERT_TRUE(recorder.sessionId());
@@ -138,7 +146,7 @@ TEST_F(SqliteStore, TheRecorderKeepsTrialsWhileLockedAndWritesThemLater) {
     auto trials = (*store)->Trials(*recorder.sessionId());
     ASSERT_EQ(trials->size(), 3u);
     EXPECT_EQ((*trials)[2].sequence, 3);
-    EXPECT_EQ(recorder.Store()->AllSessions()->size(), 2u);  // the first one is still there
+    EXPECT_EQ((*store)->AllSessions()->size(), 2u);  // the first one is still there
 }
 
 TEST_F(SqliteStore, TheRecorderNamesTheAthleteTypedAfterTheGame) {
@@ -148,13 +156,127 @@ TEST_F(SqliteStore, TheRecorderNamesTheAthleteTypedAfterTheGame) {
     recorder.BeginSession(MakeSession("", GameMode::Letras, ""));
     recorder.Record(MakeTrials(1)[0]);
     recorder.EndSession(3);
+    recorder.Settle();
     ASSERT_TRUE(recorder.sessionId());
-    EXPECT_EQ(recorder.Store()->Session(*recorder.sessionId())->athlete, "Sin nombre");
+    EXPECT_EQ(recorder.Reader()->Session(*recorder.sessionId())->athlete, "Sin nombre");
     recorder.SetAthlete("Marta");
     recorder.SetDescription("Tras el calentamiento");
-    auto session = recorder.Store()->Session(*recorder.sessionId());
+    recorder.Settle();
+    auto session = recorder.Reader()->Session(*recorder.sessionId());
     EXPECT_EQ(session->athlete, "Marta");
     EXPECT_EQ(session->description, "Tras el calentamiento");
+}
+
+// A writer's queue that is full leaves the records with the recorder, which hands them over as
+// the queue makes room: none is lost and their order holds.
+TEST_F(SqliteStore, TrialsBeyondAFullQueueWaitAndAreWrittenInOrder) {
+    auto object = Object::Make("Juego");
+    HistoryRecorder& recorder = object->AddComponent<HistoryRecorder>();
+    recorder.location = path.string();
+    recorder.queueCapacity = 2;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    recorder.BeginSession(MakeSession("Eva", GameMode::Colores, ""));
+    recorder.Settle();
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const TrialRecord& t : MakeTrials(20))
+        recorder.Record(t);
+    EXPECT_EQ(recorder.unsavedCount(), 20u);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    recorder.EndSession(20);
+    EXPECT_EQ(recorder.Finish(std::chrono::seconds(30)), "");
+    auto trials = recorder.Reader()->Trials(*recorder.sessionId());
+    ASSERT_EQ(trials->size(), 20u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ((*trials)[static_cast<std::size_t>(i)].sequence, i + 1);
+    EXPECT_FALSE(recorder.Reader()->Session(*recorder.sessionId())->interrupted());
+}
+
+// Whatever keeps the store from taking a game, the trials are counted and the reason given in
+// Spanish at the end, and a store that is not to be written is left as it was.
+TEST_F(SqliteStore, TrialsAStoreCannotTakeAreCountedWithTheReason) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> prepare;
+        SqliteDatabase::Options options;
+        const char* reason;
+    };
+    sqlite3* holder = nullptr;
+    SqliteDatabase::Options readOnly, full;
+    readOnly.access = SqliteDatabase::Access::ReadOnly;
+    full.maxPages = 1;  // set below to the pages the file has
+    const std::vector<Case> cases = {
+        {"locked",
+         [&](const std::filesystem::path& file) {
+             ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+         },
+         {},
+         "El historial está bloqueado por otro programa"},
+        {"read-only", [](const std::filesystem::path&) {}, readOnly,
+         "El historial es de solo lectura"},
+        {"full", [](const std::filesystem::path&) {}, full, "No queda espacio para el historial"},
+        {"newer",
+         [](const std::filesystem::path& file) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db, "UPDATE brellix_schema SET version = 99", nullptr, nullptr,
+                                    nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
+         },
+         {},
+         "El historial es de una versión más nueva de Brellix"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = folder.path / (std::string(c.name) + ".sqlite3");
+        SqliteDatabase::Options options = c.options;
+        {
+            auto made = HistoryStore::Open(file.string());
+            ASSERT_FALSE(made.IsError()) << made.GetError().message;
+            if (options.maxPages > 0)
+                options.maxPages = static_cast<int>(
+                    (*made)->database().Query("PRAGMA page_count")->front().Int(0));
+        }
+        c.prepare(file);
+        const std::string before = ReadBytes(file);
+
+        auto object = Object::Make("Juego");
+        HistoryRecorder& recorder = object->AddComponent<HistoryRecorder>();
+        recorder.location = file.string();
+        recorder.opener = [file, options]() -> ErrorOr<std::unique_ptr<HistoryStore>> {
+            auto db = TRY(SqliteDatabase::Open(file, options));
+            return HistoryStore::On(std::move(db));
+        };
+        recorder.BeginSession(MakeSession("Ana", GameMode::Colores, ""));
+        for (TrialRecord t : MakeTrials(3)) {
+            t.symbol.assign(6000, 'x');  // more than the pages a full store has left
+            recorder.Record(t);
+        }
+        recorder.EndSession(3);
+        EXPECT_EQ(recorder.Finish(std::chrono::milliseconds(0)),
+                  std::string("3 secuencias no se guardaron en el historial: ") + c.reason);
+        if (std::string(c.name) != "full") {
+            EXPECT_EQ(ReadBytes(file), before);
+        }
+        if (holder) {
+            sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(holder);
+            holder = nullptr;
+        }
+    }
+}
+
+TEST(LostLine, SaysOneSequenceInTheSingular) {
+    EXPECT_EQ(HistoryRecorder::LostLine(1, "motivo"),
+              "1 secuencia no se guardó en el historial: motivo");
+    EXPECT_EQ(HistoryRecorder::LostLine(2, "motivo"),
+              "2 secuencias no se guardaron en el historial: motivo");
+    EXPECT_EQ(HistoryRecorder::LostLine(0, "motivo"),
+              "La sesión no se guardó en el historial: motivo");
 }
 
 }  // namespace

@@ -4,59 +4,12 @@
 #include <optional>
 #include <vector>
 
-#include "history/DrillTrend.h"
-#include "history/Reliability.h"
 #include "history/SessionStatistics.h"
 
 namespace Brellix {
 namespace {
 
 using FR = Secuencia::FailReason;
-
-// Session means worked by hand (docs/history.md shows the working of the last two).
-struct ReliabilityCase {
-    const char* name;
-    std::vector<double> means;
-    std::optional<double> sem, mdc95;
-};
-
-class ReliabilityTable : public ::testing::TestWithParam<ReliabilityCase> {};
-
-TEST_P(ReliabilityTable, MatchesTheHandWorkedValues) {
-    const ReliabilityCase& c = GetParam();
-    auto r = Reliability::Of(c.means);
-    ASSERT_EQ(r.has_value(), c.sem.has_value());
-    if (!r)
-        return;
-    EXPECT_NEAR(r->sem, *c.sem, 0.005);
-    EXPECT_NEAR(r->mdc95, *c.mdc95, 0.005);
-    EXPECT_EQ(r->baseline, c.means.front());
-    EXPECT_EQ(r->sessions, static_cast<int>(c.means.size()));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReliabilityTable,
-    ::testing::Values(
-        // One session gives nothing to compare.
-        ReliabilityCase{"OneSession", {412}, std::nullopt, std::nullopt},
-        // Identical sessions: no noise, so any change is real.
-        ReliabilityCase{"Identical", {400, 400, 400}, 0.0, 0.0},
-        // Two sessions 20 ms apart: SEM = 20 / sqrt 2, MDC95 = 1.96 * 20.
-        ReliabilityCase{"TwoSessions", {420, 400}, 14.142, 39.2},
-        // One outlier (400): differences 10, -5, 95, -98; squares sum 18754; / (2 * 4) = 2344.25.
-        ReliabilityCase{"OneOutlier", {300, 310, 305, 400, 302}, 48.417, 134.206}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(ReliabilityBand, OnlyAChangeLeavingTheBandIsReal) {
-    auto r = Reliability::Of(std::vector<double>{420, 400});  // baseline 420, MDC95 39.2
-    ASSERT_TRUE(r);
-    EXPECT_FALSE(r->IsRealChange(381));
-    EXPECT_TRUE(r->IsRealChange(380.7));
-    EXPECT_TRUE(r->IsRealChange(459.3));
-    auto flat = Reliability::Of(std::vector<double>{400, 400});
-    EXPECT_FALSE(flat->IsRealChange(400));
-    EXPECT_TRUE(flat->IsRealChange(401));
-}
 
 TrialRecord Trial(int module, double x, FR status, double ms, double atSeconds) {
     TrialRecord t;
@@ -205,27 +158,47 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"OnlyNoGoLetPass", {FR::Withheld, FR::Withheld, FR::Disconnected}, 2, 2, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-SessionSummary Summary(GameMode mode, double meanMs, bool ended = true) {
-    SessionSummary s;
-    s.mode = mode;
-    s.meanMs = meanMs;
-    s.accuracy = 0.9;
-    s.endedAt = ended ? "2026-01-01T00:00:00.000Z" : "";
-    return s;
+// Twelve correct touches a minute apart, 400 ms + 10 ms a minute, 5 ms above and below the line
+// in turn: slope 9.790, residual SD 1.87, slope SE 0.4532, t(0.975, 10) = 2.228, so the interval
+// is 8.780 to 10.800 ms per minute.
+TEST(Fatigue, ASlopeWithItsIntervalAndAVerdictOnlyWhenItExcludesZero) {
+    std::vector<TrialRecord> slowing, flat;
+    for (int m = 0; m < 12; ++m) {
+        const double noise = m % 2 ? -5 : 5;
+        slowing.push_back(Trial(1, 0, FR::None, 400 + 10 * m + noise, m * 60));
+        flat.push_back(Trial(1, 0, FR::None, 400 + 4 * noise, m * 60));
+    }
+    auto f = SessionStatistics::FatigueOf(slowing);
+    ASSERT_TRUE(f);
+    EXPECT_NEAR(f->slopeMsPerMinute, 9.790, 0.0005);
+    EXPECT_NEAR(f->lowMsPerMinute, 8.780, 0.0005);
+    EXPECT_NEAR(f->highMsPerMinute, 10.800, 0.0005);
+    EXPECT_TRUE(f->Clear());
+    EXPECT_EQ(f->Text(), "+9,8 ms por minuto (IC 95 %: +8,8 a +10,8): más lento al final");
+
+    auto none = SessionStatistics::FatigueOf(flat);
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->Clear());
+    EXPECT_TRUE(none->Text().starts_with("sin tendencia clara")) << none->Text();
+
+    // A perfect line of five touches is still too short to tell.
+    slowing.resize(5);
+    auto few = SessionStatistics::FatigueOf(slowing);
+    ASSERT_TRUE(few);
+    EXPECT_FALSE(few->Clear());
+    EXPECT_TRUE(
+        few->Text().starts_with("sin tendencia clara: hacen falta 10 toques correctos y hay 5"))
+        << few->Text();
 }
 
-TEST(DrillTrend, GroupsByDrillAndLeavesInterruptedSessionsOutOfTheBand) {
-    const std::vector<SessionSummary> sessions = {
-        Summary(GameMode::Colores, 420), Summary(GameMode::Letras, 600),
-        Summary(GameMode::Colores, 10, false), Summary(GameMode::Colores, 400)};
-    auto trends = DrillTrend::Of(sessions);
-    ASSERT_EQ(trends.size(), 2u);
-    EXPECT_EQ(trends[0].mode, GameMode::Colores);
-    EXPECT_EQ(trends[0].sessions.size(), 3u);
-    ASSERT_TRUE(trends[0].time);
-    EXPECT_NEAR(trends[0].time->mdc95, 39.2, 1e-9);  // from 420 and 400 only
-    EXPECT_EQ(trends[1].mode, GameMode::Letras);
-    EXPECT_FALSE(trends[1].time);
+TEST(Median, OfTheCorrectTouchesBesideTheMean) {
+    const std::vector<TrialRecord> trials = {
+        Trial(1, 0, FR::None, 300, 1), Trial(1, 0, FR::None, 900, 2),
+        Trial(1, 0, FR::Timeout, -1, 3), Trial(1, 0, FR::None, 400, 4),
+        Trial(1, 0, FR::None, 350, 5)};
+    EXPECT_DOUBLE_EQ(SessionStatistics::MedianOf(trials), 375);
+    EXPECT_DOUBLE_EQ(SessionStatistics::Summary({}, trials).meanMs, 487.5);
+    EXPECT_DOUBLE_EQ(SessionStatistics::MedianOf({}), -1);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <utility>
@@ -311,6 +312,65 @@ TEST_P(StoreContractTest, AnOlderStoreIsBackedUpAndMigratedWithItsData) {
             "'brellix_backup_v1_%'");
         EXPECT_EQ((*rows)[0].Int(0), 4);  // athletes, sessions, trials, brellix_schema
     }
+}
+
+// A step that fails leaves the store at its version; trying again later does not copy it again.
+TEST_P(StoreContractTest, AMigrationTriedTwiceIsBackedUpOnce) {
+    Open(1);
+    {
+        std::unique_ptr<Database> db = Connect();
+        ASSERT_TRUE(db);
+        // The second step adds this column: it fails while the column is there.
+        ASSERT_FALSE(db->ExecuteScript("ALTER TABLE sessions ADD COLUMN hub TEXT").IsError());
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto store = HistoryStore::On(Connect());
+        ASSERT_TRUE(store.IsError());
+    }
+    std::unique_ptr<Database> db = Connect();
+    EXPECT_EQ(*HistorySchema::VersionOf(*db), 1);
+    if (GetParam() == Backend::Sqlite) {
+        int copies = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+            copies += entry.path().extension() == ".bak";
+        EXPECT_EQ(copies, 1);
+    } else {
+        auto rows = db->Query(
+            "SELECT count(*) FROM information_schema.schemata WHERE schema_name LIKE "
+            "'brellix_backup_v1%'");
+        EXPECT_EQ((*rows)[0].Int(0), 1);
+    }
+}
+
+// Tables of the history's names that another program made are not taken over.
+TEST_P(StoreContractTest, TablesOfAnotherProgramAreRefused) {
+    if (GetParam() == Backend::Sqlite) {
+        // Another program's file, in its own journal mode: refused at the open, before the log
+        // mode is written into its header.
+        const std::filesystem::path path = folder.path / "historial.sqlite3";
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE notas (texto TEXT)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+        const std::string before = Testing::ReadBytes(path);
+        auto db = SqliteDatabase::Open(path);
+        ASSERT_TRUE(db.IsError());
+        EXPECT_NE(db.GetError().message.find("no es un historial de Brellix"), std::string::npos);
+        EXPECT_EQ(Testing::ReadBytes(path), before);
+        return;
+    }
+    {
+        std::unique_ptr<Database> db = Connect();
+        ASSERT_TRUE(db);
+        ASSERT_FALSE(db->ExecuteScript("CREATE TABLE athletes (nombre TEXT)").IsError());
+    }
+    auto store = HistoryStore::On(Connect());
+    ASSERT_TRUE(store.IsError());
+    EXPECT_NE(store.GetError().message.find("no es un historial de Brellix"), std::string::npos)
+        << store.GetError().message;
+    std::unique_ptr<Database> db = Connect();
+    EXPECT_EQ(*HistorySchema::VersionOf(*db), 0);
 }
 
 TEST_P(StoreContractTest, ANewerStoreIsRefusedUntouched) {

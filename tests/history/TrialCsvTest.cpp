@@ -135,32 +135,59 @@ std::string Header() {
     return text;
 }
 
-// One session of one trial with values found nowhere else in its row, `from` replaced by `to`.
-std::string OneTrialWith(const std::string& from, const std::string& to) {
+// One session of two correct trials with values found nowhere else in their rows, `from`
+// replaced by `to`. The session's description holds a line break, so its first row spans lines
+// 2 and 3 and the second trial's row starts on line 4.
+std::string TwoTrialsWith(const std::string& from, const std::string& to) {
     auto sessions = Sample();
     sessions.resize(1);
-    TrialRecord t;
-    t.sequence = 1;
-    t.module = 97531;
-    t.timeMs = 86420.25;
-    sessions[0].trials = {t};
+    TrialRecord first, second;
+    first.sequence = 1;
+    first.module = 1;
+    first.timeMs = 412.5;
+    second.sequence = 2;
+    second.module = 97531;
+    second.timeMs = 864.25;
+    second.elapsedSeconds = 4.75;
+    sessions[0].trials = {first, second};
     std::string text = TrialCsv::Write(sessions);
-    text.replace(text.find(from), from.size(), to);
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
     return text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrialCsvRefuses,
-    ::testing::Values(BadCase{"Empty", "", "vacío"},
-                      BadCase{"OtherColumns", "a,b,c\r\n", "columnas del historial"},
-                      BadCase{"ShortRow", Header() + "x,y\r\n", "tiene 2 columnas"},
-                      BadCase{"OpenQuote", Header() + "\"abc", "comilla de cierre"},
-                      BadCase{"BadNumber", OneTrialWith(",86420.25,", ",1.2.3,"), "time_ms"},
-                      BadCase{"BadStatus", OneTrialWith(",correcto,", ",ganado,"), "status"},
-                      BadCase{"BadModule", OneTrialWith(",97531,", ",uno,"), "module"},
-                      BadCase{"LayoutModuleNotANumber",
-                              OneTrialWith(R"(""module"":1,)", R"(""module"":""one"",)"),
-                              "columna layout"}),
+    ::testing::Values(
+        BadCase{"Empty", "", "vacío"},
+        BadCase{"OtherColumns", "a,b,c\r\n", "columnas del historial"},
+        BadCase{"ShortRow", Header() + "x,y\r\n", "tiene 2 columnas"},
+        BadCase{"OpenQuote", Header() + "\"abc", "comilla de cierre"},
+        BadCase{"BadNumber", TwoTrialsWith(",864.25,", ",1.2.3,"), "línea 4, columna time_ms"},
+        BadCase{"NotANumber", TwoTrialsWith(",864.25,", ",nan,"), "línea 4, columna time_ms"},
+        BadCase{"Infinite", TwoTrialsWith(",864.25,", ",inf,"), "línea 4, columna time_ms"},
+        BadCase{"Negative", TwoTrialsWith(",864.25,", ",-864.25,"), "duración negativa"},
+        BadCase{"Huge", TwoTrialsWith(",864.25,", ",1e300,"), "línea 4, columna time_ms"},
+        BadCase{"BeyondTheTimeOut", TwoTrialsWith(",864.25,", ",3000.5,"),
+                "supera el tiempo de espera (3000 ms)"},
+        BadCase{"CorrectWithoutTime", TwoTrialsWith(",864.25,", ",,"), "correcto sin tiempo"},
+        BadCase{"NegativeElapsed", TwoTrialsWith(",4.75,", ",-4.75,"), "columna elapsed_s"},
+        BadCase{"BadStatus", TwoTrialsWith(",correcto,864.25,", ",ganado,864.25,"),
+                "columna status"},
+        BadCase{"BadModule", TwoTrialsWith(",97531,", ",uno,"), "línea 4, columna module"},
+        BadCase{"RepeatedSequence", TwoTrialsWith(",2,97531,", ",1,97531,"),
+                "línea 4, columna sequence"},
+        BadCase{"UnknownDrill", TwoTrialsWith(",letras,", ",parchís,"), "columna mode"},
+        BadCase{"BadStart", TwoTrialsWith(",2026-03-05T14:07:09.250Z,", ",ayer,"),
+                "columna started_at"},
+        BadCase{"SettingsNotAnObject", TwoTrialsWith(R"({""timeout_s"":3,""between_s"":1})", "[]"),
+                "columna settings"},
+        BadCase{"LayoutModuleNotANumber",
+                TwoTrialsWith(R"([{""module"":1,)", R"([{""module"":""one"",)"), "columna layout"},
+        BadCase{"LayoutNotAList", TwoTrialsWith(R"([{""module"":1,)", R"({""a"":[{""module"":1,)"),
+                "columna layout"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,11 +10,11 @@ import { freeTcpPort, freeUdpPort, check, sleep, now } from './lib.mjs';
 const home = fs.mkdtempSync(path.join(os.tmpdir(), 'brellix-panel-'));
 const picture = path.join(home, 'panel.png');
 const podsPort = await freeTcpPort();
-// The button sits at (597, 144) of the 720 × 1280 layout: (373, 90) in a 450 × 800 window.
+// The button sits at (592, 48) of the 720 × 1280 layout: (370, 30) in a 450 × 800 window.
 const child = spawn(process.env.BRELLIX, ['--headless', '--window', '450x800', '--screen', 'Central',
   '--port', String(await freeUdpPort()), '--pods-port', String(podsPort), '--pods-bind', '127.0.0.1',
   '--simulate', '0', '--settings', path.join(home, 'ajustes.json'), '--frames', '1200',
-  '--click', '373,90@10', '--capture', picture + '@20'],
+  '--click', '370,30@10', '--capture', picture + '@20'],
 { env: { ...process.env, HOME: home }, stdio: ['ignore', 'ignore', 'pipe'] });
 let log = '';
 child.stderr.on('data', (chunk) => { log += chunk; });

@@ -60,10 +60,26 @@ TEST(AllOutSummaryTest, SplitsIntervalsAndClearTimesOfHandWorkedSets) {
     EXPECT_EQ(s.Text(), "Series 4, completas 2 · mejor 00:00.600 · media 00:00.810");
 }
 
+// A set with a false start (whose time is kept) or a wrong touch in it is not cleared, however
+// fast its other touches: the best clear time is the whole set's, 1.000 s.
+TEST(AllOutSummaryTest, ASetWithAFalseStartOrAWrongTouchIsNotCleared) {
+    const std::vector<ResultRow> rows = {
+        Row(1, 1, 0.500), Row(1, 2, 1.000), Row(2, 1, 0.080, Reason::Anticipation),
+        Row(2, 2, 0.887), Row(3, 1, 0.400), Row(3, 2, -1, Reason::FailTouch),
+    };
+    const AllOutSummary s = AllOutSummary::Of(rows);
+    ASSERT_EQ(s.sets.size(), 3u);
+    EXPECT_TRUE(s.sets[0].Cleared());
+    EXPECT_FALSE(s.sets[1].Cleared());
+    EXPECT_FALSE(s.sets[2].Cleared());
+    EXPECT_EQ(s.sets[1].faults, 1);
+    EXPECT_NEAR(s.BestClearTime(), 1.000, 1e-9);
+    EXPECT_EQ(s.Text(), "Series 3, completas 1 · mejor 00:01.000 · media 00:01.000");
+}
+
 TEST(AllOutSummaryTest, OtherGamesHaveNoSets) {
     const std::vector<ResultRow> rows = {ResultRow(Secuencia(1, 0.5)),
                                          ResultRow(Secuencia(2, -1, Reason::Timeout))};
-    EXPECT_FALSE(AllOutSummary::IsAllOut(rows));
     EXPECT_TRUE(AllOutSummary::Of(rows).sets.empty());
     EXPECT_EQ(AllOutSummary::Of(rows).BestClearTime(), -1);
 }

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "results/AllOutSummary.h"
-
 namespace Brellix {
 namespace {
 
@@ -83,17 +81,6 @@ TEST(DuelSummaryTest, WinnerByHitsThenByTheShownMeanElseATie) {
         EXPECT_EQ(s.winner, c.winner);
         EXPECT_EQ(s.Verdict(), c.verdict);
     }
-}
-
-TEST(DuelSummaryTest, ADuelIsToldApartFromAnAllOutGame) {
-    const std::vector<ResultRow> duel = {Row(1, Reason::None, 0.4), Row(2, Reason::Timeout)};
-    const std::vector<ResultRow> allOut = {Row(0, Reason::None, 0.4), Row(0, Reason::Timeout)};
-    const std::vector<ResultRow> plain = {ResultRow(1, Reason::None, 0.4)};
-    EXPECT_TRUE(DuelSummary::IsDuel(duel));
-    EXPECT_FALSE(AllOutSummary::IsAllOut(duel)) << "a duel's numbered rows are no all-out sets";
-    EXPECT_FALSE(DuelSummary::IsDuel(allOut));
-    EXPECT_TRUE(AllOutSummary::IsAllOut(allOut));
-    EXPECT_FALSE(DuelSummary::IsDuel(plain));
 }
 
 }  // namespace

@@ -67,8 +67,17 @@ TEST(GoNoGoSummaryTest, OnlyHitsAreTimedAndOtherOutcomesAreNoTrials) {
     EXPECT_EQ(
         s.Text(),
         "Aciertos 2 · Omisiones 1 · Comisiones 1 · Rechazos 1 · d′ 0,32");  // z(2.5/4) - z(1.5/3)
-    EXPECT_TRUE(GoNoGoSummary::IsGoNoGo(rows));
-    EXPECT_FALSE(GoNoGoSummary::IsGoNoGo(Rows(3, 1, 0, 0))) << "no no-go lighting: another game";
+}
+
+// Without a no-go lighting, or without a go one, there is nothing to tell apart.
+TEST(GoNoGoSummaryTest, WithoutBothKindsOfLightingThereIsNoDPrime) {
+    EXPECT_EQ(GoNoGoSummary::Of(Rows(3, 1, 0, 0)).Text(),
+              "Aciertos 3 · Omisiones 1 · Comisiones 0 · Rechazos 0 · sin d′: no hubo ninguna luz "
+              "de no ir");
+    EXPECT_EQ(GoNoGoSummary::Of(Rows(0, 0, 1, 2)).Text(),
+              "Aciertos 0 · Omisiones 0 · Comisiones 1 · Rechazos 2 · sin d′: no hubo ninguna luz "
+              "de ir");
+    EXPECT_TRUE(GoNoGoSummary::Of(Rows(1, 0, 0, 1)).HasDPrime());
 }
 
 TEST(GoNoGoSummaryTest, TheNormalQuantileInvertsTheTable) {

@@ -4,9 +4,6 @@
 
 #include <vector>
 
-#include "results/AllOutSummary.h"
-#include "results/GoNoGoSummary.h"
-
 namespace Brellix {
 namespace {
 
@@ -90,18 +87,12 @@ TEST(MemorySummaryTest, AGameWithoutAWonRoundOrAnError) {
     EXPECT_EQ(MemorySummary::Of(clean).Text(), "Más larga 3 · Media 00:00.600 · Sin errores");
 }
 
-// Memory rows carry round numbers as all-out sets do; each drill's reading takes only its own.
-TEST(MemorySummaryTest, MemoryRowsAreNoOtherDrillsAndOtherRowsAreNoMemory) {
-    EXPECT_TRUE(MemorySummary::IsMemory(Rows));
-    EXPECT_FALSE(AllOutSummary::IsAllOut(Rows));
-    EXPECT_FALSE(GoNoGoSummary::IsGoNoGo(Rows));
+// Rows of no sequence position (an all-out set's, a single target's) make no memory round.
+TEST(MemorySummaryTest, RowsWithoutPositionsMakeNoRound) {
     Secuencia set(1, 0.4);
     set.round = 1;
-    const std::vector<ResultRow> allOut = {ResultRow(set)};
-    EXPECT_FALSE(MemorySummary::IsMemory(allOut));
-    EXPECT_TRUE(AllOutSummary::IsAllOut(allOut));
+    EXPECT_TRUE(MemorySummary::Of(std::vector<ResultRow>{ResultRow(set)}).rounds.empty());
     const std::vector<ResultRow> plain = {ResultRow(Secuencia(2, 0.5))};
-    EXPECT_FALSE(MemorySummary::IsMemory(plain));
     EXPECT_TRUE(MemorySummary::Of(plain).rounds.empty());
 }
 

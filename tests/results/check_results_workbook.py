@@ -102,10 +102,13 @@ def go_no_go_sheet(rows):
              ("Errores de comisión", str(commissions)), ("Rechazos correctos", str(rejections)),
              ("Tiempo medio de los aciertos (ms)",
               "%.3f" % (sum(hit_times) / len(hit_times) * 1000) if hit_times else "-"),
-             ("Tasa de aciertos (corregida)", "%.4f" % hit_rate),
-             ("Tasa de falsas alarmas (corregida)", "%.4f" % fa_rate),
+             ("Tasa de aciertos (corregida)", "%.4f" % hit_rate if hits + misses else "-"),
+             ("Tasa de falsas alarmas (corregida)",
+              "%.4f" % fa_rate if commissions + rejections else "-"),
+             # Without a go and a no-go lighting there is nothing to tell apart.
              ("d′ (log-lineal: +0,5 a cada cuenta, +1 a cada total)",
-              "%.3f" % (z(hit_rate) - z(fa_rate)))]
+              "%.3f" % (z(hit_rate) - z(fa_rate)) if hits + misses and commissions + rejections
+              else "sin d′")]
     grid = {}
     for r, (name, value) in enumerate(lines):
         grid[(r, 0)] = (name, TITLE)
@@ -258,15 +261,16 @@ def expected_sheets(case):
                {0: 6000, 1: 12000})]
     rows = case["secuencias"]
     sheets.append(("Tiempo de ejecución",) + times_sheet(rows))
-    if any(len(r) > 7 and r[7] >= 0 and not is_memory(r) and player_of(r) == 0 for r in rows):
+    mode = case.get("mode", "")
+    if mode == "todos":
         sheets.append(("Todos",) + all_out_sheet(rows))
-    if any(r[2] in (WITHHELD, COMMISSION) for r in rows):
+    if mode == "ir-no-ir":
         sheets.append(("Ir - No ir",) + go_no_go_sheet(rows))
     for k in range(1, whole_number(case["cantModulos"]) + 1):
         sheets.append(("Secuencia ordenada %d" % k,) + times_sheet([r for r in rows if r[0] == k]))
-    if any(is_memory(r) for r in rows):
+    if mode == "memoria":
         sheets.append(("Memoria",) + memory_sheet(rows))
-    if any(player_of(r) > 0 for r in rows):
+    if mode == "duelo":
         sheets.append(("Duelo",) + duel_sheet(rows, case["players"]))
     return sheets
 
@@ -375,12 +379,15 @@ def cases():
                        [2, 0.064, 3, 2, 0.001, 0.3, 0.0666],
                        [1, -1.0, 1, 0, -1.0, -1.0, -1.0]]}
     yield "go_no_go", {
-        "nombre": "Ir", "descripcion": "Ir / No ir", "cantModulos": "2",
+        "nombre": "Ir", "descripcion": "Ir / No ir", "cantModulos": "2", "mode": "ir-no-ir",
         # 3 hits, 1 miss, 1 commission (its time kept but not shown), 2 correct rejections
         "secuencias": [[1, 0.4, 0], [2, 0.5, 0], [1, -1.0, 1], [2, 0.3, 7], [1, -1.0, 6],
                        [2, -1.0, 6], [1, 0.6, 0], [2, 0.05, 3]]}
+    yield "go_no_go_without_no_go", {
+        "nombre": "Ir", "descripcion": "Ningún no ir", "cantModulos": "2", "mode": "ir-no-ir",
+        "secuencias": [[1, 0.4, 0], [2, -1.0, 1]]}
     yield "all_out", {
-        "nombre": "Todos", "descripcion": "Tres series", "cantModulos": "3",
+        "nombre": "Todos", "descripcion": "Tres series", "cantModulos": "3", "mode": "todos",
         # nro, time, reason, clock, uncertainty, RTT, frame time, set
         "secuencias": [[3, 0.412, 0, 2, 0.001, 0.4, 0.42, 1], [1, 0.655, 0, 2, 0.001, 0.4, 0.66, 1],
                        [2, 1.02, 0, 2, 0.001, 0.4, 1.03, 1], [2, 0.38, 0, 2, 0.001, 0.4, 0.39, 2],
@@ -388,7 +395,7 @@ def cases():
                        # a third set cut short by the game's end: not cleared
                        [1, 0.3, 0, 2, 0.001, 0.4, 0.31, 3]]}
     yield "memory", {
-        "nombre": "Memoria", "descripcion": "Cinco rondas", "cantModulos": "4",
+        "nombre": "Memoria", "descripcion": "Cinco rondas", "cantModulos": "4", "mode": "memoria",
         # nro, time, reason, clock, uncertainty, RTT, frame time, round, position, length
         "secuencias": [[2, 0.41, 0, 2, 0.001, 0.4, 0.42, 1, 1, 3],
                        [4, 0.522, 0, 2, 0.001, 0.4, 0.53, 1, 2, 3],
@@ -404,7 +411,7 @@ def cases():
                        # a round the game's end cut short
                        [4, 0.61, 0, 2, 0.001, 0.4, 0.62, 5, 1, 4]]}
     yield "duel", {
-        "nombre": "Duelo", "descripcion": "Ana contra Íñigo", "cantModulos": "3",
+        "nombre": "Duelo", "descripcion": "Ana contra Íñigo", "cantModulos": "3", "mode": "duelo",
         "players": ["Ana", "Íñigo"],
         # nro, time, reason, clock, uncertainty, RTT, frame time, duel, -, -, player: Ana 2 hits (a
         # module lost), Íñigo 2 hits, a false start and a miss; as many hits, Íñigo is faster.
@@ -417,6 +424,7 @@ def cases():
                        [2, 0.401, 0, 2, 0.001, 0.4, 0.41, 4, 0, 0, 2]]}
     yield "duel_tie", {
         "nombre": "Empate", "descripcion": "", "cantModulos": "0", "players": ["A", "B"],
+        "mode": "duelo",
         "secuencias": [[1, 0.4201, 0, 2, 0.001, 0.4, 0.43, 1, 0, 0, 2],
                        [2, 0.4204, 0, 2, 0.001, 0.4, 0.43, 1, 0, 0, 1]]}
     yield "module_count_not_a_number", {

@@ -2,6 +2,7 @@
 // {"nombre", "descripcion", "cantModulos",
 //  "secuencias": [[nro, time, failReason (, clock, uncertaintyMs, rttMs, frameTime (, set
 //  (, position, length (, player))))], ...], "players": [name A, name B] (optional),
+//  "mode": the drill's name (optional, none by default),
 //  "folder", "date": [year, month, day, hour, minute, second]}. Prints the path written.
 #include <array>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "platform/json/Json.h"
+#include "records/DrillFacts.h"
 #include "results/ResultsFile.h"
 
 namespace {
@@ -69,9 +71,12 @@ int main(int argc, char** argv) {
     const std::vector<Json> names = request.Get("players").Items();
     for (std::size_t p = 0; p < names.size() && p < players.size(); ++p)
         players[p] = names[p].AsString().value_or("");
+    const Brellix::DrillFacts* drill =
+        Brellix::DrillCatalog::Named(request.String("mode").value_or(""));
     const Brellix::ResultsWorkbook content(
         request.String("nombre").value_or(""), request.String("descripcion").value_or(""),
-        request.String("cantModulos").value_or(""), std::move(rows), players);
+        request.String("cantModulos").value_or(""), std::move(rows),
+        drill ? drill->mode : Brellix::GameMode::None, players);
     const std::vector<Json> d = request.Get("date").Items();
     if (d.size() != 6) {
         std::cerr << "\"date\" needs six numbers\n";

@@ -18,6 +18,7 @@
 #include "screens/AppScreens.h"
 #include "screens/DrillDecks.h"
 #include "singleplayer/Form.h"
+#include "singleplayer/FormSinglePlayerMode.h"
 
 namespace Brellix::Testing {
 namespace {
@@ -32,6 +33,7 @@ class DrillScreensTest : public EngineTest {
   protected:
     void SetUp() override {
         Input::Reset();
+        FormSinglePlayerMode::ForgetAll();  // each test is a fresh run of the program
         engine.SetInputHook([] { Input::BeginFrame(); });
         AppScreens::RegisterAll(engine.Screens());
     }

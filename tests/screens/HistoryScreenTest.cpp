@@ -158,37 +158,67 @@ TEST_F(HistoryScreenTest, AthletesAreListedWithTheirCountAndLastDateAndFoundBySe
     EXPECT_EQ(Label(browser.athleteButtons()[0]).substr(0, 4), "Luis");
 }
 
-TEST_F(HistoryScreenTest, AnAthletesTrendShowsTheBandOfTheSmallestRealChange) {
+TEST_F(HistoryScreenTest, AnAthletesTrendSaysWhatItsBaselineStillNeeds) {
     Fill();
     Open();
     HistoryBrowser& browser = Browser();
     Tap(browser.athleteButtons().front());
     ASSERT_EQ(browser.view(), HistoryBrowser::View::Athlete);
     // Only the drills Ana played, the last one played first.
-    EXPECT_FALSE(browser.drillButtons[0]->GetObject().activeSelf());  // Manual
-    EXPECT_TRUE(browser.drillButtons[1]->GetObject().activeSelf());   // Colores
-    EXPECT_TRUE(browser.drillButtons[2]->GetObject().activeSelf());   // Letras
-    ASSERT_EQ(browser.drillSessions().size(), 3u);
-    // Means 420, 400 and the interrupted 100: all drawn, the band from the first two only.
+    ASSERT_EQ(browser.drillButtons().size(), 2u);
+    EXPECT_EQ(Label(browser.drillButtons()[0]), "Colores");
+    EXPECT_EQ(Label(browser.drillButtons()[1]), "Letras");
+    ASSERT_NE(browser.trend(), nullptr);
+    EXPECT_EQ(browser.trend()->mode, GameMode::Colores);
+    ASSERT_EQ(browser.trend()->sessions.size(), 3u);
+    // Means 420, 400 and the interrupted 100, on their dates: all drawn, the interrupted one
+    // grey; two whole sessions are no baseline yet, so there is no band.
     const HistoryPlot& plot = *browser.timePlot;
     ASSERT_EQ(plot.points().size(), 3u);
     EXPECT_EQ(plot.points()[0].y, 420);
-    ASSERT_TRUE(plot.band());
-    EXPECT_NEAR(plot.band()->low, 420 - 39.2, 1e-9);
-    EXPECT_NEAR(plot.band()->high, 420 + 39.2, 1e-9);
-    EXPECT_FALSE(plot.points()[1].marked);
-    EXPECT_FALSE(plot.points()[2].marked);  // interrupted: not a measurement
-    EXPECT_NE(browser.bandText->text.find("(MDC95) 39.2 ms"), std::string::npos)
+    EXPECT_DOUBLE_EQ(plot.points()[1].x - plot.points()[0].x, 1);  // a day apart
+    EXPECT_FALSE(plot.points()[0].muted);
+    EXPECT_TRUE(plot.points()[2].muted);
+    EXPECT_FALSE(plot.band());
+    EXPECT_NE(browser.bandText->text.find("en construcción: 1 sesión completa más"),
+              std::string::npos)
         << browser.bandText->text;
     ASSERT_EQ(browser.sessionButtons().size(), 3u);
     EXPECT_NE(Label(browser.sessionButtons()[0]).find("interrumpida"), std::string::npos);
-    EXPECT_NE(Label(browser.sessionButtons()[1]).find("400 ms  ·  67 %"), std::string::npos)
+    EXPECT_NE(Label(browser.sessionButtons()[1]).find("400 ms  ·  67 %  ·  línea base"),
+              std::string::npos)
         << Label(browser.sessionButtons()[1]);
 
-    Tap(browser.drillButtons[2]);
+    Tap(browser.drillButtons()[1]);
     EXPECT_EQ(browser.sessionButtons().size(), 1u);
     EXPECT_FALSE(browser.timePlot->band());
-    EXPECT_NE(browser.bandText->text.find("Hacen falta dos sesiones"), std::string::npos);
+    EXPECT_NE(browser.bandText->text.find("2 sesiones completas más"), std::string::npos)
+        << browser.bandText->text;
+}
+
+TEST_F(HistoryScreenTest, ADrillWithoutAnyValueDrawsNoPlotAndSaysSo) {
+    {
+        auto store = HistoryStore::Open(path.string());
+        ASSERT_FALSE(store.IsError());
+        SessionRecord s;
+        s.athlete = "Eva";
+        s.mode = GameMode::IrNoIr;
+        s.startedAt = s.endedAt = "2026-02-01T10:00:00.000Z";
+        ASSERT_FALSE((*store)->AddSession(s).IsError());
+        // Only no-go lightings: no d′ to draw.
+        ASSERT_FALSE((*store)->AddTrial(s.id, Trial(1, 1, 100, FR::Withheld, -1, 1)).IsError());
+    }
+    Open();
+    HistoryBrowser& browser = Browser();
+    Tap(browser.athleteButtons().front());
+    ASSERT_EQ(browser.drillButtons().size(), 1u);
+    EXPECT_EQ(Label(browser.drillButtons()[0]), "Ir / No ir");
+    EXPECT_FALSE(browser.timePlot->GetObject().activeSelf());
+    EXPECT_NE(browser.bandText->text.find("Ninguna sesión de este ejercicio tiene d′"),
+              std::string::npos)
+        << browser.bandText->text;
+    EXPECT_NE(Label(browser.sessionButtons()[0]).find("sin d′"), std::string::npos)
+        << Label(browser.sessionButtons()[0]);
 }
 
 TEST_F(HistoryScreenTest, ASessionShowsItsRowsFatigueAsymmetryAndModules) {
@@ -199,7 +229,9 @@ TEST_F(HistoryScreenTest, ASessionShowsItsRowsFatigueAsymmetryAndModules) {
     Tap(browser.sessionButtons()[1]);  // 420 (left, minute 0), 380 (right, minute 1), time-out
     ASSERT_EQ(browser.view(), HistoryBrowser::View::Session);
     EXPECT_EQ(browser.rowCount(), 3u);
-    EXPECT_EQ(browser.fatigueText->text, "Fatiga: -40.0 ms por minuto");
+    EXPECT_EQ(browser.fatigueText->text,
+              "Fatiga: sin tendencia clara: hacen falta 10 toques correctos y hay 2 (-40,0 ms "
+              "por minuto)");
     EXPECT_EQ(browser.fatiguePlot->points().size(), 2u);
     EXPECT_NE(browser.asymmetryText->text.find("Diferencia +40 ms (+10.0 %)"), std::string::npos)
         << browser.asymmetryText->text;

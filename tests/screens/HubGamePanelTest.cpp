@@ -2,6 +2,8 @@
 
 #include "game/GameSettings.h"
 #include "link/Config.h"
+#include "records/DrillFacts.h"
+#include "screens/HubLook.h"
 #include "screens/HubScreen.h"
 #include "support/LinkSettings.h"
 #include "support/NetworkTest.h"
@@ -35,8 +37,9 @@ class HubGamePanelTest : public Testing::NetworkTest {
 };
 
 TEST_F(HubGamePanelTest, EachModeHasAStartButtonThatStartsItsGame) {
-    for (GameMode mode : HubGamePanel::Modes) {
-        SCOPED_TRACE(std::string(HubGamePanel::ModeName(mode)));
+    for (const DrillFacts& drill : DrillCatalog::All()) {
+        const GameMode mode = drill.mode;
+        SCOPED_TRACE(std::string(drill.title));
         Button* start = panel->StartButton(mode);
         ASSERT_NE(start, nullptr);
         start->OnPointerClick();
@@ -47,8 +50,9 @@ TEST_F(HubGamePanelTest, EachModeHasAStartButtonThatStartsItsGame) {
         EXPECT_TRUE(Shown(panel->gameView));
         EXPECT_TRUE(Shown(panel->boardPanel));
         EXPECT_FALSE(Shown(panel->settingsPanel));
-        EXPECT_EQ(panel->modeText->text, HubGamePanel::ModeName(mode));
-        EXPECT_EQ(panel->ruleText->text, HubGamePanel::ModeRule(mode));
+        EXPECT_EQ(panel->modeText->text, drill.title);
+        ASSERT_TRUE(panel->gameSettings());
+        EXPECT_EQ(panel->ruleText->text, HubGamePanel::RuleOf(mode, *panel->gameSettings()));
         EXPECT_FALSE(panel->ruleText->text.empty()) << "every mode says its rule";
         Step();
         EXPECT_FALSE(panel->timeText->text.empty());
@@ -60,6 +64,36 @@ TEST_F(HubGamePanelTest, EachModeHasAStartButtonThatStartsItsGame) {
         EXPECT_TRUE(Shown(panel->settingsPanel));
         Step();
     }
+}
+
+// The rule names the colours a coach and an athlete look for; a colour without a name leaves the
+// plain rule rather than a wrong word.
+TEST(HubGameRuleTest, NamesTheColoursOfTheDrillsThatUseThem) {
+    const Color blue = HubLook::LightingColors[0], orange = HubLook::LightingColors[1];
+    const Color unnamed{0.2f, 0.3f, 0.4f, 1};
+    GameSettings s;
+    s.goColor = blue;
+    s.noGoColor = orange;
+    s.onColors = {orange, blue};
+    s.playerColors = {orange, blue};
+    s.players = {"Ana", "Beto"};
+    struct Case {
+        GameMode mode;
+        std::string rule;
+    };
+    for (const Case& c : std::vector<Case>{
+             {GameMode::IrNoIr, "Ir: azul · No ir: naranja (déjelo pasar)"},
+             {GameMode::Foco, "Toque solo el naranja; ignore los demás"},
+             {GameMode::Duelo, "Ana: naranja · Beto: azul"},
+             {GameMode::Memoria, "Mire la secuencia en naranja y tóquela en el mismo orden"},
+             {GameMode::Colores, std::string(DrillCatalog::Of(GameMode::Colores).rule)},
+         }) {
+        EXPECT_EQ(HubGamePanel::RuleOf(c.mode, s), c.rule) << DrillCatalog::Of(c.mode).title;
+    }
+    s.noGoColor = unnamed;
+    s.playerColors[1] = unnamed;
+    EXPECT_EQ(HubGamePanel::RuleOf(GameMode::IrNoIr, s), DrillCatalog::Of(GameMode::IrNoIr).rule);
+    EXPECT_EQ(HubGamePanel::RuleOf(GameMode::Duelo, s), DrillCatalog::Of(GameMode::Duelo).rule);
 }
 
 TEST_F(HubGamePanelTest, IncompleteSettingsKeepTheGameFromStartingWithTheReasonShown) {

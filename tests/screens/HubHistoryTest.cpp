@@ -59,6 +59,7 @@ class HubHistoryTest : public Testing::NetworkTest {
         ASSERT_FALSE(panel->game()->running());
     }
     Testing::StoredHistory Stored() {
+        panel->history->Settle();
         return Testing::StoredHistory::Read(folder / "historial.sqlite3");
     }
 
@@ -186,8 +187,11 @@ TEST_F(HubHistoryTest, AStoreThatCannotBeUsedIsSaidAndTheGameStillEnds) {
     PlayToTheEnd();
     EXPECT_EQ(panel->game()->lastListing()->secuencias.size(), 2u);
     EXPECT_TRUE(panel->resultsView->activeSelf());
+    panel->history->Settle();
     const Text* line = panel->resultsView->Find("Historial")->GetComponent<Text>();
-    EXPECT_EQ(line->text, "Historial: El historial está dañado y no se ha tocado. El juego sigue.");
+    EXPECT_EQ(line->text,
+              "Historial: 2 secuencias no se guardaron en el historial: El historial está dañado "
+              "y no se ha tocado.");
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "platform/engine/FrameHooks.h"
 #include "platform/media/ScreenCapture.h"
 #include "screens/HubScreen.h"
-#include "scripted/HubSimulation.h"
 #include "scripted/ScriptedCaptures.h"
 #include "scripted/ScriptedPointer.h"
 #include "sim/VirtualModulesRunner.h"
@@ -145,40 +144,6 @@ TEST_F(FrameLoopTest, PointerEventsWaitInTheQueueBeforeTheirFrameInTheOrderGiven
                                  {SDL_MOUSEMOTION, 70, 80},
                                  {SDL_MOUSEBUTTONUP, 70, 80}}));
     EXPECT_EQ(beforeFrame[4], E{});
-}
-
-int VirtualModuleSets(const Scene& scene) {
-    int sets = 0;
-    for (const auto& root : scene.Roots())
-        sets += root->GetComponent<VirtualModulesRunner>() != nullptr;
-    return sets;
-}
-
-TEST_F(FrameLoopTest, TheHubsVirtualModulesComeWithTheHubScreenOnceAndJoinIt) {
-    // The hub listens all along; the screens are bare.
-    Object& hub = scene().CreateRoot("central");
-    hub.DontDestroyOnLoad();
-    auto& server = hub.AddComponent<UDPServer>();
-    engine.Screens().Register("Inicio", [](Scene& scene) { scene.CreateRoot("inicio"); });
-    engine.Screens().Register(HubScreen::Name, [](Scene& scene) { scene.CreateRoot("pantalla"); });
-    HubSimulation simulation(3);
-    hooks.Add([&](Engine& e) { simulation.AfterFrame(e); });
-    engine.Screens().Load("Inicio");
-    StepFrames(10);
-    EXPECT_EQ(VirtualModuleSets(scene()), 0) << "none before the hub screen";
-
-    engine.Screens().Load(HubScreen::Name);
-    ASSERT_TRUE(RunUntil([&] { return server.clients().Count() == 3; }));
-    EXPECT_EQ(VirtualModuleSets(scene()), 1);
-
-    // They stay when the hub is left, and coming back brings no second set.
-    engine.Screens().Load("Inicio");
-    StepFrames(3);
-    engine.Screens().Load(HubScreen::Name);
-    ASSERT_TRUE(RunUntil([&] { return server.clients().Count() == 3; }));
-    StepFrames(30);
-    EXPECT_EQ(VirtualModuleSets(scene()), 1);
-    EXPECT_EQ(server.clients().Count(), 3);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "platform/desktop/WindowPlacement.h"
@@ -17,10 +19,39 @@ std::optional<Window> Window::Open(const Options& options) {
         // through an OpenGL context (Mesa's software rasteriser), which doubles the frame cost.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    // No display to open on, unless SDL is told of one: said before SDL looks for one, which
+    // would only add its own lines in English.
+    auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return !value || !*value;
+    };
+    if (!options.headless && unset("DISPLAY") && unset("WAYLAND_DISPLAY") &&
+        unset("SDL_VIDEODRIVER")) {
+        Log::Error(std::string(NoDisplayText));
+        return std::nullopt;
+    }
+    // An X display and no Wayland one: SDL need not try Wayland after X, which only prints.
+    if (!options.headless && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // Touch arrives as the primary pointer through SDL's synthesized mouse events.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::Error(std::string("No se pudo iniciar el vídeo: ") + SDL_GetError());
+        if (!options.headless) {
+            Log::Detail(std::string("SDL: ") + SDL_GetError());
+            Log::Error(std::string(NoDisplayText));
+        } else {
+            Log::Error(std::string("No se pudo iniciar el vídeo: ") + SDL_GetError());
+        }
+        return std::nullopt;
+    }
+    // With no display SDL falls back on a driver that shows nothing: a window nobody could see
+    // or close. Those drivers are for the headless mode, or for whoever asks SDL for them.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+    if (!options.headless && (driver == "offscreen" || driver == "dummy") &&
+        !(askedDriver && driver == askedDriver)) {
+        Log::Error(std::string(NoDisplayText));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return std::nullopt;
     }
     // A window on a display fits its usable area; headless, the size is exactly as asked.

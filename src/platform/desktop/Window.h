@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SDL_Window;
@@ -21,6 +22,11 @@ class Window {
         bool headless = false;
         bool vsync = true;
     };
+
+    // Said when there is no display to open the window on.
+    static constexpr std::string_view NoDisplayText =
+        "No hay pantalla donde abrir la ventana: abra Brellix desde el escritorio, o use "
+        "«brellix --headless» (sin ventana) o «brellix play» (una sesión sin ventana)";
 
     // Empty (with the reason logged) when SDL cannot open a window.
     static std::optional<Window> Open(const Options& options);

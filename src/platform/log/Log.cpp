@@ -35,6 +35,8 @@ std::string_view LevelName(LogLevel level) {
             return "WARN";
         case LogLevel::Error:
             return "ERROR";
+        case LogLevel::Detail:
+            return "DETALLE";
     }
     return "?";
 }

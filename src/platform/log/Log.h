@@ -7,7 +7,9 @@
 
 namespace Brellix {
 
-enum class LogLevel { Info, Warning, Error };
+// Detail: what a library or the system said (often in English), for whoever reads the log file;
+// people are told in a Spanish line of our own, and never see it on standard error.
+enum class LogLevel { Info, Warning, Error, Detail };
 
 std::string_view LevelName(LogLevel level);
 
@@ -24,6 +26,7 @@ class Log {
     static void Info(std::string_view line) { Write(LogLevel::Info, line); }
     static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
+    static void Detail(std::string_view line) { Write(LogLevel::Detail, line); }
     static void Write(LogLevel level, std::string_view line);
 
     // `line` as one printable line: control characters (a newline, an escape sequence, C1

@@ -92,8 +92,9 @@ void LogFile::Rotate() {
 }
 
 void LogFile::Write(LogLevel level, std::string_view line) {
-    std::fprintf(stderr, "[%s] %.*s\n", LevelName(level).data(), static_cast<int>(line.size()),
-                 line.data());
+    if (level != LogLevel::Detail || _fd < 0)
+        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level).data(), static_cast<int>(line.size()),
+                     line.data());
     if (_fd < 0)
         return;
     std::string entry = Stamp();

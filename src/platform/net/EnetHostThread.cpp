@@ -77,7 +77,44 @@ void SendReliable(ENetPeer* raw, std::uint8_t channel, std::span<const std::uint
         enet_packet_destroy(packet);
 }
 
+// ENet's record of a packet just queued on `raw`: the last of its outgoing commands (ENet 1.3.17
+// appends each new one there), which lives until the packet is let go and counts its sends.
+const ENetOutgoingCommand* CommandOf(ENetPeer* raw, const ENetPacket* packet) {
+    ENetList& queue = raw->outgoingCommands;
+    for (ENetListIterator it = enet_list_previous(enet_list_end(&queue));
+         it != enet_list_end(&queue); it = enet_list_previous(it)) {
+        const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
+        if (command->packet == packet)
+            return command;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+// What a link message's packet tells ENet's free callback: whose message it is. ENet lets a
+// reliable packet go once the peer's acknowledgement of it is processed, and marks it sent then;
+// a packet let go unmarked died with its peer (reset, disconnected) and was never acknowledged.
+struct EnetHostThread::AckTag {
+    std::shared_ptr<PeerTelemetry> telemetry;
+    std::uint64_t sendNumber = 0;
+    const ENetOutgoingCommand* command = nullptr;
+};
+
+void EnetHostThread::OnPacketFreed(_ENetPacket* packet) {
+    std::unique_ptr<AckTag> tag(static_cast<AckTag*>(std::exchange(packet->userData, nullptr)));
+    EnetHostThread* self = t_host;
+    if (!tag || !self || (packet->flags & ENET_PACKET_FLAG_SENT) == 0 || !tag->command)
+        return;
+    // The acknowledgement came in the datagram just read: no later than its kernel stamp. ENet
+    // frees the command after the packet, so its count of sends still stands.
+    const double now = self->_clock.Now();
+    const double arrived = self->_lastArrival;
+    tag->telemetry->RecordAck(tag->sendNumber, arrived >= 0 ? std::min(arrived, now) : now,
+                              std::max<int>(1, tag->command->sendAttempts));
+}
+
+namespace {}  // namespace
 
 void EnetHostThread::HostDeleter::operator()(_ENetHost* host) const {
     enet_host_destroy(host);
@@ -153,13 +190,27 @@ void EnetHostThread::Send(int connection, std::uint8_t channel, std::span<const 
     Connection* c = Find(connection);
     if (!c || c->raw->state != ENET_PEER_STATE_CONNECTED)
         return;  // never left: no stamp
-    SendReliable(c->raw, channel, bytes);
+    if (sendNumber == 0 || !c->telemetry) {
+        SendReliable(c->raw, channel, bytes);
+        enet_host_flush(_host.get());
+        return;
+    }
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (!packet)
+        return;
+    packet->userData = new AckTag{c->telemetry, sendNumber, nullptr};
+    packet->freeCallback = &EnetHostThread::OnPacketFreed;
+    if (enet_peer_send(c->raw, channel, packet) != 0) {
+        enet_packet_destroy(packet);
+        return;
+    }
+    static_cast<AckTag*>(packet->userData)->command = CommandOf(c->raw, packet);
     // Stamped as it goes out, before the flush: once the datagram is on its way, the receiving
-    // end may stamp its arrival before the flush has returned here.
+    // end may stamp its arrival before the flush has returned here. No acknowledgement can be
+    // processed before the stamp is kept: that takes a service, and this holds the host.
     const double leaving = _clock.Now();
+    c->telemetry->RecordSend(sendNumber, leaving);
     enet_host_flush(_host.get());
-    if (sendNumber != 0 && c->telemetry)
-        c->telemetry->RecordSend(sendNumber, leaving);
 }
 
 void EnetHostThread::Disconnect(int connection, std::uint32_t code) {
@@ -493,10 +544,11 @@ int EnetHostThread::Intercept(_ENetHost* host, _ENetEvent*) {
 }
 
 void EnetHostThread::NoteArrival() {
+    _lastArrival = _arrival.LastDatagram();
     const ENetAddress& from = _host->receivedAddress;
     for (auto& [id, c] : _connections) {
         if (c.raw->address.host == from.host && c.raw->address.port == from.port) {
-            c.arrivedAt = _arrival.LastDatagram();
+            c.arrivedAt = _lastArrival;
             return;
         }
     }

@@ -24,6 +24,7 @@
 struct _ENetHost;
 struct _ENetEvent;
 struct _ENetPeer;
+struct _ENetPacket;
 
 namespace Brellix {
 
@@ -58,8 +59,8 @@ class EnetHostThread {
     int NewConnection() { return ++_lastConnection; }
     void Connect(int connection, NetAddress address, std::string key,
                  std::shared_ptr<PeerTelemetry> telemetry);
-    // A reliable packet, sent at once. `sendNumber` > 0: its flush is stamped into the peer's
-    // telemetry.
+    // A reliable packet, sent at once. `sendNumber` > 0: its flush and the peer's acknowledgement
+    // of it (with the number of sends it took) are stamped into the peer's telemetry.
     void Send(int connection, std::uint8_t channel, std::span<const std::uint8_t> bytes,
               std::uint64_t sendNumber);
     void Disconnect(int connection, std::uint32_t code);
@@ -100,6 +101,7 @@ class EnetHostThread {
         std::shared_ptr<PeerTelemetry> telemetry;
         double arrivedAt = -1;  // when the kernel queued the last datagram from the peer
     };
+    struct AckTag;
     struct HostDeleter {
         void operator()(_ENetHost* host) const;
     };
@@ -121,6 +123,8 @@ class EnetHostThread {
     void Push(Event event);
     void Warn(const std::function<std::string()>& makeLine);
     static int Intercept(_ENetHost* host, _ENetEvent* event);
+    // ENet lets a link message's packet go: stamps its acknowledgement, if that is why.
+    static void OnPacketFreed(_ENetPacket* packet);
     int OnDatagram();
 
     const Clock& _clock;
@@ -140,6 +144,7 @@ class EnetHostThread {
     double _nextHealthSample = 0;
     std::uint32_t _appliedPingInterval = 0;
     bool _closing = false;
+    double _lastArrival = -1;  // when the kernel queued the datagram being handled
 
     // The events and settings, under _mutex (taken after _hostLock, never before).
     std::mutex _mutex;

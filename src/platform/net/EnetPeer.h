@@ -28,6 +28,10 @@ class EnetPeer final : public LinkPeer {
     std::optional<double> SentAt(std::uint64_t sendNumber) const override {
         return _telemetry->SentAt(sendNumber);
     }
+    std::optional<Delivery> DeliveryOf(std::uint64_t sendNumber) const override {
+        return _telemetry->DeliveryOf(sendNumber);
+    }
+    RoundTrips RecentRoundTrips() const override { return _telemetry->RecentRoundTrips(); }
     int RoundTripTime() const override { return _telemetry->RoundTripMs(); }
     LinkHealth Health() const override { return _telemetry->Health(); }
 

@@ -5,8 +5,10 @@
 #include <span>
 
 #include "platform/engine/Ref.h"
+#include "platform/net/Delivery.h"
 #include "platform/net/LinkHealth.h"
 #include "platform/net/NetAddress.h"
+#include "platform/net/RoundTrips.h"
 
 namespace Brellix {
 
@@ -25,6 +27,16 @@ class LinkPeer : public Trackable {
     // When the message with that send number left, on the endpoint's clock, in seconds; empty
     // when it has not left yet or is too old to be remembered.
     virtual std::optional<double> SentAt(std::uint64_t sendNumber) const = 0;
+    // What became of the message with that send number: when it left, when the peer
+    // acknowledged it and after how many transmissions; empty as for SentAt. Endpoints that see
+    // no acknowledgements report the send alone.
+    virtual std::optional<Delivery> DeliveryOf(std::uint64_t sendNumber) const {
+        auto sentAt = SentAt(sendNumber);
+        return sentAt ? std::optional<Delivery>(Delivery{*sentAt, std::nullopt, 1}) : std::nullopt;
+    }
+    // The round trips of the recent messages the peer acknowledged at their first transmission,
+    // each from its send stamp to its acknowledgement's receipt stamp.
+    virtual RoundTrips RecentRoundTrips() const { return {}; }
     // Round-trip time as last measured, in milliseconds.
     virtual int RoundTripTime() const = 0;
     // The link's health toward this peer (docs/link-protocol.md, "Link health"). Endpoints that

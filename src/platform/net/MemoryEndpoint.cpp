@@ -157,7 +157,7 @@ void MemoryEndpoint::SendUnconnectedMessage(std::span<const std::uint8_t> data,
 }
 
 void MemoryEndpoint::SendControl(Kind kind, MemoryPeer& peer, std::uint32_t code,
-                                 std::span<const std::uint8_t> bytes) {
+                                 std::span<const std::uint8_t> bytes, std::uint64_t sendNumber) {
     MemoryMedium::Packet packet;
     packet.kind = kind;
     packet.from = _address;
@@ -165,11 +165,13 @@ void MemoryEndpoint::SendControl(Kind kind, MemoryPeer& peer, std::uint32_t code
     packet.sender = _serial;
     packet.code = code;
     packet.bytes.assign(bytes.begin(), bytes.end());
+    packet.sendNumber = sendNumber;
     _medium->SendReliable(std::move(packet), peer.Address());
 }
 
-void MemoryEndpoint::SendMessage(MemoryPeer& peer, std::span<const std::uint8_t> bytes) {
-    SendControl(Kind::Message, peer, 0, bytes);
+void MemoryEndpoint::SendMessage(MemoryPeer& peer, std::span<const std::uint8_t> bytes,
+                                 std::uint64_t sendNumber) {
+    SendControl(Kind::Message, peer, 0, bytes, sendNumber);
 }
 
 // --- connecting ---
@@ -276,7 +278,17 @@ void MemoryEndpoint::Handle(MemoryMedium::Packet& packet) {
     MemoryPeer* peer = FindLink(packet.link);
     if (!peer)
         return;  // a connection this end has already let go
+    if (packet.kind == Kind::Ack) {
+        // Stamped as it reached this end, as the ENet adapter stamps the datagram that carried
+        // it: no poll of its own comes between.
+        peer->Acknowledged(packet.sendNumber, std::min(packet.arriveAt, _polled),
+                           packet.transmissions);
+        return;
+    }
     peer->remote = packet.sender;
+    // As ENet does, every copy of a message is acknowledged, whatever the listener makes of it.
+    if (packet.kind == Kind::Message || packet.kind == Kind::Duplicate)
+        _medium->Acknowledge(packet, _address, _polled);
     switch (packet.kind) {
         case Kind::Accept:
             OnAccept(*peer);
@@ -289,6 +301,8 @@ void MemoryEndpoint::Handle(MemoryMedium::Packet& packet) {
             break;
         case Kind::Connect:
         case Kind::Unconnected:
+        case Kind::Ack:
+        case Kind::Duplicate:
             break;
     }
 }

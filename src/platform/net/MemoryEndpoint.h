@@ -14,10 +14,11 @@
 namespace Brellix {
 
 // The link on a MemoryNetwork: the ENet adapter's behaviour (the key check, pending requests and
-// their expiry, the disconnection reasons, discovery, reliable ordered messages, silent-peer
-// time-outs, stamps taken in the poll) with every deadline kept in the network's time, which the
-// polls feed, so tests drive it frame by frame. One request carries the key (on ENet the key
-// follows ENet's own handshake), so a connection takes one round trip instead of two.
+// their expiry, the disconnection reasons, discovery, reliable ordered messages and their
+// acknowledgements, silent-peer time-outs, stamps taken in the poll) with every deadline kept in
+// the network's time, which the polls feed, so tests drive it frame by frame. One request carries
+// the key (on ENet the key follows ENet's own handshake), so a connection takes one round trip
+// instead of two.
 class MemoryEndpoint final : public LinkEndpoint {
   public:
     // How long a connected peer may stay silent before it is dropped, in seconds (ENet's default
@@ -65,14 +66,15 @@ class MemoryEndpoint final : public LinkEndpoint {
     // Packets that reached this endpoint and wait for a poll.
     std::size_t Queued() const { return _inbox.size(); }
     NetAddress Address() const { return _address; }
-    // A peer's message leaves (MemoryPeer::Send).
-    void SendMessage(MemoryPeer& peer, std::span<const std::uint8_t> bytes);
+    // A peer's message leaves (MemoryPeer::Send); its acknowledgement names `sendNumber`.
+    void SendMessage(MemoryPeer& peer, std::span<const std::uint8_t> bytes,
+                     std::uint64_t sendNumber);
     // The network's time, which the deadlines are kept in.
     double Now() const { return _medium->Now(); }
     // This endpoint's own time, the last one it was polled with: it stamps sends and receipts,
     // so a time between two stamps is on one clock, as on ENet.
     double StampNow() const { return _polled; }
-    int RoundTripMs() const { return _medium->RoundTripMs(); }
+    int RoundTripMs(const NetAddress& to) const { return _medium->RoundTripMs(_address, to); }
 
   private:
     class Request;
@@ -89,7 +91,7 @@ class MemoryEndpoint final : public LinkEndpoint {
     void CheckTimers(double now);
     void Report(MemoryPeer& peer, DisconnectInfo info);
     void SendControl(MemoryMedium::Kind kind, MemoryPeer& peer, std::uint32_t code = 0,
-                     std::span<const std::uint8_t> bytes = {});
+                     std::span<const std::uint8_t> bytes = {}, std::uint64_t sendNumber = 0);
     void SendRaw(std::uint8_t kind, std::span<const std::uint8_t> data, const NetAddress& to);
     MemoryPeer* FindLink(std::uint64_t link) const;
     std::unique_ptr<MemoryPeer> Take(const MemoryPeer& peer);

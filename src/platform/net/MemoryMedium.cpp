@@ -69,36 +69,90 @@ std::vector<MemoryEndpoint*> MemoryMedium::Receivers(const NetAddress& to) const
     return receivers;
 }
 
-double MemoryMedium::Flight() {
-    double flight = conditions.latency;
-    if (conditions.jitter > 0)
-        flight +=
-            std::uniform_real_distribution<double>(-conditions.jitter, conditions.jitter)(_random);
+void MemoryMedium::SetConditionsFrom(const NetAddress& sender, Conditions from) {
+    _from[{sender.host, sender.port}] = from;
+}
+
+const MemoryMedium::Conditions& MemoryMedium::From(const NetAddress& sender) const {
+    auto it = _from.find({sender.host, sender.port});
+    return it == _from.end() ? conditions : it->second;
+}
+
+double MemoryMedium::Flight(const Conditions& path) {
+    double flight = path.latency;
+    if (path.jitter > 0)
+        flight += std::uniform_real_distribution<double>(-path.jitter, path.jitter)(_random);
     return std::max(0.0, flight);
 }
 
-bool MemoryMedium::Lost() {
-    return conditions.loss > 0 &&
-           std::uniform_real_distribution<double>(0, 1)(_random) < conditions.loss;
+bool MemoryMedium::Lost(const Conditions& path) {
+    return path.loss > 0 && std::uniform_real_distribution<double>(0, 1)(_random) < path.loss;
 }
 
 void MemoryMedium::SendUnreliable(Packet packet, const NetAddress& to) {
+    const Conditions& path = From(packet.from);
     for (MemoryEndpoint* receiver : Receivers(to)) {
-        if (Lost())
+        if (Lost(path))
             continue;
         Packet copy = packet;
-        copy.arriveAt = _now + Flight();
+        copy.arriveAt = _now + Flight(path);
         copy.order = ++_lastOrder;
         receiver->Arrive(std::move(copy));
     }
 }
 
-double MemoryMedium::RetransmitTimeout() const {
-    return std::max(MinRetransmit, 2 * conditions.latency + 4 * conditions.jitter);
+// As ENet's: a round trip and four times its variation, here both ways' latency and jitter.
+double MemoryMedium::RetransmitTimeout(const NetAddress& from, const NetAddress& to) const {
+    const Conditions& out = From(from);
+    const Conditions& back = From(to);
+    return std::max(MinRetransmit, out.latency + back.latency + 2 * (out.jitter + back.jitter));
 }
 
 void MemoryMedium::SendReliable(Packet packet, const NetAddress& to) {
-    Transmit(Retry{std::move(packet), to, _now, RetransmitTimeout(), 1, _now + GiveUpAfter});
+    const double timeout = RetransmitTimeout(packet.from, to);
+    Transmit(Retry{std::move(packet), to, _now, timeout, 1, _now + GiveUpAfter});
+}
+
+void MemoryMedium::Acknowledge(const Packet& message, const NetAddress& by, double at) {
+    if (message.sendNumber == 0)
+        return;
+    std::vector<MemoryEndpoint*> senders = Receivers(message.from);
+    if (senders.empty())
+        return;  // its sender is gone
+    if (!Lost(From(by))) {
+        Packet ack;
+        ack.kind = Kind::Ack;
+        ack.from = by;
+        ack.link = message.link;
+        ack.sendNumber = message.sendNumber;
+        ack.transmissions = message.transmissions;
+        ack.arriveAt = std::max(at, _now) + Flight(From(by));
+        ack.order = ++_lastOrder;
+        senders.front()->Arrive(std::move(ack));
+        return;
+    }
+    // No acknowledgement comes: the sender sends the message again at its time-out, and again
+    // until a copy gets through.
+    std::vector<MemoryEndpoint*> receivers = Receivers(by);
+    if (receivers.empty())
+        return;
+    const Conditions& forward = From(message.from);
+    Packet again = message;
+    again.kind = Kind::Duplicate;
+    double leaves = message.leftAt + message.timeout;
+    double timeout = message.timeout * 2;
+    ++again.transmissions;
+    while (Lost(forward)) {
+        if (++again.transmissions > MaxTransmissions)
+            return;
+        leaves += timeout;
+        timeout *= 2;
+    }
+    again.leftAt = leaves;
+    again.timeout = timeout;
+    again.arriveAt = std::max(leaves + Flight(forward), at);
+    again.order = ++_lastOrder;
+    receivers.front()->Arrive(std::move(again));
 }
 
 void MemoryMedium::Transmit(Retry retry) {
@@ -119,15 +173,19 @@ void MemoryMedium::Transmit(Retry retry) {
     double leaves = retry.leaves;
     double timeout = retry.timeout;
     int transmissions = retry.transmissions;
-    while (Lost()) {
+    const Conditions& path = From(packet.from);
+    while (Lost(path)) {
         if (++transmissions > MaxTransmissions)
             return;
         leaves += timeout;
         timeout *= 2;
     }
+    packet.transmissions = transmissions;
+    packet.leftAt = leaves;
+    packet.timeout = timeout;
     // Later packets of one sender on one connection never overtake earlier ones.
     double& last = _lastArrival[{packet.link, packet.sender}];
-    packet.arriveAt = std::max(leaves + Flight(), last);
+    packet.arriveAt = std::max(leaves + Flight(path), last);
     last = packet.arriveAt;
     packet.order = ++_lastOrder;
     receivers.front()->Arrive(std::move(packet));
@@ -166,8 +224,8 @@ std::size_t MemoryMedium::InFlight() const {
     return n;
 }
 
-int MemoryMedium::RoundTripMs() const {
-    return static_cast<int>(std::lround(2 * conditions.latency * 1000));
+int MemoryMedium::RoundTripMs(const NetAddress& a, const NetAddress& b) const {
+    return static_cast<int>(std::lround((From(a).latency + From(b).latency) * 1000));
 }
 
 }  // namespace Brellix

@@ -25,7 +25,15 @@ class MemoryMedium {
         double jitter = 0;   // each packet's latency varies by up to this much either way
         double loss = 0;     // probability that one transmission is lost
     };
-    enum class Kind : std::uint8_t { Unconnected, Connect, Accept, Message, Disconnect };
+    enum class Kind : std::uint8_t {
+        Unconnected,
+        Connect,
+        Accept,
+        Message,
+        Disconnect,
+        Ack,        // a message's acknowledgement, back to its sender
+        Duplicate,  // a message sent again because its acknowledgement was lost: acknowledged only
+    };
     struct Packet {
         Kind kind = Kind::Unconnected;
         NetAddress from;
@@ -34,13 +42,24 @@ class MemoryMedium {
         std::uint8_t unconnectedKind = 0;
         std::uint32_t code = 0;  // a disconnection's code
         std::vector<std::uint8_t> bytes;
+        // A message's send number at its sender, which its acknowledgement names; 0 for control
+        // packets, which are not acknowledged to anyone.
+        std::uint64_t sendNumber = 0;
+        int transmissions = 1;  // how many times it was sent, counting this copy
+        double leftAt = 0;      // when this copy left
+        double timeout = 0;     // the sender's retransmission time-out after this copy
         double arriveAt = 0;
         std::uint64_t order = 0;  // ties between equal arrival times go in sending order
     };
 
     explicit MemoryMedium(std::uint32_t seed) : _random(seed) {}
 
+    // What every packet meets, unless its sender has conditions of its own.
     Conditions conditions;
+    // What the packets sent from `sender` meet: one direction of a path, so that the two
+    // directions between two endpoints may differ.
+    void SetConditionsFrom(const NetAddress& sender, Conditions from);
+    const Conditions& From(const NetAddress& sender) const;
 
     // Binds `endpoint` on `host` and `port` (0: a free port of the medium's own). False when the
     // address is taken.
@@ -52,6 +71,10 @@ class MemoryMedium {
     // A reliable packet of connection `link`, in order with the earlier ones `sender` sent on
     // it: every lost transmission costs a retransmission time-out, doubled each time, as on ENet.
     void SendReliable(Packet packet, const NetAddress& to);
+    // The endpoint at `by` took in `message` (a message or its duplicate) at `at`, on its own
+    // clock, and acknowledges it. A lost acknowledgement makes the sender send the message
+    // again after its time-out, which the receiver acknowledges in turn.
+    void Acknowledge(const Packet& message, const NetAddress& by, double at);
 
     std::uint64_t NewLink() { return ++_lastLink; }
     std::uint64_t NewEndpointSerial() { return ++_lastSerial; }
@@ -65,8 +88,8 @@ class MemoryMedium {
     std::uint64_t PollCount(std::uint64_t serial) const;
     // Packets sent and not yet taken in by a poll of their receiver.
     std::size_t InFlight() const;
-    // One round trip as the endpoints measure it, in milliseconds.
-    int RoundTripMs() const;
+    // One round trip between two addresses as the network is set, in milliseconds.
+    int RoundTripMs(const NetAddress& a, const NetAddress& b) const;
 
   private:
     struct Retry {
@@ -78,11 +101,12 @@ class MemoryMedium {
         double giveUpAt;
     };
     std::vector<MemoryEndpoint*> Receivers(const NetAddress& to) const;
-    double Flight();
-    double RetransmitTimeout() const;
+    double Flight(const Conditions& path);
+    double RetransmitTimeout(const NetAddress& from, const NetAddress& to) const;
     void Transmit(Retry retry);
-    bool Lost();
+    bool Lost(const Conditions& path);
 
+    std::map<std::pair<std::uint32_t, std::uint16_t>, Conditions> _from;  // by sender address
     std::vector<MemoryEndpoint*> _bound;
     std::vector<Retry> _retries;  // reliable packets for an address nobody holds yet
     std::map<std::pair<std::uint64_t, std::uint64_t>, double> _lastArrival;  // (link, sender)

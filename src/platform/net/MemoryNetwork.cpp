@@ -22,6 +22,10 @@ void MemoryNetwork::SetLatency(double latency, double jitter) {
     _medium->conditions.jitter = jitter;
 }
 
+void MemoryNetwork::SetConditionsFrom(const NetAddress& sender, MemoryMedium::Conditions from) {
+    _medium->SetConditionsFrom(sender, from);
+}
+
 void MemoryNetwork::SetLoss(double probability) {
     _medium->conditions.loss = probability;
 }

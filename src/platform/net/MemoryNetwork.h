@@ -23,11 +23,14 @@ class MemoryNetwork final : public LinkEndpointFactory {
     // Endpoints on another address of the network ("10.0.0.2"), as another device would be.
     std::unique_ptr<LinkEndpoint> Make(LinkListener& listener, std::string_view host);
 
-    // One-way latency and its variation either way, in seconds.
+    // One-way latency and its variation either way, in seconds, for every packet.
     void SetLatency(double latency, double jitter = 0);
-    // The probability that one transmission is lost. A lost reliable packet is sent again after a
-    // retransmission time-out, so on the link the loss shows as delay; discovery datagrams are
-    // simply lost.
+    // What the packets sent from `sender` meet instead (one direction of its paths): so the way
+    // from a hub to its modules may be slower, or less steady, than the way back.
+    void SetConditionsFrom(const NetAddress& sender, MemoryMedium::Conditions from);
+    // The probability that one transmission is lost. A lost reliable packet (or its lost
+    // acknowledgement) makes it be sent again after a retransmission time-out, so on the link the
+    // loss shows as delay and as more than one transmission; discovery datagrams are simply lost.
     void SetLoss(double probability);
     const MemoryMedium::Conditions& Conditions() const { return _medium->conditions; }
     // Packets on their way or waiting for their receiver's poll: 0 when the network is quiet.

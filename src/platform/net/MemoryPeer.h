@@ -31,7 +31,15 @@ class MemoryPeer final : public LinkPeer {
     std::optional<double> SentAt(std::uint64_t sendNumber) const override {
         return _sent.SentAt(sendNumber);
     }
+    std::optional<Delivery> DeliveryOf(std::uint64_t sendNumber) const override {
+        return _sent.Of(sendNumber);
+    }
+    RoundTrips RecentRoundTrips() const override { return _sent.RecentRoundTrips(); }
     int RoundTripTime() const override;
+    // The other end acknowledged a message of ours (stamped with this end's poll).
+    void Acknowledged(std::uint64_t sendNumber, double at, int transmissions) {
+        _sent.Acknowledge(sendNumber, at, transmissions);
+    }
 
     Side GetSide() const { return _side; }
     State GetState() const { return _state; }

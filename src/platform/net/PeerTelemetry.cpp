@@ -17,6 +17,21 @@ std::optional<double> PeerTelemetry::SentAt(std::uint64_t sendNumber) const {
     return _stamps.SentAt(sendNumber);
 }
 
+void PeerTelemetry::RecordAck(std::uint64_t sendNumber, double ackedAt, int transmissions) {
+    std::lock_guard lock(_mutex);
+    _stamps.Acknowledge(sendNumber, ackedAt, transmissions);
+}
+
+std::optional<Delivery> PeerTelemetry::DeliveryOf(std::uint64_t sendNumber) const {
+    std::lock_guard lock(_mutex);
+    return _stamps.Of(sendNumber);
+}
+
+RoundTrips PeerTelemetry::RecentRoundTrips() const {
+    std::lock_guard lock(_mutex);
+    return _stamps.RecentRoundTrips();
+}
+
 void PeerTelemetry::Sample(int roundTripMs, int varianceMs, double packetLoss) {
     std::lock_guard lock(_mutex);
     _window[_samples % WindowSamples] = roundTripMs;

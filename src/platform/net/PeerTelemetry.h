@@ -11,7 +11,7 @@
 namespace Brellix {
 
 // What the network thread measures for one peer and the polling thread reads at any moment: when
-// each message left, and the link's health. Guarded by its own lock.
+// each message left and was acknowledged, and the link's health. Guarded by its own lock.
 class PeerTelemetry {
   public:
     // The recent window: one round-trip sample every `SamplePeriod` seconds, `WindowSamples` kept.
@@ -20,6 +20,9 @@ class PeerTelemetry {
 
     void RecordSend(std::uint64_t sendNumber, double sentAt);
     std::optional<double> SentAt(std::uint64_t sendNumber) const;
+    void RecordAck(std::uint64_t sendNumber, double ackedAt, int transmissions);
+    std::optional<Delivery> DeliveryOf(std::uint64_t sendNumber) const;
+    RoundTrips RecentRoundTrips() const;
 
     void Sample(int roundTripMs, int varianceMs, double packetLoss);
     LinkHealth Health() const;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Selectable.h"
@@ -53,12 +54,32 @@ void EventSystem::Process(const std::vector<UiTree::Item>& items, const Pointer&
     _lastAt = pointer.position;
 }
 
+void EventSystem::EndEditsBesides(const std::vector<UiTree::Item>& items,
+                                  const Selectable* pressed) {
+    for (const UiTree::Item& item : items) {
+        if (!item.object)
+            continue;  // destroyed since it was drawn
+        for (auto& c : item.object->Components()) {
+            auto* field = dynamic_cast<InputField*>(c.get());
+            if (!field || field == pressed || !field->isFocused() || field->IsDestroyed())
+                continue;
+            Ref<InputField> target(field);
+            _post([target] {
+                if (auto* f = target.Get())
+                    f->EndEditNow();
+            });
+        }
+    }
+}
+
 void EventSystem::Press(const std::vector<UiTree::Item>& items, Vector2 at, double time) {
     Cancel();
     Object* hit = Hit(items, at);
     _pressAt = _lastAt = at;
     auto* down = NearestEnabled<PointerEvents>(hit);
     auto* selectable = NearestEnabled<Selectable>(hit);
+    // What was typed is taken before the press does anything (a button's click comes later).
+    EndEditsBesides(items, selectable);
     Component* target = selectable ? static_cast<Component*>(selectable) : down;
     if (_lastClick && target) {
         const LastClick& last = *_lastClick;

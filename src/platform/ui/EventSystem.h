@@ -59,6 +59,8 @@ class EventSystem {
     static Selectable* SelectableAt(const std::vector<UiTree::Item>& items, Vector2 screenPoint);
 
   private:
+    // A press ends the edit of any field with the keyboard other than the one it lands on.
+    void EndEditsBesides(const std::vector<UiTree::Item>& items, const Selectable* pressed);
     void Press(const std::vector<UiTree::Item>& items, Vector2 at, double time);
     void Release(const std::vector<UiTree::Item>& items, Vector2 at, double time);
     void Drag(const std::vector<UiTree::Item>& items, Vector2 at);

@@ -72,13 +72,22 @@ void InputField::Edit(std::string_view typed) {
     std::string value = Sanitize(typed);
     if (value == text)
         return;
+    _endedEarly = false;
     text = std::move(value);
     onValueChanged.Invoke(text);
 }
 
 void InputField::EndEdit(std::string_view typed) {
-    text = Sanitize(typed);
+    std::string value = Sanitize(typed);
+    if (std::exchange(_endedEarly, false) && value == text)
+        return;  // the edit a press ended already
+    text = std::move(value);
     onEndEdit.Invoke(text);
+}
+
+void InputField::EndEditNow() {
+    EndEdit(text);
+    _endedEarly = true;
 }
 
 void InputField::Submit(std::string_view typed) {

@@ -12,8 +12,8 @@ namespace Brellix {
 
 // A one-line text entry. The front end edits a copy while the field has the keyboard and hands
 // over the result: `onValueChanged` on every change while typing, `onEndEdit` with the final text
-// when editing ends (Return, or the keyboard moving elsewhere). Writing `text` from code raises
-// nothing.
+// when editing ends (Return, Tab, a press anywhere else, or the keyboard moving elsewhere). Writing
+// `text` from code raises nothing.
 class InputField : public Selectable {
   public:
     enum class ContentType {
@@ -55,6 +55,10 @@ class InputField : public Selectable {
     void Submit(std::string_view typed);
     // Tab: editing ends and the keyboard moves to nextField.
     void MoveToNext(std::string_view typed);
+    // A press elsewhere while this field has the keyboard: editing ends now with what was typed,
+    // before the press acts, so the button pressed uses it. The front end's own end of the edit
+    // that follows, with the same text, is then not raised again.
+    void EndEditNow();
 
     // A press asks the front end to give this field the keyboard.
     void OnPointerClick() override;
@@ -65,6 +69,7 @@ class InputField : public Selectable {
   private:
     bool _focusRequested = false;
     bool _focused = false;
+    bool _endedEarly = false;  // by EndEditNow, with nothing typed since
 };
 
 }  // namespace Brellix

@@ -23,6 +23,7 @@ class EngineTest : public ::testing::Test {
         clock.Advance(seconds);
         BeforeFrame();
         engine.RunFrame();
+        AfterFrame();
     }
     void StepFrames(int frames, double seconds = 1.0 / 60) {
         for (int i = 0; i < frames; ++i)
@@ -32,6 +33,8 @@ class EngineTest : public ::testing::Test {
     // What else runs while time passes, just before each frame (the modules of a link test, which
     // run beside the hub as hardware does).
     virtual void BeforeFrame() {}
+    // What runs as soon as the frame is over (those modules taking in what the frame sent them).
+    virtual void AfterFrame() {}
 };
 
 // Records the life-cycle steps it receives into a shared journal.

@@ -76,6 +76,19 @@ TEST_F(LogFileTest, RotatesAtItsSizeKeepingOneOldFile) {
     EXPECT_EQ(current.back(), '\n');
 }
 
+TEST_F(LogFileTest, ALibrarysOwnWordsGoToTheFileAndNeverToTheConsole) {
+    const fs::path path = folder / "brellix.log";
+    LogFile file(path);
+    ::testing::internal::CaptureStderr();
+    Log::Warning("No se pudo guardar la captura");
+    Log::Detail("disk I/O error");
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(console.find("No se pudo guardar la captura"), std::string::npos) << console;
+    EXPECT_EQ(console.find("disk I/O error"), std::string::npos) << console;
+    EXPECT_NE(ReadFile(path).find(" [DETALLE] disk I/O error\n"), std::string::npos)
+        << ReadFile(path);
+}
+
 TEST_F(LogFileTest, ALogThatCannotBeOpenedLeavesTheConsole) {
     fs::create_directories(folder / "brellix.log");  // a folder where the file should be
     LogCapture log;

@@ -91,6 +91,44 @@ TEST_F(EnetEndpointTest, StampsAreTakenAtTheSocketNotAtThePoll) {
     EXPECT_FALSE(toFirmware->SentAt(number + 1).has_value()) << "not sent yet";
 }
 
+// Firmware that only does what ENet does acknowledges each message as it takes it in; the hub
+// stamps that acknowledgement as it arrives, and counts the sends it took.
+TEST_F(EnetEndpointTest, EachMessagesAcknowledgementIsStampedWithTheSendsItTook) {
+    RawEnetHost firmware;
+    ENetPeer* toHub = nullptr;
+    ASSERT_TRUE(JoinByHand(firmware, toHub));
+    Ref<LinkPeer> toFirmware = hub.connected.at(0);
+
+    const std::uint64_t prompt = toFirmware->Send(Verdict);
+    ASSERT_TRUE(ServeBoth(firmware, [&] {
+        auto d = toFirmware->DeliveryOf(prompt);
+        return d && d->ackedAt;
+    }));
+    const Delivery first = *toFirmware->DeliveryOf(prompt);
+    ASSERT_EQ(firmware.MessagesOn(toHub).size(), 1u);
+    EXPECT_EQ(first.transmissions, 1);
+    EXPECT_GE(*first.ackedAt, firmware.MessagesOn(toHub)[0].at)
+        << "acknowledged after the firmware had it";
+    EXPECT_LT(*first.ackedAt - first.sentAt, 0.1) << "a loopback round trip";
+    EXPECT_EQ(toFirmware->RecentRoundTrips().count, 1);
+
+    // The firmware stops servicing for a while: ENet sends the message again meanwhile, and the
+    // acknowledgement that finally comes says so.
+    const std::uint64_t unanswered = toFirmware->Send(Verdict);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(toFirmware->DeliveryOf(unanswered)->ackedAt) << "nothing acknowledged it yet";
+    ASSERT_TRUE(ServeBoth(firmware,
+                          [&] { return toFirmware->DeliveryOf(unanswered)->ackedAt.has_value(); }));
+    const Delivery resent = *toFirmware->DeliveryOf(unanswered);
+    EXPECT_GT(resent.transmissions, 1);
+    EXPECT_GE(*resent.ackedAt - resent.sentAt, 0.4);
+    EXPECT_EQ(toFirmware->RecentRoundTrips().count, 1) << "a resent message measures no round trip";
+
+    // Messages still unacknowledged when the hub stops are let go with their peer.
+    toFirmware->Send(Verdict);
+    hub.endpoint.Stop();
+}
+
 TEST_F(EnetEndpointTest, HealthIsWhatEnetMeasures) {
     LinkPeer& toHub = ConnectModule();
     Ref<LinkPeer> toModule = hub.connected.at(0);

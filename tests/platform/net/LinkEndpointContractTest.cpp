@@ -252,6 +252,27 @@ TYPED_TEST(LinkEndpointContract, MessagesOfEightBytesOrMoreArriveAsEightInTheOrd
         << "a message arrives after it left, on the same clock";
 }
 
+TYPED_TEST(LinkEndpointContract, EachMessageIsAcknowledgedOnceTheOtherEndHasIt) {
+    End& hub = this->MakeHub();
+    End& module = this->MakeEnd();
+    this->Connect(module, hub);
+    LinkPeer& toModule = *hub.connected.at(0);
+    const std::uint64_t n = toModule.Send(std::vector<std::uint8_t>(8, 0x15));
+    ASSERT_TRUE(this->Pump([&] {
+        auto d = toModule.DeliveryOf(n);
+        return d && d->ackedAt.has_value();
+    }));
+    const Delivery d = *toModule.DeliveryOf(n);
+    ASSERT_EQ(module.messages.size(), 1u);
+    EXPECT_EQ(d.transmissions, 1);
+    EXPECT_LE(d.sentAt, module.messages[0].receivedAt);
+    EXPECT_GE(*d.ackedAt, module.messages[0].receivedAt) << "acknowledged once it was there";
+    const RoundTrips trips = toModule.RecentRoundTrips();
+    ASSERT_EQ(trips.count, 1);
+    EXPECT_NEAR(trips.meanMs, (*d.ackedAt - d.sentAt) * 1000, 1e-9);
+    EXPECT_FALSE(toModule.DeliveryOf(n + 1)) << "not sent";
+}
+
 TYPED_TEST(LinkEndpointContract, AnUnansweredRequestExpiresAfterThreeSeconds) {
     End& hub = this->MakeEnd();  // never answers
     End& module = this->MakeEnd();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/net/MemoryNetwork.h"
+#include "platform/net/SendStamps.h"
 #include "support/LinkRecorder.h"
 
 // What the in-memory network adds to the endpoint contract: the conditions it is set to, its
@@ -119,6 +120,54 @@ TEST(MemoryNetworkTest, LossShowsAsDelayOnTheLinkAndAsMissingDiscovery) {
     lab.TickUntil([&] { return lab.network->InFlight() == 0; });
     EXPECT_GT(hub.DiscoveryRequests(), 100);
     EXPECT_LT(hub.DiscoveryRequests(), 180) << "a datagram is not sent again";
+}
+
+// Each direction of a path has its own conditions: a message's acknowledgement comes back the
+// other way, so its round trip is the two latencies, and a loss either way (of the message or of
+// its acknowledgement) shows as a message sent more than once.
+TEST(MemoryNetworkTest, EachDirectionHasItsOwnConditionsAndAcknowledgementsComeBackTheOtherWay) {
+    Lab lab;
+    End& hub = lab.MakeEnd();
+    End& module = lab.MakeEnd();
+    lab.Connect(module, hub);
+    const NetAddress hubAt = *NetAddress::Parse("127.0.0.1", hub.endpoint->LocalPort());
+    const NetAddress moduleAt = *NetAddress::Parse("127.0.0.1", module.endpoint->LocalPort());
+    lab.network->SetConditionsFrom(hubAt, {0.030, 0, 0});
+    lab.network->SetConditionsFrom(moduleAt, {0.005, 0, 0});
+    LinkPeer& toModule = *hub.connected.at(0);
+    LinkPeer& toHub = *module.connected.at(0);
+    EXPECT_EQ(toModule.RoundTripTime(), 35);
+    std::vector<double> down = lab.Flights(toModule, module, 20);
+    std::vector<double> up = lab.Flights(toHub, hub, 20);
+    for (double f : down)
+        EXPECT_NEAR(f, 0.030, 0.0011);
+    for (double f : up)
+        EXPECT_NEAR(f, 0.005, 0.0011);
+    const RoundTrips trips = toModule.RecentRoundTrips();
+    EXPECT_EQ(trips.count, 20);
+    EXPECT_NEAR(trips.meanMs, 35, 1.1);
+    EXPECT_DOUBLE_EQ(trips.resentShare, 0);
+
+    lab.network->SetConditionsFrom(hubAt, {0.030, 0, 0.2});  // only the way out loses
+    std::vector<std::uint64_t> sent;
+    for (std::size_t i = 0; i < SendStamps::Capacity; ++i) {
+        sent.push_back(toModule.Send(std::vector<std::uint8_t>(8, 1)));
+        lab.Tick();
+    }
+    ASSERT_TRUE(lab.TickUntil([&] { return lab.network->InFlight() == 0; }));
+    int resent = 0;
+    for (std::uint64_t n : sent) {
+        ASSERT_TRUE(toModule.DeliveryOf(n));
+        const Delivery d = *toModule.DeliveryOf(n);
+        ASSERT_TRUE(d.ackedAt) << "every message is acknowledged in the end";
+        resent += d.transmissions > 1 ? 1 : 0;
+        if (d.transmissions == 1) {
+            EXPECT_GE(*d.ackedAt - d.sentAt, 0.035 - 1e-9);
+        }
+    }
+    EXPECT_GT(resent, 4) << "about one in five";
+    EXPECT_LT(resent, 25);
+    EXPECT_GT(toModule.RecentRoundTrips().resentShare, 0);
 }
 
 TEST(MemoryNetworkTest, TheSameSeedGivesTheSameRun) {

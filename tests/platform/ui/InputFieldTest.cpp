@@ -39,6 +39,20 @@ TEST_F(InputFieldTest, EndOfEditCarriesTheFinalText) {
     EXPECT_EQ(changed.size(), 2u);
 }
 
+TEST_F(InputFieldTest, AnEditEndedByAPressElsewhereIsRaisedOnceAndANewOneAgain) {
+    std::vector<std::string> ended;
+    field.onEndEdit.AddListener(root, [&](const std::string& t) { ended.push_back(t); });
+    field.Edit("05");
+    field.EndEditNow();   // the press on a button
+    field.EndEdit("05");  // the front end's own end of that edit, a frame later
+    EXPECT_EQ(ended, (std::vector<std::string>{"05"}));
+    field.EndEdit("05");  // a later edit that typed nothing ends as before
+    field.Edit("075");
+    field.EndEditNow();
+    field.EndEdit("0755");  // the front end ended with more than the press took: that counts
+    EXPECT_EQ(ended, (std::vector<std::string>{"05", "05", "075", "0755"}));
+}
+
 TEST_F(InputFieldTest, ContentTypesKeepOnlyWhatTheyAccept) {
     struct Case {
         Type type;

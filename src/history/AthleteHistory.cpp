@@ -1,0 +1,17 @@
+#include "history/AthleteHistory.h"
+
+#include "history/HistoryStore.h"
+
+namespace Brellix {
+
+ErrorOr<std::vector<SessionDigest>> AthleteHistory::Load(HistoryStore& store,
+                                                         std::int64_t athlete) {
+    std::vector<SessionDigest> digests;
+    for (const SessionRecord& session : TRY(store.AllSessions(athlete))) {
+        const std::vector<TrialRecord> trials = TRY(store.Trials(session.id));
+        digests.push_back(SessionDigest::Of(session, trials));
+    }
+    return digests;
+}
+
+}  // namespace Brellix

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history/SessionJson.h"
+#include "history/SessionRecord.h"
+#include "history/TrialRecord.h"
+
+namespace Brellix {
+
+// What a drill's trend follows, from the drill's facts (records/DrillFacts.h): the single-target
+// drills by the mean reaction time of their correct touches, Ir / No ir by d′ (with criterion c),
+// Todos by the mean time to clear a set (and the best), Memoria by the longest sequence repeated
+// whole, Duelo by each player's hits and mean time.
+struct TrendMeasure {
+    std::string_view name;  // "Tiempo medio"
+    std::string_view unit;  // "ms", or empty
+    bool lowerIsBetter = true;
+
+    static const TrendMeasure& Of(GameMode mode);
+    // The drills in the order the history lists them.
+    static std::vector<GameMode> Drills();
+    // "412 ms", "1,86"
+    std::string Text(double value) const;
+};
+
+// One session read as its drill measures it: its counts, its measure and the figures beside it,
+// and whether it is a whole measurement (an interrupted session is not).
+struct SessionDigest {
+    struct Player {
+        std::string name;
+        int hits = 0, misses = 0, errors = 0;
+        double meanMs = -1;
+    };
+
+    SessionSummary summary;
+    SessionJson::Settings settings;
+    double medianMs = -1;  // of the correct touches, -1 without any
+    // Why the session is not a whole measurement; empty when it is.
+    std::string interruption;
+    // Ir / No ir.
+    std::optional<double> dPrime, criterion;
+    std::string noDPrime;  // why there is no d′
+    // Todos.
+    int sets = 0, cleared = 0;
+    double bestClearMs = -1, meanClearMs = -1;
+    // Memoria.
+    int span = 0;
+    int rounds = 0;
+    // Duelo.
+    std::array<Player, 2> players;
+    int winner = 0;
+    // The value the drill's trend follows; none when the session has none.
+    std::optional<double> measure;
+
+    bool whole() const { return interruption.empty(); }
+
+    static SessionDigest Of(const SessionRecord& session, std::span<const TrialRecord> trials);
+    // The figures of the session in a line: "412 ms (mediana 405 ms), acierto 95 %".
+    std::string Text() const;
+};
+
+}  // namespace Brellix

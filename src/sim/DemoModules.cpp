@@ -1,0 +1,75 @@
+#include "sim/DemoModules.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <string>
+
+#include "link/Config.h"
+#include "platform/log/Log.h"
+#include "platform/text/Plural.h"
+#include "sim/VirtualModulesRunner.h"
+
+namespace Brellix {
+
+void DemoModules::Ensure(int count) {
+    const int missing = std::min(count, Config::MaxConnections) - Count();
+    if (missing <= 0)
+        return;
+    auto hub = NetAddress::Parse("127.0.0.1", Config::AppPort());
+    if (!hub) {
+        Log::Warning("Los módulos virtuales no tienen la dirección de la central");
+        return;
+    }
+    VirtualModules::Options options;
+    options.count = missing;
+    options.hub = *hub;
+    options.key = Config::KeyConnection();
+    options.report = [](const std::string& line) { Log::Info("Simulado: " + line); };
+    options.player = _player;
+    options.rival = _rival;
+    _runners.emplace_back(VirtualModulesRunner::Spawn(_scene, _endpoints, std::move(options)));
+    Log::Info(Plural::Count(missing, "módulo virtual", "módulos virtuales") +
+              " para la central en 127.0.0.1:" + std::to_string(Config::AppPort()));
+}
+
+void DemoModules::StopAll() {
+    for (const Ref<VirtualModulesRunner>& runner : _runners)
+        if (VirtualModulesRunner* live = runner.Get())
+            live->GetObject().Destroy();
+    _runners.clear();
+}
+
+void DemoModules::SetPlayers(const VirtualPlayer::Settings& player,
+                             const std::optional<VirtualPlayer::Settings>& rival) {
+    _player = player;
+    _rival = rival;
+    for (const Ref<VirtualModulesRunner>& runner : _runners)
+        if (VirtualModulesRunner* live = runner.Get())
+            live->Modules().SetPlayers(player, rival);
+}
+
+int DemoModules::Count() const {
+    int count = 0;
+    for (const Ref<VirtualModulesRunner>& runner : _runners)
+        if (const VirtualModulesRunner* live = runner.Get())
+            count += static_cast<int>(live->Modules().Modules().size());
+    return count;
+}
+
+bool DemoModules::IsVirtual(const NetAddress& address) const {
+    // Ours bind on this machine; only a loopback peer can be one of them.
+    if ((ntohl(address.host) >> 24) != 127)
+        return false;
+    for (const Ref<VirtualModulesRunner>& runner : _runners) {
+        const VirtualModulesRunner* live = runner.Get();
+        if (!live)
+            continue;
+        for (const auto& module : live->Modules().Modules())
+            if (module->LocalPort() == address.port)
+                return true;
+    }
+    return false;
+}
+
+}  // namespace Brellix

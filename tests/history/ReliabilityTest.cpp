@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "history/Distributions.h"
+#include "history/DrillTrend.h"
+#include "history/Reliability.h"
+#include "results/GoNoGoSummary.h"
+
+namespace Brellix {
+namespace {
+
+// Hopkins WG (2000), "Measures of reliability in sports medicine and science", Sports Med 30:1,
+// table I: two trials of five athletes. Differences 5, -2, 6, 0, -3.
+TEST(PublishedExamples, HopkinsTypicalErrorFromTwoTrials) {
+    const std::vector<double> first{62, 78, 81, 55, 66}, second{67, 76, 87, 55, 63};
+    auto e = TypicalError::OfTrials(first, second);
+    ASSERT_TRUE(e);
+    EXPECT_NEAR(e->meanDifference, 1.2, 1e-9);
+    EXPECT_NEAR(e->sdDifference, 4.087, 0.0005);
+    EXPECT_NEAR(e->typicalError, 2.890, 0.0005);
+    // As a coefficient of variation of the grand mean, 69.
+    EXPECT_NEAR(100 * e->typicalError / 69, 4.19, 0.005);
+}
+
+struct IccCase {
+    const char* name;
+    std::vector<std::vector<double>> table;
+    double icc11, icc21, icc31;
+    std::optional<double> sem;
+};
+
+class PublishedIcc : public ::testing::TestWithParam<IccCase> {};
+
+TEST_P(PublishedIcc, ReproducesTheForms) {
+    const IccCase& c = GetParam();
+    auto icc = Icc::Of(c.table);
+    ASSERT_TRUE(icc);
+    EXPECT_NEAR(icc->icc11, c.icc11, 0.0005);
+    EXPECT_NEAR(icc->icc21, c.icc21, 0.0005);
+    EXPECT_NEAR(icc->icc31, c.icc31, 0.0005);
+    if (c.sem) {
+        EXPECT_NEAR(icc->sem(), *c.sem, 0.005);
+        // MDC95 = 1.96 · √2 · SEM: 20.95 in the source.
+        EXPECT_NEAR(1.96 * std::sqrt(2.0) * icc->sem(), 20.95, 0.005);
+    }
+    // Every interval holds its estimate.
+    EXPECT_LT(icc->ci21.low, icc->icc21);
+    EXPECT_GT(icc->ci21.high, icc->icc21);
+    EXPECT_LT(icc->ci31.low, icc->icc31);
+    EXPECT_GT(icc->ci31.high, icc->icc31);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PublishedIcc,
+    ::testing::Values(
+        // Weir JP (2005), "Quantifying test-retest reliability using the intraclass correlation
+        // coefficient and the SEM", J Strength Cond Res 19:1, data set A (two trials of eight).
+        // ICC(1,1) is 0.950: a tutorial in circulation prints 0.920.
+        IccCase{"WeirSetA",
+                {{146, 140},
+                 {148, 152},
+                 {170, 152},
+                 {90, 99},
+                 {157, 145},
+                 {156, 153},
+                 {176, 167},
+                 {205, 218}},
+                0.950,
+                0.950,
+                0.947,
+                7.56},
+        // Shrout PE & Fleiss JL (1979), "Intraclass correlations: uses in assessing rater
+        // reliability", Psychol Bull 86:2, table 2 (six targets, four judges).
+        IccCase{
+            "ShroutFleiss",
+            {{9, 2, 5, 8}, {6, 1, 3, 2}, {8, 4, 6, 8}, {7, 1, 2, 6}, {10, 5, 6, 9}, {6, 2, 4, 7}},
+            0.166,
+            0.290,
+            0.715,
+            std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The intervals of the Shrout & Fleiss table as McGraw & Wong's (1996) formulas give them, which
+// R's psych::ICC prints for the same data: ICC(2,1) 0.019 to 0.76, ICC(3,1) 0.34 to 0.95.
+TEST(PublishedExamples, ShroutFleissIntervals) {
+    auto icc = Icc::Of(
+        {{9, 2, 5, 8}, {6, 1, 3, 2}, {8, 4, 6, 8}, {7, 1, 2, 6}, {10, 5, 6, 9}, {6, 2, 4, 7}});
+    ASSERT_TRUE(icc);
+    EXPECT_NEAR(icc->ci21.low, 0.019, 0.0015);
+    EXPECT_NEAR(icc->ci21.high, 0.76, 0.006);
+    EXPECT_NEAR(icc->ci31.low, 0.34, 0.006);
+    EXPECT_NEAR(icc->ci31.high, 0.95, 0.006);
+}
+
+TEST(PublishedExamples, KooAndLiBands) {
+    EXPECT_EQ(Icc::Band(0.49), "pobre");
+    EXPECT_EQ(Icc::Band(0.5), "moderada");
+    EXPECT_EQ(Icc::Band(0.8), "buena");
+    EXPECT_EQ(Icc::Band(0.95), "excelente");
+}
+
+// Stanislaw H & Todorov N (1999), "Calculation of signal detection theory measures", Behav Res
+// Methods 31:1: 50 hits of 50 go trials, 17 false alarms of 25 no-go trials. Their example takes
+// the 1/(2N) correction (H = 1 - 1/100 = 0.99, F = 0.68 untouched); ours is log-linear (Hautus
+// 1995), H = 50.5 / 51, F = 17.5 / 26, which moves every rate a little.
+TEST(PublishedExamples, StanislawTodorovSensitivityUnderBothCorrections) {
+    GoNoGoSummary g;
+    g.hits = 50;
+    g.misses = 0;
+    g.commissions = 17;
+    g.correctRejections = 8;
+    using C = GoNoGoSummary::Correction;
+    EXPECT_NEAR(g.HitRate(C::HalfTrial), 0.99, 1e-12);
+    EXPECT_NEAR(g.FalseAlarmRate(C::HalfTrial), 0.68, 1e-12);
+    EXPECT_NEAR(g.DPrime(C::HalfTrial), 1.86, 0.005);
+    EXPECT_NEAR(g.Criterion(C::HalfTrial), -1.40, 0.005);
+    EXPECT_NEAR(g.DPrime(), 1.885, 0.0005);
+    EXPECT_NEAR(g.Criterion(), -1.391, 0.0005);
+}
+
+TEST(SignalDetection, NeedsAGoAndANoGoLighting) {
+    GoNoGoSummary onlyNoGo;
+    onlyNoGo.correctRejections = 6;
+    onlyNoGo.commissions = 2;
+    EXPECT_EQ(onlyNoGo.NoDPrime(), "no hubo ninguna luz de ir");
+    EXPECT_NE(onlyNoGo.Text().find("sin d′: no hubo ninguna luz de ir"), std::string::npos);
+    GoNoGoSummary onlyGo;
+    onlyGo.hits = 9;
+    EXPECT_EQ(onlyGo.NoDPrime(), "no hubo ninguna luz de no ir");
+    GoNoGoSummary both = onlyGo;
+    both.correctRejections = 1;
+    EXPECT_TRUE(both.NoDPrime().empty());
+}
+
+// Table values of Student's t and Fisher's F (any statistics textbook's appendix).
+TEST(Distributions, ReproduceTableQuantiles) {
+    EXPECT_NEAR(Distributions::StudentTQuantile(0.975, 10), 2.228, 0.0005);
+    EXPECT_NEAR(Distributions::StudentTQuantile(0.975, 1), 12.706, 0.0005);
+    EXPECT_NEAR(Distributions::StudentTQuantile(0.025, 30), -2.042, 0.0005);
+    EXPECT_NEAR(Distributions::FisherFQuantile(0.975, 7, 7), 4.995, 0.0005);
+    EXPECT_NEAR(Distributions::FisherFQuantile(0.975, 5, 15), 3.576, 0.0005);
+    EXPECT_NEAR(Distributions::FisherFQuantile(0.95, 1, 10), 4.965, 0.0005);
+}
+
+// Sessions of one drill and settings, as their digests; `interrupted` marks those that are not
+// whole measurements.
+std::vector<SessionDigest> Sessions(const std::vector<double>& means,
+                                    const std::vector<bool>& interrupted = {}) {
+    std::vector<SessionDigest> out;
+    for (std::size_t i = 0; i < means.size(); ++i) {
+        SessionDigest d;
+        d.summary.id = static_cast<std::int64_t>(i + 1);
+        d.summary.mode = GameMode::Colores;
+        d.summary.accuracy = 1;
+        d.measure = means[i];
+        if (i < interrupted.size() && interrupted[i])
+            d.interruption = "interrumpida";
+        out.push_back(d);
+    }
+    return out;
+}
+
+using Role = DrillTrend::Role;
+using Change = Reliability::Change;
+
+struct BaselineCase {
+    const char* name;
+    std::vector<double> means;
+    std::vector<bool> interrupted;
+    std::vector<Role> roles;
+    std::vector<Change> changes;
+    std::optional<double> mdc95;
+    const char* lastVerdict;
+};
+
+class BaselineTable : public ::testing::TestWithParam<BaselineCase> {};
+
+TEST_P(BaselineTable, JudgesEachSessionAgainstTheBaselineBeforeIt) {
+    const BaselineCase& c = GetParam();
+    const auto sessions = Sessions(c.means, c.interrupted);
+    auto trends = DrillTrend::Of(sessions);
+    ASSERT_EQ(trends.size(), 1u);
+    const DrillTrend& t = trends.front();
+    ASSERT_EQ(t.sessions.size(), c.roles.size());
+    for (std::size_t i = 0; i < c.roles.size(); ++i) {
+        SCOPED_TRACE("session " + std::to_string(i + 1));
+        EXPECT_EQ(t.sessions[i].role, c.roles[i]);
+        EXPECT_EQ(t.sessions[i].change, c.changes[i]);
+    }
+    ASSERT_EQ(t.measure.has_value(), c.mdc95.has_value());
+    if (c.mdc95) {
+        EXPECT_NEAR(t.measure->mdc95, *c.mdc95, 0.005);
+    }
+    EXPECT_EQ(t.Verdict(t.sessions.back()).substr(0, std::string(c.lastVerdict).size()),
+              c.lastVerdict)
+        << t.Verdict(t.sessions.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BaselineTable,
+    ::testing::Values(
+        // Baseline 400, 402, 398: differences 2, -4, SD 4.243, TE 3.000, MDC95 8.32. The fourth
+        // session is within it; the jump is flagged at once, not a session later.
+        BaselineCase{"FourFlatThenAJump",
+                     {400, 402, 398, 401, 500},
+                     {},
+                     {Role::Baseline, Role::Baseline, Role::Baseline, Role::Judged, Role::Judged},
+                     {Change::None, Change::None, Change::None, Change::None, Change::Higher},
+                     8.316,
+                     "Empeora de verdad: 100 ms más lento que su línea base"},
+        // Two sessions build no band: nothing is judged, one more is needed.
+        BaselineCase{"TwoSessions",
+                     {420, 400},
+                     {},
+                     {Role::Baseline, Role::Baseline},
+                     {Change::None, Change::None},
+                     std::nullopt,
+                     "línea base"},
+        // A real improvement after the baseline does not widen the band the next one is judged
+        // by (differences 5, -7: SD 8.485, TE 6.000, MDC95 16.63 around 451).
+        BaselineCase{"AnImprovementKeepsTheBand",
+                     {450, 455, 448, 220, 460},
+                     {},
+                     {Role::Baseline, Role::Baseline, Role::Baseline, Role::Judged, Role::Judged},
+                     {Change::None, Change::None, Change::None, Change::Lower, Change::None},
+                     16.632,
+                     "Sin cambio real: 9 ms más lento que su línea base"},
+        // An interrupted session neither builds the baseline nor is judged.
+        BaselineCase{"InterruptedIsLeftOut",
+                     {400, 100, 402, 398, 300},
+                     {false, true},
+                     {Role::Baseline, Role::Left, Role::Baseline, Role::Baseline, Role::Judged},
+                     {Change::None, Change::None, Change::None, Change::None, Change::Lower},
+                     8.316,
+                     "Mejora real: 100 ms más rápido que su línea base"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Baseline, SaysHowManySessionsItStillNeeds) {
+    const auto sessions = Sessions({420, 400});
+    const DrillTrend t = DrillTrend::Of(sessions).front();
+    EXPECT_EQ(t.Missing(), 1);
+    EXPECT_NE(t.BaselineText().find("en construcción: 1 sesión completa más"), std::string::npos)
+        << t.BaselineText();
+}
+
+TEST(Baseline, SessionsOfOtherSettingsAreATrendApart) {
+    auto sessions = Sessions({400, 402, 398, 300});
+    sessions[3].settings.timeoutS = 1.5;  // a shorter time-out: not the same measurement
+    const auto trends = DrillTrend::Of(sessions);
+    ASSERT_EQ(trends.size(), 2u);
+    EXPECT_EQ(trends[0].sessions.size(), 3u);
+    EXPECT_EQ(trends[1].sessions.size(), 1u);
+    EXPECT_EQ(trends[1].sessions[0].role, Role::Baseline);
+}
+
+TEST(Squad, SmallestWorthwhileChangeAndIccOfTheBaselines) {
+    // Three athletes' baselines: means 400, 450, 500, between-athlete SD 50.
+    auto squad = SquadReliability::Of({{398, 402, 400}, {452, 447, 451}, {505, 497, 498}, {410}});
+    ASSERT_TRUE(squad);
+    EXPECT_EQ(squad->athletes, 3);  // the one-session athlete has no baseline yet
+    EXPECT_NEAR(squad->betweenSd, 50, 0.01);
+    EXPECT_NEAR(squad->smallestWorthwhileChange, 10, 0.002);
+    ASSERT_TRUE(squad->icc);
+    EXPECT_GT(squad->icc->icc21, 0.99);
+}
+
+}  // namespace
+}  // namespace Brellix
