@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
             ++hubTimed;
             continue;
         }
-        double reaction = static_cast<double>(report.payload >> 13) / 1e6;
+        double reaction = static_cast<double>(report.payload >> 13 & 0xFFFF'FFFF) / 1e6;
         moduleErrorMs.push_back((*lit + reaction - pushedAt) * 1000);
     }
     engine.Shutdown();

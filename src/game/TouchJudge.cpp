@@ -21,11 +21,14 @@ constexpr int MinRoundTrips = 4;
 constexpr double SpreadsPerBound = 2.25;
 
 // How far the difference of two return legs may be, in ms, from what the recent round trips
-// show; `fallback` when they are too few to tell.
+// show; `fallback` when they are too few to tell. A few deviations, or half the whole range of
+// the round trips where that is wider (delays with a long tail, as a busy machine's), and never
+// more than that whole range.
 double ReturnLegsBoundMs(const RoundTrips& trips, double fallback) {
     if (trips.count < MinRoundTrips)
         return fallback;
-    return std::min(SpreadsPerBound * trips.spreadMs, trips.maxMs - trips.minMs);
+    const double range = trips.maxMs - trips.minMs;
+    return std::min(std::max(SpreadsPerBound * trips.spreadMs, range / 2), range);
 }
 
 // A one-way loss above this makes a retransmitted touch report likely enough to be bounded.
@@ -107,11 +110,16 @@ Secuencia TouchJudge::Timed(const Touch& touch) const {
         module->ReactionSeconds() >
             enclosed + (touch.stampResolutionMs + module->ResolutionMs()) / 1000 + Slack)
         module.reset();
+    const std::optional<HubMeasure> hub = HubTimed(touch);
+    if (hub) {
+        s.ackedHubTime = hub->time;
+        s.ackedHubUncertaintyMs = hub->uncertaintyMs;
+    }
     if (module) {
         s.clock = module->phone ? Secuencia::Clock::Phone : Secuencia::Clock::Module;
         s.time = module->ReactionSeconds();
         s.uncertaintyMs = module->ResolutionMs();
-    } else if (auto hub = HubTimed(touch)) {
+    } else if (hub) {
         s.clock = Secuencia::Clock::Hub;
         s.time = hub->time;
         s.uncertaintyMs = hub->uncertaintyMs;

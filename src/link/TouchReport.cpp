@@ -13,11 +13,14 @@ std::uint64_t TouchReport::Encode(double reactionSeconds, std::uint32_t resoluti
                                        : static_cast<std::uint64_t>(micros);
     const std::uint64_t resolution =
         std::clamp<std::uint32_t>(resolutionMicros, 1, MaxResolutionMicros);
-    return reaction << 13 | resolution << 1 | ModuleClockFlag | (phone ? PhoneFlag : 0);
+    const std::uint64_t payload =
+        reaction << 13 | resolution << 1 | ModuleClockFlag | (phone ? PhoneFlag : 0);
+    return payload | Signature(payload) << SignatureShift;
 }
 
 std::optional<TouchReport::ModuleTiming> TouchReport::Decode(std::uint64_t payload) {
-    if ((payload & ModuleClockFlag) == 0)
+    if ((payload & ModuleClockFlag) == 0 ||
+        (payload >> SignatureShift & SignatureMask) != Signature(payload))
         return std::nullopt;
     ModuleTiming timing;
     timing.resolutionMicros =

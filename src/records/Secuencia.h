@@ -51,6 +51,10 @@ struct Secuencia {
     double frameTime = -1;  // seconds, the frame-clock measure of the same touch
     // Seconds, touch receipt minus arming send (a whole round trip too long), where known.
     double hubTime = -1;
+    // Seconds: the hub clock's own measure (touch receipt minus the arming's acknowledgement)
+    // and its bound in ms, where known; kept when another clock timed the touch.
+    double ackedHubTime = -1;
+    double ackedHubUncertaintyMs = -1;
     double rttMs = -1;          // the module's round-trip time when the touch arrived
     double uncertaintyMs = -1;  // how far `time` may be from the truth
 };

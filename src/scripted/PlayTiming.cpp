@@ -52,12 +52,17 @@ PlayTiming::PlayTiming(std::span<const Secuencia> records, std::span<const Touch
         const double truth = own->second[used[s.nro]++]->ReactionTime();
         if (s.clock == Secuencia::Clock::Module)
             _module.Add(s.time - truth);
+        if (s.ackedHubTime >= 0) {
+            _ackedHub.Add(s.ackedHubTime - truth);
+            if (std::fabs(s.ackedHubTime - truth) * 1000 <= s.ackedHubUncertaintyMs + 1e-6)
+                ++_ackedHubHeld;
+        }
         if (s.hubTime >= 0)
             _hub.Add(s.hubTime - truth);
         if (s.frameTime >= 0)
             _frame.Add(s.frameTime - truth);
     }
-    for (Errors* errors : {&_module, &_hub, &_frame})
+    for (Errors* errors : {&_module, &_ackedHub, &_hub, &_frame})
         errors->Sort();
 }
 
@@ -66,7 +71,10 @@ std::string PlayTiming::Summary(double framePeriod) const {
     const struct {
         const char* name;
         const Errors& errors;
-    } clocks[] = {{"módulo", _module}, {"recepción en la central", _hub}, {"fotograma", _frame}};
+    } clocks[] = {{"módulo", _module},
+                  {"central corregido por su viaje", _ackedHub},
+                  {"recepción en la central", _hub},
+                  {"fotograma", _frame}};
     for (const auto& [name, errors] : clocks) {
         char line[320];
         if (errors.Count() == 0)
@@ -84,6 +92,12 @@ std::string PlayTiming::Summary(double framePeriod) const {
         if (!summary.empty())
             summary += '\n';
         summary += line;
+        if (&errors == &_ackedHub && errors.Count() > 0) {
+            std::snprintf(
+                line, sizeof line, "; %.1f %% de sus intervalos declarados contienen el real",
+                static_cast<double>(_ackedHubHeld) * 100 / static_cast<double>(errors.Count()));
+            summary += line;
+        }
     }
     return summary;
 }

@@ -11,8 +11,9 @@
 namespace Brellix {
 
 // How far the hub's recorded reaction times are from what really happened, for every correct
-// sequence and for each clock that measured it: the module's own report, the hub's receipt and
-// send stamps, and the frame clock (the old way). Error = measured minus true (touch minus
+// sequence and for each clock that measured it: the module's own report, the hub's own clock
+// (touch receipt less the arming's acknowledgement), the hub's receipt and send stamps
+// uncorrected, and the frame clock (the old way). Error = measured minus true (touch minus
 // lighting, by the modules' clock).
 class PlayTiming {
   public:
@@ -42,6 +43,9 @@ class PlayTiming {
                std::span<const int> moduleNumbers);
 
     const Errors& Module() const { return _module; }
+    const Errors& AckedHub() const { return _ackedHub; }
+    // How many of the hub clock's stated intervals held the truth.
+    std::size_t AckedHubHeld() const { return _ackedHubHeld; }
     const Errors& Hub() const { return _hub; }
     const Errors& Frame() const { return _frame; }
 
@@ -50,7 +54,8 @@ class PlayTiming {
     std::string Summary(double framePeriod) const;
 
   private:
-    Errors _module, _hub, _frame;
+    Errors _module, _ackedHub, _hub, _frame;
+    std::size_t _ackedHubHeld = 0;
 };
 
 }  // namespace Brellix

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/TouchJudge.h"
+#include "game/HubTimedTouch.h"
 #include "link/LinkMessage.h"
 #include "platform/net/MemoryNetwork.h"
 #include "support/LinkRecorder.h"
@@ -105,18 +105,9 @@ Figures Play(const Network& n) {
         send(toHub, NetCode::ColorGame, 0);
         EXPECT_TRUE(tickUntil([&] { return !hub.messages.empty(); }));
 
-        TouchJudge::Touch touch;
-        touch.peerId = toModule.Id();
-        touch.receivedAt = hub.messages[0].receivedAt;
-        touch.frameTime = now;
-        touch.SetArming(toModule.DeliveryOf(arming));
-        touch.roundTrips = toModule.RecentRoundTrips();
-        touch.rttMs = toModule.RoundTripTime();
-        touch.stampResolutionMs = hub.endpoint->StampResolution() * 1000;
-        TouchJudge judge;
-        judge.SetRules({3.0, 0.100});
-        judge.Arm({1, toModule.Id(), lit});
-        const TouchJudge::Verdict v = judge.OnTouch(touch);
+        const std::optional<Delivery> armed = toModule.DeliveryOf(arming);
+        const TouchJudge::Verdict v =
+            JudgeLikeTheHub(toModule, *hub.endpoint, arming, hub.messages[0].receivedAt, lit, now);
         if (!v.record || v.record->clock != Secuencia::Clock::Hub) {
             ADD_FAILURE() << n.name << ": trial " << trial << " not timed by the hub";
             continue;
@@ -124,7 +115,7 @@ Figures Play(const Network& n) {
         const double errorMs = std::abs(v.record->time - truth) * 1000;
         f.errorsMs.push_back(errorMs);
         f.held += errorMs <= v.record->uncertaintyMs + 1e-6 ? 1 : 0;
-        if (touch.armTransmissions > 1)
+        if (armed && armed->transmissions > 1)
             ++f.resent;
         else
             f.widestPlainMs = std::max(f.widestPlainMs, v.record->uncertaintyMs);

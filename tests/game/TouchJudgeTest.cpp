@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,8 @@ using Clock = Secuencia::Clock;
 
 constexpr int Target = 7, Other = 9;
 
-// Recent round trips of a steady loopback: 0.4 ms, varying by hundredths (a bound of 2.25
-// deviations: 0.045 ms).
+// Recent round trips of a steady loopback: 0.4 ms, varying by hundredths (a bound of half their
+// range, 0.05 ms, wider than 2.25 deviations).
 RoundTrips Loopback() {
     return RoundTrips{20, 0.4, 0.02, 0.35, 0.45};
 }
@@ -56,7 +58,7 @@ TEST(TouchJudgeTest, EachTouchGetsItsVerdict) {
     TouchJudge::Touch litEarly = TouchAfter(0.5, Target, TouchReport::Encode(0.515, 1));
     litEarly.litSentAt = *litEarly.armSentAt - 0.020;
     const std::vector<Case> cases = {
-        {"the target, timed by the hub", TouchAfter(0.5), Reason::None, 1, Clock::Hub, 0.5, 0.095},
+        {"the target, timed by the hub", TouchAfter(0.5), Reason::None, 1, Clock::Hub, 0.5, 0.1},
         {"the target, timed by the module", TouchAfter(0.5, Target, TouchReport::Encode(0.48, 2)),
          Reason::None, 1, Clock::Module, 0.48, 0.002},
         {"the target, timed by a phone pod",
@@ -65,19 +67,18 @@ TEST(TouchJudgeTest, EachTouchGetsItsVerdict) {
         {"no send stamp: the frame clock", unstamped, Reason::None, 1, Clock::Frame, 0.51, -1},
         {"a module claiming longer than the hub saw",
          TouchAfter(0.5, Target, TouchReport::Encode(0.6, 1)), Reason::None, 1, Clock::Hub, 0.5,
-         0.095},
+         0.1},
         {"lit by its colour before the arming", litEarly, Reason::None, 1, Clock::Module, 0.515,
          0.001},
         {"another module", TouchAfter(0.5, Other), Reason::FailTouch, 0, Clock::Frame, -1, -1},
         {"faster than a person", TouchAfter(0.099), Reason::Anticipation, 0, Clock::Hub, 0.099,
-         0.095},
+         0.1},
         {"the module says it was too fast", TouchAfter(0.3, Target, TouchReport::Encode(0.05, 1)),
          Reason::Anticipation, 0, Clock::Module, 0.05, 0.001},
-        {"just above the threshold", TouchAfter(0.1001), Reason::None, 1, Clock::Hub, 0.1001,
-         0.095},
+        {"just above the threshold", TouchAfter(0.1001), Reason::None, 1, Clock::Hub, 0.1001, 0.1},
         {"received after the time-out", TouchAfter(2.2), Reason::Timeout, std::nullopt,
          Clock::Frame, -1, -1},
-        {"received just at the time-out", TouchAfter(2.0), Reason::None, 1, Clock::Hub, 2.0, 0.095},
+        {"received just at the time-out", TouchAfter(2.0), Reason::None, 1, Clock::Hub, 2.0, 0.1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,27 +200,64 @@ TEST(TouchReportTest, TheModuleClockPayload) {
     EXPECT_FALSE(TouchReport::Decode(0)) << "today's hardware: timed by the hub";
     EXPECT_FALSE(TouchReport::Decode(0x2000)) << "bit 0 clear";
     const std::uint64_t report = TouchReport::Encode(0.4503217, 1);
-    EXPECT_EQ(report, (450322ull << 13) | (1u << 1) | 1u);
+    const std::uint64_t fields = (450322ull << 13) | (1u << 1) | 1u;
+    EXPECT_EQ(report, fields | TouchReport::Signature(fields) << 46);
     auto timing = TouchReport::Decode(report);
     ASSERT_TRUE(timing);
     EXPECT_EQ(timing->reactionMicros, 450322u);
     EXPECT_EQ(timing->resolutionMicros, 1u);
-    EXPECT_EQ(TouchReport::Decode(1)->resolutionMicros, 1u) << "a resolution of 0 counts as 1";
+    EXPECT_EQ(TouchReport::Decode(1 | TouchReport::Signature(1) << 46)->resolutionMicros, 1u)
+        << "a resolution of 0 counts as 1";
     EXPECT_EQ(TouchReport::Decode(TouchReport::Encode(1e9, 99999))->reactionMicros,
               TouchReport::MaxReactionMicros);
     EXPECT_EQ(TouchReport::Decode(TouchReport::Encode(0.1, 99999))->resolutionMicros,
               TouchReport::MaxResolutionMicros);
     // The example of docs/link-protocol.md.
+    EXPECT_EQ(TouchReport::Signature(0xDBE24003), 0x37AEu);
     EXPECT_EQ(LinkMessage::Pack(NetCode::ColorGame, TouchReport::Encode(0.450322, 1)),
-              0xDBE240036ull);
-    // A phone pod's report: bit 45 says so, and nothing else changes.
+              0xDEB8000DBE240036ull);
+    // A phone pod's report: bit 45 says so, and is signed with the rest.
     const std::uint64_t phone = TouchReport::Encode(0.4503217, 1, true);
-    EXPECT_EQ(phone, report | (1ull << 45));
+    EXPECT_EQ(phone & ~(TouchReport::SignatureMask << 46), fields | (1ull << 45));
     EXPECT_TRUE(TouchReport::Decode(phone)->phone);
     EXPECT_EQ(TouchReport::Decode(phone)->reactionMicros, 450322u);
     EXPECT_FALSE(TouchReport::Decode(report)->phone);
     // The payload fits the link word's 60 bits.
     EXPECT_EQ(TouchReport::Encode(1e9, 4095) >> 60, 0u);
+    // Unsigned, or signed wrong: what a firmware may put there for its own ends.
+    EXPECT_FALSE(TouchReport::Decode(fields)) << "the fields without their signature";
+    EXPECT_FALSE(TouchReport::Decode(report ^ (1ull << 20))) << "a field changed after signing";
+}
+
+// Firmware may put anything in a touch report's payload, since a hub of the original format
+// ignores it. None of it is taken for the module's own time: each such touch is timed by the hub.
+TEST(TouchReportTest, WhatFirmwarePutsInAPayloadIsNeverTakenForATime) {
+    std::mt19937_64 random(26);
+    struct Kind {
+        const char* name;
+        std::function<std::uint64_t(std::uint64_t)> payload;  // of the i-th report
+    };
+    const std::uint64_t Sixty = (std::uint64_t{1} << 60) - 1;
+    const Kind kinds[] = {
+        {"random bits", [&](std::uint64_t) { return random() & Sixty; }},
+        {"random odd bits", [&](std::uint64_t) { return (random() & Sixty) | 1; }},
+        {"a counter", [](std::uint64_t i) { return i; }},
+        {"a millisecond clock", [](std::uint64_t i) { return 86'400'000 + i * 37; }},
+        {"every bit set", [](std::uint64_t) { return (std::uint64_t{1} << 60) - 1; }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        int taken = 0;
+        for (std::uint64_t i = 0; i < 20'000; ++i) {
+            TouchJudge::Touch touch = TouchAfter(0.3, Target, kind.payload(i));
+            TouchJudge judge;
+            judge.SetRules({2.0, 0.100});
+            judge.Arm({3, Target, 100});
+            const TouchJudge::Verdict v = judge.OnTouch(touch);
+            taken += v.record && v.record->clock != Clock::Hub ? 1 : 0;
+        }
+        EXPECT_EQ(taken, 0);
+    }
 }
 
 }  // namespace

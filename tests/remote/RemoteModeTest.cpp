@@ -306,9 +306,10 @@ TEST_F(RemoteTest, ATouchCarriesTheReactionFromTheFirstLitFrameOnScreenToThePres
         Presentation::Presented(shown + 0.0167);
         Input::PointerPressed(face, shown + 0.4321);
     });
-    EXPECT_EQ(timed & 1, 1u) << "timed by the module";
-    EXPECT_EQ((timed >> 1) & 0xFFF, 1000u) << "SDL stamps presses in whole milliseconds";
-    EXPECT_EQ(timed >> 13, 432100u);
+    auto measured = TouchReport::Decode(timed);
+    ASSERT_TRUE(measured) << "timed by the module";
+    EXPECT_EQ(measured->resolutionMicros, 1000u) << "SDL stamps presses in whole milliseconds";
+    EXPECT_EQ(measured->reactionMicros, 432100u);
 
     std::uint64_t early = touch([&] {
         double shown = clock.Now() + 0.010;

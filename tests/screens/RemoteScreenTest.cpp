@@ -11,6 +11,7 @@
 
 #include "link/ColorWord.h"
 #include "link/Config.h"
+#include "link/TouchReport.h"
 #include "link/UDPClient.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/desktop/Desktop.h"
@@ -151,9 +152,11 @@ TEST_F(RemoteScreenTest, APairedArmedButtonPressedThroughSdlReportsAndTheBackKey
     EXPECT_FALSE(button->IsArmed());
     // Timed on the remote: from the presented armed face to the press event's stamp.
     std::uint64_t report = hub->received().back().payload;
-    EXPECT_EQ(report & 1, 1u) << "carries the module's own measure";
-    EXPECT_EQ((report >> 1) & 0xFFF, 1000u);
-    EXPECT_LT(report >> 13, 1'000'000u) << "pushed within a frame or two of the lit face";
+    auto measured = TouchReport::Decode(report);
+    ASSERT_TRUE(measured) << "carries the module's own measure";
+    EXPECT_EQ(measured->resolutionMicros, 1000u);
+    EXPECT_LT(measured->reactionMicros, 1'000'000u)
+        << "pushed within a frame or two of the lit face";
 
     // The sound switch mutes the verdicts.
     Rect sound = RemoteScreen::SoundRect();

@@ -31,10 +31,11 @@ class SendStamps {
         stamp.delivery.ackedAt = ackedAt;
         stamp.delivery.transmissions = transmissions;
         // A message right behind a resent one may have waited for it to be handed over in order:
-        // its round trip is the other's loss, not the network's.
+        // its round trip is the other's loss, not the network's. (Acknowledgements may come back
+        // in any order, so one still awaited says nothing.)
         const Stamp& before = _stamps[(sendNumber - 1) % Capacity];
         const bool waited = sendNumber > 1 && before.number == sendNumber - 1 &&
-                            (!before.delivery.ackedAt || before.delivery.transmissions > 1);
+                            before.delivery.transmissions > 1;
         _roundTrips.Add(ackedAt - stamp.delivery.sentAt, waited ? 0 : transmissions);
     }
     std::optional<Delivery> Of(std::uint64_t sendNumber) const {
