@@ -188,9 +188,13 @@ try {
     const tapped = taps.filter((t) => t.module === m);
     check(right.length === tapped.length && right.length > 0,
           `módulo ${m}: ${tapped.length} toques del teléfono, ${right.length} correctos en los registros`);
-    // Each of them timed by the phone's clock, with the time the phone measured.
-    check(right.every((r) => r.clock === 'T'), `módulo ${m}: cada tiempo lleva la marca T del teléfono`);
-    check(right.every((r, i) => Math.abs(r.ms - tapped[i].reaction / 1000) <= 1),
+    // Each of them timed by the phone's clock, with the time the phone measured; but a module lit
+    // again straight after its own lighting may never have shown dark in between, and then no
+    // frame showed the new lighting start: that one the hub times.
+    const relit = (r) => records[r.index - 2] && records[r.index - 2].module === r.module;
+    check(right.every((r) => r.clock === 'T' || relit(r)),
+          `módulo ${m}: cada tiempo lleva la marca T del teléfono`);
+    check(right.every((r, i) => r.clock !== 'T' || Math.abs(r.ms - tapped[i].reaction / 1000) <= 1),
           `módulo ${m}: la central registra el tiempo que midió el teléfono (${right.map((r) => r.time).join(' ')})`);
   }
   const virtual = records.filter((r) => !modules.includes(r.module) && r.outcome === 'Correcto');

@@ -104,15 +104,15 @@ function bounds(session) {
   return out;
 }
 
-// The target is the one armed face whose colour no other face shows (a page being opened again
-// has no face).
+// The target is the one armed face in a colour of its own while every other face, armed too,
+// shows the rest colour (a page being opened again has no face).
 function targetOf(faces) {
-  if (faces.filter(Boolean).length < 3) return -1;
+  const present = faces.map((f, i) => ({ f, i })).filter(({ f }) => f);
+  if (present.length < 3 || !present.every(({ f }) => f.armed)) return -1;
   const counts = new Map();
-  for (const f of faces.filter(Boolean)) counts.set(f.color, (counts.get(f.color) || 0) + 1);
-  const odd = faces.map((f, i) => ({ f, i }))
-    .filter(({ f }) => f && f.armed && counts.get(f.color) === 1 && f.color !== '#000000');
-  return odd.length === 1 ? odd[0].i : -1;
+  for (const { f } of present) counts.set(f.color, (counts.get(f.color) || 0) + 1);
+  const odd = present.filter(({ f }) => counts.get(f.color) === 1 && f.color !== '#000000');
+  return odd.length === 1 && counts.size === 2 ? odd[0].i : -1;
 }
 
 async function run(phones, { throttled, closeOne }) {
@@ -129,11 +129,17 @@ async function run(phones, { throttled, closeOne }) {
     await Promise.all(phones.map((p) => p.page.goto(session.url)));
     await session.waitFor(/^juego /, 60000);
     const taps = [];
+    let handled = 0;  // lightings tapped or dropped so far: the next one's record is handled + 1
     const done = new Set();  // the arming serials tapped, per page
     let closed = null;
     let reopening = null;  // the phone whose page is being opened again, and that page's promise
     // Until the last lighting is recorded: what the hub shows after it is no lighting.
     while (!session.exited && sequences(session).length < Lightings) {
+      // The last lighting's record first, so the next one's number is known.
+      if (sequences(session).length < handled) {
+        await sleep(1);
+        continue;
+      }
       const faces = await Promise.all(phones.map((p) => (reopening && reopening.phone === p
         ? null : face(p.page).catch(() => null))));
       const t = targetOf(faces);
@@ -143,7 +149,7 @@ async function run(phones, { throttled, closeOne }) {
         done.add(key);
         if (closeOne && !closed && sequences(session).length >= Lightings / 2) {
           // Lit and never tapped: the page goes, and a page of the same phone comes back.
-          closed = { phone: phone.name, module: faces[t].module, at: sequences(session).length };
+          closed = { phone: phone.name, module: faces[t].module, at: ++handled };
           await phone.page.close();
           // The other phones go on being played meanwhile.
           reopening = { phone, done: (async () => {
@@ -161,7 +167,7 @@ async function run(phones, { throttled, closeOne }) {
           continue;
         }
         const tap = await phone.page.evaluate((d) => window.brellixTapAfter(d), Delay);
-        taps.push({ ...tap, module: faces[t].module });
+        taps.push({ ...tap, module: faces[t].module, record: ++handled });
       }
       await sleep(2);
     }
@@ -174,7 +180,7 @@ async function run(phones, { throttled, closeOne }) {
           `${name}: ningún «Tiempo fuera» (${records.filter((r) => r.outcome !== 'Correcto').map((r) => `${r.index}: módulo ${r.module}, ${r.outcome}`).join('; ')})`);
     if (closed) {
       const dropped = records.filter((r) => r.outcome === 'Módulo desconectado');
-      check(dropped.length === 1 && dropped[0].module === closed.module,
+      check(dropped.length === 1 && dropped[0].module === closed.module && dropped[0].index === closed.at,
             `${name}: la página cerrada encendida da un «Módulo desconectado» del módulo ${closed.module}`);
       check(closed.back === closed.module, `${name}: la página de nuevo recupera su módulo ${closed.module}`);
     }
@@ -182,21 +188,17 @@ async function run(phones, { throttled, closeOne }) {
     // The page's own time against the observer's: the frame the lit colour first painted in.
     const fresh = taps.filter((t) => t.fresh);
     const pageErrors = fresh.map((t) => Math.abs(t.reaction / 1000 - t.truth));
-    // What the hub stored, with its bound, matched to the taps module by module, in order.
+    // What the hub stored for each tap's lighting, with its bound.
     const stored = bounds(session);
-    const byModule = new Map();
-    for (const r of records.filter((x) => x.outcome === 'Correcto')) {
-      if (!byModule.has(r.module)) byModule.set(r.module, []);
-      byModule.get(r.module).push(stored.get(r.index));
-    }
     const hubErrors = [];
     let outside = 0;
     let phoneClock = 0;
     let matched = 0;
     const relit = new Map();  // the clocks that timed the lightings no frame showed start
     for (const t of taps) {
-      const s = (byModule.get(t.module) || []).shift();
-      if (!s) continue;
+      const r = records[t.record - 1];
+      const s = stored.get(t.record);
+      if (!r || r.module !== t.module || r.outcome !== 'Correcto' || !s) continue;
       matched += 1;
       if (!t.fresh) {
         relit.set(s.clock, (relit.get(s.clock) || 0) + 1);
@@ -213,7 +215,7 @@ async function run(phones, { throttled, closeOne }) {
                 `p99 ${percentile(pageErrors, 99).toFixed(3)} ms, máx ${Math.max(...pageErrors).toFixed(3)} ms; ` +
                 `de lo registrado p50 ${percentile(hubErrors, 50).toFixed(3)} ms, p99 ${percentile(hubErrors, 99).toFixed(3)} ms; ` +
                 `${outside} fuera de su cota`);
-    check(matched === taps.length, `${name}: cada toque tiene su secuencia registrada`);
+    check(matched === taps.length, `${name}: cada toque es el «Correcto» de su encendido (${matched} de ${taps.length})`);
     check(fresh.length >= Lightings / 2, `${name}: ${fresh.length} encendidos medibles`);
     check(phoneClock === fresh.length, `${name}: cada uno, con el reloj del teléfono`);
     check(percentile(pageErrors, 99) <= limit, `${name}: |error| p99 ≤ ${limit} ms en la página`);
