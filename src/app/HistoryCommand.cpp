@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +25,8 @@
 #include "history/Timestamp.h"
 #include "history/TrialCsv.h"
 #include "platform/files/AtomicFile.h"
+#include "report/AthleteReport.h"
+#include "report/ReportPdf.h"
 
 namespace Brellix {
 
@@ -36,6 +40,7 @@ struct HistoryOptions {
     std::string csv;
     std::string xls;
     std::string file;
+    std::string pdf;
     std::string club;
     // The exit code of a failure: 1, or 2 when the input was refused.
     int failure = 1;
@@ -49,10 +54,6 @@ int Fail(const std::string& why, int code = 1) {
 void Say(const std::string& line) {
     std::printf("%s\n", line.c_str());
 }
-
-// A published reference for the same kind of measure, to set an athlete's own figures beside.
-constexpr std::string_view PublishedReliability =
-    "Referencia publicada para sistemas de luces: ICC(2,1) de 0,80 a 0,92, MDC de unos 79 ms";
 
 std::string Ms(double value) {
     char text[64];
@@ -138,7 +139,7 @@ Status Show(HistoryStore& store, HistoryOptions& o) {
         }
         Say("  " + trend.BaselineText());
         if (trend.measure && trend.trendMeasure().unit == "ms")
-            Say("  " + std::string(PublishedReliability));
+            Say("  " + std::string(Reliability::PublishedReference));
     }
     return {};
 }
@@ -255,6 +256,36 @@ Status Import(HistoryStore& store, HistoryOptions& o) {
     return {};
 }
 
+// The athlete's report in sentences, and as a PDF (readable by its owner only: it names people).
+Status Report(HistoryStore& store, HistoryOptions& o) {
+    const std::int64_t athlete = TRY(AthleteNamed(store, o.athlete));
+    const AthleteReport report = TRY(AthleteReport::Gather(store, athlete, o.athlete));
+    for (const std::string& line : report.Lines())
+        Say(line);
+    for (const std::string& line : report.OtherLines())
+        Say(line);
+    for (const std::string& line : report.SquadLines())
+        Say(line);
+    std::string path = o.pdf;
+    if (path.empty()) {
+        path = "informe-" + o.athlete + ".pdf";
+        std::replace(path.begin(), path.end(), '/', '-');
+    }
+    const std::string partial = path + ".partial";
+    if (Status written = ReportPdf::Write(report, partial); written.IsError()) {
+        std::filesystem::remove(partial);
+        return written;
+    }
+    std::error_code error;
+    std::filesystem::permissions(
+        partial, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
+    std::filesystem::rename(partial, path, error);
+    if (error)
+        return Error{"No se pudo escribir " + path + ": " + error.message()};
+    Say("Informe en " + path);
+    return {};
+}
+
 Status Sync(HistoryStore& local, HistoryOptions& o) {
     if (o.club.empty())
         return Error{
@@ -343,6 +374,12 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
     exportCmd.add_option("--csv", o->csv, "El archivo CSV que se escribe");
     exportCmd.add_option("--xls", o->xls, "La carpeta para un libro de resultados por sesión");
     exportCmd.callback([run] { run(Export, Access::ReadOnly); });
+
+    CLI::App& report = *history.add_subcommand(
+        "report", "El informe de un atleta en PDF: su tendencia, su línea base y el equipo");
+    report.add_option("athlete", o->athlete, "El nombre del atleta")->required();
+    report.add_option("--pdf", o->pdf, "El archivo PDF (informe-NOMBRE.pdf si no se indica)");
+    report.callback([run] { run(Report, Access::ReadOnly); });
 
     CLI::App& importCmd =
         *history.add_subcommand("import", "Sesiones de un CSV escrito por export");

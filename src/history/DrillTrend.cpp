@@ -28,6 +28,8 @@ int DrillTrend::Missing() const {
 }
 
 std::string DrillTrend::BaselineText() const {
+    if (!trendMeasure().trended)
+        return "Un duelo enfrenta a dos atletas: no tiene línea base de uno";
     if (!measure)
         return "Línea base en construcción: " +
                Count(Missing(), "sesión completa más", "sesiones completas más") +
@@ -46,8 +48,19 @@ std::string DrillTrend::Verdict(const Entry& entry) const {
         case Role::Baseline:
             return "línea base";
         case Role::Left:
-            return entry.digest.whole() ? "sin " + std::string(trendMeasure().name)
-                                        : entry.digest.interruption;
+            if (!entry.digest.whole())
+                return entry.digest.interruption;
+            if (!trendMeasure().trended) {
+                // A duel: its score and who won.
+                const auto& p = entry.digest.players;
+                const std::string score =
+                    std::to_string(p[0].hits) + " a " + std::to_string(p[1].hits);
+                return entry.digest.winner == 0
+                           ? score + ", empate"
+                           : score + ", gana " +
+                                 p[static_cast<std::size_t>(entry.digest.winner - 1)].name;
+            }
+            return "sin " + std::string(trendMeasure().name);
         case Role::Judged:
             break;
     }
@@ -91,7 +104,8 @@ std::vector<DrillTrend> DrillTrend::Of(std::span<const SessionDigest> sessions,
         std::vector<double> values, accuracies;
         for (Entry& entry : trend.sessions) {
             const SessionDigest& s = entry.digest;
-            if ((!s.whole() && !options.includeInterrupted) || !s.measure)
+            if ((!s.whole() && !options.includeInterrupted) || !s.measure ||
+                !trend.trendMeasure().trended)
                 continue;
             if (trend.baselineCount < size) {
                 entry.role = Role::Baseline;

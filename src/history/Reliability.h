@@ -30,6 +30,13 @@ struct TypicalError {
 // session it is used to judge. Below MinSessions it is still being built.
 struct Reliability {
     static constexpr int MinSessions = 3;
+    // Published test-retest figures of light-based reaction systems, to set an athlete's own
+    // beside: Brinkman et al. 2020 (J Sport Rehabil 30:5) and the FitLight Trainer study of
+    // Bowling Green State University.
+    static constexpr std::string_view PublishedReference =
+        "Referencia publicada en sistemas de luces: ICC(2,1) de 0,80 a 0,92 (Brinkman y otros, "
+        "2020) y cambio mínimo real de unos 79 ms (FitLight Trainer, Bowling Green State "
+        "University)";
 
     int sessions = 0;
     double mean = 0;  // the baseline's mean

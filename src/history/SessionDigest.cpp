@@ -21,7 +21,7 @@ constexpr TrendMeasure MeanTime{"Tiempo medio", "ms", true};
 constexpr TrendMeasure Sensitivity{"d′", "", false};
 constexpr TrendMeasure ClearTime{"Tiempo medio por serie", "ms", true};
 constexpr TrendMeasure Span{"Secuencia más larga", "", false};
-constexpr TrendMeasure DuelTime{"Tiempo medio del atleta", "ms", true};
+constexpr TrendMeasure DuelTime{"Tiempo medio del atleta", "ms", true, false};
 
 constexpr std::array<GameMode, 9> Listed{GameMode::Manual,  GameMode::Colores, GameMode::Letras,
                                          GameMode::Numeros, GameMode::IrNoIr,  GameMode::Todos,
@@ -80,8 +80,8 @@ std::vector<GameMode> TrendMeasure::Drills() {
 std::string TrendMeasure::Text(double value) const {
     if (unit == "ms")
         return Decimal(value, "%.0f") + " ms";
-    if (this == &Span)
-        return Decimal(value, "%.0f");
+    if (this == &Span)  // a span is whole; a baseline's mean or spread of spans is not
+        return Decimal(value, value == std::round(value) ? "%.0f" : "%.1f");
     return Decimal(value, "%.2f");
 }
 

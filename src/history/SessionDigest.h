@@ -21,6 +21,8 @@ struct TrendMeasure {
     std::string_view name;  // "Tiempo medio"
     std::string_view unit;  // "ms", or empty
     bool lowerIsBetter = true;
+    // Whether one athlete's sessions build a baseline on it: a duel's figures are two athletes'.
+    bool trended = true;
 
     static const TrendMeasure& Of(GameMode mode);
     // The drills in the order the history lists them.

@@ -1,6 +1,8 @@
 #include "pods/PodServer.h"
 
+#include <arpa/inet.h>
 #include <libwebsockets.h>
+#include <sys/socket.h>
 
 #include <cstring>
 #include <deque>
@@ -67,12 +69,30 @@ struct PerSession {
     std::string_view body;
 };
 
+constexpr const char* MethodNotAllowedText = "Método no admitido: la página solo se pide con GET.";
+constexpr const char* TooManyTokensText =
+    "Demasiados intentos con un enlace no válido: espere unos segundos y escanee otra vez el "
+    "código del panel «Añadir teléfono».";
+// How often connections are checked for a request that takes too long, in microseconds.
+constexpr lws_usec_t GuardInterval = 100'000;
+
+// The connection's peer (IPv4, network order); 0 when it cannot be told.
+std::uint32_t PeerAddress(lws* wsi) {
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    const int fd = lws_get_socket_fd(wsi);
+    if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 ||
+        peer.sin_family != AF_INET)
+        return 0;
+    return peer.sin_addr.s_addr;
+}
+
 }  // namespace
 
 struct PodServerCallbacks {
     // Sends a whole small response (headers and body) for an HTTP request.
     static int Respond(lws* wsi, PerSession& state, unsigned status, std::string_view type,
-                       std::string_view body) {
+                       std::string_view body, bool head = false, const char* allow = nullptr) {
         unsigned char buffer[LWS_PRE + 2048];
         unsigned char* start = buffer + LWS_PRE;
         unsigned char* p = start;
@@ -87,33 +107,95 @@ struct PodServerCallbacks {
             !header("content-security-policy:", PodPage::ContentSecurityPolicy) ||
             !header("x-content-type-options:", "nosniff") || !header("x-frame-options:", "DENY") ||
             !header("referrer-policy:", "no-referrer") || !header("cache-control:", "no-store") ||
+            (allow && !header("allow:", allow)) ||
             lws_finalize_write_http_header(wsi, start, &p, end))
             return 1;
-        state.body = body;
+        state.body = head ? std::string_view() : body;
         lws_callback_on_writable(wsi);
         return 0;
     }
 
-    static bool TokenPresented(lws* wsi, const PodServer& server) {
+    // Whether the request carries this screen's token. A wrong one counts against its address,
+    // which after a few in a short while is not heard for some seconds, right token or not.
+    enum class Token { Right, Wrong, TooMany };
+    static Token TokenPresented(lws* wsi, PodServer& server) {
+        const std::uint32_t address = PeerAddress(wsi);
+        const double now = server._clock.Now();
+        if (!server._guard.MayTryToken(address, now))
+            return Token::TooMany;
         char buffer[128];
         const char* value = lws_get_urlarg_by_name(wsi, "k=", buffer, sizeof buffer);
-        return value && server._token.Matches(value);
+        if (value && server._token.Matches(value)) {
+            server._guard.RightToken(address, now);
+            return Token::Right;
+        }
+        server._guard.WrongToken(address, now);
+        return Token::Wrong;
     }
 
     static int Http(lws* wsi, PodServer& server, PerSession& state, std::string_view path) {
+        server._guard.RequestCame(wsi);
+        char* uri = nullptr;
+        int uriLength = 0;
+        const int method = lws_http_get_uri_and_method(wsi, &uri, &uriLength);
+        const bool head = method == LWSHUMETH_HEAD;
+        if (method != LWSHUMETH_GET && !head)
+            return Respond(wsi, state, HTTP_STATUS_METHOD_NOT_ALLOWED, "text/plain; charset=utf-8",
+                           MethodNotAllowedText, false, "GET, HEAD");
+        auto respond = [&](unsigned status, std::string_view type, std::string_view body) {
+            return Respond(wsi, state, status, type, body, head);
+        };
         if (path == "/pod.js")
-            return Respond(wsi, state, HTTP_STATUS_OK, "text/javascript", PodPage::Script());
+            return respond(HTTP_STATUS_OK, "text/javascript", PodPage::Script());
         if (path == "/pod.css")
-            return Respond(wsi, state, HTTP_STATUS_OK, "text/css", PodPage::Style());
+            return respond(HTTP_STATUS_OK, "text/css", PodPage::Style());
         if (path == "/icon.svg")
-            return Respond(wsi, state, HTTP_STATUS_OK, "image/svg+xml", PodPage::Icon());
+            return respond(HTTP_STATUS_OK, "image/svg+xml", PodPage::Icon());
         if (path != "/")
-            return Respond(wsi, state, HTTP_STATUS_NOT_FOUND, "text/html; charset=utf-8",
-                           PodPage::NotFound());
-        if (!TokenPresented(wsi, server))
-            return Respond(wsi, state, HTTP_STATUS_FORBIDDEN, "text/html; charset=utf-8",
-                           PodPage::Forbidden());
-        return Respond(wsi, state, HTTP_STATUS_OK, "text/html; charset=utf-8", PodPage::Html());
+            return respond(HTTP_STATUS_NOT_FOUND, "text/html; charset=utf-8", PodPage::NotFound());
+        switch (TokenPresented(wsi, server)) {
+            case Token::Right:
+                return respond(HTTP_STATUS_OK, "text/html; charset=utf-8", PodPage::Html());
+            case Token::Wrong:
+                return respond(HTTP_STATUS_FORBIDDEN, "text/html; charset=utf-8",
+                               PodPage::Forbidden());
+            case Token::TooMany:
+                break;
+        }
+        return respond(429, "text/plain; charset=utf-8", TooManyTokensText);
+    }
+
+    // A request libwebsockets cannot read as HTTP (a method it does not know, or no request at
+    // all) comes here as raw bytes: it is answered like any refused request, with the same
+    // headers, and closed.
+    static int RefuseRaw(lws* wsi, std::string_view received) {
+        std::size_t word = 0;
+        while (word < received.size() && received[word] >= 'A' && received[word] <= 'Z')
+            ++word;
+        const bool method = word > 0 && word < received.size() && received[word] == ' ';
+        const std::string_view body = method ? std::string_view(MethodNotAllowedText)
+                                             : std::string_view("Petición no válida.");
+        std::string response = method ? "HTTP/1.1 405 Method Not Allowed\r\nallow: GET, HEAD\r\n"
+                                      : "HTTP/1.1 400 Bad Request\r\n";
+        response += "content-type: text/plain; charset=utf-8\r\ncontent-length: " +
+                    std::to_string(body.size()) +
+                    "\r\ncontent-security-policy: " + std::string(PodPage::ContentSecurityPolicy) +
+                    "\r\nx-content-type-options: nosniff\r\nx-frame-options: DENY\r\n"
+                    "referrer-policy: no-referrer\r\ncache-control: no-store\r\n"
+                    "server: Brellix\r\nconnection: close\r\n\r\n" +
+                    std::string(body);
+        std::vector<unsigned char> out(LWS_PRE + response.size());
+        std::memcpy(out.data() + LWS_PRE, response.data(), response.size());
+        lws_write(wsi, out.data() + LWS_PRE, response.size(), LWS_WRITE_RAW);
+        return -1;
+    }
+
+    // A keep-alive connection's next request has its few seconds from now.
+    static int Completed(lws* wsi, PodServer& server) {
+        if (lws_http_transaction_completed(wsi))
+            return -1;
+        server._guard.Awaiting(wsi, server._clock.Now());
+        return 0;
     }
 
     // A browser names the page that opens a WebSocket; only our own page may open one.
@@ -131,6 +213,7 @@ struct PodServerCallbacks {
     // An upgrade is allowed to a WebSocket on /ws, in our protocol alone, with the token, while
     // there is room.
     static int ConfirmUpgrade(lws* wsi, PodServer& server, const char* upgrade) {
+        server._guard.RequestCame(wsi);
         char path[64] = {};
         char protocol[64] = {};
         bool pathOk = lws_hdr_copy(wsi, path, sizeof path, WSI_TOKEN_GET_URI) > 0 &&
@@ -142,8 +225,9 @@ struct PodServerCallbacks {
         if (!upgrade || std::strcmp(upgrade, "websocket") != 0 || !pathOk || !protocolOk ||
             !SameOrigin(wsi)) {
             refusal = PodPage::ForbiddenText;
-        } else if (!TokenPresented(wsi, server)) {
-            refusal = PodPage::ForbiddenText;
+        } else if (Token token = TokenPresented(wsi, server); token != Token::Right) {
+            status = token == Token::TooMany ? 429 : HTTP_STATUS_FORBIDDEN;
+            refusal = token == Token::TooMany ? TooManyTokensText : PodPage::ForbiddenText;
         } else if (server._pages.size() >= PodServer::MaxSockets) {
             status = HTTP_STATUS_SERVICE_UNAVAILABLE;
             refusal = PodPage::FullText;
@@ -159,24 +243,33 @@ struct PodServerCallbacks {
         auto* server = static_cast<PodServer*>(lws_context_user(lws_get_context(wsi)));
         auto* state = static_cast<PerSession*>(user);
         switch (reason) {
+            case LWS_CALLBACK_SERVER_NEW_CLIENT_INSTANTIATED:
+                // Past its address's share of connections, a connection is closed at once.
+                return server->_guard.Admit(wsi, PeerAddress(wsi), server->_clock.Now()) ? 0 : -1;
+            case LWS_CALLBACK_RAW_RX:
+                return RefuseRaw(wsi, std::string_view(static_cast<const char*>(in), length));
+            case LWS_CALLBACK_WSI_DESTROY:
+                server->_guard.Closed(wsi);
+                return 0;
             case LWS_CALLBACK_HTTP:
                 return Http(wsi, *server, *state,
                             std::string_view(static_cast<const char*>(in),
                                              in ? std::strlen(static_cast<const char*>(in)) : 0));
             case LWS_CALLBACK_HTTP_WRITEABLE: {
                 if (state->body.empty())
-                    return lws_http_transaction_completed(wsi) ? -1 : 0;
+                    return Completed(wsi, *server);
                 std::vector<unsigned char> body(LWS_PRE + state->body.size());
                 std::memcpy(body.data() + LWS_PRE, state->body.data(), state->body.size());
                 state->body = {};
                 if (lws_write(wsi, body.data() + LWS_PRE, body.size() - LWS_PRE,
                               LWS_WRITE_HTTP_FINAL) < 0)
                     return -1;
-                return lws_http_transaction_completed(wsi) ? -1 : 0;
+                return Completed(wsi, *server);
             }
             case LWS_CALLBACK_HTTP_CONFIRM_UPGRADE:
                 return ConfirmUpgrade(wsi, *server, static_cast<const char*>(in));
             case LWS_CALLBACK_ESTABLISHED: {
+                server->_guard.RequestCame(wsi);  // a WebSocket: timed by its pings from now
                 auto& page = server->_pages[wsi];
                 page = std::make_unique<PodPageSocket>(wsi);
                 server->_bridge->Open(*page, server->_clock.Now());
@@ -213,6 +306,17 @@ struct PodServerCallbacks {
         server.Pump();
         lws_sul_schedule(server._context, 0, sul, &PodServerCallbacks::Tick, PumpInterval);
     }
+
+    // Connections that have not brought their request in time are closed, whatever they sent.
+    static void Guard(lws_sorted_usec_list_t* sul) {
+        PodServer& server = *reinterpret_cast<PodServer::Tick*>(sul)->server;
+        for (PodConnectionGuard::Connection late : server._guard.Overdue(server._clock.Now())) {
+            lws_set_timeout(static_cast<lws*>(const_cast<void*>(late)), PENDING_TIMEOUT_USER_OK,
+                            LWS_TO_KILL_ASYNC);
+            server._guard.RequestCame(late);  // asked to close once
+        }
+        lws_sul_schedule(server._context, 0, sul, &PodServerCallbacks::Guard, GuardInterval);
+    }
 };
 
 namespace {
@@ -241,7 +345,8 @@ PodServer::PodServer(Options options, PodToken token)
       _token(std::move(token)),
       _endpoints(std::make_unique<EnetEndpointFactory>(_clock)),
       _bridge(std::make_unique<PodBridge>(*_endpoints, _options.hub, _options.key, Identity)),
-      _tick(std::make_unique<Tick>()) {}
+      _tick(std::make_unique<Tick>()),
+      _guardTick(std::make_unique<Tick>()) {}
 
 Status PodServer::Open() {
     lws_set_log_level(LLL_ERR, KeepLwsLog);
@@ -250,12 +355,20 @@ Status PodServer::Open() {
     info.iface = _options.bind.empty() ? nullptr : _options.bind.c_str();
     info.protocols = Protocols;
     info.user = this;
-    info.options = LWS_SERVER_OPTION_VALIDATE_UTF8 | LWS_SERVER_OPTION_DISABLE_IPV6;
+    // What is not HTTP at all comes to the raw callback, to be refused in our own words.
+    info.options = LWS_SERVER_OPTION_VALIDATE_UTF8 | LWS_SERVER_OPTION_DISABLE_IPV6 |
+                   LWS_SERVER_OPTION_FALLBACK_TO_APPLY_LISTEN_ACCEPT_CONFIG;
     info.retry_and_idle_policy = &IdlePolicy;
-    info.timeout_secs = 10;            // a request that takes longer to arrive is dropped
-    info.fd_limit_per_thread = 64;     // bounds a flood of connections
+    // A request that takes longer than the guard's few seconds is closed by the guard; this is
+    // libwebsockets' own limit for what it waits on.
+    info.timeout_secs = 10;
+    // Bounds a flood of connections, with room to hold a crowd of them for the guard's few
+    // seconds while phones still find a place.
+    info.fd_limit_per_thread = 400;
     info.max_http_header_data = 2048;  // longer request headers are refused
-    info.max_http_header_pool = 8;
+    // A connection holds a header buffer (2 KiB) while its request comes: one for nearly every
+    // connection, so those who hold theirs do not starve a phone.
+    info.max_http_header_pool = 320;
     info.server_string = "Brellix";
     _context = lws_create_context(&info);
     if (!_context)
@@ -264,6 +377,8 @@ Status PodServer::Open() {
     _port = _options.port;
     _tick->server = this;
     lws_sul_schedule(_context, 0, &_tick->sul, &PodServerCallbacks::Tick, PumpInterval);
+    _guardTick->server = this;
+    lws_sul_schedule(_context, 0, &_guardTick->sul, &PodServerCallbacks::Guard, GuardInterval);
     return {};
 }
 
@@ -275,6 +390,7 @@ PodServer::~PodServer() {
         _thread.join();
     if (_context) {
         lws_sul_cancel(&_tick->sul);
+        lws_sul_cancel(&_guardTick->sul);
         lws_context_destroy(_context);  // closes the pages; the bridge hears of each
     }
     _bridge.reset();  // its links tell the hub the modules have gone

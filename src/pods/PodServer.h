@@ -10,6 +10,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/ErrorOr.h"
 #include "platform/net/NetAddress.h"
+#include "pods/PodConnectionGuard.h"
 #include "pods/PodToken.h"
 
 struct lws;
@@ -67,6 +68,8 @@ class PodServer {
     std::unique_ptr<LinkEndpointFactory> _endpoints;
     std::unique_ptr<PodBridge> _bridge;
     std::unique_ptr<Tick> _tick;
+    std::unique_ptr<Tick> _guardTick;
+    PodConnectionGuard _guard;  // touched on the service thread only
     lws_context* _context = nullptr;
     int _port = 0;
     // The open WebSockets, touched on the service thread only.

@@ -12,8 +12,11 @@
 #include "history/SessionStatistics.h"
 #include "history/Timestamp.h"
 #include "platform/engine/Object.h"
+#include "platform/files/AppFolders.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
+#include "report/AthleteReport.h"
+#include "report/ReportPdf.h"
 #include "results/ScoreboardItem.h"
 #include "screens/AppLook.h"
 #include "screens/AppScreens.h"
@@ -256,13 +259,14 @@ void HistoryBrowser::ShowTrend(std::size_t index) {
     for (const DrillTrend::Entry& e : t.sessions) {
         const double x = Day(e.digest.summary.startedAt);
         const bool counted = e.role != DrillTrend::Role::Left;
+        const bool muted = !e.digest.whole();
         if (e.digest.measure)
-            values.push_back({x, *e.digest.measure, counted && e.RealChange(), !counted});
+            values.push_back({x, *e.digest.measure, counted && e.RealChange(), muted});
         if (e.digest.summary.accuracy >= 0)
             accuracies.push_back({x, e.digest.summary.accuracy * 100,
                                   counted && e.role == DrillTrend::Role::Judged && t.accuracy &&
                                       t.accuracy->IsRealChange(e.digest.summary.accuracy),
-                                  !counted});
+                                  muted});
     }
     std::optional<HistoryPlot::Band> band, accuracyBand;
     if (t.measure)
@@ -273,19 +277,18 @@ void HistoryBrowser::ShowTrend(std::size_t index) {
                                          std::max(0.0, t.accuracy->mean - t.accuracy->mdc95) * 100,
                                          std::min(1.0, t.accuracy->mean + t.accuracy->mdc95) * 100};
     SetText(timeCaption, std::string(measure.name) +
-                             (measure.unit.empty() ? "" : " (" + std::string(measure.unit) + ")") +
-                             " · " + t.settings.Text());
+                             (measure.unit.empty() ? "" : " (" + std::string(measure.unit) + ")"));
     const bool noValues = values.empty();
     Draw(timePlot, std::move(values), band);
     Draw(accuracyPlot, std::move(accuracies), accuracyBand);
     std::string text = noValues ? "Ninguna sesión de este ejercicio tiene " +
                                       std::string(measure.name) + " que dibujar.\n"
                                 : std::string();
-    text += t.BaselineText();
+    text += t.settings.Text() + "\n" + t.BaselineText();
     if (t.measure)
         text +=
-            "\nFuera de la banda verde, el cambio es real (en naranja); en gris, sesiones "
-            "que no cuentan.";
+            "\nFuera de la banda verde, cambio real (naranja); en gris, sesiones que no "
+            "cuentan.";
     SetText(bandText, text);
 
     Object* list = sessionList.Get();
@@ -378,6 +381,31 @@ void HistoryBrowser::ShowSession(std::int64_t id) {
             modules += "  " + Format("%.0f ms", m.meanMs);
     }
     SetText(moduleText, modules);
+}
+
+void HistoryBrowser::WriteReport() {
+    if (!_store || !_athlete)
+        return;
+    auto report = AthleteReport::Gather(*_store, *_athlete, _athleteName);
+    if (report.IsError()) {
+        SetText(bandText, report.GetError().message);
+        return;
+    }
+    const std::filesystem::path folder =
+        reportFolder.empty() ? AppFolders::Documents() / "Brellix" : reportFolder;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    std::string file = "informe-" + _athleteName + ".pdf";
+    std::replace(file.begin(), file.end(), '/', '-');
+    const std::filesystem::path path = folder / file;
+    if (Status written = ReportPdf::Write(*report, path); written.IsError()) {
+        SetText(bandText, written.GetError().message);
+        return;
+    }
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
+    _lastReport = path;
+    SetText(bandText, "Informe guardado en " + path.string());
 }
 
 void HistoryBrowser::Back() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ class HistoryBrowser : public Component {
     Ref<HistoryPlot> accuracyPlot;
     Ref<Text> bandText;  // the baseline, or what is missing for one
     Ref<Object> sessionList;
+    Ref<Button> reportButton;
+    // Where the athlete's reports are written (the documents folder's Brellix one unless told).
+    std::filesystem::path reportFolder;
     // One session.
     Ref<Object> sessionView;
     Ref<Text> sessionTitle;
@@ -78,6 +82,10 @@ class HistoryBrowser : public Component {
     void ShowDrill(GameMode mode);
     void ShowTrend(std::size_t index);
     void ShowSession(std::int64_t session);
+    // Writes the athlete's report as a PDF into reportFolder and says where (in `status`).
+    void WriteReport();
+    // The last report written; empty before one.
+    const std::filesystem::path& lastReport() const { return _lastReport; }
     void Back();
     // Asks first; Confirm does it (and compacts the store when the toggle is on).
     void AskDeleteAthlete();
@@ -119,6 +127,7 @@ class HistoryBrowser : public Component {
     std::vector<Ref<Object>> _rows;
     enum class Deleting { Nothing, Athlete, Session } _deleting = Deleting::Nothing;
     std::string _searched;
+    std::filesystem::path _lastReport;
 };
 
 }  // namespace Brellix

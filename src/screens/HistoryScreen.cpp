@@ -93,21 +93,25 @@ void HistoryScreen::Build(Scene& scene) {
     drills.AddComponent<RectTransform>(Vector2{Margin, 108}, Vector2{Inner, 118});
     browser.drillBar = drills;
     Text* caption = nullptr;
-    browser.timePlot = Plot(athlete, "Tiempos", {Margin, 232, Inner, 300}, "", &caption);
+    browser.timePlot = Plot(athlete, "Tiempos", {Margin, 226, Inner, 270}, "", &caption);
     browser.timeCaption = *caption;
     browser.timePlot->xLabel = [](double day) { return HistoryBrowser::DateOf(day); };
-    browser.bandText = Note(athlete, "Banda", {Margin, 536, Inner, 96}, 22);
+    browser.bandText = Note(athlete, "Banda", {Margin, 500, Inner, 132}, 21);
     browser.accuracyPlot = Plot(athlete, "Aciertos", {Margin, 634, Inner, 200}, "Aciertos (%)");
     browser.accuracyPlot->label = [](double v) {
         return std::to_string(static_cast<int>(v + 0.5));
     };
     browser.accuracyPlot->xLabel = browser.timePlot->xLabel;
     browser.sessionList = List(athlete, "Sesiones", {Margin, 842, Inner, 306});
-    Button& deleteAthlete = UiFactory::MakeButton(athlete, "Borrar atleta", {30, 1160, 320, 100},
+    Button& deleteAthlete = UiFactory::MakeButton(athlete, "Borrar atleta", {20, 1160, 216, 100},
                                                   "Borrar atleta", AppLook::ErrorColor);
     deleteAthlete.onClick.AddListener(browser, [b] { b->AskDeleteAthlete(); });
     browser.deleteAthleteButton = deleteAthlete;
-    backButton(athlete, {370, 1160, 320, 100});
+    Button& report = UiFactory::MakeButton(athlete, "Informe", {252, 1160, 216, 100}, "Informe PDF",
+                                           AppLook::Accent);
+    report.onClick.AddListener(browser, [b] { b->WriteReport(); });
+    browser.reportButton = report;
+    backButton(athlete, {484, 1160, 216, 100});
     browser.athleteView = athlete;
 
     // One session.

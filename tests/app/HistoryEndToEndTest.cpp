@@ -114,6 +114,12 @@ TEST_F(HistoryEndToEndTest, ExportImportRoundTripAndTheWorkbookReadBack) {
               std::string::npos)
         << ReadText(out);
     EXPECT_NE(ReadText(out).find("7 secuencias"), std::string::npos) << ReadText(out);
+    const fs::path report = home / "informe.pdf";
+    ASSERT_EQ(History({"report", "Ana Núñez", "--pdf", report.string()}, db, "report"), 0)
+        << ReadText(home / "report.err");
+    EXPECT_NE(ReadText(out).find("Informe en " + report.string()), std::string::npos)
+        << ReadText(out);
+    EXPECT_TRUE(ReadText(report).starts_with("%PDF-"));
     ASSERT_EQ(History({"show", "--session", "1"}, db, "session"), 0);
     const std::string shown = ReadText(out);
     EXPECT_NE(shown.find("sesión 1: Ana Núñez, Colores"), std::string::npos) << shown;

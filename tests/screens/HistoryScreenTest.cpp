@@ -221,6 +221,25 @@ TEST_F(HistoryScreenTest, ADrillWithoutAnyValueDrawsNoPlotAndSaysSo) {
         << Label(browser.sessionButtons()[0]);
 }
 
+TEST_F(HistoryScreenTest, TheReportButtonWritesTheAthletesPdfAndSaysWhere) {
+    Fill();
+    Open();
+    HistoryBrowser& browser = Browser();
+    browser.reportFolder = folder / "informes";
+    Tap(browser.athleteButtons().front());
+    Tap(browser.reportButton);
+    const fs::path pdf = folder / "informes" / "informe-Ana.pdf";
+    ASSERT_EQ(browser.lastReport(), pdf);
+    EXPECT_NE(browser.bandText->text.find("Informe guardado en " + pdf.string()), std::string::npos)
+        << browser.bandText->text;
+    std::ifstream file(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    file.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+    EXPECT_EQ(fs::status(pdf).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(HistoryScreenTest, ASessionShowsItsRowsFatigueAsymmetryAndModules) {
     Fill();
     Open();

@@ -1,0 +1,213 @@
+#include "report/AthleteReport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <tuple>
+
+#include "history/AthleteHistory.h"
+#include "history/HistoryNames.h"
+#include "history/HistoryStore.h"
+#include "history/Timestamp.h"
+
+namespace Brellix {
+
+namespace {
+
+std::string Decimal(double value, const char* format) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    std::string out = text;
+    if (auto dot = out.find('.'); dot != std::string::npos)
+        out[dot] = ',';
+    return out;
+}
+
+// The last session of a trend that the baseline built or judged.
+const DrillTrend::Entry* LastCounted(const DrillTrend& trend) {
+    for (auto e = trend.sessions.rbegin(); e != trend.sessions.rend(); ++e)
+        if (e->role != DrillTrend::Role::Left)
+            return &*e;
+    return nullptr;
+}
+
+std::string TrendTitle(const DrillTrend& t) {
+    return std::string(HistoryNames::Title(t.mode)) + " (" + t.settings.Text() + ")";
+}
+
+}  // namespace
+
+ErrorOr<AthleteReport> AthleteReport::Gather(HistoryStore& store, std::int64_t athlete,
+                                             const std::string& name) {
+    AthleteReport report;
+    report.athlete = name;
+    report.generatedAt = Timestamp::LocalDateTime(Timestamp::Now());
+    const std::vector<SessionDigest> sessions = TRY(AthleteHistory::Load(store, athlete));
+    report.trends = DrillTrend::Of(sessions);
+    if (sessions.empty())
+        return report;
+    // The trend the page draws: one with a baseline of the athlete's own before a duel's, then
+    // the one with the most sessions, a time before another measure, the latest of equals.
+    const SessionDigest* last = &sessions.back();
+    auto rank = [](const DrillTrend& t) {
+        return std::tuple(t.trendMeasure().trended, t.sessions.size(),
+                          t.trendMeasure().unit == "ms",
+                          t.sessions.back().digest.summary.startedAt);
+    };
+    for (std::size_t i = 0; i < report.trends.size(); ++i)
+        if (rank(report.trends[i]) > rank(report.trends[report.main]))
+            report.main = i;
+    last = &report.trends[report.main].sessions.back().digest;
+
+    // Left and right, and fatigue, of the last session played.
+    const SessionRecord lastSession = TRY(store.Session(last->summary.id));
+    const std::vector<TrialRecord> trials = TRY(store.Trials(last->summary.id));
+    report.sides = SessionStatistics::AsymmetryOf(trials, lastSession.layout);
+    report.fatigue = SessionStatistics::FatigueOf(trials);
+
+    // The squad: each athlete's trend of the same drill and settings.
+    const DrillTrend& main = report.trends[report.main];
+    std::vector<std::vector<double>> baselines;
+    for (const AthleteSummary& other : TRY(store.Athletes())) {
+        std::vector<SessionDigest> theirs;
+        if (other.id == athlete) {
+            theirs = sessions;
+        } else {
+            // Only the sessions of this drill and settings are read with their trials.
+            for (const SessionRecord& s : TRY(store.AllSessions(other.id))) {
+                if (s.mode != main.mode)
+                    continue;
+                auto settings = SessionJson::SettingsOf(s.settings);
+                if (settings.IsError() || !(*settings == main.settings))
+                    continue;
+                theirs.push_back(SessionDigest::Of(s, TRY(store.Trials(s.id))));
+            }
+        }
+        for (const DrillTrend& t : DrillTrend::Of(theirs)) {
+            if (t.mode != main.mode || !(t.settings == main.settings))
+                continue;
+            SquadLine line;
+            line.athlete = other.name;
+            line.sessions = static_cast<int>(t.sessions.size());
+            line.baseline = t.measure;
+            if (const DrillTrend::Entry* e = LastCounted(t)) {
+                line.last = e->digest.measure;
+                line.verdict = t.Verdict(*e);
+            }
+            std::vector<double> values;
+            for (const DrillTrend::Entry& e : t.sessions)
+                if (e.role == DrillTrend::Role::Baseline)
+                    values.push_back(*e.digest.measure);
+            baselines.push_back(std::move(values));
+            report.squad.push_back(std::move(line));
+        }
+    }
+    report.squadReliability = SquadReliability::Of(baselines);
+    return report;
+}
+
+std::vector<std::string> AthleteReport::Lines() const {
+    std::vector<std::string> lines;
+    const DrillTrend* t = mainTrend();
+    if (!t) {
+        lines.push_back(athlete + " todavía no tiene sesiones guardadas.");
+        return lines;
+    }
+    const TrendMeasure& m = t->trendMeasure();
+    lines.push_back(TrendTitle(*t) + ": " + std::to_string(t->sessions.size()) +
+                    (t->sessions.size() == 1 ? " sesión" : " sesiones") +
+                    ", medida: " + std::string(m.name) + ".");
+    const DrillTrend::Entry& last = t->sessions.back();
+    if (last.role == DrillTrend::Role::Judged) {
+        lines.push_back("Última sesión: " + m.Text(*last.digest.measure) + ". " + t->Verdict(last) +
+                        ".");
+    } else if (last.digest.measure) {
+        lines.push_back("Última sesión: " + m.Text(*last.digest.measure) + " (" + t->Verdict(last) +
+                        ").");
+    } else {
+        lines.push_back("Última sesión: sin " + std::string(m.name) + " (" + t->Verdict(last) +
+                        ").");
+    }
+    lines.push_back(t->BaselineText() + ".");
+    if (t->measure && m.unit == "ms")
+        lines.push_back(std::string(Reliability::PublishedReference) + ".");
+    if (sides) {
+        const double gap = std::fabs(sides->differenceMs);
+        std::string side = "Izquierda " + Decimal(sides->leftMs, "%.0f") + " ms, derecha " +
+                           Decimal(sides->rightMs, "%.0f") + " ms: ";
+        if (gap < 0.5)
+            side += "igual de rápido a los dos lados.";
+        else
+            side += Decimal(gap, "%.0f") + " ms (" + Decimal(std::fabs(sides->percent), "%.1f") +
+                    " %) más lento a la " + (sides->differenceMs > 0 ? "izquierda." : "derecha.");
+        lines.push_back(side);
+    } else {
+        lines.push_back("Izquierda y derecha: hace falta un toque correcto a cada lado.");
+    }
+    lines.push_back("Fatiga en la última sesión: " +
+                    (fatigue ? fatigue->Text()
+                             : "sin tendencia clara, hacen falta " +
+                                   std::to_string(SessionStatistics::Fatigue::MinPoints) +
+                                   " toques correctos") +
+                    ".");
+    return lines;
+}
+
+std::vector<std::string> AthleteReport::OtherLines() const {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < trends.size(); ++i) {
+        if (i == main)
+            continue;
+        const DrillTrend& other = trends[i];
+        std::string line = TrendTitle(other) + ": " + std::to_string(other.sessions.size()) +
+                           (other.sessions.size() == 1 ? " sesión" : " sesiones");
+        if (const DrillTrend::Entry* e = LastCounted(other))
+            line += ", última " + other.trendMeasure().Text(*e->digest.measure) + " (" +
+                    other.Verdict(*e) + ")";
+        else if (!other.sessions.back().digest.Text().empty())
+            line += ", última: " + other.sessions.back().digest.Text();
+        lines.push_back(line + ".");
+    }
+    return lines;
+}
+
+std::vector<std::string> AthleteReport::SquadLines() const {
+    std::vector<std::string> lines;
+    const DrillTrend* t = mainTrend();
+    if (!t)
+        return lines;
+    const TrendMeasure& m = t->trendMeasure();
+    lines.push_back("Equipo en " + TrendTitle(*t) + ": " + std::to_string(squad.size()) +
+                    (squad.size() == 1 ? " atleta." : " atletas."));
+    if (squadReliability) {
+        const SquadReliability& r = *squadReliability;
+        std::string line = "Cambio mínimo importante (0,2 × DE entre atletas, " +
+                           std::to_string(r.athletes) +
+                           " líneas base): " + m.Text(r.smallestWorthwhileChange) + ".";
+        lines.push_back(line);
+        if (r.icc && r.athletes >= 3)
+            lines.push_back(
+                "Fiabilidad de las líneas base, ICC(2,1) (dos vías, acuerdo absoluto, "
+                "medida única): " +
+                Decimal(r.icc->icc21, "%.2f") + " (IC 95 %: " + Decimal(r.icc->ci21.low, "%.2f") +
+                " a " + Decimal(r.icc->ci21.high, "%.2f") + "), " +
+                std::string(Icc::Band(r.icc->icc21)) + " según Koo y Li (2016).");
+        else
+            lines.push_back("Para el ICC hacen falta tres atletas con línea base.");
+    } else {
+        lines.push_back("Cambio mínimo importante e ICC: hacen falta dos atletas con línea base.");
+    }
+    for (const SquadLine& a : squad) {
+        std::string line = a.athlete + ": " + std::to_string(a.sessions) +
+                           (a.sessions == 1 ? " sesión" : " sesiones");
+        if (a.last)
+            line += ", última " + m.Text(*a.last);
+        if (a.baseline)
+            line += ", línea base " + m.Text(a.baseline->mean) + " ± " + m.Text(a.baseline->mdc95);
+        if (!a.verdict.empty())
+            line += " · " + a.verdict;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace Brellix

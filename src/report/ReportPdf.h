@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/engine/ErrorOr.h"
+#include "report/AthleteReport.h"
+
+namespace Brellix {
+
+// An athlete's report as an A4 PDF (cairo): the first page the athlete's, with the trend of the
+// drill they played last drawn over its dates inside the band of the smallest real change, and
+// the report's sentences; the second the squad's.
+class ReportPdf {
+  public:
+    static Status Write(const AthleteReport& report, const std::filesystem::path& path);
+};
+
+}  // namespace Brellix
