@@ -4,16 +4,11 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  Skip, findChromium, loadPlaywright, startPlay, stopPlay, sequences, openPhone, closePhone,
+  browserOrSkip, startPlay, stopPlay, sequences, openPhone, closePhone,
   face, check, sleep, now, percentile,
 } from './lib.mjs';
 
-const chromium = findChromium();
-if (!chromium) {
-  console.log('chromium no está instalado: se omiten las pruebas en el navegador');
-  process.exit(Skip);
-}
-const playwright = loadPlaywright();
+const { chromium, playwright } = browserOrSkip();
 const out = process.env.BRELLIX_TEST_OUT || fs.mkdtempSync('/tmp/brellix-pods-');
 fs.mkdirSync(out, { recursive: true });
 
@@ -192,8 +187,9 @@ try {
     // again straight after its own lighting may never have shown dark in between, and then no
     // frame showed the new lighting start: that one the hub times.
     const relit = (r) => records[r.index - 2] && records[r.index - 2].module === r.module;
-    check(right.every((r) => r.clock === 'T' || relit(r)),
-          `módulo ${m}: cada tiempo lleva la marca T del teléfono`);
+    const other = right.filter((r) => r.clock !== 'T' && !relit(r));
+    check(other.length === 0, `módulo ${m}: cada tiempo lleva la marca T del teléfono ` +
+          JSON.stringify(other.map((r) => [r, records[r.index - 2], tapped[right.indexOf(r)]])));
     check(right.every((r, i) => r.clock !== 'T' || Math.abs(r.ms - tapped[i].reaction / 1000) <= 1),
           `módulo ${m}: la central registra el tiempo que midió el teléfono (${right.map((r) => r.time).join(' ')})`);
   }

@@ -4,28 +4,31 @@
 // and once with the CPU slowed four times. In the first run one page is closed while lit: the hub
 // must call that lighting "Módulo desconectado", never a time-out, and take the phone back.
 import {
-  Skip, findChromium, loadPlaywright, startPlay, stopPlay, sequences, openPhone, closePhone,
+  browserOrSkip, startPlay, stopPlay, sequences, openPhone, closePhone,
   face, check, sleep, percentile,
 } from './lib.mjs';
 
-const chromium = findChromium();
-if (!chromium) {
-  console.log('chromium no está instalado: se omiten las pruebas en el navegador');
-  process.exit(Skip);
-}
-const playwright = loadPlaywright();
+const { chromium, playwright } = browserOrSkip();
 
 const Lightings = 200;  // per run
 const Delay = 150;      // ms after the frame that first painted the lit colour
 const guard = setTimeout(() => { console.error('la prueba no terminó a tiempo'); process.exit(1); },
                          290000);
 
-// On every page, before its own script: the start of the frame in which the face's colour last
-// changed, and a tap `delay` ms after it (a pointer event whose timeStamp is the tap's moment).
+// On every page, before its own script: when the face's colour last came on screen, and a tap
+// `delay` ms after it (a pointer event whose timeStamp is the tap's moment). The colour came on at
+// the start of the first frame that painted it or, when that frame had begun before the page set
+// the colour, at that setting; the setting is known only as lying within the handing of the
+// message that made it, so the moment is an interval [from, to] and so is each tap's truth.
 // The page's WebSocket hands each arming on up to 40 ms after what came before it, as a busy
 // network does with the second of two frames, so frames are often painted between the colour and
 // its arming.
 function observer() {
+  let setWithin = { from: -1, to: -1 };  // when the face's colour last changed
+  const faceColour = () => {
+    const face = document.getElementById('face');
+    return face ? getComputedStyle(face).backgroundColor : null;
+  };
   const Native = window.WebSocket;
   window.WebSocket = function (...args) {
     const socket = new Native(...args);
@@ -36,7 +39,13 @@ function observer() {
           let late = 0;
           try { late = JSON.parse(event.data).t === 'arm' ? Math.random() * 40 : 0; } catch { /* as is */ }
           releaseAt = Math.max(releaseAt, performance.now() + late);
-          setTimeout(() => handler({ data: event.data }), releaseAt - performance.now());
+          setTimeout(() => {
+            const before = faceColour();
+            const from = performance.now();
+            handler({ data: event.data });
+            const to = performance.now();
+            if (faceColour() !== before) setWithin = { from, to };
+          }, releaseAt - performance.now());
         });
       },
     });
@@ -46,53 +55,53 @@ function observer() {
   Object.assign(window.WebSocket, { CONNECTING: 0, OPEN: 1, CLOSING: 2, CLOSED: 3 });
 
   let colour = null;
-  let paintedAt = -1;
+  let cameOn = { from: -1, to: -1 };
   let lastTap = -1;
   const watch = (frameTime) => {
-    const face = document.getElementById('face');
-    if (face) {
-      const now = getComputedStyle(face).backgroundColor;
-      if (now !== colour) {
-        colour = now;
-        paintedAt = frameTime;
-      }
+    const now = faceColour();
+    if (now !== null && now !== colour) {
+      colour = now;
+      cameOn = { from: Math.max(frameTime, setWithin.from), to: Math.max(frameTime, setWithin.to) };
     }
     requestAnimationFrame(watch);
   };
   requestAnimationFrame(watch);
   // The face's colour as set now may still wait for its frame: the tap waits for that frame.
   const painted = () => new Promise((resolve) => {
-    const face = document.getElementById('face');
     const check = () => {
-      if (colour === getComputedStyle(face).backgroundColor) resolve();
+      if (colour === faceColour()) resolve();
       else requestAnimationFrame(check);
     };
     check();
   });
   window.brellixTapAfter = (delay) => painted().then(() => new Promise((resolve) => {
     const face = document.getElementById('face');
-    // Fresh: the lit colour was painted after this page's last tap. Otherwise the hub lit the
-    // same module again before a frame showed it dark: no frame showed this lighting start, and
-    // the tap comes `delay` after it was seen armed, as a person's would.
-    const fresh = paintedAt > lastTap;
-    const start = fresh ? paintedAt : performance.now();
+    // Fresh: the lit colour came on after this page's last tap. Otherwise the hub lit the same
+    // module again before a frame showed it dark: no frame showed this lighting start, and the
+    // tap comes `delay` after it was seen armed, as a person's would.
+    const fresh = cameOn.from > lastTap;
+    const on = fresh ? cameOn : { from: performance.now(), to: performance.now() };
     const fire = () => {
-      const wait = start + delay - performance.now();
+      const wait = on.to + delay - performance.now();
       if (wait > 2) {
         setTimeout(fire, wait - 2);
         return;
       }
-      while (performance.now() < start + delay) { /* the last two milliseconds, spun */ }
+      while (performance.now() < on.to + delay) { /* the last two milliseconds, spun */ }
       const armed = document.body.dataset.armed === '1';
       const event = new PointerEvent('pointerdown',
                                      { bubbles: true, cancelable: true, pointerType: 'touch', isPrimary: true });
       face.dispatchEvent(event);
       lastTap = event.timeStamp;
-      resolve({ armed, fresh, truth: event.timeStamp - start, reaction: +document.body.dataset.reaction });
+      resolve({ armed, fresh, low: event.timeStamp - on.to, high: event.timeStamp - on.from,
+                reaction: +document.body.dataset.reaction });
     };
     fire();
   }));
 }
+
+// How far `value` is from the interval [low, high]: 0 inside it.
+const outsideBy = (value, low, high) => Math.max(0, low - value, value - high);
 
 // The recorded times with their bounds, from play's --timing lines.
 function bounds(session) {
@@ -187,7 +196,9 @@ async function run(phones, { throttled, closeOne }) {
     check(taps.every((t) => t.armed), `${name}: cada toque llegó a una cara armada`);
     // The page's own time against the observer's: the frame the lit colour first painted in.
     const fresh = taps.filter((t) => t.fresh);
-    const pageErrors = fresh.map((t) => Math.abs(t.reaction / 1000 - t.truth));
+    // The page's own time against the observer's: the moment its lit colour came on.
+    const pageErrors = fresh.map((t) => outsideBy(t.reaction / 1000, t.low, t.high));
+    const widths = fresh.map((t) => t.high - t.low);
     // What the hub stored for each tap's lighting, with its bound.
     const stored = bounds(session);
     const hubErrors = [];
@@ -205,7 +216,7 @@ async function run(phones, { throttled, closeOne }) {
         continue;
       }
       phoneClock += s.clock === 'T' ? 1 : 0;
-      const error = Math.abs(s.ms - t.truth);
+      const error = outsideBy(s.ms, t.low, t.high);
       hubErrors.push(error);
       if (error > s.bound) outside += 1;
     }
@@ -214,7 +225,8 @@ async function run(phones, { throttled, closeOne }) {
                 `(el mismo módulo otra vez; relojes ${JSON.stringify(Object.fromEntries(relit))}); |error| de la página p50 ${percentile(pageErrors, 50).toFixed(3)} ms, ` +
                 `p99 ${percentile(pageErrors, 99).toFixed(3)} ms, máx ${Math.max(...pageErrors).toFixed(3)} ms; ` +
                 `de lo registrado p50 ${percentile(hubErrors, 50).toFixed(3)} ms, p99 ${percentile(hubErrors, 99).toFixed(3)} ms; ` +
-                `${outside} fuera de su cota`);
+                `${outside} fuera de su cota; el momento en que se encendió, conocido con ` +
+                `${percentile(widths, 50).toFixed(3)} ms (p50) y ${percentile(widths, 99).toFixed(3)} ms (p99) de margen`);
     check(matched === taps.length, `${name}: cada toque es el «Correcto» de su encendido (${matched} de ${taps.length})`);
     check(fresh.length >= Lightings / 2, `${name}: ${fresh.length} encendidos medibles`);
     check(phoneClock === fresh.length, `${name}: cada uno, con el reloj del teléfono`);

@@ -25,11 +25,14 @@
   let armed = false;
   let armSerial = 0;
   let moduleNumber = 0;
-  // What the last frame painted on the face, and the start of the frame that first painted each
-  // part of it. The colour and the arming come as two messages, in either order and often a frame
-  // apart: the lit face is there once both are painted. A change undone before any frame painted
-  // it (dark and lit again between two frames) never showed.
+  // What the last frame painted on the face, and when each part of it first showed: the start of
+  // the frame that first painted it, or the moment it was set if that frame had already begun
+  // (a frame's stamp can come before a message it paints arrived; the light cannot). The colour
+  // and the arming come as two messages, in either order and often a frame apart: the lit face is
+  // there once both are painted. A change undone before any frame painted it (dark and lit again
+  // between two frames) never showed.
   const painted = { colour: null, colourAt: -1, symbol: null, symbolAt: -1 };
+  const set = { colour: null, colourAt: -1, symbol: null, symbolAt: -1 };  // as last changed
   let frameAsked = false;
   let tint = '#000000';
   let audio = null;
@@ -63,6 +66,15 @@
     face.style.backgroundColor = state === 'pairing' ? '' : tint;
     moduleLabel.textContent = moduleNumber > 0 ? String(moduleNumber) : '';
     body.dataset.module = String(moduleNumber);
+    const now = performance.now();
+    if (faceColour() !== set.colour) {
+      set.colour = faceColour();
+      set.colourAt = now;
+    }
+    if (symbol.textContent !== set.symbol) {
+      set.symbol = symbol.textContent;
+      set.symbolAt = now;
+    }
     if (!frameAsked) {
       frameAsked = true;
       requestAnimationFrame(stampPainted);
@@ -76,20 +88,20 @@
   // Runs in the frame that paints the face as it stands now; its stamp is when that frame began.
   function stampPainted(frameTime) {
     frameAsked = false;
-    if (faceColour() !== painted.colour) {
-      painted.colour = faceColour();
-      painted.colourAt = frameTime;
+    if (set.colour !== painted.colour) {
+      painted.colour = set.colour;
+      painted.colourAt = Math.max(frameTime, set.colourAt);
     }
-    if (symbol.textContent !== painted.symbol) {
-      painted.symbol = symbol.textContent;
-      painted.symbolAt = frameTime;
+    if (set.symbol !== painted.symbol) {
+      painted.symbol = set.symbol;
+      painted.symbolAt = Math.max(frameTime, set.symbolAt);
     }
   }
 
   // When the face as it stands was first painted: the later of its colour and its symbol; -1
   // while a change to it waits for its frame.
   function litAt() {
-    if (faceColour() !== painted.colour || symbol.textContent !== painted.symbol) return -1;
+    if (set.colour !== painted.colour || set.symbol !== painted.symbol) return -1;
     return Math.max(painted.colourAt, painted.symbolAt);
   }
 
