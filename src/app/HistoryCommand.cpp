@@ -34,6 +34,8 @@ namespace {
 
 struct HistoryOptions {
     std::string location;
+    // How trends are joined: the baseline's size, and whether interrupted sessions count.
+    TrendOptions trend;
     std::string search;
     std::string athlete;
     std::optional<std::int64_t> session;
@@ -42,6 +44,7 @@ struct HistoryOptions {
     std::string file;
     std::string pdf;
     std::string club;
+    std::string into;  // merge: the athlete `athlete` becomes
     // The exit code of a failure: 1, or 2 when the input was refused.
     int failure = 1;
 };
@@ -125,7 +128,7 @@ Status Show(HistoryStore& store, HistoryOptions& o) {
         Say(o.athlete + " todavía no tiene sesiones guardadas");
         return {};
     }
-    for (const DrillTrend& trend : DrillTrend::Of(sessions)) {
+    for (const DrillTrend& trend : DrillTrend::Of(sessions, o.trend)) {
         Say(std::string(HistoryNames::Title(trend.mode)) + " (" + trend.settings.Text() + "), " +
             std::string(trend.trendMeasure().name) + ":");
         for (const DrillTrend::Entry& e : trend.sessions) {
@@ -259,7 +262,7 @@ Status Import(HistoryStore& store, HistoryOptions& o) {
 // The athlete's report in sentences, and as a PDF (readable by its owner only: it names people).
 Status Report(HistoryStore& store, HistoryOptions& o) {
     const std::int64_t athlete = TRY(AthleteNamed(store, o.athlete));
-    const AthleteReport report = TRY(AthleteReport::Gather(store, athlete, o.athlete));
+    const AthleteReport report = TRY(AthleteReport::Gather(store, athlete, o.athlete, o.trend));
     for (const std::string& line : report.Lines())
         Say(line);
     for (const std::string& line : report.OtherLines())
@@ -314,6 +317,16 @@ Status Sync(HistoryStore& local, HistoryOptions& o) {
     return done;
 }
 
+Status Merge(HistoryStore& store, HistoryOptions& o) {
+    const std::int64_t from = TRY(AthleteNamed(store, o.athlete));
+    const std::int64_t into = TRY(AthleteNamed(store, o.into));
+    const int moved = TRY(store.MergeAthlete(from, into));
+    Say("«" + o.athlete + "» es ahora «" + o.into +
+        "»: " + Sessions(static_cast<std::size_t>(moved)) + (moved == 1 ? " pasó" : " pasaron") +
+        (o.club.empty() ? "" : "; el club lo sabrá en la próxima sincronización"));
+    return {};
+}
+
 using Action = Status (*)(HistoryStore&, HistoryOptions&);
 
 int Run(HistoryOptions& o, Action action, HistoryStore::Access access) {
@@ -330,7 +343,8 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
                             std::function<std::string()> configured) {
     auto o = std::make_shared<HistoryOptions>();
     CLI::App& history = *app.add_subcommand(
-        "history", "El historial de los atletas: listar, mostrar, exportar, importar, sincronizar");
+        "history",
+        "El historial de los atletas: listar, mostrar, exportar, importar, sincronizar, unir");
     history.add_option("--history", o->location,
                        "El almacén: un archivo SQLite (~/.local/share/brellix/historial.sqlite3) "
                        "o una dirección postgresql://");
@@ -360,6 +374,16 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
         *history.add_subcommand("show", "Las sesiones de un atleta por ejercicio, o una sesión");
     auto* athlete = show.add_option("athlete", o->athlete, "El nombre del atleta");
     show.add_option("--session", o->session, "Una sesión, por su número")->excludes(athlete);
+    // The coach's choices for the baseline and the trends, the same for show and report.
+    auto trendOptions = [o](CLI::App& command) {
+        command
+            .add_option("--baseline", o->trend.baselineSessions,
+                        "Sesiones completas de la línea base (3 o más; 3 si no se indica)")
+            ->check(CLI::Range(Reliability::MinSessions, 100));
+        command.add_flag("--with-interrupted", o->trend.includeInterrupted,
+                         "Cuenta también las sesiones interrumpidas o terminadas antes de tiempo");
+    };
+    trendOptions(show);
     show.callback([o, run, &pending] {
         if (o->athlete.empty() && !o->session)
             pending = [] { return Fail("Indique un atleta o --session N"); };
@@ -379,6 +403,7 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
         "report", "El informe de un atleta en PDF: su tendencia, su línea base y el equipo");
     report.add_option("athlete", o->athlete, "El nombre del atleta")->required();
     report.add_option("--pdf", o->pdf, "El archivo PDF (informe-NOMBRE.pdf si no se indica)");
+    trendOptions(report);
     report.callback([run] { run(Report, Access::ReadOnly); });
 
     CLI::App& importCmd =
@@ -392,6 +417,12 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
                     "El servidor del club, postgresql://usuario@servidor/base (si no, el de "
                     "--club o los ajustes)");
     sync.callback([run] { run(Sync, Access::ReadWrite); });
+
+    CLI::App& merge = *history.add_subcommand(
+        "merge", "Une dos atletas que son la misma persona (hechos en dos centrales)");
+    merge.add_option("athlete", o->athlete, "El atleta que deja de existir")->required();
+    merge.add_option("into", o->into, "El atleta en que se convierte")->required();
+    merge.callback([run] { run(Merge, Access::ReadWrite); });
     return history;
 }
 

@@ -13,6 +13,9 @@ namespace Brellix {
 class ReportPdf {
   public:
     static Status Write(const AthleteReport& report, const std::filesystem::path& path);
+    // Frees the font caches cairo and fontconfig keep for the process's life, so a leak checker
+    // sees none at exit; no report may be written afterwards.
+    static void ReleaseFonts();
 };
 
 }  // namespace Brellix

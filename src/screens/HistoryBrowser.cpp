@@ -1,14 +1,16 @@
 #include "screens/HistoryBrowser.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "history/AthleteHistory.h"
+#include "history/ClubSync.h"
 #include "history/DrillTrend.h"
 #include "history/HistoryNames.h"
 #include "history/HistoryStore.h"
+#include "history/HistoryText.h"
 #include "history/NameFold.h"
+#include "history/PostgresDatabase.h"
 #include "history/SessionStatistics.h"
 #include "history/Timestamp.h"
 #include "platform/engine/Object.h"
@@ -29,26 +31,6 @@ namespace {
 constexpr float RowHeight = 84;
 constexpr float DrillWidth = 130, DrillHeight = 56, DrillGap = 6;
 constexpr int DrillsPerRow = 5;
-
-// Days since the epoch, for a date axis.
-double Day(const std::string& stamp) {
-    auto at = Timestamp::Parse(stamp);
-    if (!at)
-        return 0;
-    using Days = std::chrono::duration<double, std::ratio<86400>>;
-    return std::chrono::duration_cast<Days>(at->time_since_epoch()).count();
-}
-
-}  // namespace
-
-std::string HistoryBrowser::DateOf(double day) {
-    using Days = std::chrono::duration<double, std::ratio<86400>>;
-    const auto at = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(Days(day)));
-    return Timestamp::LocalDate(Timestamp::Format(at));
-}
-
-namespace {
 
 // A plot with points, or hidden with the sentence that says why there are none.
 void Draw(const Ref<HistoryPlot>& plot, std::vector<HistoryPlot::Point> points,
@@ -150,7 +132,42 @@ void HistoryBrowser::ShowAthletes() {
     Show(View::Athletes);
     _athlete.reset();
     _session.reset();
+    ShowClub();
     FillAthletes();
+}
+
+void HistoryBrowser::ShowClub() {
+    _notInClub.clear();
+    if (club.empty() || !_store) {
+        SetText(clubText, "");
+        return;
+    }
+    const std::string key = PostgresDatabase::Where(club);
+    auto state = ClubSync::StateOf(*_store, key);
+    auto waiting = ClubSync::WaitingFor(*_store, key);
+    if (state.IsError() || waiting.IsError()) {
+        SetText(clubText,
+                "Club: " + (state.IsError() ? state.GetError() : waiting.GetError()).message);
+        return;
+    }
+    for (const ClubSync::Waiting& w : *waiting)
+        _notInClub.insert(w.id);
+    const std::string left = state->waiting == 0 ? "todo está en el club"
+                             : state->waiting == 1
+                                 ? "1 sesión por enviar"
+                                 : std::to_string(state->waiting) + " sesiones por enviar";
+    std::string text = "Club: ";
+    if (!state->problem.empty())
+        // Its first words: where and the library's details are in the log.
+        text += "no se pudo sincronizar (" +
+                state->problem.substr(
+                    0, std::min(state->problem.find(" ("), state->problem.find(": "))) +
+                "); ";
+    else if (state->syncedAt.empty())
+        text += "todavía sin sincronizar; ";
+    else
+        text += "sincronizado el " + Timestamp::LocalDateTime(state->syncedAt) + "; ";
+    SetText(clubText, text + left + ".");
 }
 
 void HistoryBrowser::FillAthletes() {
@@ -257,7 +274,7 @@ void HistoryBrowser::ShowTrend(std::size_t index) {
     const TrendMeasure& measure = t.trendMeasure();
     std::vector<HistoryPlot::Point> values, accuracies;
     for (const DrillTrend::Entry& e : t.sessions) {
-        const double x = Day(e.digest.summary.startedAt);
+        const double x = HistoryText::Day(e.digest.summary.startedAt);
         const bool counted = e.role != DrillTrend::Role::Left;
         const bool muted = !e.digest.whole();
         if (e.digest.measure)
@@ -305,6 +322,8 @@ void HistoryBrowser::ShowTrend(std::size_t index) {
             text += "  ·  " + t.Verdict(*e);
         else if (e->RealChange())
             text += "  ·  cambio real";
+        if (_notInClub.contains(e->digest.summary.id))
+            text += "  ·  sin enviar al club";
         Button& row = RowButton(
             *list, text, e->role == DrillTrend::Role::Left ? AppLook::Muted : AppLook::Accent);
         const std::int64_t id = e->digest.summary.id;

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "history/HistoryLocation.h"
+#include "history/HistoryText.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
@@ -67,6 +68,7 @@ void HistoryScreen::Build(Scene& scene) {
     UIUtils& navigation = canvas->AddComponent<UIUtils>();
     HistoryBrowser& browser = canvas->AddComponent<HistoryBrowser>();
     browser.location = HistoryLocation::Current();
+    browser.club = HistoryLocation::Club();
     HistoryBrowser* b = &browser;
     navigation.onBack.AddListener(browser, [b] { b->Back(); });
     auto backButton = [b](Object& view, Rect rect) {
@@ -79,7 +81,8 @@ void HistoryScreen::Build(Scene& scene) {
     Title(athletes, 150, 64).text = "Historial";
     browser.search = UiFactory::MakeInputField(athletes, "Buscar", {Margin, 170, Inner, 76}, "",
                                                InputField::ContentType::Standard, "Buscar atleta");
-    browser.athleteList = List(athletes, "Lista", {Margin, 266, Inner, 820});
+    browser.athleteList = List(athletes, "Lista", {Margin, 266, Inner, 776});
+    browser.clubText = Note(athletes, "Club", {Margin, 1048, Inner, 40}, 22);
     Text& status = Note(athletes, "Estado", {Margin, 1092, Inner, 56}, 22);
     status.color = AppLook::ErrorColor;
     browser.status = status;
@@ -95,7 +98,7 @@ void HistoryScreen::Build(Scene& scene) {
     Text* caption = nullptr;
     browser.timePlot = Plot(athlete, "Tiempos", {Margin, 226, Inner, 270}, "", &caption);
     browser.timeCaption = *caption;
-    browser.timePlot->xLabel = [](double day) { return HistoryBrowser::DateOf(day); };
+    browser.timePlot->xLabel = [](double day) { return HistoryText::Date(day); };
     browser.bandText = Note(athlete, "Banda", {Margin, 500, Inner, 132}, 21);
     browser.accuracyPlot = Plot(athlete, "Aciertos", {Margin, 634, Inner, 200}, "Aciertos (%)");
     browser.accuracyPlot->label = [](double v) {

@@ -62,8 +62,14 @@ void PlaySession::Update() {
         case Step::Settings:
             Settings();
             break;
+        case Step::AwaitCoach:
+            AwaitCoach(now);
+            break;
         case Step::Play:
             Play(now);
+            break;
+        case Step::Linger:
+            Linger(now);
             break;
         case Step::Done:
         case Step::Failed:
@@ -173,16 +179,20 @@ void PlaySession::Settings() {
         mode->SetIsOn(true);
     if (settings->indexModoFinalizacion() != (_plan.byCount ? 1 : 0))
         return Fail("No se pudo elegir el fin del juego");
-    if (_plan.mode == GameMode::IrNoIr || _plan.mode == GameMode::Foco ||
-        _plan.mode == GameMode::Duelo) {
+    if (_plan.coachStarts) {
+        _print("esperando a la consola del entrenador…");
+        _stepStartedAt = Engine::Current().FrameTime();
+        _step = Step::AwaitCoach;
+        return;
+    }
+    if (const DrillFacts drill = DrillCatalog::Of(_plan.mode); drill.colours > 1) {
         // Ir (the athlete's colour, player A's) is the palette's first colour, no ir (the
         // distractors, player B's) the next; the others are switched off (the last chosen one never
         // can be, so those are chosen first).
         ColorPalette* on = settings->colorOnPalette.Get();
+        const auto chosen = static_cast<std::size_t>(drill.colours);
         if (!on || on->items().size() < 2)
             return Fail("Faltan colores de encendido");
-        // Focus takes three: the athlete's and two distractor colours.
-        const std::size_t chosen = _plan.mode == GameMode::Foco ? 3 : 2;
         for (std::size_t i = 0; i < on->items().size(); ++i) {
             if (ColorItem* item = on->items()[i].Get(); item && i < chosen)
                 item->SetIsOn(true);
@@ -215,8 +225,42 @@ void PlaySession::Settings() {
         std::string why = game->errorText ? game->errorText->text : "";
         return Fail("El juego no empezó" + (why.empty() ? "" : ": " + why));
     }
+    Started();
+}
+
+void PlaySession::AwaitCoach(double now) {
+    HubGamePanel* game = _hub.game.Get();
+    GameManager* controller = game ? game->game() : nullptr;
+    if (controller && (controller->running() || controller->lastListing())) {
+        _plan.mode = controller->gameMode;
+        return Started();
+    }
+    if (now - _stepStartedAt >= _plan.coachWait)
+        Fail("La consola del entrenador no empezó ningún juego");
+}
+
+void PlaySession::Linger(double now) {
+    // The console may start another game meanwhile: it is followed like the first.
+    HubGamePanel* game = _hub.game.Get();
+    GameManager* controller = game ? game->game() : nullptr;
+    if (controller && controller->running()) {
+        _plan.mode = controller->gameMode;
+        _printed = 0;
+        return Started();
+    }
+    if (now - _stepStartedAt >= _plan.coachLinger)
+        _step = Step::Done;
+}
+
+void PlaySession::Started() {
     _gameStartedAt = Engine::Current().FrameTime();
     _nextTapAt = _gameStartedAt;
+    if (_plan.coachStarts) {
+        _print("juego " + std::string(DrillCatalog::Of(_plan.mode).title) + " con " +
+               Modules(_plan.modules) + ", empezado desde la consola");
+        _step = Step::Play;
+        return;
+    }
     _print("juego " + std::string(DrillCatalog::Of(_plan.mode).title) + " con " +
            Modules(_plan.modules) +
            (_plan.byCount ? ", " + std::to_string(_plan.count) + " encendidos"
@@ -292,10 +336,11 @@ void PlaySession::Play(double now) {
                std::to_string(wrong) + " toques equivocados, " + std::to_string(early) +
                " anticipaciones; tiempo total " + ClockText::FromSeconds(listing.tiempo) +
                "; promedio " + average);
-        _step = Step::Done;
+        _stepStartedAt = now;
+        _step = _plan.coachStarts ? Step::Linger : Step::Done;
         return;
     }
-    if (_plan.mode != GameMode::Manual || !controller->running())
+    if (!DrillCatalog::Of(_plan.mode).coachLit || !controller->running())
         return;
     // The coach taps the next tile a between-time after the last judging.
     if (_printed != before)

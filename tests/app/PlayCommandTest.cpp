@@ -438,27 +438,31 @@ TEST_F(PlayCommandRunTest, ExportWritesTheWorkbookAndTheBoardPicture) {
 // its own program on its own port.
 TEST_F(PlayCommandRunTest, AGoNoGoGameHasItsSheetAndSummaryForEverySeed) {
     constexpr int Seeds = 20;
-    std::set<int> ports;
-    for (int tries = 0; tries < 200 && static_cast<int>(ports.size()) < Seeds; ++tries)
-        ports.insert(Testing::FreeUdpPort());
-    ASSERT_EQ(static_cast<int>(ports.size()), Seeds);
-    std::vector<pid_t> runs;
-    auto port = ports.begin();
-    for (int seed = 1; seed <= Seeds; ++seed, ++port) {
+    auto spawn = [&](int seed) {
         const fs::path dir = home / std::to_string(seed);
         fs::create_directories(dir);
-        runs.push_back(Testing::SpawnProgram(
+        return Testing::SpawnProgram(
             BRELLIX_PROGRAM,
             {"play", "--pods-port", "0", "--mode", "ir-no-ir", "--modules", "2", "--count", "2",
-             "--seed", std::to_string(seed), "--port", std::to_string(*port), "--export",
-             (dir / "libro").string()},
-            dir, dir / "stdout", dir / "stderr"));
-    }
+             "--seed", std::to_string(seed), "--port", std::to_string(Testing::FreeUdpPort()),
+             "--export", (dir / "libro").string()},
+            dir, dir / "stdout", dir / "stderr");
+    };
+    std::vector<pid_t> runs;
+    for (int seed = 1; seed <= Seeds; ++seed)
+        runs.push_back(spawn(seed));
     for (int seed = 1; seed <= Seeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const fs::path dir = home / std::to_string(seed);
-        ASSERT_EQ(Testing::WaitForExit(runs[static_cast<std::size_t>(seed - 1)]), 0)
-            << ReadText(dir / "stderr");
+        int status = Testing::WaitForExit(runs[static_cast<std::size_t>(seed - 1)]);
+        // The port was free when drawn, but twenty programs' virtual modules take ports of the
+        // same range meanwhile: a run that lost its port to one of them is run again.
+        for (int again = 0;
+             again < 3 && status == 1 &&
+             ReadText(dir / "stderr").find("lo usa otro programa") != std::string::npos;
+             ++again)
+            status = Testing::WaitForExit(spawn(seed));
+        ASSERT_EQ(status, 0) << ReadText(dir / "stderr");
         const std::string out = ReadText(dir / "stdout");
         EXPECT_NE(out.find("\nejercicio: Aciertos "), std::string::npos) << out;
         std::vector<fs::path> books;
@@ -467,9 +471,10 @@ TEST_F(PlayCommandRunTest, AGoNoGoGameHasItsSheetAndSummaryForEverySeed) {
                 books.push_back(entry.path());
         ASSERT_EQ(books.size(), 1u) << out;
         const fs::path names = dir / "hojas.txt";
-        const std::string list = "/usr/bin/python3 -c \"import sys, xlrd; "
-                                 "print('\\n'.join(xlrd.open_workbook(sys.argv[1]).sheet_names()))\" '" +
-                                 books[0].string() + "' > '" + names.string() + "'";
+        const std::string list =
+            "/usr/bin/python3 -c \"import sys, xlrd; "
+            "print('\\n'.join(xlrd.open_workbook(sys.argv[1]).sheet_names()))\" '" +
+            books[0].string() + "' > '" + names.string() + "'";
         ASSERT_EQ(std::system(list.c_str()), 0) << list;
         EXPECT_NE(ReadText(names).find("\nIr - No ir\n"), std::string::npos) << ReadText(names);
     }
