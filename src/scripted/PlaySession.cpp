@@ -229,6 +229,15 @@ void PlaySession::Settings() {
 }
 
 void PlaySession::AwaitCoach(double now) {
+    // The console's panel as the coach sees it on the hub, drawn for a few frames.
+    if (CoachPanel* panel = _hub.coach.panel.Get(); panel && !_plan.coachCapture.empty()) {
+        if (_coachPanelFrames < 0) {
+            panel->Show();
+            ScreenCapture::CaptureScreenshot(_plan.coachCapture.string());
+        }
+        if (++_coachPanelFrames == LayoutFrames)
+            panel->GetObject().SetActive(false);
+    }
     HubGamePanel* game = _hub.game.Get();
     GameManager* controller = game ? game->game() : nullptr;
     if (controller && (controller->running() || controller->lastListing())) {
