@@ -194,7 +194,7 @@ TEST_F(PlayCommandRunTest, AllOutSplitsMatchTheModulesOwnTruth) {
                 << "a set lights all its modules at once";
         }
     }
-    EXPECT_NE(run.out.find("ejercicio: Series 4, completas 4"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ejercicio: 4 series, 4 completas"), std::string::npos) << run.out;
 }
 
 // Memory against the modules' truth: every step of the recall is one of the player's touches,
@@ -251,12 +251,15 @@ TEST_F(PlayCommandRunTest, MemoryStepsMatchTheModulesOwnTruth) {
     ASSERT_FALSE(errorsAt.empty()) << "no round lost: the seed no longer tests a loss\n" << run.out;
     std::string errors;
     for (const auto& [position, count] : errorsAt)
-        errors += (errors.empty() ? "" : ", ") + std::to_string(position) + " (" +
-                  std::to_string(count) + ")";
-    const std::string summary = "ejercicio: Más larga " + std::to_string(longest) + " · Media ";
+        errors += (errors.empty() ? "" : ", ") + std::string("paso ") + std::to_string(position) +
+                  " (" + std::to_string(count) + (count == 1 ? " vez)" : " veces)");
+    const std::string summary =
+        longest > 0 ? "ejercicio: Serie más larga repetida: " + std::to_string(longest) +
+                          (longest == 1 ? " módulo" : " módulos") + " · Tiempo medio por toque: "
+                    : std::string("ejercicio: Ninguna serie repetida entera · ");
     EXPECT_NE(run.out.find(summary), std::string::npos) << summary << "\n" << run.out;
-    EXPECT_NE(run.out.find("· Errores en " + errors + "\n"), std::string::npos) << errors << "\n"
-                                                                                << run.out;
+    EXPECT_NE(run.out.find("· Fallos en el " + errors + "\n"), std::string::npos) << errors << "\n"
+                                                                                  << run.out;
 }
 
 // Go/no-go against the modules' truth: a hit is the player's touch on a go lighting, timed by the
@@ -305,10 +308,10 @@ TEST_F(PlayCommandRunTest, GoNoGoRecordsMatchTheModulesOwnTruth) {
     EXPECT_EQ(nextJudged(), nullptr) << "a judged touch that no record shows";
     EXPECT_GT(hits, 0) << run.out;
     EXPECT_GT(rejections + commissions, 0) << "no no-go lighting in 16\n" << run.out;
-    const std::string summary = "ejercicio: Aciertos " + std::to_string(hits) + " · Omisiones " +
-                                std::to_string(misses) + " · Comisiones " +
-                                std::to_string(commissions) + " · Rechazos " +
-                                std::to_string(rejections) + " · d′ ";
+    const std::string summary = "ejercicio: Ir: " + std::to_string(hits) + " de " +
+                                std::to_string(hits + misses) +
+                                " tocadas · No ir: " + std::to_string(rejections) + " de " +
+                                std::to_string(rejections + commissions) + " dejadas pasar · d′ ";
     EXPECT_NE(run.out.find(summary), std::string::npos) << summary << "\n" << run.out;
 }
 
@@ -464,7 +467,7 @@ TEST_F(PlayCommandRunTest, AGoNoGoGameHasItsSheetAndSummaryForEverySeed) {
             status = Testing::WaitForExit(spawn(seed));
         ASSERT_EQ(status, 0) << ReadText(dir / "stderr");
         const std::string out = ReadText(dir / "stdout");
-        EXPECT_NE(out.find("\nejercicio: Aciertos "), std::string::npos) << out;
+        EXPECT_NE(out.find("\nejercicio: Ir: "), std::string::npos) << out;
         std::vector<fs::path> books;
         for (auto& entry : fs::directory_iterator(dir / "libro"))
             if (entry.path().extension() == ".xls")
