@@ -24,11 +24,13 @@ function(brellix_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE brellix_options ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# brellix_test(<name> SOURCES ... DEPS ... [SDL]): one GoogleTest binary, its cases registered
-# with CTest. SDL marks tests that open SDL's video or audio: under the sanitizers their leak check
-# is off, because SDL's drivers are unloaded before exit and their allocations can't be traced.
+# brellix_test(<name> SOURCES ... DEPS ... [SDL] [SERIAL]): one GoogleTest binary, its cases
+# registered with CTest. SDL marks tests that open SDL's video or audio: under the sanitizers their
+# leak check is off, because SDL's drivers are unloaded before exit and their allocations can't be
+# traced. SERIAL marks cases that measure real time to the millisecond: CTest runs them alone, so
+# the rest of the suite does not take their cores.
 function(brellix_test name)
-  cmake_parse_arguments(ARG "SDL" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SDL;SERIAL" "" "SOURCES;DEPS" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} brellix_options GTest::gmock GTest::gtest_main)
@@ -37,5 +39,9 @@ function(brellix_test name)
   if(ARG_SDL AND BRELLIX_SANITIZE)
     set(environment ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 ${environment})
+  set(serial "")
+  if(ARG_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 ${environment} ${serial})
 endfunction()
