@@ -64,7 +64,8 @@ int Application::Run(const Options& options, const FrameHooks& hooks) {
         desktop->DrawAndCapture(screenshot);
     Log::Info("Fin de la aplicación tras " + std::to_string(engine.FrameCount()) + " cuadros");
     engine.Shutdown();
-    return 0;
+    // A picture asked for and not written is a failed run (the reason is in the log).
+    return screenshot.empty() || desktop->capture().Written(screenshot) ? 0 : 1;
 }
 
 }  // namespace Brellix

@@ -17,14 +17,15 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FramePacer.h"
+#include "platform/files/AppFolders.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/net/EnetEndpoint.h"
 #include "pods/PodOptions.h"
 #include "records/DrillFacts.h"
 #include "results/ResultsFile.h"
+#include "screens/DrillPlayers.h"
 #include "screens/HubLook.h"
 #include "screens/HubScreen.h"
-#include "screens/DrillPlayers.h"
 #include "scripted/PlaySession.h"
 #include "scripted/PlayTiming.h"
 #include "sim/PlayerOptions.h"
@@ -341,6 +342,13 @@ int RunPlayCommand(const PlayOptions& options) {
             else
                 status = Fail("no se pudo guardar la imagen del tablero " + plan.capture.string());
         }
+    }
+    if (status == 0 && desktop && !plan.gameCapture.empty()) {
+        const auto picture = AppFolders::ResolveDataFile(plan.gameCapture.string());
+        if (desktop->capture().Written(picture))
+            Say("imagen del juego en " + picture.string());
+        else
+            status = Fail("no se pudo guardar la imagen del juego " + picture.string());
     }
     // What the history could not keep is said, and the run did not do all it was asked.
     if (HistoryRecorder* history = game ? game->history.Get() : nullptr) {

@@ -1,5 +1,7 @@
 #include "scripted/PlaySession.h"
 
+#include <algorithm>
+
 #include "game/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/media/ScreenCapture.h"
@@ -254,9 +256,13 @@ void PlaySession::Play(double now) {
                (link->text.empty() ? std::string("todos los módulos conectados") : link->text));
         _linkLine = link->text;
     }
-    // The third lighting or later, so the trail has targets to show.
+    // The third lighting or later, so the trail has targets to show; in a shorter game, its last.
+    const std::size_t litBefore =
+        _plan.byCount
+            ? std::min<std::size_t>(2, static_cast<std::size_t>(std::max(_plan.count, 1)) - 1)
+            : 2;
     if (!_gameCaptured && !_plan.gameCapture.empty() && controller->running() &&
-        controller->SequenceLit() && controller->secuencias().size() >= 2) {
+        controller->SequenceLit() && controller->secuencias().size() >= litBefore) {
         _gameCaptured = true;
         ScreenCapture::CaptureScreenshot(_plan.gameCapture.string());
     }

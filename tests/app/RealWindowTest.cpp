@@ -107,6 +107,38 @@ TEST_F(RealWindowTest, WithNoUsableDisplayTheWindowSaysHowToRunWithoutOneAndEnds
     }
 }
 
+// A picture asked for lands where it was asked, or the run says it did not and fails; a folder
+// that is not there is never made for it.
+TEST_F(RealWindowTest, APictureThatCannotBeWrittenFailsTheRunAndMakesNoFolder) {
+    std::filesystem::create_directories(home);
+    struct Case {
+        std::vector<std::string> args;
+        std::filesystem::path picture;
+        int status;
+    };
+    const std::filesystem::path missing = home / "falta" / "x.png";
+    const std::vector<Case> cases{
+        {{"--headless", "--frames", "3", "--screenshot", missing.string()}, missing, 1},
+        {{"--headless", "--frames", "3", "--screenshot", (home / "inicio.png").string()},
+         home / "inicio.png",
+         0},
+        {{"play", "--mode", "colores", "--modules", "1", "--count", "1", "--timeout", "1",
+          "--game-picture", missing.string()},
+         missing,
+         1},
+        {{"play", "--mode", "colores", "--modules", "1", "--count", "1", "--timeout", "1",
+          "--game-picture", (home / "juego.png").string()},
+         home / "juego.png",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.picture.string());
+        EXPECT_EQ(RunProgram(home, c.args), c.status);
+        EXPECT_EQ(std::filesystem::exists(c.picture), c.status == 0);
+        EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+    }
+}
+
 // On a 1366×768 display (Xvfb, no window manager) the default 450×800 window is made to fit
 // and placed with its title bar on screen.
 TEST_F(RealWindowTest, TheFirstWindowFitsASmallDisplay) {
