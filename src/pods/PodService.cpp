@@ -7,6 +7,7 @@
 
 #include "link/Config.h"
 #include "platform/log/Log.h"
+#include "platform/text/Plural.h"
 #include "pods/PodServer.h"
 
 namespace Brellix {
@@ -67,9 +68,15 @@ void PodService::Awake() {
 }
 
 void PodService::Update() {
-    // The server's thread never writes the log itself.
-    for (const std::string& line : PodServer::TakeComplaints())
-        Log::Warning(line);
+    // The server's thread never writes the log itself. The library's words are in English: they
+    // go to the log file, under one line of ours.
+    const std::vector<std::string> lines = PodServer::TakeComplaints();
+    if (!lines.empty())
+        Log::Warning("El servidor de teléfonos rechazó " +
+                     Plural::Count(static_cast<long long>(lines.size()), "petición", "peticiones") +
+                     " o tuvo un problema (el detalle está en el registro)");
+    for (const std::string& line : lines)
+        Log::Detail(line);
 }
 
 void PodService::OnDestroy() {

@@ -20,6 +20,7 @@
 #include "platform/files/AppFolders.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/net/EnetEndpoint.h"
+#include "platform/text/Plural.h"
 #include "pods/PodOptions.h"
 #include "records/DrillFacts.h"
 #include "results/ResultsFile.h"
@@ -285,7 +286,8 @@ int RunPlayCommand(const PlayOptions& options) {
             return Fail("no se pudieron abrir los sockets de los módulos virtuales");
     }
     Say("central en el puerto " + std::to_string(Config::AppPort()) + ", " +
-        PlaySession::Modules(simulated) + " virtuales de " + PlaySession::Modules(options.modules));
+        Plural::Count(simulated, "módulo virtual", "módulos virtuales") + " de " +
+        PlaySession::Modules(options.modules));
 
     auto sessionObject = Object::Make("-- PLAY --");
     sessionObject->DontDestroyOnLoad();

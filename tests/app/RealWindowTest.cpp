@@ -51,7 +51,7 @@ TEST_F(RealWindowTest,
                                    "600x800", "--click", click, "--screenshot", "inicio.png"});
     ASSERT_EQ(status, 0);
     // The click arrived in frame 6 and ran in that frame's input step: the program quit then.
-    EXPECT_NE(Log().find("Fin de la aplicación tras 6 cuadros"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("Fin de la aplicación tras 6 fotogramas"), std::string::npos) << Log();
 
     Png png = ReadPng(home / ".local/share/brellix/inicio.png");  // a bare name: the data folder
     ASSERT_EQ(png.width, Width);
@@ -84,7 +84,7 @@ TEST_F(RealWindowTest, ClickBesideTheButtonDoesNothing) {
     ASSERT_EQ(RunProgram(home, {"--headless", "--frames", "20", "--fps", "0", "--window", "600x800",
                                 "--click", click}),
               0);
-    EXPECT_NE(Log().find("Fin de la aplicación tras 20 cuadros"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("Fin de la aplicación tras 20 fotogramas"), std::string::npos) << Log();
 }
 
 // With no display to open the window on, the program says so in one Spanish line and ends,

@@ -24,7 +24,7 @@ void FrameCapture::WritePending(const Window& window) {
     int width = 0, height = 0;
     auto pixels = window.ReadPixels(width, height);
     for (auto& path : _pending) {
-        Status written = pixels.empty() ? Status(Error{"no se pudo leer el cuadro dibujado"})
+        Status written = pixels.empty() ? Status(Error{"no se pudo leer el fotograma dibujado"})
                                         : WritePng(path, width, height, pixels);
         if (written)
             Log::Info("Captura guardada en " + path.string());

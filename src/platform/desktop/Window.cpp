@@ -137,7 +137,7 @@ std::vector<std::uint8_t> Window::ReadPixels(int& width, int& height) const {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
     if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
                              width * 4) != 0) {
-        Log::Warning(std::string("No se pudo leer el cuadro: ") + SDL_GetError());
+        Log::Warning(std::string("No se pudo leer el fotograma: ") + SDL_GetError());
         return {};
     }
     return pixels;
