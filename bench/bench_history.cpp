@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "history/AthleteHistory.h"
 #include "platform/stats/Percentile.h"
 
@@ -26,6 +27,7 @@
 #include "platform/ui/RectTransform.h"
 
 using namespace Brellix;
+using Bench::Check;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -41,22 +43,6 @@ struct Spread {
 Spread SpreadOf(const std::vector<double>& values) {
     auto at = [&](double q) { return Percentile(values, q).value_or(std::nan("")); };
     return {at(0.50), at(0.99), at(1.0)};
-}
-
-void Check(Status status, const char* what) {
-    if (status.IsError()) {
-        std::fprintf(stderr, "%s: %s\n", what, status.GetError().message.c_str());
-        std::exit(1);
-    }
-}
-
-template <class T>
-T Check(ErrorOr<T> value, const char* what) {
-    if (value.IsError()) {
-        std::fprintf(stderr, "%s: %s\n", what, value.GetError().message.c_str());
-        std::exit(1);
-    }
-    return value.ReleaseValue();
 }
 
 const GameMode Drills[] = {GameMode::Colores, GameMode::Letras, GameMode::Numeros,

@@ -10,6 +10,10 @@ if(BRELLIX_SANITIZE)
                                                    -fno-sanitize-recover=undefined)
   target_link_options(brellix_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(BRELLIX_THREAD_SANITIZE)
+  target_compile_options(brellix_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(brellix_options INTERFACE -fsanitize=thread)
+endif()
 
 # brellix_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # Headers are included by their path under src/, e.g. "platform/engine/Object.h".

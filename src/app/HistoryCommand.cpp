@@ -43,6 +43,7 @@ struct HistoryOptions {
     std::string file;
     std::string pdf;
     std::string club;
+    std::string into;  // merge: the athlete `athlete` becomes
     // The exit code of a failure: 1, or 2 when the input was refused.
     int failure = 1;
 };
@@ -315,6 +316,16 @@ Status Sync(HistoryStore& local, HistoryOptions& o) {
     return done;
 }
 
+Status Merge(HistoryStore& store, HistoryOptions& o) {
+    const std::int64_t from = TRY(AthleteNamed(store, o.athlete));
+    const std::int64_t into = TRY(AthleteNamed(store, o.into));
+    const int moved = TRY(store.MergeAthlete(from, into));
+    Say("«" + o.athlete + "» es ahora «" + o.into +
+        "»: " + Sessions(static_cast<std::size_t>(moved)) + (moved == 1 ? " pasó" : " pasaron") +
+        (o.club.empty() ? "" : "; el club lo sabrá en la próxima sincronización"));
+    return {};
+}
+
 using Action = Status (*)(HistoryStore&, HistoryOptions&);
 
 int Run(HistoryOptions& o, Action action, HistoryStore::Access access) {
@@ -331,7 +342,8 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
                             std::function<std::string()> configured) {
     auto o = std::make_shared<HistoryOptions>();
     CLI::App& history = *app.add_subcommand(
-        "history", "El historial de los atletas: listar, mostrar, exportar, importar, sincronizar");
+        "history",
+        "El historial de los atletas: listar, mostrar, exportar, importar, sincronizar, unir");
     history.add_option("--history", o->location,
                        "El almacén: un archivo SQLite (~/.local/share/brellix/historial.sqlite3) "
                        "o una dirección postgresql://");
@@ -393,6 +405,12 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
                     "El servidor del club, postgresql://usuario@servidor/base (si no, el de "
                     "--club o los ajustes)");
     sync.callback([run] { run(Sync, Access::ReadWrite); });
+
+    CLI::App& merge = *history.add_subcommand(
+        "merge", "Une dos atletas que son la misma persona (hechos en dos centrales)");
+    merge.add_option("athlete", o->athlete, "El atleta que deja de existir")->required();
+    merge.add_option("into", o->into, "El atleta en que se convierte")->required();
+    merge.callback([run] { run(Merge, Access::ReadWrite); });
     return history;
 }
 

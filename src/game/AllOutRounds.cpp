@@ -2,6 +2,12 @@
 
 namespace Brellix {
 
+TilePlan AllOutRounds::Begin(const GameSettings& settings) {
+    _dealer.palette.go = settings.onColors.front();
+    Reset();
+    return {true, {settings.onColors.front()}, settings.offColor};
+}
+
 void AllOutRounds::Deal(const std::vector<int>& tiles, const TouchJudge::Rules& rules, double now) {
     if (tiles.empty())
         return;
@@ -32,7 +38,7 @@ void AllOutRounds::OnTouch(LinkPeer& peer, TouchJudge::Touch touch) {
         EndSet();
 }
 
-void AllOutRounds::OnTimeOut() {
+void AllOutRounds::OnTimeOut(double) {
     if (!_judge.Pending())
         return;
     for (const Secuencia& s : _judge.OnTimeOut())

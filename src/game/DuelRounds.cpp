@@ -2,6 +2,12 @@
 
 namespace Brellix {
 
+TilePlan DuelRounds::Begin(const GameSettings& settings) {
+    _dealer.palette.players = settings.playerColors;
+    Reset();
+    return {true, {settings.playerColors[0]}, settings.offColor};
+}
+
 void DuelRounds::Deal(const std::vector<int>& modules, const TouchJudge::Rules& rules, double now) {
     const std::vector<SequenceDealer::Lit> lit = _dealer.Duel(modules, _duels + 1);
     if (lit.empty())
@@ -48,7 +54,7 @@ void DuelRounds::Judged(const DuelJudge::Verdict& verdict) {
         EndDuel();
 }
 
-void DuelRounds::OnTimeOut() {
+void DuelRounds::OnTimeOut(double) {
     if (!_judge.Pending())
         return;
     for (const Secuencia& s : _judge.OnTimeOut())

@@ -1,34 +1,17 @@
 #include "game/GameManager.h"
 
-#include <cstdio>
-
-#include "game/GoNoGoJudge.h"
 #include "game/SequenceTrail.h"
-#include "link/ColorWord.h"
-#include "platform/engine/Callback.h"
+#include "game/drills/DrillTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Timer.h"
 #include "platform/log/Log.h"
-#include "results/ClockText.h"
 
 namespace Brellix {
 
 namespace {
 
-// More tiles than symbols: such a sequence cannot give every module its own.
-constexpr int MaxLetterTiles = 25;
-constexpr int MaxNumberTiles = 99;
-
 double FrameTime() {
     return Engine::Current().FrameTime();
-}
-
-// What a colour target shows: #RRGGBB.
-std::string HexOf(const Color& c) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "#%06X",
-                  static_cast<unsigned>(ColorWord::Encode(c.r, c.g, c.b, c.a) >> 8));
-    return hex;
 }
 
 }  // namespace
@@ -37,6 +20,11 @@ std::string HexOf(const Color& c) {
 
 void GameManager::Start() {
     ScreenStart();
+}
+
+void GameManager::OnDestroy() {
+    if (_rounds)
+        _rounds->Stop();
 }
 
 void GameManager::ScreenStart() {
@@ -68,41 +56,17 @@ bool GameManager::ModuleConnected(int index) const {
 void GameManager::SendTint(int index, bool isOn) {
     if (!isOn)
         return _board.PutOut(index);
-    // Drawn afresh at every lighting, so one module may show another on colour each time.
-    const Color color = _dealer.OnColor(_board.restColor());
-    _targetSymbol = HexOf(color);
-    _board.Light(index, color);
+    _board.Light(index, _dealer.OnColor(_board.restColor()));
 }
 
 void GameManager::SendAllTintFalse() {
     _board.RestAll();
 }
 
-std::uint64_t GameManager::SendLetter(int index, char16_t letter) {
-    return _board.SendTo(NetCode::LetterGame, static_cast<std::uint64_t>(letter),
-                         _board.PeerOf(index));
-}
-
-std::uint64_t GameManager::SendNumber(int index, int number) {
-    return _board.SendTo(NetCode::NumberGame,
-                         static_cast<std::uint64_t>(static_cast<std::int64_t>(number)),
-                         _board.PeerOf(index));
-}
-
 void GameManager::SendManualColor(int index) {
-    if (_paused || !ModuleConnected(index))
+    if (_paused || !ModuleConnected(index) || !_rounds)
         return;  // a tile without its module cannot light
-    if (const int waiting = indexPending(); waiting >= 1) {
-        // The waiting lighting is kept, as replaced by this tap, and its module goes out.
-        Secuencia replaced(waiting, -1, Secuencia::FailReason::Replaced);
-        Record(replaced);
-        SendTint(waiting, false);
-        ShowSequences();
-    }
-    Ref<LinkPeer> peer = _board.PeerOf(index);
-    SendTint(index, true);
-    ArmTarget(index, peer, _board.SendTo(NetCode::ColorGame, 0, peer));
-    ArmTimeOut();
+    _rounds->CoachLights(index, FrameTime());
 }
 
 void GameManager::SetModulesColors(std::vector<Color> onColor, Color offColor, bool isManualMode) {
@@ -129,39 +93,7 @@ void GameManager::InitTiles(bool manualClicks) {
     }
 }
 
-// ---- Sequences ---------------------------------------------------------------------------------
-
-void GameManager::ArmTarget(int index, Ref<LinkPeer> peer, std::uint64_t armSend) {
-    _peerPending = peer;
-    _armSend = armSend;
-    const LinkPeer* p = peer.Get();
-    _judge.Arm({index, p ? p->Id() : -1, FrameTime()});
-}
-
-void GameManager::ArmTimeOut() {
-    // One time-out per target: a manual click can light a new target while the last one waits,
-    // and the timer would otherwise still run the old time-out against the new target.
-    Callback timeOut = Callback::Of<&GameManager::TimeOutReceiveData>(this);
-    Timer::StopIn(timeOut);
-    Timer::In(_timeoutTime, timeOut);
-}
-
-void GameManager::RandomColorGame() {
-    // Only tiles with their module are drawn; with none the game waits, paused.
-    const SequenceDealer::Deal deal = _dealer.Colour(Dealable(), _board.restColor());
-    if (deal.target == 0)
-        return;
-    _targetSymbol = HexOf(deal.lit.front().color);
-    LightAndArm(deal);
-}
-
-void GameManager::RandomGoNoGoGame() {
-    const SequenceDealer::Deal deal = _dealer.GoNoGo(Dealable());
-    if (deal.target == 0)
-        return;
-    LightAndArm(deal);
-    _pendingNoGo = deal.noGo;
-}
+// ---- Rounds ------------------------------------------------------------------------------------
 
 std::vector<int> GameManager::Dealable() const {
     if (!running() || _paused)
@@ -169,23 +101,10 @@ std::vector<int> GameManager::Dealable() const {
     return _board.ConnectedTiles();
 }
 
-void GameManager::LightAndArm(const SequenceDealer::Deal& deal) {
-    _board.Show(deal.lit);
-    // Every tile's module is armed: a touch on another one, lit or dark, is an error. Modules
-    // beyond the last tile are not part of the game: not armed, and their touches are ignored.
-    Ref<LinkPeer> target = _board.PeerOf(deal.target);
-    ArmTarget(deal.target, target, _board.SendToTiles(NetCode::ColorGame, 0, target.Get()));
-    ArmTimeOut();
-}
-
-void GameManager::AllOutGame() {
-    _allOut.Deal(Dealable(), _judge.GetRules(), FrameTime());
-}
-
-void GameManager::RandomFocoGame() {
-    const SequenceDealer::Deal deal = _dealer.Focus(Dealable());
-    if (deal.target != 0)
-        LightAndArm(deal);
+void GameManager::DealRound() {
+    // Only tiles with their module are dealt; with none the game waits, paused.
+    if (_rounds)
+        _rounds->Deal(Dealable(), _rules, FrameTime());
 }
 
 RoundHooks GameManager::Hooks() {
@@ -193,101 +112,41 @@ RoundHooks GameManager::Hooks() {
             [this] { ArmTimeOut(); }, [this] { EndRound(); }};
 }
 
+Callback GameManager::NextDeal() {
+    return _next ? _next(*this) : Callback::Of<&GameManager::DealRound>(this);
+}
+
+void GameManager::ArmTimeOut() {
+    // One time-out per round: a coach's click can light a new target while the last one waits,
+    // and the timer would otherwise still run the old time-out against the new target.
+    Callback timeOut = Callback::Of<&GameManager::TimeOutReceiveData>(this);
+    Timer::StopIn(timeOut);
+    Timer::In(_timeoutTime, timeOut);
+}
+
 void GameManager::EndRound() {
+    // The next round is scheduled; it never runs inside this call.
     Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
     SendAllTintFalse();
     ShowSequences();
     PostReceiveData();
 }
 
-void GameManager::DuelGame() {
-    _duel.Deal(Dealable(), _judge.GetRules(), FrameTime());
+void GameManager::PostReceiveData() {
+    // The coach's drill deals nothing: its next target waits for a tile click.
+    if (!DrillCatalog::Of(gameMode).coachLit)
+        Timer::In(_beetwenTime, NextDeal());
 }
 
-void GameManager::MemoryRound() {
-    _memory.Deal(Dealable());
-}
-
-void GameManager::MemoryShowNext() {
-    _memory.ShowNext();
-}
-
-void GameManager::MemoryShowOff() {
-    _memory.ShowOff();
-}
-
-int GameManager::SequencesDone() const {
-    if (gameMode == GameMode::Memoria)
-        return _memory.RoundsEnded();
-    if (gameMode == GameMode::Duelo)
-        return _duel.DuelsEnded();
-    return gameMode == GameMode::Todos ? _allOut.SetsEnded() : static_cast<int>(_secuencias.size());
-}
-
-template <class Send>
-int GameManager::RandomSymbolGame(int maxTiles, int first, int last, Send send,
-                                  std::string (*text)(int symbol)) {
-    const std::vector<int> modules = Dealable();
-    if (modules.empty() || _board.TileCount() > maxTiles)
-        return 0;
-    int greatest = 0;
-    const std::vector<SequenceDealer::Shown> dealt = _dealer.Symbols(modules, first, last);
-    for (const SequenceDealer::Shown& shown : dealt) {
-        const std::uint64_t armSend = send(shown.module, shown.symbol);
-        if (shown.symbol > greatest) {
-            greatest = shown.symbol;
-            ArmTarget(shown.module, _board.PeerOf(shown.module), armSend);
-        }
-    }
-    for (const SequenceDealer::Shown& shown : dealt)
-        _board.ShowSymbol(shown.module, text(shown.symbol), shown.symbol == greatest);
-    ArmTimeOut();
-    return greatest;
-}
-
-void GameManager::RandomLettersGame() {
-    auto letterText = [](int letter) { return std::string(1, static_cast<char>(letter)); };
-    int letter = RandomSymbolGame(
-        MaxLetterTiles, 'A', 'Z',
-        [this](int k, int symbol) { return SendLetter(k, static_cast<char16_t>(symbol)); },
-        letterText);
-    if (letter > 0)
-        _targetSymbol = letterText(letter);
-}
-
-void GameManager::RandomNumbersGame() {
-    int number = RandomSymbolGame(
-        MaxNumberTiles, 1, 99, [this](int k, int n) { return SendNumber(k, n); },
-        [](int n) { return std::to_string(n); });
-    if (number > 0)
-        _targetSymbol = std::to_string(number);
-}
-
-// ---- The judge ---------------------------------------------------------------------------------
-
-void GameManager::ReceiveData(LinkPeer& peer, std::uint64_t data) {
-    ReceiveTouch(peer, data, Engine::Current().GetClock().Now());
-}
+// ---- Touches and time-outs ---------------------------------------------------------------------
 
 void GameManager::TimeOutReceiveData() {
-    ReceiveData(nullptr, 0, true);
-}
-
-void GameManager::ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut) {
-    if (timeOut && gameMode == GameMode::Todos) {
-        _allOut.OnTimeOut();
-    } else if (timeOut && gameMode == GameMode::Memoria) {
-        _memory.OnTimeOut(FrameTime());
-    } else if (timeOut && gameMode == GameMode::Duelo) {
-        _duel.OnTimeOut();
-    } else if (timeOut) {
-        Apply(ByModeRule(_judge.OnTimeOut()), nullptr);
-    } else if (peer)
-        ReceiveData(*peer, data);
+    if (_rounds)
+        _rounds->OnTimeOut(FrameTime());
 }
 
 void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receivedAt) {
-    if (!running())
+    if (!running() || !_rounds)
         return;                      // the game is over: a late touch changes nothing
     if (_board.TileOf(peer) == 0) {  // only the game's tiles may touch
         _strangerLog.Warn([&] {
@@ -307,44 +166,15 @@ void GameManager::ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receiv
         touch.litSentAt = peer.SentAt(lit);
     if (const UDPServer* hub = server.Get(); hub && hub->Manager())
         touch.stampResolutionMs = hub->Manager()->StampResolution() * 1000;
-    if (gameMode == GameMode::Todos)
-        return _allOut.OnTouch(peer, touch);
-    if (gameMode == GameMode::Memoria)
-        return _memory.OnTouch(peer, touch);
-    if (gameMode == GameMode::Duelo)
-        return _duel.OnTouch(peer, touch);
-    if (const LinkPeer* target = _peerPending.Get(); target && target->Id() == peer.Id())
-        touch.SetArming(target->DeliveryOf(_armSend));
-    Apply(ByModeRule(_judge.OnTouch(touch)), &peer);
+    _rounds->OnTouch(peer, touch);
 }
 
-TouchJudge::Verdict GameManager::ByModeRule(TouchJudge::Verdict verdict) const {
-    if (gameMode == GameMode::IrNoIr)
-        return GoNoGoJudge::Apply(std::move(verdict), _pendingNoGo);
-    return verdict;
+int GameManager::indexPending() const {
+    return _rounds && _rounds->Target() ? _rounds->Target()->index : -1;
 }
 
-void GameManager::Apply(const TouchJudge::Verdict& verdict, LinkPeer* peer) {
-    using Kind = TouchJudge::Verdict::Kind;
-    if (verdict.kind == Kind::Ignored)
-        return;
-    if (verdict.kind == Kind::SwitchOff) {
-        SendAllTintFalse();  // nothing pending: just make sure every module is off
-        return;
-    }
-    Record(*verdict.record);
-    if (peer && verdict.feedback)
-        SendCorrectTouch(*peer, *verdict.feedback);
-    EndSequence();
-}
-
-void GameManager::EndSequence() {
-    // The next sequence is scheduled first; it never runs inside this call.
-    PostReceiveData();
-    ClearPending();
-    Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
-    SendAllTintFalse();
-    ShowSequences();
+double GameManager::pendingTime() const {
+    return _rounds && _rounds->Target() ? _rounds->Target()->litAt : -1;
 }
 
 // ---- Modules that come and go ------------------------------------------------------------------
@@ -356,16 +186,8 @@ void GameManager::OnModuleLost(const NetAddress& address) {
     Log::Warning("Módulo " + std::to_string(number) + " desconectado");
     if (!running())
         return;
-    if (gameMode == GameMode::Memoria)
-        _memory.OnModuleLost(number);
-    if (number == indexPending()) {
-        // Not the athlete's miss: the target's module went away while lit.
-        Secuencia dropped(number, -1, Secuencia::FailReason::Disconnected);
-        Record(dropped);
-        EndSequence();
-    }
-    if (gameMode == GameMode::Duelo)
-        _duel.OnModuleLost(number);
+    if (_rounds)
+        _rounds->OnModuleLost(number);
     if (_board.ConnectedTiles().empty() && !_paused) {
         _paused = true;
         Log::Warning(AllLost);
@@ -381,8 +203,7 @@ void GameManager::OnModuleBack(LinkPeer& peer) {
     Log::Info("Módulo " + std::to_string(number) + " conectado de nuevo");
     if (running()) {
         // Back at rest, in this game's colour; a symbol game shows it a symbol at the next draw.
-        if (gameMode == GameMode::Manual || gameMode == GameMode::Colores ||
-            gameMode == GameMode::Memoria || gameMode == GameMode::Duelo)
+        if (_rounds && _rounds->RestsReturningModules())
             SendTint(number, false);
         ShowLinkState();
     }
@@ -430,64 +251,11 @@ void GameManager::Record(Secuencia secuencia) {
     onSequenceRecorded.Invoke(_secuencias.back());
 }
 
-void GameManager::ClearPending() {
-    _judge.Clear();
-    _allOut.Clear();
-    _memory.Clear();
-    _duel.Clear();
-    _pendingNoGo = false;
-    _peerPending = nullptr;
-    _armSend = 0;
-}
-
 void GameManager::StopSequences() {
-    ClearPending();
+    if (_rounds)
+        _rounds->Stop();
     Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
-    Timer::StopIn(Callback::Of<&GameManager::RandomColorGame>(this));
-    Timer::StopIn(Callback::Of<&GameManager::RandomLettersGame>(this));
-    Timer::StopIn(Callback::Of<&GameManager::RandomNumbersGame>(this));
-    Timer::StopIn(Callback::Of<&GameManager::RandomGoNoGoGame>(this));
-    Timer::StopIn(Callback::Of<&GameManager::AllOutGame>(this));
-    Timer::StopIn(Callback::Of<&GameManager::RandomFocoGame>(this));
-    Timer::StopIn(Callback::Of<&GameManager::MemoryRound>(this));
-    _memory.Stop();
-    Timer::StopIn(Callback::Of<&GameManager::DuelGame>(this));
-}
-
-void GameManager::PostReceiveData() {
-    switch (gameMode) {
-        case GameMode::Colores:
-            Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomColorGame>(this));
-            break;
-        case GameMode::Letras:
-            Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomLettersGame>(this));
-            break;
-        case GameMode::Numeros:
-            Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomNumbersGame>(this));
-            break;
-        case GameMode::IrNoIr:
-            Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomGoNoGoGame>(this));
-            break;
-        case GameMode::Todos:
-            Timer::In(_beetwenTime, Callback::Of<&GameManager::AllOutGame>(this));
-            break;
-        case GameMode::Foco:
-            Timer::In(_beetwenTime, Callback::Of<&GameManager::RandomFocoGame>(this));
-            break;
-        case GameMode::Memoria:
-            Timer::In(_beetwenTime, Callback::Of<&GameManager::MemoryRound>(this));
-            break;
-        case GameMode::Duelo:
-            Timer::In(_beetwenTime, Callback::Of<&GameManager::DuelGame>(this));
-            break;
-        case GameMode::Manual:
-        case GameMode::None:
-            break;  // a manual sequence starts with the next tile click
-    }
-}
-
-void GameManager::SendCorrectTouch(LinkPeer& peer, std::uint16_t code) {
-    _board.SendTo(NetCode::Correct, code, Ref<LinkPeer>(peer));
+    Timer::StopIn(NextDeal());
 }
 
 void GameManager::ShowSequences() {
@@ -520,6 +288,11 @@ bool GameManager::ComenzarJuego(const SettingModules& setting) {
 
 bool GameManager::ComenzarJuego(const GameSettings& settings) {
     ScreenStart();  // a controller created disabled has not had its start yet
+    const Drill* drill = DrillTable::Of(gameMode);
+    if (!drill) {
+        ShowError("Ese ejercicio no existe");
+        return false;
+    }
     if (!server) {
         ShowError(NoConnection);
         return false;
@@ -535,58 +308,22 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
 
     _paused = false;
     SetEnabled(true);
-    _timeoutTime = settings.timeout;
-    _judge.SetRules({settings.timeout, settings.anticipation});
     StopSequences();  // nothing of an earlier game is left pending or scheduled
-    if (gameMode == GameMode::Manual) {
-        SetModulesColors(settings.onColors, settings.offColor, true);
-        _clock.SetPlan({false, settings.duration, 0});
+    _timeoutTime = settings.timeout;
+    _rules = {settings.timeout, settings.anticipation};
+    _players = settings.players;
+    _next = drill->next;
+    _rounds = drill->makeRounds({_board, _dealer, Hooks()});
+    const bool coachLit = drill->facts.coachLit;
+    _beetwenTime = coachLit ? 0 : settings.beetwenTime;
+    _clock.SetPlan({!coachLit && settings.byCount, settings.duration, settings.count});
+    const TilePlan tiles = _rounds->Begin(settings);
+    if (tiles.coloured) {
+        SetModulesColors(tiles.on, tiles.rest, tiles.coachClicks);
     } else {
-        _beetwenTime = settings.beetwenTime;
-        _clock.SetPlan({settings.byCount, settings.duration, settings.count});
-        if (gameMode == GameMode::Colores) {
-            SetModulesColors(settings.onColors, settings.offColor, false);
-            RandomColorGame();  // the first target lights at once
-        } else if (gameMode == GameMode::IrNoIr) {
-            _dealer.palette.go = settings.goColor;
-            _dealer.palette.noGo = settings.noGoColor;
-            _dealer.palette.noGoPercent = settings.noGoPercent;
-            SetModulesColors({settings.goColor}, settings.offColor, false);
-            RandomGoNoGoGame();
-        } else if (gameMode == GameMode::Foco) {
-            _dealer.palette.go = settings.onColors.front();
-            _dealer.palette.distractors = settings.distractorColors;
-            _dealer.palette.distractorCount = settings.distractors;
-            SetModulesColors({settings.onColors.front()}, settings.offColor, false);
-            RandomFocoGame();
-        } else if (gameMode == GameMode::Memoria) {
-            _dealer.palette.go = settings.onColors.front();
-            _memory.SetRules(_judge.GetRules(), settings.showTime);
-            _memory.Reset();
-            SetModulesColors({settings.onColors.front()}, settings.offColor, false);
-            MemoryRound();
-        } else if (gameMode == GameMode::Duelo) {
-            _dealer.palette.players = settings.playerColors;
-            _players = settings.players;
-            _duel.Reset();
-            SetModulesColors({settings.playerColors[0]}, settings.offColor, false);
-            DuelGame();
-        } else if (gameMode == GameMode::Todos) {
-            _dealer.palette.go = settings.onColors.front();
-            _allOut.Reset();
-            SetModulesColors({settings.onColors.front()}, settings.offColor, false);
-            AllOutGame();
-        } else {
-            _board.SetRestColor(Color::Clear());
-            if (gameMode == GameMode::Numeros) {
-                SetModulesNoAction();
-                RandomNumbersGame();
-            } else if (gameMode == GameMode::Letras) {
-                SetModulesNoAction();
-                RandomLettersGame();
-            }
-        }
+        SetModulesNoAction();
     }
+    DealRound();  // the first round lights at once (the coach's waits for a click)
     SetTextShown(true);
     onStartGame.Invoke();
     _clock.Start();
@@ -595,13 +332,11 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
 }
 
 void GameManager::ReiniciarJuego() {
-    if (!_clock.plan())
+    if (!_clock.plan() || !_rounds)
         return;  // no game was ever started: there is nothing to play again
     StopSequences();
     _secuencias.clear();
-    _allOut.Reset();
-    _memory.Reset();
-    _duel.Reset();
+    _rounds->Reset();
     if (Text* text = sequenceText.Get())
         text->text.clear();
     if (Text* text = timeText.Get())

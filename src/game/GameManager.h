@@ -5,17 +5,20 @@
 #include <optional>
 #include <vector>
 
-#include "game/AllOutRounds.h"
-#include "game/DuelRounds.h"
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "game/GameClock.h"
 #include "game/GameSettings.h"
-#include "game/MemoryRounds.h"
 #include "game/ModuleBoard.h"
+#include "game/Rounds.h"
 #include "game/SequenceDealer.h"
 #include "game/TouchJudge.h"
 #include "link/LinkPeer.h"
 #include "link/NetCode.h"
 #include "link/UDPServer.h"
+#include "platform/engine/Callback.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
@@ -33,20 +36,17 @@
 namespace Brellix {
 
 // The hub's game controller. It runs the chain of sequences of a game on the modules of the
-// board (ModuleBoard: tiles, their modules and their lighting) as its dealer draws them
-// (SequenceDealer), hands every touch report to its judge (TouchJudge, with the link's stamps of
-// the report and of the target's arming), leaves the modes of several lit modules to their rounds
-// (AllOutRounds, MemoryRounds, DuelRounds), keeps the game clock (GameClock), and hands the
-// recorded sequences over when the game ends. Only modules that hold a tile may touch, and only
-// while the game runs. The component's enabled flag is the game-running flag.
+// board (ModuleBoard: tiles, their modules and their lighting), leaves what lights and how each
+// touch is judged to the rounds of its drill (Rounds, made by the drill's entry in DrillTable),
+// keeps the game clock (GameClock), and hands the listing over when the game ends. Only modules
+// that hold a tile may touch, and only while the game runs. The component's enabled flag is the
+// game-running flag. It knows no drill by name: everything a drill does is in its table entry.
 //
 // Module number k (1..n, n tiles on the board) is the tile at position k-1 of the board, and
 // that tile stands for one module by its address (paired, or bound at the start of the game to
 // the peer at its position). A tile whose module is not connected is sent nothing and is never
 // drawn as a target; a lit target whose module drops ends as FailReason::Disconnected. Losing
 // every module pauses the game (clock, draws) until Reanudar is pressed with a module back.
-// In manual mode a tap on another tile while a target waits ends the waiting one as
-// FailReason::Replaced at that moment and switches its module off.
 class GameManager : public Component {
   public:
     // What the results list is given when a game ends, its drill with it.
@@ -66,73 +66,42 @@ class GameManager : public Component {
     Event<> onStartGame;                         // a game starts, or starts again
     Event<const Secuencia&> onSequenceRecorded;  // a sequence was just recorded
 
-    // Lighting and addressing.
-    void SendTint(int index, bool isOn);
-    void SendAllTintFalse();
-    // Both return the message's send number: the arming a touch is timed from.
-    std::uint64_t SendLetter(int index, char16_t letter);
-    std::uint64_t SendNumber(int index, int number);
-    // A tile click in manual mode: makes that module the target and lights it.
-    void SendManualColor(int index);
-    void SetModulesColors(std::vector<Color> onColor, Color offColor, bool isManualMode);
-    void SetModulesNoAction();
-
-    // Sequences and judging.
-    void RandomColorGame();
-    void RandomLettersGame();
-    void RandomNumbersGame();
-    // Go/no-go: one module lit in the go or, by the no-go share, the no-go colour.
-    void RandomGoNoGoGame();
-    // All-out: every module lit at once, each to be touched once.
-    void AllOutGame();
-    // Focus: the target in the athlete's colour and distractors in the others, lit together.
-    void RandomFocoGame();
-    // Memory: a round's sequence drawn and its show begun; the show's lightings one by one.
-    void MemoryRound();
-    void MemoryShowNext();
-    void MemoryShowOff();
-    // Duel: a module lit in each player's colour at once, each to be touched by its owner.
-    void DuelGame();
-    // A touch report from a module (any of the three game codes), received now.
-    void ReceiveData(LinkPeer& peer, std::uint64_t data);
-    // The same, with the link adapter's receipt stamp: what the hub times it by.
-    void ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receivedAt);
-    // The time-out armed with every target.
-    void TimeOutReceiveData();
-    void ReceiveData(LinkPeer* peer, std::uint64_t data, bool timeOut);
-    void PostReceiveData();
-    void SendCorrectTouch(LinkPeer& peer, std::uint16_t code);
-    void ShowSequences();
-
     // Game lifecycle. ComenzarJuego returns false, and shows why in `errorText`, when the game
-    // cannot start (no hub connection, incomplete settings); nothing changes then.
+    // cannot start (no hub connection, incomplete settings, a mode that is no drill); nothing
+    // changes then.
     bool ComenzarJuego(const SettingModules& setting);
     bool ComenzarJuego(const GameSettings& settings);
     void ReiniciarJuego();
     void FinalizarJuego();
     // Ends the pause of a game that lost all its modules, once one is connected again.
     void Reanudar();
-    bool paused() const { return _paused; }
-    // Whether tile `index` has its module connected now.
-    bool ModuleConnected(int index) const;
-    Routine UpdateByTime(double duration);
-    Routine UpdateByCantModules(int cant);
+    // A tile click in the coach's drill: makes that module the target and lights it.
+    void SendManualColor(int index);
+
+    // The steps the delayed-action service runs, keyed by their method: the next deal (the
+    // colour, letter and number drills by their own names, every other drill by DealRound) and
+    // the time-out armed with every round.
+    void RandomColorGame() { DealRound(); }
+    void RandomLettersGame() { DealRound(); }
+    void RandomNumbersGame() { DealRound(); }
+    void DealRound();
+    void TimeOutReceiveData();
 
     // What a screen or a driver observes.
     bool running() const { return enabled(); }
+    bool paused() const { return _paused; }
     const std::vector<Secuencia>& secuencias() const { return _secuencias; }
     // What the last ended game handed to the results list; none before the first end. Kept here
     // too, so a driver without a results screen can read it.
     const std::optional<Listing>& lastListing() const { return _lastListing; }
-    int indexPending() const { return _judge.Pending() ? _judge.Pending()->index : -1; }
+    // The single target's module number and the frame time it was lit; -1 when there is none.
+    int indexPending() const;
+    double pendingTime() const;
     // Whether a sequence is lit and waits for its touches.
-    bool SequenceLit() const {
-        return _judge.Pending() || _allOut.Pending() || _memory.ShowLit() || _duel.Pending();
-    }
-    double pendingTime() const { return _judge.Pending() ? _judge.Pending()->litAt : -1; }
-    const TouchJudge::Rules& judgeRules() const { return _judge.GetRules(); }
+    bool SequenceLit() const { return _rounds && _rounds->Lit(); }
+    const TouchJudge::Rules& judgeRules() const { return _rules; }
     // What the target shows: its letter, its number or its colour (#RRGGBB).
-    const std::string& targetSymbol() const { return _targetSymbol; }
+    std::string targetSymbol() const { return _rounds ? _rounds->Symbol() : std::string(); }
     // A duel's athletes, by player number - 1.
     const std::array<std::string, 2>& players() const { return _players; }
 
@@ -145,75 +114,63 @@ class GameManager : public Component {
 
   protected:
     void Start() override;
-    // The memory show's timers belong to its rounds, which live as long as this component's
-    // memory does: a destroyed game must not light one more step before it is freed.
-    void OnDestroy() override { _memory.Stop(); }
+    // The rounds' timers (a memory show's) belong to the rounds, which live as long as this
+    // component's memory does: a destroyed game must not light one more step before it is freed.
+    void OnDestroy() override;
 
   private:
     // The steps of the screen's start: texts hidden, hub connection taken, touch listeners added.
     void ScreenStart();
     void OnModuleLost(const NetAddress& address);
     void OnModuleBack(LinkPeer& peer);
+    // A touch report from a module, with the link adapter's receipt stamp it is timed by.
+    void ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receivedAt);
     // Writes which modules are missing (or why the game waits) on the link line.
     void ShowLinkState();
-    // What every judged sequence shares: the next one scheduled, the lit module put out.
-    void EndSequence();
-    // Numbers every tile, gives it its click action (lighting it in manual mode, nothing
+    // Lighting and addressing.
+    void SendTint(int index, bool isOn);
+    void SendAllTintFalse();
+    void SetModulesColors(std::vector<Color> onColor, Color offColor, bool isManualMode);
+    void SetModulesNoAction();
+    // Numbers every tile, gives it its click action (lighting it in the coach's drill, nothing
     // otherwise) and tints its module with the rest colour.
     void InitTiles(bool manualClicks);
-    // Shows distinct symbols from [first, last] on every module through `send(index, symbol)`,
-    // and on its tile as `text(symbol)` writes it, when there are at most `maxTiles`; the module
-    // with the greatest is the target, which is returned (0 when nothing was shown).
-    template <class Send>
-    int RandomSymbolGame(int maxTiles, int first, int last, Send send,
-                         std::string (*text)(int symbol));
+    bool ModuleConnected(int index) const;
     // The modules a sequence may be dealt among now: none while the game is stopped or paused.
     std::vector<int> Dealable() const;
-    // Lights the deal's modules, puts the others out, and arms every module for its target.
-    void LightAndArm(const SequenceDealer::Deal& deal);
-    // A round of several modules is over: its time-out stopped, every module at rest, the trail
-    // shown, the next round scheduled.
+    // A round is over: its time-out stopped, every module at rest, the trail shown, the next
+    // round scheduled.
     void EndRound();
-    // What every round of several modules asks of the game.
+    void PostReceiveData();
+    void ShowSequences();
+    // What the rounds ask of the game.
     RoundHooks Hooks();
-    // What the game's count ends on: sequences, or sets for an all-out game, or memory rounds,
-    // or duels.
-    int SequencesDone() const;
-    // The touch judge's verdict under the rule of the game's mode.
-    TouchJudge::Verdict ByModeRule(TouchJudge::Verdict verdict) const;
-    // Module `index` is the pending target, lit in this frame and armed by the message with send
-    // number `armSend` to `peer`.
-    void ArmTarget(int index, Ref<LinkPeer> peer, std::uint64_t armSend);
+    // The next deal's step, as the delayed-action service keys it.
+    Callback NextDeal();
     void ArmTimeOut();
-    // Does what the judge decided about a touch from `peer` (none for a time-out).
-    void Apply(const TouchJudge::Verdict& verdict, LinkPeer* peer);
     // Before a game and at its end: nothing pending, nothing scheduled.
     void StopSequences();
     void Record(Secuencia secuencia);
-    void ClearPending();
     void ShowError(const char* text);
     void SetTextShown(bool shown);
+    Routine UpdateByTime(double duration);
+    Routine UpdateByCantModules(int cant);
+
     double _beetwenTime = 0;
     double _timeoutTime = 0;
+    TouchJudge::Rules _rules;
     ModuleBoard _board{server, sandboxModules};
     SequenceDealer _dealer;
-    // The target's peer and the send number of its arming; the rest of the pending target is
-    // the judge's.
-    Ref<LinkPeer> _peerPending;
-    std::uint64_t _armSend = 0;
-    TouchJudge _judge;
-    bool _pendingNoGo = false;  // go/no-go: the pending target is lit in the no-go colour
-    AllOutRounds _allOut{_board, _dealer, Hooks()};
-    DuelRounds _duel{_board, _dealer, Hooks()};
-    std::array<std::string, 2> _players;  // a duel's athletes
-    MemoryRounds _memory{_board, _dealer, Hooks()};
+    std::unique_ptr<Rounds> _rounds;              // the drill's, made at the game's start
+    std::function<Callback(GameManager&)> _next;  // the drill's next-deal step, if its own
+    std::array<std::string, 2> _players;          // a duel's athletes
     RateLimitedLog _strangerLog;
     std::vector<Secuencia> _secuencias;
-    std::string _targetSymbol;
-    GameClock _clock{*this,
-                     timeText,
-                     {[this] { return running(); }, [this] { return _paused; },
-                      [this] { return SequencesDone(); }, [this] { FinalizarJuego(); }}};
+    GameClock _clock{
+        *this,
+        timeText,
+        {[this] { return running(); }, [this] { return _paused; },
+         [this] { return _rounds ? _rounds->Ended() : 0; }, [this] { FinalizarJuego(); }}};
     bool _screenStarted = false;
     bool _paused = false;
     std::optional<Listing> _lastListing;

@@ -1,6 +1,8 @@
 #include "game/GameSettings.h"
 
+#include "game/drills/DrillTable.h"
 #include "platform/text/ValueReading.h"
+#include "records/DrillFacts.h"
 #include "setup/SettingModules.h"
 
 namespace Brellix {
@@ -33,13 +35,6 @@ TimeReading ReadTime(const Ref<InputFieldTime>& entry, const std::string& name) 
     return reading;
 }
 
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return "";
-    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
-
 std::string Lines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
@@ -58,12 +53,14 @@ std::vector<std::string> GameSettings::Problems(GameMode mode) const {
     if (!(timeout > 0))
         problems.push_back(TimeoutNotPositive);
     within(timeout, "El tiempo de espera");
-    if (mode != GameMode::Manual) {
+    // The coach's drill always ends by time and waits no time between sequences.
+    const bool coachLit = DrillCatalog::Of(mode).coachLit;
+    if (!coachLit) {
         if (beetwenTime < 0)
             problems.push_back("El tiempo entre secuencias no puede ser negativo");
         within(beetwenTime, "El tiempo entre secuencias");
     }
-    if (byCount && mode != GameMode::Manual) {
+    if (byCount && !coachLit) {
         if (count <= 0)
             problems.push_back(CountNotPositive);
         else if (count > MaxCount)
@@ -122,9 +119,12 @@ GameSettingsReading GameSettings::Read(const SettingModules& setting, GameMode m
         return reading.seconds;
     };
 
-    // Manual games always end by time and wait for no between-time.
+    const Drill* drill = DrillTable::Of(mode);
+    if (!drill)
+        return {std::nullopt, "Ese ejercicio no existe"};
+    // The coach's drill always ends by time and waits no time between sequences.
     s.timeout = time(setting.timeoutField, "Tiempo de espera");
-    if (mode != GameMode::Manual) {
+    if (!drill->facts.coachLit) {
         s.beetwenTime = time(setting.beetwenTimeField, "Tiempo entre secuencias");
         s.byCount = setting.indexModoFinalizacion() != 0;
     }
@@ -152,67 +152,12 @@ GameSettingsReading GameSettings::Read(const SettingModules& setting, GameMode m
             problems.push_back(AnticipationOutOfRange);
     }
 
-    if (mode == GameMode::IrNoIr) {
-        if (const InputField* field = setting.noIrField.Get()) {
-            std::optional<int> percent = NoGoPercentOf(field->text);
-            if (!percent)
-                return {std::nullopt, NoGoShareOutOfRange};
-            s.noGoPercent = *percent;
-        }
-        std::vector<Color> on;
-        if (setting.colorOnPalette)
-            on = setting.colorOnPalette->selectColor();
-        if (on.size() < 2)
-            return {std::nullopt, NoGoColors};
-        s.goColor = on[0];
-        s.noGoColor = on[1];
+    if (drill->readSettings) {
+        if (std::optional<std::string> refusal = drill->readSettings(setting, s))
+            return {std::nullopt, *refusal};
     }
 
-    if (mode == GameMode::Foco) {
-        if (const InputField* field = setting.focoField.Get();
-            field && field->text.find_first_not_of(" \t") != std::string::npos) {
-            std::optional<std::int32_t> count = ValueReading::Int32(field->text);
-            if (!count || *count < 1)
-                return {std::nullopt, DistractorsNotWhole};
-            s.distractors = *count;
-        }
-        std::vector<Color> on;
-        if (setting.colorOnPalette)
-            on = setting.colorOnPalette->selectColor();
-        if (on.size() < 2)
-            return {std::nullopt, FocusColors};
-        s.distractorColors.assign(on.begin() + 1, on.end());
-    }
-
-    if (mode == GameMode::Memoria) {
-        if (const InputField* field = setting.memoriaField.Get()) {
-            std::optional<double> show = ShowTimeOf(field->text);
-            if (!show)
-                return {std::nullopt, ShowTimeOutOfRange};
-            s.showTime = *show;
-        }
-    }
-
-    if (mode == GameMode::Duelo) {
-        std::vector<Color> on;
-        if (setting.colorOnPalette)
-            on = setting.colorOnPalette->selectColor();
-        if (on.size() < 2)
-            return {std::nullopt, DuelColors};
-        s.playerColors = {on[0], on[1]};
-        const std::array<Ref<InputField>, 2> names{setting.jugadorAField, setting.jugadorBField};
-        for (std::size_t p = 0; p < names.size(); ++p) {
-            std::string name = names[p] ? Trimmed(names[p]->text) : "";
-            if (!name.empty())
-                s.players[p] = std::move(name);
-        }
-        if (s.players[0] == s.players[1])
-            return {std::nullopt, DuelSameNames};
-    }
-
-    if (mode == GameMode::Manual || mode == GameMode::Colores || mode == GameMode::IrNoIr ||
-        mode == GameMode::Foco || mode == GameMode::Todos || mode == GameMode::Memoria ||
-        mode == GameMode::Duelo) {
+    if (drill->coloured) {
         if (setting.colorOnPalette)
             s.onColors = setting.colorOnPalette->selectColor();
         if (s.onColors.empty())

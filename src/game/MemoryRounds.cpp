@@ -19,7 +19,14 @@ void MemoryRounds::SetRules(const TouchJudge::Rules& rules, double showTime) {
     _showTime = showTime;
 }
 
-void MemoryRounds::Deal(const std::vector<int>& modules) {
+TilePlan MemoryRounds::Begin(const GameSettings& settings) {
+    _dealer.palette.go = settings.onColors.front();
+    SetRules({settings.timeout, settings.anticipation}, settings.showTime);
+    Reset();
+    return {true, {settings.onColors.front()}, settings.offColor};
+}
+
+void MemoryRounds::Deal(const std::vector<int>& modules, const TouchJudge::Rules&, double) {
     if (modules.empty())
         return;
     std::vector<MemoryJudge::Step> sequence;

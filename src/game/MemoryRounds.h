@@ -4,9 +4,7 @@
 
 #include "game/GameSettings.h"
 #include "game/MemoryJudge.h"
-#include "game/ModuleBoard.h"
-#include "game/RoundHooks.h"
-#include "game/SequenceDealer.h"
+#include "game/Rounds.h"
 #include "platform/engine/Ref.h"
 
 namespace Brellix {
@@ -15,33 +13,36 @@ namespace Brellix {
 // for the show time, then a short dark gap), then its recall, every module armed again for each
 // step, every touch, time-out or dropout handed to the rounds' judge. Trackable for the show's
 // timers, which die with it.
-class MemoryRounds : public Trackable {
+class MemoryRounds final : public Rounds, public Trackable {
   public:
-    MemoryRounds(ModuleBoard& board, SequenceDealer& dealer, RoundHooks hooks)
-        : _board(board), _dealer(dealer), _hooks(std::move(hooks)) {}
+    explicit MemoryRounds(RoundsParts parts)
+        : _board(parts.board), _dealer(parts.dealer), _hooks(std::move(parts.hooks)) {}
 
+    // The show's colour is the first on colour; each lighting lasts the show time.
+    TilePlan Begin(const GameSettings& settings) override;
     // A new game under `rules`, each lighting of its shows lasting `showTime` seconds.
     void SetRules(const TouchJudge::Rules& rules, double showTime);
     // A new game: the next round is the first.
-    void Reset() { _judge.Reset(); }
-    // Draws the next round on `modules` (none: nothing happens) and begins its show.
-    void Deal(const std::vector<int>& modules);
+    void Reset() override { _judge.Reset(); }
+    // Draws the next round on `modules` (none: nothing happens) and begins its show; the rules
+    // are the game's, given at its start.
+    void Deal(const std::vector<int>& modules, const TouchJudge::Rules& rules, double now) override;
     // The show's next lighting, or the recall once all were shown; and a lighting's end.
     void ShowNext();
     void ShowOff();
-    void OnTouch(LinkPeer& peer, TouchJudge::Touch touch);
-    void OnTimeOut(double now);
-    void OnModuleLost(int number);
+    void OnTouch(LinkPeer& peer, TouchJudge::Touch touch) override;
+    void OnTimeOut(double now) override;
+    void OnModuleLost(int number) override;
     // No round under way and no show lit; what the show has scheduled is left to Stop.
-    void Clear() {
+    void Clear() override {
         _judge.Clear();
         _lit = 0;
     }
     // Nothing under way: no round, no show lit or scheduled.
-    void Stop();
-    // Whether a lighting of the show is on now.
-    bool ShowLit() const { return _lit > 0; }
-    int RoundsEnded() const { return _judge.RoundsEnded(); }
+    void Stop() override;
+    // Whether a lighting of the show is on now (the recall waits for touches unlit).
+    bool Lit() const override { return _lit > 0; }
+    int Ended() const override { return _judge.RoundsEnded(); }
 
   private:
     // Every module armed for the expected step.

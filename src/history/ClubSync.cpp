@@ -96,8 +96,15 @@ ErrorOr<Sent> SendSession(Database& local, Database& club, const std::string& ui
     const SqlRow& s = rows[0];
     // The athlete in a short transaction of its own, so that hubs sending sessions of athletes
     // of the same name at once wait for each other only that long.
-    const std::int64_t athlete = TRY(InTransaction(
-        club, [&] { return AthleteOn(club, s.Text(11), s.Text(12), s.Text(13), s.Text(10)); }));
+    const std::int64_t athlete = TRY(InTransaction(club, [&]() -> ErrorOr<std::int64_t> {
+        // An athlete another hub merged away is sent as the one she became.
+        const SqlValue uid = s.values[11];
+        SqlRows merged = TRY(
+            club.Query("SELECT into_uid FROM athlete_merges WHERE uid = $1", std::span(&uid, 1)));
+        if (!merged.empty())
+            return AthleteOn(club, merged[0].Text(0), s.Text(12), s.Text(13), s.Text(10));
+        return AthleteOn(club, s.Text(11), s.Text(12), s.Text(13), s.Text(10));
+    }));
     return InTransaction(club, [&]() -> ErrorOr<Sent> {
         SqlRows there =
             TRY(club.Query("SELECT id FROM sessions WHERE uid = $1", std::span(&key, 1)));
@@ -179,6 +186,43 @@ Status NoteSent(Database& local, const std::string& club, const std::string& uid
         values);
 }
 
+// The merges of `from`'s store made on `to` too: the merged athlete's sessions move to the one she
+// became, she goes, and the merge is kept there. One transaction per merge.
+ErrorOr<int> CarryMerges(Database& from, Database& to) {
+    int made = 0;
+    for (const SqlRow& m : TRY(from.Query("SELECT uid, into_uid, merged_at FROM athlete_merges"))) {
+        SqlRows known = TRY(to.Query(
+            "SELECT (SELECT count(*) FROM athlete_merges WHERE uid = $1 AND into_uid = $2), "
+            "(SELECT id FROM athletes WHERE uid = $1), (SELECT id FROM athletes WHERE uid = $2)",
+            std::span(m.values.data(), 2)));
+        const bool kept = known[0].Int(0) > 0;
+        const bool there = !known[0].IsNull(1);
+        if (kept && !there)
+            continue;
+        TRY(InTransaction(to, [&]() -> Status {
+            if (there) {
+                std::int64_t into = known[0].Int(2);
+                if (known[0].IsNull(2)) {
+                    // The athlete she became is not on this side yet: made as `from` has her.
+                    SqlRows who =
+                        TRY(from.Query("SELECT name, created_at FROM athletes WHERE uid = $1",
+                                       std::span(&m.values[1], 1)));
+                    if (who.empty())
+                        return {};
+                    into = TRY(AthleteOn(to, m.Text(1), who[0].Text(0), who[0].Text(1), ""));
+                }
+                TRY(HistoryStore::MergeOn(to, known[0].Int(1), into));
+            }
+            return to.Execute(
+                "INSERT INTO athlete_merges (uid, into_uid, merged_at) VALUES ($1, $2, $3) ON "
+                "CONFLICT (uid) DO UPDATE SET into_uid = excluded.into_uid",
+                m.values);
+        }));
+        ++made;
+    }
+    return made;
+}
+
 // The club's athletes this store does not know, brought down.
 ErrorOr<int> PullAthletes(Database& local, Database& club) {
     std::set<std::string> known;
@@ -205,10 +249,11 @@ std::string ClubSync::Key(HistoryStore& club) {
     return club.Where();
 }
 
-ErrorOr<std::vector<std::string>> ClubSync::Waiting(HistoryStore& local, const std::string& key) {
+ErrorOr<std::vector<ClubSync::Waiting>> ClubSync::WaitingFor(HistoryStore& local,
+                                                             const std::string& key) {
     const SqlValue club = Text(key);
     SqlRows rows = TRY(local.database().Query(
-        "SELECT s.uid FROM sessions s JOIN athletes a ON a.id = s.athlete_id "
+        "SELECT s.id, s.uid FROM sessions s JOIN athletes a ON a.id = s.athlete_id "
         "LEFT JOIN club_sessions c ON c.club = $1 AND c.session_uid = s.uid "
         "LEFT JOIN (SELECT session_id, count(*) AS n FROM trials GROUP BY session_id) t "
         "ON t.session_id = s.id "
@@ -216,11 +261,11 @@ ErrorOr<std::vector<std::string>> ClubSync::Waiting(HistoryStore& local, const s
         "DISTINCT FROM a.uid OR c.description <> s.description OR c.ended_at IS DISTINCT FROM "
         "s.ended_at ORDER BY s.started_at, s.id",
         std::span(&club, 1)));
-    std::vector<std::string> uids;
-    uids.reserve(rows.size());
+    std::vector<Waiting> waiting;
+    waiting.reserve(rows.size());
     for (const SqlRow& row : rows)
-        uids.push_back(row.Text(0));
-    return uids;
+        waiting.push_back({row.Int(0), row.Text(1)});
+    return waiting;
 }
 
 ErrorOr<ClubSync::State> ClubSync::StateOf(HistoryStore& local, const std::string& key) {
@@ -232,7 +277,7 @@ ErrorOr<ClubSync::State> ClubSync::StateOf(HistoryStore& local, const std::strin
         state.syncedAt = rows[0].Text(0);
         state.problem = rows[0].Text(1);
     }
-    state.waiting = static_cast<int>(TRY(Waiting(local, key)).size());
+    state.waiting = static_cast<int>(TRY(WaitingFor(local, key)).size());
     return state;
 }
 
@@ -259,19 +304,22 @@ ErrorOr<ClubSync::Report> ClubSync::Run(HistoryStore& local, HistoryStore& club,
     // writes would wait.
     if (club.database().dialect() == Database::Dialect::Postgres)
         TRY(club.database().Execute("SET lock_timeout = '10s'"));
-    const std::vector<std::string> waiting = TRY(Waiting(local, key));
+    // The coach's merges first, so that the sessions after them go to the athlete they became.
+    TRY(CarryMerges(local.database(), club.database()));
+    const std::vector<Waiting> waiting = TRY(WaitingFor(local, key));
     Report report;
-    for (const std::string& uid : waiting) {
+    for (const Waiting& session : waiting) {
         if (stopped && stopped())
             return report;
-        const Sent sent = TRY(SendSession(local.database(), club.database(), uid));
-        TRY(NoteSent(local.database(), key, uid, sent.held));
+        const Sent sent = TRY(SendSession(local.database(), club.database(), session.uid));
+        TRY(NoteSent(local.database(), key, session.uid, sent.held));
         ++report.sessions;
         report.trials += sent.trials;
         if (progress)
             progress(report.sessions, static_cast<int>(waiting.size()));
     }
     report.athletes = TRY(PullAthletes(local.database(), club.database()));
+    report.merges = TRY(CarryMerges(club.database(), local.database()));
     return report;
 }
 

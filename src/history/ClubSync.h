@@ -25,13 +25,15 @@ class HistoryStore;
 //
 // An athlete whose name the other side already gives to someone else stays a different athlete,
 // shown with the hub that made them ("Ana (central-2)"): the same person on two hubs becomes one
-// only when the coach merges them.
+// only when the coach merges them (HistoryStore::MergeAthlete). A merge travels as the sessions
+// do: up to the club before the sessions, down from it after the athletes.
 class ClubSync {
   public:
     struct Report {
         int sessions = 0;  // sent, in whole or in part
         std::int64_t trials = 0;
         int athletes = 0;  // brought down from the club
+        int merges = 0;    // of athletes, made here as the club has them
     };
     // The hub's view of one club.
     struct State {
@@ -49,8 +51,12 @@ class ClubSync {
     static ErrorOr<Report> Run(HistoryStore& local, HistoryStore& club,
                                const Progress& progress = {},
                                const std::function<bool()>& stopped = {});
-    // The uids of the sessions the club `key` does not hold whole, oldest first.
-    static ErrorOr<std::vector<std::string>> Waiting(HistoryStore& local, const std::string& key);
+    struct Waiting {
+        std::int64_t id;  // in the hub's store
+        std::string uid;
+    };
+    // The sessions the club `key` does not hold whole, oldest first.
+    static ErrorOr<std::vector<Waiting>> WaitingFor(HistoryStore& local, const std::string& key);
     static ErrorOr<State> StateOf(HistoryStore& local, const std::string& key);
     // Notes a failed sync (`problem`) or, with none, a finished one.
     static Status Note(HistoryStore& local, const std::string& key, const std::string& problem);

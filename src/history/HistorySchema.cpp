@@ -92,6 +92,15 @@ CREATE TABLE club_state (
     problem TEXT NOT NULL DEFAULT ''
 )
 )sql",
+        // 6: athletes a coach merged into another (the same person made on two hubs), kept so
+        // every store the merge travels to makes it too.
+        R"sql(
+CREATE TABLE athlete_merges (
+    uid TEXT PRIMARY KEY,
+    into_uid TEXT NOT NULL,
+    merged_at TEXT NOT NULL
+)
+)sql",
     };
     return steps;
 }

@@ -383,6 +383,45 @@ ErrorOr<std::vector<TrialRecord>> HistoryStore::Trials(std::int64_t session) {
     return trials;
 }
 
+ErrorOr<int> HistoryStore::MergeAthlete(std::int64_t from, std::int64_t into) {
+    return MergeOn(*_db, from, into);
+}
+
+ErrorOr<int> HistoryStore::MergeOn(Database& db, std::int64_t from, std::int64_t into) {
+    if (from == into)
+        return Error{"Un atleta no se puede unir consigo mismo"};
+    return InTransaction(db, [&]() -> ErrorOr<int> {
+        const std::array<SqlValue, 2> ids{Int(from), Int(into)};
+        SqlRows both = TRY(db.Query(
+            "SELECT id, uid, name FROM athletes WHERE id IN ($1, $2) ORDER BY id = $1", ids));
+        if (both.size() != 2)
+            return Error{"No existe uno de los dos atletas"};
+        const SqlRow& target = both[0];
+        const SqlRow& source = both[1];
+        SqlRows moved = TRY(
+            db.Query("SELECT count(*) FROM sessions WHERE athlete_id = $1", std::span(&ids[0], 1)));
+        const std::array<SqlValue, 2> move{Int(into), Int(from)};
+        TRY(db.Execute("UPDATE sessions SET athlete_id = $1 WHERE athlete_id = $2", move));
+        const std::array<SqlValue, 3> merge{source.values[1], target.values[1],
+                                            Str(Timestamp::Now())};
+        TRY(db.Execute(
+            "INSERT INTO athlete_merges (uid, into_uid, merged_at) VALUES ($1, $2, $3) ON "
+            "CONFLICT (uid) DO UPDATE SET into_uid = excluded.into_uid, merged_at = "
+            "excluded.merged_at",
+            merge));
+        // Whoever was merged into `from` before is `into`'s now.
+        const std::array<SqlValue, 2> repoint{target.values[1], source.values[1]};
+        TRY(db.Execute("UPDATE athlete_merges SET into_uid = $1 WHERE into_uid = $2", repoint));
+        TRY(db.Execute("DELETE FROM athletes WHERE id = $1", std::span(&ids[0], 1)));
+        const std::string fromName = source.Text(2), intoName = target.Text(2);
+        if (intoName.starts_with(fromName + " (")) {
+            const std::array<SqlValue, 2> rename{Str(fromName), Int(into)};
+            TRY(db.Execute("UPDATE athletes SET name = $1 WHERE id = $2", rename));
+        }
+        return static_cast<int>(moved.empty() ? 0 : moved[0].Int(0));
+    });
+}
+
 Status HistoryStore::DeleteAthlete(std::int64_t id) {
     const SqlValue key = Int(id);
     return _db->Execute("DELETE FROM athletes WHERE id = $1", std::span(&key, 1));

@@ -67,6 +67,14 @@ class HistoryStore {
     ErrorOr<std::vector<SessionRecord>> AllSessions(std::optional<std::int64_t> athlete = {});
     ErrorOr<std::vector<TrialRecord>> Trials(std::int64_t session);
 
+    // Makes `from` and `into` one athlete, `into`: `from`'s sessions move to `into` and `from`
+    // goes; the merge is kept (athlete_merges) so a club's other stores make it too. `into` takes
+    // `from`'s name when it only bore it with a hub's mark ("Ana (central-2)" into "Ana"'s
+    // place). Returns how many sessions moved.
+    ErrorOr<int> MergeAthlete(std::int64_t from, std::int64_t into);
+    // The same on `db`, in a transaction (a savepoint of one already open).
+    static ErrorOr<int> MergeOn(Database& db, std::int64_t from, std::int64_t into);
+
     // Removing; the rows are really gone (Vacuum gives their space back).
     Status DeleteAthlete(std::int64_t id);
     Status DeleteSession(std::int64_t id);

@@ -92,6 +92,10 @@ ErrorOr<std::unique_ptr<PostgresDatabase>> PostgresDatabase::Connect(std::string
         if (detail.find("does not exist") != std::string::npos)
             return Error{"No existe la base de datos o el usuario en " + db->_where + ": " +
                          detail};
+        if (detail.find("could not translate host name") != std::string::npos)
+            return Error{"No se encuentra el servidor de " + db->_where + ": " + detail};
+        if (detail.find("Connection refused") != std::string::npos)
+            return Error{"El servidor de " + db->_where + " no acepta conexiones: " + detail};
         if (detail.find("timeout expired") != std::string::npos)
             return Error{"El servidor " + db->_where + " no respondió en " + timeout + " s"};
         return Error{"No se puede conectar con el historial en " + db->_where + ": " + detail};

@@ -40,6 +40,8 @@ struct DrillFacts {
     // A target the coach lights by a tile click, in a game that always ends by time and waits
     // no time between sequences.
     bool coachLit = false;
+    // How many athletes play at once (a duel's two, each with a name and a colour).
+    int athletes = 1;
 };
 
 // Every drill's facts, the program's nine and any added through a Registration (a drill added
@@ -97,7 +99,7 @@ class DrillCatalog {
         {GameMode::Memoria, "memoria", "Memoria", "Mire la secuencia y tóquela en el mismo orden",
          DrillSummary::Memory, DrillMeasure::Span},
         {GameMode::Duelo, "duelo", "Duelo", "Cada jugador toca su color; gana quien acierte más",
-         DrillSummary::Duel, DrillMeasure::None},
+         DrillSummary::Duel, DrillMeasure::None, false, 2},
     };
     static std::vector<DrillFacts>& Added() {
         static std::vector<DrillFacts> added;

@@ -5,10 +5,12 @@
 #include <cstdio>
 
 #include "history/AthleteHistory.h"
+#include "history/ClubSync.h"
 #include "history/DrillTrend.h"
 #include "history/HistoryNames.h"
 #include "history/HistoryStore.h"
 #include "history/NameFold.h"
+#include "history/PostgresDatabase.h"
 #include "history/SessionStatistics.h"
 #include "history/Timestamp.h"
 #include "platform/engine/Object.h"
@@ -150,7 +152,42 @@ void HistoryBrowser::ShowAthletes() {
     Show(View::Athletes);
     _athlete.reset();
     _session.reset();
+    ShowClub();
     FillAthletes();
+}
+
+void HistoryBrowser::ShowClub() {
+    _notInClub.clear();
+    if (club.empty() || !_store) {
+        SetText(clubText, "");
+        return;
+    }
+    const std::string key = PostgresDatabase::Where(club);
+    auto state = ClubSync::StateOf(*_store, key);
+    auto waiting = ClubSync::WaitingFor(*_store, key);
+    if (state.IsError() || waiting.IsError()) {
+        SetText(clubText,
+                "Club: " + (state.IsError() ? state.GetError() : waiting.GetError()).message);
+        return;
+    }
+    for (const ClubSync::Waiting& w : *waiting)
+        _notInClub.insert(w.id);
+    const std::string left = state->waiting == 0 ? "todo está en el club"
+                             : state->waiting == 1
+                                 ? "1 sesión por enviar"
+                                 : std::to_string(state->waiting) + " sesiones por enviar";
+    std::string text = "Club: ";
+    if (!state->problem.empty())
+        // Its first words: where and the library's details are in the log.
+        text += "no se pudo sincronizar (" +
+                state->problem.substr(
+                    0, std::min(state->problem.find(" ("), state->problem.find(": "))) +
+                "); ";
+    else if (state->syncedAt.empty())
+        text += "todavía sin sincronizar; ";
+    else
+        text += "sincronizado el " + Timestamp::LocalDateTime(state->syncedAt) + "; ";
+    SetText(clubText, text + left + ".");
 }
 
 void HistoryBrowser::FillAthletes() {
@@ -305,6 +342,8 @@ void HistoryBrowser::ShowTrend(std::size_t index) {
             text += "  ·  " + t.Verdict(*e);
         else if (e->RealChange())
             text += "  ·  cambio real";
+        if (_notInClub.contains(e->digest.summary.id))
+            text += "  ·  sin enviar al club";
         Button& row = RowButton(
             *list, text, e->role == DrillTrend::Role::Left ? AppLook::Muted : AppLook::Accent);
         const std::int64_t id = e->digest.summary.id;

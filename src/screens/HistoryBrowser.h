@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,14 @@ class HistoryBrowser : public Component {
     ~HistoryBrowser() override;
 
     std::string location;  // the store, as HistoryLocation says
+    std::string club;      // the club's server it syncs with; empty: none
 
     // The athletes.
     Ref<Object> athletesView;
     Ref<InputField> search;
     Ref<Object> athleteList;
-    Ref<Text> status;  // the store's problem, or that there is nothing yet
+    Ref<Text> status;    // the store's problem, or that there is nothing yet
+    Ref<Text> clubText;  // the last sync with the club, what waits, why it failed
     // One athlete.
     Ref<Object> athleteView;
     Ref<Text> athleteTitle;
@@ -113,6 +116,7 @@ class HistoryBrowser : public Component {
     void Show(View view);
     void Problem(const std::string& message);
     void FillAthletes();
+    void ShowClub();
     void Clear(std::vector<Ref<Button>>& buttons);
 
     std::unique_ptr<HistoryStore> _store;
@@ -128,6 +132,7 @@ class HistoryBrowser : public Component {
     enum class Deleting { Nothing, Athlete, Session } _deleting = Deleting::Nothing;
     std::string _searched;
     std::filesystem::path _lastReport;
+    std::set<std::int64_t> _notInClub;  // sessions the club does not hold whole
 };
 
 }  // namespace Brellix

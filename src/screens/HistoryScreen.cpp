@@ -67,6 +67,7 @@ void HistoryScreen::Build(Scene& scene) {
     UIUtils& navigation = canvas->AddComponent<UIUtils>();
     HistoryBrowser& browser = canvas->AddComponent<HistoryBrowser>();
     browser.location = HistoryLocation::Current();
+    browser.club = HistoryLocation::Club();
     HistoryBrowser* b = &browser;
     navigation.onBack.AddListener(browser, [b] { b->Back(); });
     auto backButton = [b](Object& view, Rect rect) {
@@ -79,7 +80,8 @@ void HistoryScreen::Build(Scene& scene) {
     Title(athletes, 150, 64).text = "Historial";
     browser.search = UiFactory::MakeInputField(athletes, "Buscar", {Margin, 170, Inner, 76}, "",
                                                InputField::ContentType::Standard, "Buscar atleta");
-    browser.athleteList = List(athletes, "Lista", {Margin, 266, Inner, 820});
+    browser.athleteList = List(athletes, "Lista", {Margin, 266, Inner, 776});
+    browser.clubText = Note(athletes, "Club", {Margin, 1048, Inner, 40}, 22);
     Text& status = Note(athletes, "Estado", {Margin, 1092, Inner, 56}, 22);
     status.color = AppLook::ErrorColor;
     browser.status = status;

@@ -8,6 +8,7 @@
 #include "platform/json/Json.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
+#include "records/DrillFacts.h"
 #include "screens/HubLook.h"
 
 namespace Brellix {
@@ -94,7 +95,7 @@ SessionRecord HubHistory::SessionOf(GameMode mode, const GameSettings& settings,
                               {"off_color", Hex(settings.offColor)},
                               {"anticipation_s", settings.anticipation},
                               {"modules", board.modulesItems().size()}});
-    if (mode == GameMode::Duelo) {
+    if (DrillCatalog::Of(mode).athletes == 2) {
         json.Set("players", Json::ArrayOf(settings.players));
         json.Set("player_colors",
                  Json::Array({Hex(settings.playerColors[0]), Hex(settings.playerColors[1])}));

@@ -92,14 +92,14 @@ TEST_F(ClubSyncTest, EverySessionGoesOnceAndASecondSyncWritesNothing) {
     auto club = Club();
     ASSERT_TRUE(hub && club);
     Play(*hub, "Ana", "central-1", 3, 7);
-    EXPECT_EQ(ClubSync::Waiting(*hub, ClubSync::Key(*club))->size(), 3u);
+    EXPECT_EQ(ClubSync::WaitingFor(*hub, ClubSync::Key(*club))->size(), 3u);
 
     auto report = ClubSync::Run(*hub, *club);
     ASSERT_FALSE(report.IsError()) << report.GetError().message;
     EXPECT_EQ(report->sessions, 3);
     EXPECT_EQ(report->trials, 21);
     ExpectHeld(*hub, *club);
-    EXPECT_TRUE(ClubSync::Waiting(*hub, ClubSync::Key(*club))->empty());
+    EXPECT_TRUE(ClubSync::WaitingFor(*hub, ClubSync::Key(*club))->empty());
 
     auto again = ClubSync::Run(*hub, *club);
     ASSERT_FALSE(again.IsError());
@@ -148,6 +148,17 @@ TEST_F(ClubSyncTest, AHalfSentSessionIsCompletedAndNeverDoubled) {
     EXPECT_EQ(Count(club->database(), "SELECT count(*) FROM sessions"), 1);
 }
 
+// Each athlete of `store` as "name:sessions", by name.
+std::vector<std::string> Names(HistoryStore& store) {
+    std::vector<std::string> names;
+    auto athletes = store.Athletes();
+    EXPECT_FALSE(athletes.IsError());
+    if (athletes)
+        for (const AthleteSummary& a : *athletes)
+            names.push_back(a.name + ":" + std::to_string(a.sessions));
+    return names;
+}
+
 // "Ana" made on two hubs is two athletes until a coach says otherwise; each hub's list gets the
 // other's, told apart by the hub that made her.
 TEST_F(ClubSyncTest, TheSameNameOnTwoHubsStaysTwoAthletesAndBothHubsListThem) {
@@ -162,28 +173,51 @@ TEST_F(ClubSyncTest, TheSameNameOnTwoHubsStaysTwoAthletesAndBothHubsListThem) {
     ASSERT_FALSE(report.IsError()) << report.GetError().message;
     EXPECT_EQ(report->athletes, 1);  // the first hub's Ana, under another name here
 
-    std::vector<std::string> names;
-    auto athletes = club->Athletes();
-    ASSERT_FALSE(athletes.IsError());
-    for (const AthleteSummary& a : *athletes)
-        names.push_back(a.name + ":" + std::to_string(a.sessions));
-    EXPECT_EQ(names, (std::vector<std::string>{"Ana:1", "Ana (central-2):2", "Luis:1"}));
-    names.clear();
-    athletes = second->Athletes();
-    ASSERT_FALSE(athletes.IsError());
-    for (const AthleteSummary& a : *athletes)
-        names.push_back(a.name + ":" + std::to_string(a.sessions));
-    EXPECT_EQ(names, (std::vector<std::string>{"Ana:2", "Ana (central-1):0", "Luis:1"}));
+    EXPECT_EQ(Names(*club), (std::vector<std::string>{"Ana:1", "Ana (central-2):2", "Luis:1"}));
+    EXPECT_EQ(Names(*second), (std::vector<std::string>{"Ana:2", "Ana (central-1):0", "Luis:1"}));
 
     report = ClubSync::Run(*first, *club);
     ASSERT_FALSE(report.IsError());
     EXPECT_EQ(report->athletes, 2);
-    names.clear();
-    athletes = first->Athletes();
-    ASSERT_FALSE(athletes.IsError());
-    for (const AthleteSummary& a : *athletes)
-        names.push_back(a.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Ana", "Ana (central-2)", "Luis"}));
+    EXPECT_EQ(Names(*first), (std::vector<std::string>{"Ana:1", "Ana (central-2):0", "Luis:0"}));
+    ExpectHeld(*first, *club);
+    ExpectHeld(*second, *club);
+}
+
+// The coach merges the two Anas on one hub: the club makes the merge at that hub's next sync,
+// the other hub at its own, and a game the other hub records for "Ana" afterwards joins her.
+TEST_F(ClubSyncTest, AMergeOfTwoAthletesTravelsThroughTheClubToEveryHub) {
+    auto first = Hub("central-1"), second = Hub("central-2");
+    auto club = Club();
+    ASSERT_TRUE(first && second && club);
+    Play(*first, "Ana", "central-1", 1, 3);
+    Play(*second, "Ana", "central-2", 2, 3);
+    ASSERT_FALSE(ClubSync::Run(*first, *club).IsError());
+    ASSERT_FALSE(ClubSync::Run(*second, *club).IsError());
+    ASSERT_FALSE(ClubSync::Run(*first, *club).IsError());
+    // A hub holds its own sessions; the club, everyone's.
+    ASSERT_EQ(Names(*first), (std::vector<std::string>{"Ana:1", "Ana (central-2):0"}));
+    ASSERT_EQ(Names(*club), (std::vector<std::string>{"Ana:1", "Ana (central-2):2"}));
+
+    auto from = first->FindAthlete("Ana (central-2)");
+    auto into = first->FindAthlete("Ana");
+    ASSERT_TRUE(*from && *into);
+    EXPECT_EQ(*first->MergeAthlete(**from, **into), 0);
+    EXPECT_EQ(Names(*first), (std::vector<std::string>{"Ana:1"}));
+    ASSERT_FALSE(ClubSync::Run(*first, *club).IsError());
+    EXPECT_EQ(Names(*club), (std::vector<std::string>{"Ana:3"}));
+
+    auto report = ClubSync::Run(*second, *club);
+    ASSERT_FALSE(report.IsError()) << report.GetError().message;
+    EXPECT_EQ(report->merges, 1);
+    // Her own name back: "Ana (central-1)" was only the other hub's mark.
+    EXPECT_EQ(Names(*second), (std::vector<std::string>{"Ana:2"}));
+    Play(*second, "Ana", "central-2", 1, 3);
+    ASSERT_FALSE(ClubSync::Run(*second, *club).IsError());
+    ASSERT_FALSE(ClubSync::Run(*first, *club).IsError());
+    EXPECT_EQ(Names(*club), (std::vector<std::string>{"Ana:4"}));
+    EXPECT_EQ(Names(*first), (std::vector<std::string>{"Ana:1"}));
+    EXPECT_EQ(Names(*second), (std::vector<std::string>{"Ana:3"}));
     ExpectHeld(*first, *club);
     ExpectHeld(*second, *club);
 }
@@ -205,7 +239,7 @@ TEST_F(ClubSyncTest, AStoppedServerIsGivenUpOnInTimeAndTheNextSyncSendsEverythin
     ASSERT_TRUE(failed.IsError());
     EXPECT_NE(failed.GetError().message.find("no respondió en 1 s"), std::string::npos)
         << failed.GetError().message;
-    EXPECT_EQ(ClubSync::Waiting(*hub, key)->size(), 4u);
+    EXPECT_EQ(ClubSync::WaitingFor(*hub, key)->size(), 4u);
     // The lost connection says so at once, without waiting again.
     EXPECT_NE(club->Athletes().GetError().message.find("Se perdió la conexión"), std::string::npos);
 
@@ -235,7 +269,7 @@ TEST_F(ClubSyncTest, AClubThatCannotBeUsedIsSaidInSpanishAndTheHubIsUntouched) {
     const Case cases[] = {
         {server->Uri(clubName), "versión más nueva de Brellix"},
         {server->Uri("no_existe"), "No existe la base de datos o el usuario"},
-        {nowhere, "No se puede conectar con el historial"},
+        {nowhere, "no acepta conexiones"},
     };
     const auto before = Tallies(hub->database());
     for (const Case& c : cases) {
@@ -246,7 +280,8 @@ TEST_F(ClubSyncTest, AClubThatCannotBeUsedIsSaidInSpanishAndTheHubIsUntouched) {
             << club.GetError().message;
     }
     EXPECT_EQ(Tallies(hub->database()), before);
-    EXPECT_EQ(ClubSync::Waiting(*hub, PostgresDatabase::Where(server->Uri(clubName)))->size(), 2u);
+    EXPECT_EQ(ClubSync::WaitingFor(*hub, PostgresDatabase::Where(server->Uri(clubName)))->size(),
+              2u);
 }
 
 TEST(ClubAddress, APasswordIsLeftOutOfWhatIsKept) {

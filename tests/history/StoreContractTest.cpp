@@ -451,7 +451,7 @@ TEST_F(PostgresStoreTest, AServerThatDoesNotAnswerIsReported) {
     auto db = PostgresDatabase::Connect(
         "postgresql://brellix@127.0.0.1:" + std::to_string(stopped) + "/postgres");
     ASSERT_TRUE(db.IsError());
-    EXPECT_NE(db.GetError().message.find("No se puede conectar con el historial"),
+    EXPECT_NE(db.GetError().message.find("no acepta conexiones"),
               std::string::npos)
         << db.GetError().message;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "history/AthleteSuggestions.h"
+#include "history/ClubSync.h"
 #include "history/HistoryLocation.h"
 #include "history/HistoryRecorder.h"
 #include "history/HistoryStore.h"
@@ -53,6 +54,7 @@ class HistoryScreenTest : public EngineTest {
     }
     void TearDown() override {
         HistoryLocation::Current().clear();
+        HistoryLocation::Club().clear();
         Input::Reset();
         fs::remove_all(folder);
     }
@@ -143,6 +145,44 @@ TEST_F(HistoryScreenTest, TheStartScreenOpensItAndTheBackKeyClimbsOneLevelAtATim
     Input::KeyReleased(KeyCode::Escape);
     Step();
     EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
+}
+
+// With a club, the list says when the hub last synced, what waits and why the last sync failed;
+// an athlete's sessions the club does not hold are marked.
+TEST_F(HistoryScreenTest, TheClubsSyncStateIsShownAndSessionsNotThereAreMarked) {
+    Fill();
+    HistoryLocation::Club() = "postgresql://entrenador@club.example:5432/brellix";
+    {
+        auto store = Store();
+        // The club holds Luis's session as the hub has it, and the last sync failed.
+        ASSERT_FALSE(store->database()
+                         .Execute("INSERT INTO club_sessions SELECT "
+                                  "'postgresql://club.example:5432/brellix', s.uid, (SELECT "
+                                  "count(*) FROM trials t WHERE t.session_id = s.id), s.ended_at, "
+                                  "a.uid, s.description FROM sessions s JOIN athletes a ON a.id = "
+                                  "s.athlete_id WHERE a.name = 'Luis'")
+                         .IsError());
+        ASSERT_FALSE(ClubSync::Note(*store, "postgresql://club.example:5432/brellix",
+                                    "El servidor del historial no respondió en 5 s "
+                                    "(postgresql://club.example:5432/brellix)")
+                         .IsError());
+    }
+    Open();
+    HistoryBrowser& browser = Browser();
+    EXPECT_EQ(browser.clubText->text,
+              "Club: no se pudo sincronizar (El servidor del historial no respondió en 5 s); 4 "
+              "sesiones por enviar.");
+    Tap(browser.athleteButtons()[1]);  // Luis
+    ASSERT_EQ(browser.sessionButtons().size(), 1u);
+    EXPECT_EQ(Label(browser.sessionButtons()[0]).find("sin enviar al club"), std::string::npos);
+    Input::KeyPressed(KeyCode::Escape);
+    Step();
+    Input::KeyReleased(KeyCode::Escape);
+    Step();
+    Tap(browser.athleteButtons()[0]);  // Ana, on her colours
+    ASSERT_FALSE(browser.sessionButtons().empty());
+    for (const Ref<Button>& row : browser.sessionButtons())
+        EXPECT_NE(Label(row).find("  ·  sin enviar al club"), std::string::npos) << Label(row);
 }
 
 TEST_F(HistoryScreenTest, AthletesAreListedWithTheirCountAndLastDateAndFoundBySearch) {

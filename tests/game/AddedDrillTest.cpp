@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "game/GameFixture.h"
+#include "game/SingleTargetRounds.h"
+#include "game/drills/DrillTable.h"
+#include "history/HistoryNames.h"
+#include "results/ResultsWorkbook.h"
+
+namespace Brellix::Testing {
+namespace {
+
+// A drill the program does not have, defined here and nowhere else: "Vuelta" lights the tiles in
+// turn, 1, 2, 3, 1, ..., one target at a time in the first on colour.
+constexpr auto Vuelta = static_cast<GameMode>(100);
+
+Drill VueltaDrill() {
+    SingleTargetRounds::Style style;
+    style.begin = [](SequenceDealer::Palette& palette, const GameSettings& s) {
+        palette.on = {s.onColors.front()};
+        return TilePlan{true, {s.onColors.front()}, s.offColor, false};
+    };
+    style.deal = [turn = 0](SingleTargetRounds& rounds, const std::vector<int>& modules,
+                            double now) mutable {
+        const int target = modules[static_cast<std::size_t>(turn++) % modules.size()];
+        rounds.LightAndArm({target, {{target, rounds.dealer().palette.on.front()}}}, now);
+    };
+    Drill drill;
+    drill.facts = {Vuelta, "vuelta", "Vuelta", "Toque los módulos en orden, uno tras otro"};
+    drill.makeRounds = [style](RoundsParts parts) -> std::unique_ptr<Rounds> {
+        return std::make_unique<SingleTargetRounds>(std::move(parts), style);
+    };
+    return drill;
+}
+
+class AddedDrillTest : public GameTest {
+  protected:
+    DrillTable::Registration vuelta{VueltaDrill()};
+};
+
+TEST_F(AddedDrillTest, ADrillRegisteredThroughTheTablePlaysEndToEnd) {
+    // Known by name wherever drills are named: the command line, the history, the screens.
+    ASSERT_NE(DrillCatalog::Named("vuelta"), nullptr);
+    EXPECT_EQ(HistoryNames::Of(Vuelta), "vuelta");
+    EXPECT_EQ(HistoryNames::Mode("vuelta"), Vuelta);
+    EXPECT_EQ(HistoryNames::Title(Vuelta), "Vuelta");
+
+    ConnectModules(3);
+    board->SetCantModules(3);
+    MakeGame(Vuelta);
+    ChooseColors({0}, 1);
+    Times(3, 1);
+    EndByCount("4");
+    ASSERT_TRUE(game->ComenzarJuego(*settings)) << game->errorText->text;
+    // The targets come in turn; each touch on the lit one is a correct sequence.
+    for (int expected : {1, 2, 3, 1}) {
+        ASSERT_TRUE(PumpUntil([&] { return game->indexPending() == expected; }))
+            << "waiting for module " << expected;
+        EXPECT_TRUE(TileOn(expected));
+        Settle();   // the arming reached the module
+        Step(0.4);  // slower than a false start
+        ASSERT_TRUE(TouchAndJudge(expected));
+        Step(1.0);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !game->running(); }));
+    ASSERT_TRUE(game->lastListing());
+    const GameManager::Listing& listing = *game->lastListing();
+    EXPECT_EQ(listing.mode, Vuelta);
+    ASSERT_EQ(listing.secuencias.size(), 4u);
+    for (std::size_t i = 0; i < listing.secuencias.size(); ++i) {
+        EXPECT_EQ(listing.secuencias[i].failReason, Secuencia::FailReason::None);
+        EXPECT_EQ(listing.secuencias[i].nro, static_cast<int>(i % 3) + 1);
+        EXPECT_GT(listing.secuencias[i].time, 0);
+    }
+
+    // Its results workbook: the sheets every game has and no other drill's.
+    std::vector<ResultRow> rows(listing.secuencias.begin(), listing.secuencias.end());
+    auto book = ResultsWorkbook("Ana", "", "3", rows, listing.mode).Build();
+    ASSERT_FALSE(book.IsError()) << book.GetError().message;
+    EXPECT_EQ(book->SheetCount(), 5u);  // Datos, Tiempo de ejecución, Secuencia ordenada 1..3
+}
+
+TEST_F(AddedDrillTest, ADrillIsGoneWithItsRegistration) {
+    {
+        DrillTable::Registration other{[] {
+            Drill d = VueltaDrill();
+            d.facts.mode = static_cast<GameMode>(101);
+            d.facts.name = "otra";
+            return d;
+        }()};
+        EXPECT_NE(DrillTable::Of(static_cast<GameMode>(101)), nullptr);
+    }
+    EXPECT_EQ(DrillTable::Of(static_cast<GameMode>(101)), nullptr);
+    EXPECT_EQ(DrillCatalog::Named("otra"), nullptr);
+    EXPECT_NE(DrillTable::Of(Vuelta), nullptr);
+}
+
+}  // namespace
+}  // namespace Brellix::Testing
