@@ -25,7 +25,7 @@ CommandLine::CommandLine(CLI::App& app) : _app(&app) {
         screens.push_back(screen.name);
     app.add_option("--screen", _options.screen, "Pantalla de inicio")
         ->check(OptionCheck::OneOf(screens));
-    app.add_option("--fps", _fps, "Cuadros por segundo sin sincronía vertical (60; 0: sin pausa)")
+    app.add_option("--fps", _fps, "Fotogramas por segundo sin sincronía vertical (60; 0: sin pausa)")
         ->check(OptionCheck::Whole(0, 1000));
     app.add_option("--window", _window, "Tamaño de la ventana en píxeles, ANCHOxALTO (450x800)")
         ->check(OptionCheck::Size());

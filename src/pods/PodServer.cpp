@@ -243,9 +243,16 @@ struct PodServerCallbacks {
         auto* server = static_cast<PodServer*>(lws_context_user(lws_get_context(wsi)));
         auto* state = static_cast<PerSession*>(user);
         switch (reason) {
-            case LWS_CALLBACK_SERVER_NEW_CLIENT_INSTANTIATED:
-                // Past its address's share of connections, a connection is closed at once.
-                return server->_guard.Admit(wsi, PeerAddress(wsi), server->_clock.Now()) ? 0 : -1;
+            case LWS_CALLBACK_SERVER_NEW_CLIENT_INSTANTIATED: {
+                // Past its address's share, a connection takes the place of that address's
+                // oldest idle one, or is closed at once.
+                const PodConnectionGuard::Admission admission =
+                    server->_guard.Admit(wsi, PeerAddress(wsi), server->_clock.Now());
+                if (admission.evicted)
+                    lws_set_timeout(static_cast<lws*>(const_cast<void*>(admission.evicted)),
+                                    PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
+                return admission.admitted ? 0 : -1;
+            }
             case LWS_CALLBACK_RAW_RX:
                 return RefuseRaw(wsi, std::string_view(static_cast<const char*>(in), length));
             case LWS_CALLBACK_WSI_DESTROY:

@@ -145,7 +145,7 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     cmd.add_option("--truth", o.truthPath,
                    "Archivo para el registro propio de los toques de los módulos virtuales");
     cmd.add_flag("--timing", o.timing, "Informa de la exactitud de los tiempos y del coste");
-    cmd.add_option("--fps", o.fps, "Cuadros por segundo")->check(OptionCheck::Whole(1, 1000));
+    cmd.add_option("--fps", o.fps, "Fotogramas por segundo")->check(OptionCheck::Whole(1, 1000));
     cmd.add_option("--anticipation-ms", o.anticipationMs,
                    "Un toque más rápido que esto es una anticipación (50 a 200 ms; 0: sin control)")
         ->check(OptionCheck::Form("0 o un número entero de 50 a 200", [](const std::string& text) {
@@ -241,8 +241,12 @@ int RunPlayCommand(const PlayOptions& options) {
         window.silentAudio = true;
         window.drawOnlyForCaptures = true;
         desktop = Desktop::Open(engine, window);
-        if (desktop && !options.exportDir.empty())
+        if (desktop && !options.exportDir.empty()) {
+            // The folder asked for the results is made for them (the board picture comes first).
+            std::error_code made;
+            std::filesystem::create_directories(options.exportDir, made);
             plan.capture = std::filesystem::path(options.exportDir) / "arenero.png";
+        }
         if (desktop)
             plan.gameCapture = options.gamePicture;
         else
