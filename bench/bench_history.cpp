@@ -15,8 +15,6 @@
 
 #include "BenchCheck.h"
 #include "history/AthleteHistory.h"
-#include "platform/stats/Percentile.h"
-
 #include "history/DrillTrend.h"
 #include "history/HistoryPlot.h"
 #include "history/HistoryStore.h"
@@ -24,7 +22,11 @@
 #include "history/SqliteDatabase.h"
 #include "history/Timestamp.h"
 #include "platform/engine/Object.h"
+#include "platform/stats/Percentile.h"
 #include "platform/ui/RectTransform.h"
+#include "records/DrillFacts.h"
+#include "report/AthleteReport.h"
+#include "report/ReportPdf.h"
 
 using namespace Brellix;
 using Bench::Check;
@@ -45,8 +47,40 @@ Spread SpreadOf(const std::vector<double>& values) {
     return {at(0.50), at(0.99), at(1.0)};
 }
 
-const GameMode Drills[] = {GameMode::Colores, GameMode::Letras, GameMode::Numeros,
-                           GameMode::Manual};
+// Every drill in turn, each trial as its drill records it: a go/no-go game's no-go lightings,
+// an all-out game's sets of five, a memory game's rounds, a duel's two players.
+void Shape(TrialRecord& trial, GameMode mode, int t, std::mt19937& random) {
+    using FR = Secuencia::FailReason;
+    switch (mode) {
+        case GameMode::IrNoIr:
+            if (t % 3 == 0) {
+                trial.status = random() % 5 ? FR::Withheld : FR::Commission;
+                trial.timeMs = -1;
+            }
+            break;
+        case GameMode::Todos:
+            trial.set = (t - 1) / 5 + 1;
+            break;
+        case GameMode::Memoria: {
+            // Rounds of 3, 4, 5, ... steps, one after another.
+            int round = 1, first = 1;
+            while (first + round + 2 <= t) {
+                first += round + 2;
+                ++round;
+            }
+            trial.set = round;
+            trial.length = round + 2;
+            trial.position = t - first + 1;
+            break;
+        }
+        case GameMode::Duelo:
+            trial.player = t % 2 + 1;
+            trial.set = t;
+            break;
+        default:
+            break;
+    }
+}
 
 // 200 athletes, each with `sessions / athletes` sessions spread over the drills and days, each
 // session with `trials / sessions` trials; one transaction for the whole fill.
@@ -56,18 +90,22 @@ void Fill(HistoryStore& store, int athletes, int sessions, int trials, std::mt19
     const int perAthlete = sessions / athletes, perSession = trials / sessions;
     std::normal_distribution<double> reaction(450, 60);
     std::uniform_int_distribution<int> module(1, 8), outcome(0, 19);
+    std::vector<GameMode> drills;
+    for (const DrillFacts& drill : DrillCatalog::All())
+        drills.push_back(drill.mode);
     for (int a = 0; a < athletes; ++a) {
         const std::string name = "Atleta " + std::to_string(a + 1);
         for (int s = 0; s < perAthlete; ++s) {
             SessionRecord session;
             session.athlete = name;
-            session.mode = Drills[s % 4];
+            session.mode = drills[static_cast<std::size_t>(s) % drills.size()];
             session.startedAt =
                 Timestamp::Format(std::chrono::system_clock::time_point{} +
                                   std::chrono::hours(24 * (20000 + s)) + std::chrono::minutes(a));
             session.endedAt = session.startedAt;
             session.totalSeconds = 60;
-            session.settings = R"({"timeout_s":3,"between_s":1})";
+            session.settings = R"({"timeout_s":3,"between_s":1,"end":"count","count":)" +
+                               std::to_string(perSession) + R"(,"modules":8,"anticipation_s":0.1})";
             for (int k = 1; k <= 8; ++k)
                 session.layout.push_back({k, 100.0 + (k % 4) * 160, k <= 4 ? 400.0 : 800.0});
             session.programVersion = "0.1";
@@ -88,6 +126,7 @@ void Fill(HistoryStore& store, int athletes, int sessions, int trials, std::mt19
                 trial.rttMs = 2.5;
                 trial.uncertaintyMs = 1.2;
                 trial.elapsedSeconds = t * 1.2;
+                Shape(trial, session.mode, t, random);
                 Check(store.AddTrial(session.id, trial), "trial");
             }
         }
@@ -129,7 +168,7 @@ int main(int argc, char** argv) {
     std::string path =
         (std::filesystem::temp_directory_path() / "brellix-bench-history.sqlite3").string();
     std::string postgres;
-    int athletes = 200, sessions = 20000, trials = 1000000, stores = 5000;
+    int athletes = 200, sessions = 20000, trials = 1000000, stores = 5000, reportRuns = 20;
     bool keep = false;
     app.add_option("--db", path, "the SQLite file to make (replaced)");
     app.add_option("--postgres", postgres, "a postgresql:// address of an empty database instead");
@@ -137,6 +176,7 @@ int main(int argc, char** argv) {
     app.add_option("--sessions", sessions);
     app.add_option("--trials", trials);
     app.add_option("--stores", stores, "trials stored one by one, per synchronous mode");
+    app.add_option("--reports", reportRuns, "athletes' reports written");
     app.add_flag("--keep", keep, "keep the file (a later run with --reuse skips the fill)");
     bool reuse = false;
     app.add_flag("--reuse", reuse, "use the file as a previous run left it");
@@ -189,11 +229,31 @@ int main(int argc, char** argv) {
     }
     const Spread open = SpreadOf(opens);
     std::printf(
-        "open an athlete and draw the trend (%zu athletes, %zu points each): median %.2f ms, "
-        "p99 %.2f ms, max %.2f ms; first, with opening the store and listing the athletes, "
-        "%.2f ms  [goal < 50 ms]\n",
+        "open an athlete: every session read with its trials, the trend and baseline of every "
+        "drill, the plot drawn (%zu athletes, %zu points in the plot): median %.2f ms, p99 %.2f "
+        "ms, max %.2f ms; first, with opening the store and listing the athletes, %.2f ms  "
+        "[goal p99 < 50 ms]\n",
         ids.size(), plotObject->GetComponent<HistoryPlot>()->points().size(), open.p50, open.p99,
         open.max, first);
+
+    // One athlete's report: their page and the squad's (every athlete's sessions of the same
+    // drill and settings read), written as a PDF.
+    const auto pdf = std::filesystem::temp_directory_path() / "brellix-bench-informe.pdf";
+    std::vector<double> reports;
+    const std::vector<AthleteSummary> everyone = Check(store->Athletes(), "athletes");
+    for (int i = 0; i < reportRuns; ++i) {
+        const AthleteSummary& a = everyone[static_cast<std::size_t>(i) % everyone.size()];
+        const auto begin = Clock::now();
+        const AthleteReport report = Check(AthleteReport::Gather(*store, a.id, a.name), "report");
+        Check(ReportPdf::Write(report, pdf), "pdf");
+        reports.push_back(Ms(Clock::now() - begin));
+    }
+    std::filesystem::remove(pdf);
+    const Spread report = SpreadOf(reports);
+    std::printf(
+        "one athlete's report, their page and the squad's, as a PDF (%d reports): median %.1f ms, "
+        "p99 %.1f ms, max %.1f ms  [goal < 200 ms]\n",
+        reportRuns, report.p50, report.p99, report.max);
 
     // Storing one trial, each its own transaction, into a new session of a full store.
     auto storeTrials = [&](HistoryStore& target, const char* mode) {

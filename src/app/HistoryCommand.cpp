@@ -35,6 +35,8 @@ namespace {
 
 struct HistoryOptions {
     std::string location;
+    // How trends are joined: the baseline's size, and whether interrupted sessions count.
+    TrendOptions trend;
     std::string search;
     std::string athlete;
     std::optional<std::int64_t> session;
@@ -127,7 +129,7 @@ Status Show(HistoryStore& store, HistoryOptions& o) {
         Say(o.athlete + " todavía no tiene sesiones guardadas");
         return {};
     }
-    for (const DrillTrend& trend : DrillTrend::Of(sessions)) {
+    for (const DrillTrend& trend : DrillTrend::Of(sessions, o.trend)) {
         Say(std::string(HistoryNames::Title(trend.mode)) + " (" + trend.settings.Text() + "), " +
             std::string(trend.trendMeasure().name) + ":");
         for (const DrillTrend::Entry& e : trend.sessions) {
@@ -261,7 +263,7 @@ Status Import(HistoryStore& store, HistoryOptions& o) {
 // The athlete's report in sentences, and as a PDF (readable by its owner only: it names people).
 Status Report(HistoryStore& store, HistoryOptions& o) {
     const std::int64_t athlete = TRY(AthleteNamed(store, o.athlete));
-    const AthleteReport report = TRY(AthleteReport::Gather(store, athlete, o.athlete));
+    const AthleteReport report = TRY(AthleteReport::Gather(store, athlete, o.athlete, o.trend));
     for (const std::string& line : report.Lines())
         Say(line);
     for (const std::string& line : report.OtherLines())
@@ -373,6 +375,16 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
         *history.add_subcommand("show", "Las sesiones de un atleta por ejercicio, o una sesión");
     auto* athlete = show.add_option("athlete", o->athlete, "El nombre del atleta");
     show.add_option("--session", o->session, "Una sesión, por su número")->excludes(athlete);
+    // The coach's choices for the baseline and the trends, the same for show and report.
+    auto trendOptions = [o](CLI::App& command) {
+        command
+            .add_option("--baseline", o->trend.baselineSessions,
+                        "Sesiones completas de la línea base (3 o más; 3 si no se indica)")
+            ->check(CLI::Range(Reliability::MinSessions, 100));
+        command.add_flag("--with-interrupted", o->trend.includeInterrupted,
+                         "Cuenta también las sesiones interrumpidas o terminadas antes de tiempo");
+    };
+    trendOptions(show);
     show.callback([o, run, &pending] {
         if (o->athlete.empty() && !o->session)
             pending = [] { return Fail("Indique un atleta o --session N"); };
@@ -392,6 +404,7 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
         "report", "El informe de un atleta en PDF: su tendencia, su línea base y el equipo");
     report.add_option("athlete", o->athlete, "El nombre del atleta")->required();
     report.add_option("--pdf", o->pdf, "El archivo PDF (informe-NOMBRE.pdf si no se indica)");
+    trendOptions(report);
     report.callback([run] { run(Report, Access::ReadOnly); });
 
     CLI::App& importCmd =

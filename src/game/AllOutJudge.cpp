@@ -26,10 +26,10 @@ AllOutJudge::Verdict AllOutJudge::OnTouch(const TouchJudge::Touch& touch) {
     return {v.record, v.feedback, _lit.empty()};
 }
 
-std::vector<Secuencia> AllOutJudge::OnTimeOut() {
+std::vector<Secuencia> AllOutJudge::OnTimeOut(const std::function<bool(int)>& answered) {
     std::vector<Secuencia> records;
     for (TouchJudge& judge : _lit) {
-        TouchJudge::Verdict v = judge.OnTimeOut();
+        TouchJudge::Verdict v = judge.OnTimeOut(!answered || answered(judge.Pending()->index));
         v.record->round = _round;
         records.push_back(*v.record);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,7 +30,8 @@ class AllOutJudge {
 
     Verdict OnTouch(const TouchJudge::Touch& touch);
     // The records of the modules still lit, in module order; the set is over.
-    std::vector<Secuencia> OnTimeOut();
+    // `answered(index)`: whether module `index` acknowledged its arming (all, when empty).
+    std::vector<Secuencia> OnTimeOut(const std::function<bool(int)>& answered = {});
 
   private:
     TouchJudge::Rules _rules;

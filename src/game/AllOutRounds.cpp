@@ -41,7 +41,7 @@ void AllOutRounds::OnTouch(LinkPeer& peer, TouchJudge::Touch touch) {
 void AllOutRounds::OnTimeOut(double) {
     if (!_judge.Pending())
         return;
-    for (const Secuencia& s : _judge.OnTimeOut())
+    for (const Secuencia& s : _judge.OnTimeOut([&](int k) { return _board.Answered(k); }))
         _hooks.record(s);
     EndSet();
 }

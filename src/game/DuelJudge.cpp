@@ -40,10 +40,12 @@ DuelJudge::Verdict DuelJudge::OnTouch(const TouchJudge::Touch& touch) {
     return {Owned(*v.record, player), v.feedback, _lit.empty()};
 }
 
-std::vector<Secuencia> DuelJudge::OnTimeOut() {
+std::vector<Secuencia> DuelJudge::OnTimeOut(const std::function<bool(int)>& answered) {
     std::vector<Secuencia> records;
-    for (Lit& lit : _lit)
-        records.push_back(Owned(*lit.judge.OnTimeOut().record, lit.player));
+    for (Lit& lit : _lit) {
+        const bool acknowledged = !answered || answered(lit.judge.Pending()->index);
+        records.push_back(Owned(*lit.judge.OnTimeOut(acknowledged).record, lit.player));
+    }
     _lit.clear();
     return records;
 }

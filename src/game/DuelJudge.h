@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,7 +40,8 @@ class DuelJudge {
 
     Verdict OnTouch(const TouchJudge::Touch& touch);
     // The lights still on, as misses, in player order; the duel is over.
-    std::vector<Secuencia> OnTimeOut();
+    // `answered(index)`: whether module `index` acknowledged its arming (all, when empty).
+    std::vector<Secuencia> OnTimeOut(const std::function<bool(int)>& answered = {});
     // Module `index` dropped: its light, if it had one, ends as Disconnected.
     Verdict OnModuleLost(int index);
 

@@ -57,7 +57,7 @@ void DuelRounds::Judged(const DuelJudge::Verdict& verdict) {
 void DuelRounds::OnTimeOut(double) {
     if (!_judge.Pending())
         return;
-    for (const Secuencia& s : _judge.OnTimeOut())
+    for (const Secuencia& s : _judge.OnTimeOut([&](int k) { return _board.Answered(k); }))
         _hooks.record(s);
     EndDuel();
 }

@@ -190,6 +190,7 @@ void GameManager::OnModuleLost(const NetAddress& address) {
         _rounds->OnModuleLost(number);
     if (_board.ConnectedTiles().empty() && !_paused) {
         _paused = true;
+        _pausedByCoach = false;
         Log::Warning(AllLost);
         StopSequences();
     }
@@ -209,10 +210,22 @@ void GameManager::OnModuleBack(LinkPeer& peer) {
     }
 }
 
+void GameManager::Pausar() {
+    if (!running() || _paused)
+        return;
+    _paused = true;
+    _pausedByCoach = true;
+    Log::Info("Juego en pausa");
+    StopSequences();
+    SendAllTintFalse();
+    ShowLinkState();
+}
+
 void GameManager::Reanudar() {
     if (!running() || !_paused || _board.ConnectedTiles().empty())
         return;
     _paused = false;
+    _pausedByCoach = false;
     Log::Info("Juego reanudado");
     ShowLinkState();
     // A draw asked for before the pause found no module; one fresh draw replaces it.
@@ -229,7 +242,7 @@ void GameManager::ShowLinkState() {
     if (!line)
         return;
     if (waiting) {
-        line->text = canResume ? BackAgain : AllLost;
+        line->text = !canResume ? AllLost : _pausedByCoach ? CoachPause : BackAgain;
         return;
     }
     const std::vector<int> missing = _board.MissingTiles();
@@ -307,6 +320,7 @@ bool GameManager::ComenzarJuego(const GameSettings& settings) {
     ShowError("");
 
     _paused = false;
+    _pausedByCoach = false;
     SetEnabled(true);
     StopSequences();  // nothing of an earlier game is left pending or scheduled
     _timeoutTime = settings.timeout;
@@ -343,6 +357,7 @@ void GameManager::ReiniciarJuego() {
         text->text.clear();
     SendAllTintFalse();  // every tile and module back at rest: nothing of the last game stays lit
     _paused = _board.TileCount() > 0 && _board.ConnectedTiles().empty();
+    _pausedByCoach = false;
     SetEnabled(true);
     onStartGame.Invoke();
     _clock.Start();
@@ -354,6 +369,7 @@ void GameManager::ReiniciarJuego() {
 void GameManager::FinalizarJuego() {
     SetEnabled(false);
     _paused = false;
+    _pausedByCoach = false;
     ShowLinkState();
     // A target still lit when the game ends is not a sequence of it: no time-out, no verdict.
     // An all-out set cut short keeps the touches it had (stored as they happened); its modules

@@ -73,7 +73,11 @@ class GameManager : public Component {
     bool ComenzarJuego(const GameSettings& settings);
     void ReiniciarJuego();
     void FinalizarJuego();
-    // Ends the pause of a game that lost all its modules, once one is connected again.
+    // Pauses a running game at the coach's word: clock and draws stop, and a target lit now is
+    // put out unjudged (no verdict is the athlete's for a light the pause cut short).
+    void Pausar();
+    // Ends the pause (the coach's, or that of a game that lost all its modules) once a module is
+    // connected.
     void Reanudar();
     // A tile click in the coach's drill: makes that module the target and lights it.
     void SendManualColor(int index);
@@ -90,6 +94,8 @@ class GameManager : public Component {
     // What a screen or a driver observes.
     bool running() const { return enabled(); }
     bool paused() const { return _paused; }
+    // Whether the pause is the coach's rather than the modules'.
+    bool pausedByCoach() const { return _paused && _pausedByCoach; }
     const std::vector<Secuencia>& secuencias() const { return _secuencias; }
     // What the last ended game handed to the results list; none before the first end. Kept here
     // too, so a driver without a results screen can read it.
@@ -111,6 +117,7 @@ class GameManager : public Component {
     static constexpr const char* AllLost =
         "Se perdió la conexión con todos los módulos: juego en pausa";
     static constexpr const char* BackAgain = "Módulos conectados de nuevo: pulse Reanudar";
+    static constexpr const char* CoachPause = "Juego en pausa: pulse Reanudar";
 
   protected:
     void Start() override;
@@ -173,6 +180,7 @@ class GameManager : public Component {
          [this] { return _rounds ? _rounds->Ended() : 0; }, [this] { FinalizarJuego(); }}};
     bool _screenStarted = false;
     bool _paused = false;
+    bool _pausedByCoach = false;
     std::optional<Listing> _lastListing;
 };
 

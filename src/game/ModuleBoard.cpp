@@ -167,4 +167,18 @@ std::uint64_t ModuleBoard::ArmSend(const LinkPeer& peer) const {
     return armed == _armSends.end() ? 0 : armed->second;
 }
 
+bool ModuleBoard::Answered(int index) const {
+    const LinkPeer* peer = PeerOf(index).Get();
+    return !peer || Acknowledged(*peer, ArmSend(*peer));
+}
+
+bool ModuleBoard::Acknowledged(const LinkPeer& peer, std::uint64_t sendNumber) {
+    const std::optional<Delivery> delivery =
+        sendNumber ? peer.DeliveryOf(sendNumber) : std::nullopt;
+    if (!delivery || delivery->ackedAt)
+        return true;
+    const RoundTrips trips = peer.RecentRoundTrips();
+    return trips.count == 0 && trips.resentShare == 0;
+}
+
 }  // namespace Brellix

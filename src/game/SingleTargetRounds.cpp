@@ -111,7 +111,9 @@ void SingleTargetRounds::OnTouch(LinkPeer& peer, TouchJudge::Touch touch) {
 }
 
 void SingleTargetRounds::OnTimeOut(double /*now*/) {
-    Apply(_judge.OnTimeOut(), nullptr);
+    const LinkPeer* target = _peerPending.Get();
+    const bool answered = !target || ModuleBoard::Acknowledged(*target, _armSend);
+    Apply(_judge.OnTimeOut(answered), nullptr);
 }
 
 void SingleTargetRounds::OnModuleLost(int number) {

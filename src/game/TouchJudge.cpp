@@ -155,12 +155,14 @@ TouchJudge::Verdict TouchJudge::OnTouch(const Touch& touch) {
     return {Kind::Judged, s, 1};
 }
 
-TouchJudge::Verdict TouchJudge::OnTimeOut() {
+TouchJudge::Verdict TouchJudge::OnTimeOut(bool armingAcknowledged) {
     if (!_pending)
         return {Kind::Ignored, std::nullopt, std::nullopt};
     const int index = _pending->index;
     _pending.reset();
-    return {Kind::Judged, Secuencia(index, -1, Reason::Timeout), std::nullopt};
+    return {Kind::Judged,
+            Secuencia(index, -1, armingAcknowledged ? Reason::Timeout : Reason::Unanswered),
+            std::nullopt};
 }
 
 }  // namespace Brellix

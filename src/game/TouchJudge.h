@@ -83,7 +83,9 @@ class TouchJudge {
 
     // Each judging that ends the sequence clears the pending target.
     Verdict OnTouch(const Touch& touch);
-    Verdict OnTimeOut();
+    // `armingAcknowledged` false: the target's module never acknowledged its arming, and the
+    // sequence ends as Unanswered rather than as the athlete's time-out.
+    Verdict OnTimeOut(bool armingAcknowledged = true);
 
   private:
     // The timed record of a touch on the pending target.

@@ -4,18 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "history/HistoryText.h"
+
 namespace Brellix {
 
 namespace {
-
-std::string Decimal(double value, const char* format) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    std::string out = text;
-    if (auto dot = out.find('.'); dot != std::string::npos)
-        out[dot] = ',';
-    return out;
-}
 
 std::string Count(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -39,7 +32,7 @@ std::string DrillTrend::BaselineText() const {
                        "): media " + m.Text(measure->mean) + ", error típico " +
                        m.Text(measure->typicalError);
     if (m.unit == "ms")
-        text += " (CV " + Decimal(measure->cvPercent, "%.1f") + " %)";
+        text += " (CV " + HistoryText::Decimal(measure->cvPercent, "%.1f") + " %)";
     return text + ", cambio mínimo real (MDC95) " + m.Text(measure->mdc95);
 }
 

@@ -27,7 +27,7 @@ std::string_view NameOf(const std::array<std::pair<T, std::string_view>, N>& tab
 using FR = Secuencia::FailReason;
 using Clk = Secuencia::Clock;
 
-constexpr std::array<std::pair<FR, std::string_view>, 8> Statuses{{
+constexpr std::array<std::pair<FR, std::string_view>, 9> Statuses{{
     {FR::None, "correcto"},
     {FR::Timeout, "tiempo_fuera"},
     {FR::FailTouch, "toque_equivocado"},
@@ -36,8 +36,9 @@ constexpr std::array<std::pair<FR, std::string_view>, 8> Statuses{{
     {FR::Replaced, "reemplazado"},
     {FR::Withheld, "no_ir_respetado"},
     {FR::Commission, "toque_en_no_ir"},
+    {FR::Unanswered, "sin_respuesta"},
 }};
-constexpr std::array<std::pair<FR, std::string_view>, 8> StatusTitles{{
+constexpr std::array<std::pair<FR, std::string_view>, 9> StatusTitles{{
     {FR::None, "Correcto"},
     {FR::Timeout, "Tiempo fuera"},
     {FR::FailTouch, "Toque equivocado"},
@@ -46,6 +47,7 @@ constexpr std::array<std::pair<FR, std::string_view>, 8> StatusTitles{{
     {FR::Replaced, "Reemplazado"},
     {FR::Withheld, "No ir respetado"},
     {FR::Commission, "Toque en no ir"},
+    {FR::Unanswered, "Sin respuesta"},
 }};
 constexpr std::array<std::pair<Clk, std::string_view>, 4> Clocks{{
     {Clk::Frame, "cuadro"},
@@ -82,7 +84,7 @@ std::string_view HistoryNames::StatusTitle(Secuencia::FailReason status) {
     return NameOf(StatusTitles, status);
 }
 bool HistoryNames::Judged(Secuencia::FailReason status) {
-    return status != FR::Disconnected && status != FR::Replaced;
+    return status != FR::Disconnected && status != FR::Replaced && status != FR::Unanswered;
 }
 
 }  // namespace Brellix

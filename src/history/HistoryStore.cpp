@@ -289,7 +289,8 @@ ErrorOr<std::vector<SessionSummary>> HistoryStore::Sessions(std::int64_t athlete
     SqlRows rows = TRY(_db->Query(
         "SELECT s.id, s.mode, s.started_at, s.ended_at, count(t.sequence), "
         "sum(CASE WHEN t.status IN ('correcto', 'no_ir_respetado') THEN 1 ELSE 0 END), "
-        "sum(CASE WHEN t.status IN ('desconectado', 'reemplazado') THEN 0 WHEN t.status IS NULL "
+        "sum(CASE WHEN t.status IN ('desconectado', 'reemplazado', 'sin_respuesta') THEN 0 WHEN "
+        "t.status IS NULL "
         "THEN 0 ELSE 1 END), "
         "avg(CASE WHEN t.status = 'correcto' THEN t.time_ms END) "
         "FROM sessions s LEFT JOIN trials t ON t.session_id = s.id WHERE s.athlete_id = $1 "

@@ -14,11 +14,13 @@
 #include "results/GoNoGoSummary.h"
 #include "results/MemorySummary.h"
 
+#include "history/HistoryText.h"
+
 namespace Brellix {
 
 namespace {
 
-constexpr TrendMeasure MeanTime{"Tiempo medio", "ms", true};
+constexpr TrendMeasure MeanTime{"Tiempo medio", "ms", true, true, true};
 constexpr TrendMeasure Sensitivity{"d′", "", false};
 constexpr TrendMeasure ClearTime{"Tiempo medio por serie", "ms", true};
 constexpr TrendMeasure Span{"Secuencia más larga", "", false};
@@ -27,15 +29,6 @@ constexpr TrendMeasure DuelTime{"Tiempo medio del atleta", "ms", true, false};
 constexpr std::array<GameMode, 9> Listed{GameMode::Manual,  GameMode::Colores, GameMode::Letras,
                                          GameMode::Numeros, GameMode::IrNoIr,  GameMode::Todos,
                                          GameMode::Foco,    GameMode::Memoria, GameMode::Duelo};
-
-std::string Decimal(double value, const char* format) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    std::string out = text;
-    if (auto dot = out.find('.'); dot != std::string::npos)
-        out[dot] = ',';
-    return out;
-}
 
 std::string Interruption(const SessionRecord& session, const SessionJson::Settings& settings,
                          int trials) {
@@ -47,8 +40,8 @@ std::string Interruption(const SessionRecord& session, const SessionJson::Settin
     // A game played by time ends at its duration; half a second less is a game stopped early.
     if (!settings.byCount && settings.durationS > 0 && session.totalSeconds >= 0 &&
         session.totalSeconds < settings.durationS - 0.5)
-        return "terminada antes de tiempo: " + Decimal(session.totalSeconds, "%.0f") + " de " +
-               Decimal(settings.durationS, "%.0f") + " s";
+        return "terminada antes de tiempo: " + HistoryText::Decimal(session.totalSeconds, "%.0f") +
+               " de " + HistoryText::Decimal(settings.durationS, "%.0f") + " s";
     return {};
 }
 
@@ -80,10 +73,10 @@ std::vector<GameMode> TrendMeasure::Drills() {
 
 std::string TrendMeasure::Text(double value) const {
     if (unit == "ms")
-        return Decimal(value, "%.0f") + " ms";
+        return HistoryText::Decimal(value, "%.0f") + " ms";
     if (this == &Span)  // a span is whole; a baseline's mean or spread of spans is not
-        return Decimal(value, value == std::round(value) ? "%.0f" : "%.1f");
-    return Decimal(value, "%.2f");
+        return HistoryText::Decimal(value, value == std::round(value) ? "%.0f" : "%.1f");
+    return HistoryText::Decimal(value, "%.2f");
 }
 
 SessionDigest SessionDigest::Of(const SessionRecord& session, std::span<const TrialRecord> trials) {
@@ -154,6 +147,19 @@ SessionDigest SessionDigest::Of(const SessionRecord& session, std::span<const Tr
     return d;
 }
 
+SessionDigest SessionDigest::OfSummary(const SessionRecord& session,
+                                       const SessionSummary& summary) {
+    SessionDigest d;
+    d.summary = summary;
+    auto settings = SessionJson::SettingsOf(session.settings);
+    if (!settings.IsError())
+        d.settings = settings.ReleaseValue();
+    d.interruption = Interruption(session, d.settings, d.summary.trials);
+    if (d.summary.meanMs >= 0)
+        d.measure = d.summary.meanMs;
+    return d;
+}
+
 std::string SessionDigest::Text() const {
     std::string text;
     auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
@@ -161,15 +167,16 @@ std::string SessionDigest::Text() const {
     switch (kind) {
         case DrillSummary::GoNoGo:
             if (dPrime)
-                add("d′ " + Decimal(*dPrime, "%.2f") + ", c " + Decimal(*criterion, "%.2f"));
+                add("d′ " + HistoryText::Decimal(*dPrime, "%.2f") + ", c " +
+                    HistoryText::Decimal(*criterion, "%.2f"));
             else
                 add("sin d′: " + noDPrime);
             break;
         case DrillSummary::AllOut:
             add(std::to_string(cleared) + " de " + std::to_string(sets) + " series completas");
             if (bestClearMs >= 0)
-                add("mejor " + Decimal(bestClearMs, "%.0f") + " ms, media " +
-                    Decimal(meanClearMs, "%.0f") + " ms");
+                add("mejor " + HistoryText::Decimal(bestClearMs, "%.0f") + " ms, media " +
+                    HistoryText::Decimal(meanClearMs, "%.0f") + " ms");
             break;
         case DrillSummary::Memory:
             add("secuencia más larga " + std::to_string(span) + " en " + std::to_string(rounds) +
@@ -179,7 +186,7 @@ std::string SessionDigest::Text() const {
             for (const Player& p : players)
                 add(p.name + " " + std::to_string(p.hits) +
                     (p.hits == 1 ? " acierto" : " aciertos") +
-                    (p.meanMs >= 0 ? " (" + Decimal(p.meanMs, "%.0f") + " ms)" : ""));
+                    (p.meanMs >= 0 ? " (" + HistoryText::Decimal(p.meanMs, "%.0f") + " ms)" : ""));
             add(winner == 0 ? "empate"
                             : "gana " + players[static_cast<std::size_t>(winner - 1)].name);
             break;
@@ -187,10 +194,10 @@ std::string SessionDigest::Text() const {
             break;
     }
     if (kind != DrillSummary::Duel && kind != DrillSummary::AllOut && summary.meanMs >= 0)
-        add("media " + Decimal(summary.meanMs, "%.0f") + " ms (mediana " +
-            Decimal(medianMs, "%.0f") + " ms)");
+        add("media " + HistoryText::Decimal(summary.meanMs, "%.0f") + " ms (mediana " +
+            HistoryText::Decimal(medianMs, "%.0f") + " ms)");
     if (summary.accuracy >= 0)
-        add("acierto " + Decimal(summary.accuracy * 100, "%.0f") + " %");
+        add("acierto " + HistoryText::Decimal(summary.accuracy * 100, "%.0f") + " %");
     return text;
 }
 

@@ -23,6 +23,8 @@ struct TrendMeasure {
     bool lowerIsBetter = true;
     // Whether one athlete's sessions build a baseline on it: a duel's figures are two athletes'.
     bool trended = true;
+    // Whether it is the session's mean time, which the store's counts give without the trials.
+    bool meanTime = false;
 
     static const TrendMeasure& Of(GameMode mode);
     // The drills in the order the history lists them.
@@ -63,6 +65,9 @@ struct SessionDigest {
     bool whole() const { return interruption.empty(); }
 
     static SessionDigest Of(const SessionRecord& session, std::span<const TrialRecord> trials);
+    // From the store's counts and mean alone, for a drill measured by its mean time (no median;
+    // the other drills need their trials).
+    static SessionDigest OfSummary(const SessionRecord& session, const SessionSummary& summary);
     // The figures of the session in a line: "412 ms (mediana 405 ms), acierto 95 %".
     std::string Text() const;
 };

@@ -8,18 +8,11 @@
 #include "platform/json/Json.h"
 #include "platform/text/Plural.h"
 
+#include "history/HistoryText.h"
+
 namespace Brellix {
 
 namespace {
-
-std::string Decimal(double value, const char* format) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, value);
-    std::string out = text;
-    if (auto dot = out.find('.'); dot != std::string::npos)
-        out[dot] = ',';
-    return out;
-}
 
 // A finite number, or nothing.
 std::optional<double> Finite(const Json& object, std::string_view key) {
@@ -61,15 +54,15 @@ std::array<std::string, 2> SessionJson::Players(std::string_view text) {
 
 std::string SessionJson::Settings::Text() const {
     std::string text = byCount ? Plural::Count(count, "encendido", "encendidos")
-                               : Decimal(durationS, "%.0f") + " s de juego";
+                               : HistoryText::Decimal(durationS, "%.0f") + " s de juego";
     if (timeoutS > 0)
-        text += " · espera " + Decimal(timeoutS, "%.1f") + " s";
+        text += " · espera " + HistoryText::Decimal(timeoutS, "%.1f") + " s";
     if (modules > 0)
         text += " · " + Plural::Count(modules, "módulo", "módulos");
     if (anticipationS == 0)
         text += " · sin control de anticipación";
     else if (anticipationS > 0)
-        text += " · anticipación " + Decimal(anticipationS * 1000, "%.0f") + " ms";
+        text += " · anticipación " + HistoryText::Decimal(anticipationS * 1000, "%.0f") + " ms";
     return text;
 }
 

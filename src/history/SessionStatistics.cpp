@@ -8,6 +8,7 @@
 
 #include "history/Distributions.h"
 #include "history/HistoryNames.h"
+#include "history/HistoryText.h"
 
 namespace Brellix {
 
@@ -58,14 +59,7 @@ std::optional<SessionStatistics::Fatigue> SessionStatistics::FatigueOf(
 }
 
 std::string SessionStatistics::Fatigue::Text() const {
-    auto signedMs = [](double v) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%+.1f", v);
-        std::string out = text;
-        if (auto dot = out.find('.'); dot != std::string::npos)
-            out[dot] = ',';
-        return out;
-    };
+    auto signedMs = [](double v) { return HistoryText::Decimal(v, "%+.1f"); };
     const std::string slope = signedMs(slopeMsPerMinute) + " ms por minuto";
     if (points < MinPoints)
         return "sin tendencia clara: hacen falta " + std::to_string(MinPoints) +

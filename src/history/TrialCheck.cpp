@@ -2,17 +2,16 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <utility>
+
+#include "history/HistoryText.h"
 
 namespace Brellix {
 
 namespace {
 
 std::string Millis(double ms) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.0f ms", ms);
-    return text;
+    return HistoryText::Decimal(ms, "%.0f") + " ms";
 }
 
 }  // namespace

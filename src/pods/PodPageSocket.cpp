@@ -55,7 +55,7 @@ int PodPageSocket::Write() {
 }
 
 bool PodPageSocket::Append(const char* data, std::size_t length) {
-    if (_partial.size() + length > PodMessage::MaxLength)
+    if (_partial.size() + length > _maxFrame)
         return false;
     _partial.append(data, length);
     return true;

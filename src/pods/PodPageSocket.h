@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "pods/PodMessage.h"
 #include "pods/PodSocket.h"
 
 struct lws;
@@ -17,8 +18,11 @@ class PodPageSocket final : public PodSocket {
   public:
     // Frames queued for the page; a page that does not read them is closed.
     static constexpr std::size_t MaxQueued = 64;
+    // The phones' frames; other protocols on the server set their own.
+    static constexpr std::size_t DefaultMaxFrame = PodMessage::MaxLength;
 
-    explicit PodPageSocket(lws* wsi) : _wsi(wsi) {}
+    explicit PodPageSocket(lws* wsi, std::size_t maxFrame = DefaultMaxFrame)
+        : _wsi(wsi), _maxFrame(maxFrame) {}
 
     void Send(std::string text) override;
     void Close(std::string_view why) override;
@@ -33,6 +37,7 @@ class PodPageSocket final : public PodSocket {
     void CloseAfterQueue(std::string_view why);
 
     lws* _wsi;
+    std::size_t _maxFrame;
     std::deque<std::string> _queue;
     std::string _partial;
     bool _closing = false;

@@ -92,7 +92,8 @@ std::uint32_t PeerAddress(lws* wsi) {
 struct PodServerCallbacks {
     // Sends a whole small response (headers and body) for an HTTP request.
     static int Respond(lws* wsi, PerSession& state, unsigned status, std::string_view type,
-                       std::string_view body, bool head = false, const char* allow = nullptr) {
+                       std::string_view body, bool head = false, const char* allow = nullptr,
+                       std::string_view disposition = {}) {
         unsigned char buffer[LWS_PRE + 2048];
         unsigned char* start = buffer + LWS_PRE;
         unsigned char* p = start;
@@ -108,6 +109,7 @@ struct PodServerCallbacks {
             !header("x-content-type-options:", "nosniff") || !header("x-frame-options:", "DENY") ||
             !header("referrer-policy:", "no-referrer") || !header("cache-control:", "no-store") ||
             (allow && !header("allow:", allow)) ||
+            (!disposition.empty() && !header("content-disposition:", disposition)) ||
             lws_finalize_write_http_header(wsi, start, &p, end))
             return 1;
         state.body = head ? std::string_view() : body;
@@ -133,6 +135,33 @@ struct PodServerCallbacks {
         return Token::Wrong;
     }
 
+    static ServerRoutes::Request RouteRequest(lws* wsi, std::string_view path) {
+        char peer[64] = {};
+        lws_get_peer_simple(wsi, peer, sizeof peer);
+        return {path, peer, [wsi](const char* name) {
+                    char buffer[128];
+                    const char* value = lws_get_urlarg_by_name(wsi, name, buffer, sizeof buffer);
+                    return std::string(value ? value : "");
+                }};
+    }
+
+    static bool RoutedPath(const PodServer& server, std::string_view path) {
+        if (!server._options.routes)
+            return false;
+        std::string_view prefix = server._options.routes->Prefix();
+        return path == prefix || (path.starts_with(prefix) && path.size() > prefix.size() &&
+                                  path[prefix.size()] == '/');
+    }
+
+    static int RouteHttp(lws* wsi, PodServer& server, PerSession& state, std::string_view path,
+                         bool head) {
+        ServerRoutes::Reply reply =
+            server._options.routes->Http(RouteRequest(wsi, path), server._clock.Now());
+        std::string& body = server._replies[wsi] = std::move(reply.body);
+        return Respond(wsi, state, reply.status, reply.type, body, head, nullptr,
+                       reply.disposition);
+    }
+
     static int Http(lws* wsi, PodServer& server, PerSession& state, std::string_view path) {
         server._guard.RequestCame(wsi);
         char* uri = nullptr;
@@ -145,6 +174,8 @@ struct PodServerCallbacks {
         auto respond = [&](unsigned status, std::string_view type, std::string_view body) {
             return Respond(wsi, state, status, type, body, head);
         };
+        if (RoutedPath(server, path))
+            return RouteHttp(wsi, server, state, path, head);
         if (path == "/pod.js")
             return respond(HTTP_STATUS_OK, "text/javascript", PodPage::Script());
         if (path == "/pod.css")
@@ -216,6 +247,22 @@ struct PodServerCallbacks {
         server._guard.RequestCame(wsi);
         char path[64] = {};
         char protocol[64] = {};
+        if (ServerRoutes* routes = server._options.routes.get();
+            routes && lws_hdr_copy(wsi, protocol, sizeof protocol, WSI_TOKEN_PROTOCOL) > 0 &&
+            std::string_view(protocol) == routes->Protocol()) {
+            const bool pathOk = lws_hdr_copy(wsi, path, sizeof path, WSI_TOKEN_GET_URI) > 0 &&
+                                RoutedPath(server, path);
+            std::optional<ServerRoutes::Reply> refusal;
+            if (!upgrade || std::strcmp(upgrade, "websocket") != 0 || !pathOk || !SameOrigin(wsi))
+                refusal =
+                    ServerRoutes::Reply{HTTP_STATUS_FORBIDDEN, "", PodPage::ForbiddenText, ""};
+            else
+                refusal = routes->Refuse(RouteRequest(wsi, path), server._clock.Now());
+            if (!refusal)
+                return 0;
+            lws_return_http_status(wsi, refusal->status, refusal->body.c_str());
+            return 1;
+        }
         bool pathOk = lws_hdr_copy(wsi, path, sizeof path, WSI_TOKEN_GET_URI) > 0 &&
                       std::strcmp(path, "/ws") == 0;
         bool protocolOk = lws_hdr_copy(wsi, protocol, sizeof protocol, WSI_TOKEN_PROTOCOL) > 0 &&
@@ -268,6 +315,7 @@ struct PodServerCallbacks {
                 std::vector<unsigned char> body(LWS_PRE + state->body.size());
                 std::memcpy(body.data() + LWS_PRE, state->body.data(), state->body.size());
                 state->body = {};
+                server->_replies.erase(wsi);
                 if (lws_write(wsi, body.data() + LWS_PRE, body.size() - LWS_PRE,
                               LWS_WRITE_HTTP_FINAL) < 0)
                     return -1;
@@ -275,14 +323,38 @@ struct PodServerCallbacks {
             }
             case LWS_CALLBACK_HTTP_CONFIRM_UPGRADE:
                 return ConfirmUpgrade(wsi, *server, static_cast<const char*>(in));
+            case LWS_CALLBACK_CLOSED_HTTP:
+                server->_replies.erase(wsi);
+                return 0;
             case LWS_CALLBACK_ESTABLISHED: {
                 server->_guard.RequestCame(wsi);  // a WebSocket: timed by its pings from now
+                if (ServerRoutes* routes = server->_options.routes.get();
+                    routes && lws_get_protocol(wsi) &&
+                    routes->Protocol() == lws_get_protocol(wsi)->name) {
+                    auto& socket = server->_routeSockets[wsi];
+                    socket = std::make_unique<PodPageSocket>(wsi, routes->MaxFrame());
+                    char path[64] = {};
+                    lws_hdr_copy(wsi, path, sizeof path, WSI_TOKEN_GET_URI);
+                    routes->Opened(*socket, RouteRequest(wsi, path), server->_clock.Now());
+                    return 0;
+                }
                 auto& page = server->_pages[wsi];
                 page = std::make_unique<PodPageSocket>(wsi);
                 server->_bridge->Open(*page, server->_clock.Now());
                 return 0;
             }
             case LWS_CALLBACK_RECEIVE: {
+                if (PodPageSocket* socket = server->RouteSocketOf(wsi)) {
+                    if (lws_frame_is_binary(wsi) ||
+                        !socket->Append(static_cast<const char*>(in), length)) {
+                        lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
+                        return -1;
+                    }
+                    if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0)
+                        server->_options.routes->Received(*socket, socket->TakeFrame(),
+                                                          server->_clock.Now());
+                    return 0;
+                }
                 PodPageSocket* page = server->PageOf(wsi);
                 if (!page || lws_frame_is_binary(wsi) ||
                     !page->Append(static_cast<const char*>(in), length)) {
@@ -294,10 +366,18 @@ struct PodServerCallbacks {
                 return 0;
             }
             case LWS_CALLBACK_SERVER_WRITEABLE: {
+                if (PodPageSocket* socket = server->RouteSocketOf(wsi))
+                    return socket->Write();
                 PodPageSocket* page = server->PageOf(wsi);
                 return page ? page->Write() : -1;
             }
             case LWS_CALLBACK_CLOSED:
+                if (auto routed = server->_routeSockets.find(wsi);
+                    routed != server->_routeSockets.end()) {
+                    server->_options.routes->Closed(*routed->second);
+                    server->_routeSockets.erase(routed);
+                    return 0;
+                }
                 if (auto found = server->_pages.find(wsi); found != server->_pages.end()) {
                     server->_bridge->Closed(*found->second, server->_clock.Now());
                     server->_pages.erase(found);
@@ -328,12 +408,18 @@ struct PodServerCallbacks {
 
 namespace {
 
-const lws_protocols Protocols[] = {
-    {"http", &PodServerCallbacks::Callback, sizeof(PerSession), 0, 0, nullptr, 0},
-    {PodProtocol, &PodServerCallbacks::Callback, sizeof(PerSession), PodMessage::MaxLength, 0,
-     nullptr, PodMessage::MaxLength},
-    {nullptr, nullptr, 0, 0, 0, nullptr, 0},
-};
+std::vector<lws_protocols> Protocols(const ServerRoutes* routes) {
+    std::vector<lws_protocols> protocols{
+        {"http", &PodServerCallbacks::Callback, sizeof(PerSession), 0, 0, nullptr, 0},
+        {PodProtocol, &PodServerCallbacks::Callback, sizeof(PerSession), PodMessage::MaxLength, 0,
+         nullptr, PodMessage::MaxLength}};
+    if (routes)
+        protocols.push_back({routes->Protocol().data(), &PodServerCallbacks::Callback,
+                             sizeof(PerSession), routes->MaxFrame(), 0, nullptr,
+                             routes->MaxFrame()});
+    protocols.push_back({nullptr, nullptr, 0, 0, 0, nullptr, 0});
+    return protocols;
+}
 
 // A silent WebSocket is pinged after 10 s and dropped after 25 s.
 const lws_retry_bo_t IdlePolicy = {nullptr, 0, 0, 10, 25, 0};
@@ -360,7 +446,8 @@ Status PodServer::Open() {
     lws_context_creation_info info{};
     info.port = _options.port;
     info.iface = _options.bind.empty() ? nullptr : _options.bind.c_str();
-    info.protocols = Protocols;
+    _protocols = Protocols(_options.routes.get());
+    info.protocols = _protocols.data();
     info.user = this;
     // What is not HTTP at all comes to the raw callback, to be refused in our own words.
     info.options = LWS_SERVER_OPTION_VALIDATE_UTF8 | LWS_SERVER_OPTION_DISABLE_IPV6 |
@@ -422,6 +509,11 @@ void PodServer::Run() {
     }
 }
 
+PodPageSocket* PodServer::RouteSocketOf(lws* wsi) {
+    auto found = _routeSockets.find(wsi);
+    return found == _routeSockets.end() ? nullptr : found->second.get();
+}
+
 PodPageSocket* PodServer::PageOf(lws* wsi) {
     auto found = _pages.find(wsi);
     return found == _pages.end() ? nullptr : found->second.get();
@@ -429,6 +521,8 @@ PodPageSocket* PodServer::PageOf(lws* wsi) {
 
 void PodServer::Pump() {
     _bridge->Pump(_clock.Now());
+    if (_options.routes)
+        _options.routes->Pump(_clock.Now());
     _pagesPresent = static_cast<int>(_bridge->PagesPresent());
     _pods = static_cast<int>(_bridge->Pods());
 }

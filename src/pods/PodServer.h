@@ -12,9 +12,11 @@
 #include "platform/net/NetAddress.h"
 #include "pods/PodConnectionGuard.h"
 #include "pods/PodToken.h"
+#include "pods/ServerRoutes.h"
 
 struct lws;
 struct lws_context;
+struct lws_protocols;
 
 namespace Brellix {
 
@@ -33,6 +35,9 @@ class PodServer {
         std::string bind;  // an IPv4 address; empty: every interface
         NetAddress hub;    // where the bridge's links connect
         std::string key;   // the connection key they present
+        // More pages and a WebSocket protocol on the same port (the coach's console); none: the
+        // phones' page alone.
+        std::shared_ptr<ServerRoutes> routes;
     };
     // WebSocket connections at once: one per module the hub admits, plus a few waiting to say
     // hello or to be told there is no room.
@@ -61,6 +66,7 @@ class PodServer {
     void Run();
     void Pump();
     PodPageSocket* PageOf(lws* wsi);
+    PodPageSocket* RouteSocketOf(lws* wsi);
 
     Options _options;
     PodToken _token;
@@ -74,6 +80,10 @@ class PodServer {
     int _port = 0;
     // The open WebSockets, touched on the service thread only.
     std::unordered_map<lws*, std::unique_ptr<PodPageSocket>> _pages;
+    // The routes' WebSockets, and the bodies of their HTTP replies being sent.
+    std::unordered_map<lws*, std::unique_ptr<PodPageSocket>> _routeSockets;
+    std::unordered_map<lws*, std::string> _replies;
+    std::vector<lws_protocols> _protocols;
     std::atomic<bool> _stop{false};
     std::atomic<int> _pagesPresent{0};
     std::atomic<int> _pods{0};

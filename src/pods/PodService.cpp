@@ -52,7 +52,8 @@ void PodService::Awake() {
         _problem = "No hay enlace local con la central";
         return;
     }
-    PodServer::Options options{settings.podsPort, settings.podsBind, *hub, settings.keyConnection};
+    PodServer::Options options{settings.podsPort, settings.podsBind, *hub, settings.keyConnection,
+                               routes};
     auto server = PodServer::Start(std::move(options), PodToken::Make());
     if (server.IsError()) {
         _problem = server.GetError().message;
@@ -60,11 +61,10 @@ void PodService::Awake() {
         return;
     }
     _server = server.ReleaseValue();
-    _url = "http://" + HostFor(settings.podsBind) + ":" + std::to_string(_server->Port()) +
-           "/?k=" + _server->Token().Text();
+    _address = "http://" + HostFor(settings.podsBind) + ":" + std::to_string(_server->Port());
+    _url = _address + "/?k=" + _server->Token().Text();
     // The address without its token: the log never holds the secret.
-    Log::Info("Teléfonos: página en http://" + HostFor(settings.podsBind) + ":" +
-              std::to_string(_server->Port()) + "/");
+    Log::Info("Teléfonos: página en " + _address + "/");
 }
 
 void PodService::Update() {

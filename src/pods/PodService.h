@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "pods/ServerRoutes.h"
 
 namespace Brellix {
 
@@ -18,7 +19,11 @@ class PodService : public Component {
     const std::string& Url() const { return _url; }
     // Why the page is not served (Spanish), empty when it is.
     const std::string& Problem() const { return _problem; }
+    // The server's address without any token ("http://HOST:PORT"); empty when not served.
+    const std::string& Address() const { return _address; }
     int PagesPresent() const;
+    // More pages served on the same port (set before the screen starts).
+    std::shared_ptr<ServerRoutes> routes;
 
     PodService();
     ~PodService() override;
@@ -35,6 +40,7 @@ class PodService : public Component {
   private:
     std::unique_ptr<PodServer> _server;
     std::string _url;
+    std::string _address;
     std::string _problem;
 };
 

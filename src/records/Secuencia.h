@@ -18,6 +18,9 @@ struct Secuencia {
         // touched (a commission error, its time kept).
         Withheld = 6,
         Commission = 7,
+        // The target's module never acknowledged the arming that lit it: nobody knows whether
+        // it showed its light, so it is nobody's miss.
+        Unanswered = 8,
     };
     // Which clock measured `time`.
     enum class Clock : std::int32_t {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <tuple>
 
 #include "history/AthleteHistory.h"
@@ -9,18 +11,11 @@
 #include "history/HistoryStore.h"
 #include "history/Timestamp.h"
 
+#include "history/HistoryText.h"
+
 namespace Brellix {
 
 namespace {
-
-std::string Decimal(double value, const char* format) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    std::string out = text;
-    if (auto dot = out.find('.'); dot != std::string::npos)
-        out[dot] = ',';
-    return out;
-}
 
 // The last session of a trend that the baseline built or judged.
 const DrillTrend::Entry* LastCounted(const DrillTrend& trend) {
@@ -34,15 +29,60 @@ std::string TrendTitle(const DrillTrend& t) {
     return std::string(HistoryNames::Title(t.mode)) + " (" + t.settings.Text() + ")";
 }
 
+// Every athlete's sessions of `mode`, counted and averaged in one query (the tables are an open
+// format: docs/history.md), oldest first. The sessions carry what their digest needs, not their
+// layout.
+ErrorOr<std::vector<std::pair<SessionRecord, SessionSummary>>> SessionsOf(HistoryStore& store,
+                                                                          GameMode mode) {
+    const SqlValue key{std::string(HistoryNames::Of(mode))};
+    const SqlRows rows = TRY(store.database().Query(
+        "SELECT s.id, a.name, s.settings, s.started_at, s.ended_at, s.total_seconds, "
+        "count(t.sequence), "
+        "sum(CASE WHEN t.status IN ('correcto', 'no_ir_respetado') THEN 1 ELSE 0 END), "
+        "sum(CASE WHEN t.status IN ('desconectado', 'reemplazado') THEN 0 WHEN t.status IS NULL "
+        "THEN 0 ELSE 1 END), "
+        "avg(CASE WHEN t.status = 'correcto' THEN t.time_ms END) "
+        "FROM sessions s JOIN athletes a ON a.id = s.athlete_id "
+        "LEFT JOIN trials t ON t.session_id = s.id WHERE s.mode = $1 "
+        "GROUP BY s.id, a.name, s.settings, s.started_at, s.ended_at, s.total_seconds "
+        "ORDER BY s.started_at, s.id",
+        std::span(&key, 1)));
+    std::vector<std::pair<SessionRecord, SessionSummary>> out;
+    out.reserve(rows.size());
+    for (const SqlRow& row : rows) {
+        SessionRecord s;
+        s.id = row.Int(0);
+        s.athlete = row.Text(1);
+        s.mode = mode;
+        s.settings = row.Text(2);
+        s.startedAt = row.Text(3);
+        s.endedAt = row.Text(4);
+        s.totalSeconds = row.Real(5, -1);
+        SessionSummary summary;
+        summary.id = s.id;
+        summary.mode = mode;
+        summary.startedAt = s.startedAt;
+        summary.endedAt = s.endedAt;
+        summary.trials = static_cast<int>(row.Int(6));
+        summary.correct = static_cast<int>(row.Int(7));
+        summary.judged = static_cast<int>(row.Int(8));
+        summary.meanMs = row.Real(9, -1);
+        summary.accuracy =
+            summary.judged > 0 ? static_cast<double>(summary.correct) / summary.judged : -1;
+        out.emplace_back(std::move(s), std::move(summary));
+    }
+    return out;
+}
+
 }  // namespace
 
 ErrorOr<AthleteReport> AthleteReport::Gather(HistoryStore& store, std::int64_t athlete,
-                                             const std::string& name) {
+                                             const std::string& name, const TrendOptions& options) {
     AthleteReport report;
     report.athlete = name;
     report.generatedAt = Timestamp::LocalDateTime(Timestamp::Now());
     const std::vector<SessionDigest> sessions = TRY(AthleteHistory::Load(store, athlete));
-    report.trends = DrillTrend::Of(sessions);
+    report.trends = DrillTrend::Of(sessions, options);
     if (sessions.empty())
         return report;
     // The trend the page draws: one with a baseline of the athlete's own before a duel's, then
@@ -64,29 +104,33 @@ ErrorOr<AthleteReport> AthleteReport::Gather(HistoryStore& store, std::int64_t a
     report.sides = SessionStatistics::AsymmetryOf(trials, lastSession.layout);
     report.fatigue = SessionStatistics::FatigueOf(trials);
 
-    // The squad: each athlete's trend of the same drill and settings.
+    // The squad: each athlete's trend of the same drill and settings, their sessions read in one
+    // query and only those of this drill and settings with their trials.
     const DrillTrend& main = report.trends[report.main];
+    std::set<std::int64_t> own;
+    for (const SessionDigest& d : sessions)
+        own.insert(d.summary.id);
+    std::map<std::string, std::vector<SessionDigest>> bySquad;
+    for (auto& [session, summary] : TRY(SessionsOf(store, main.mode))) {
+        if (own.contains(session.id))
+            continue;
+        auto settings = SessionJson::SettingsOf(session.settings);
+        if (settings.IsError() || !(*settings == main.settings))
+            continue;
+        // A drill measured by its mean time needs no trial read; the others do.
+        bySquad[session.athlete].push_back(
+            main.trendMeasure().meanTime
+                ? SessionDigest::OfSummary(session, summary)
+                : SessionDigest::Of(session, TRY(store.Trials(session.id))));
+    }
+    bySquad[name] = sessions;
     std::vector<std::vector<double>> baselines;
-    for (const AthleteSummary& other : TRY(store.Athletes())) {
-        std::vector<SessionDigest> theirs;
-        if (other.id == athlete) {
-            theirs = sessions;
-        } else {
-            // Only the sessions of this drill and settings are read with their trials.
-            for (const SessionRecord& s : TRY(store.AllSessions(other.id))) {
-                if (s.mode != main.mode)
-                    continue;
-                auto settings = SessionJson::SettingsOf(s.settings);
-                if (settings.IsError() || !(*settings == main.settings))
-                    continue;
-                theirs.push_back(SessionDigest::Of(s, TRY(store.Trials(s.id))));
-            }
-        }
-        for (const DrillTrend& t : DrillTrend::Of(theirs)) {
+    for (const auto& [athleteName, theirs] : bySquad) {
+        for (const DrillTrend& t : DrillTrend::Of(theirs, options)) {
             if (t.mode != main.mode || !(t.settings == main.settings))
                 continue;
             SquadLine line;
-            line.athlete = other.name;
+            line.athlete = athleteName;
             line.sessions = static_cast<int>(t.sessions.size());
             line.baseline = t.measure;
             if (const DrillTrend::Entry* e = LastCounted(t)) {
@@ -132,12 +176,13 @@ std::vector<std::string> AthleteReport::Lines() const {
         lines.push_back(std::string(Reliability::PublishedReference) + ".");
     if (sides) {
         const double gap = std::fabs(sides->differenceMs);
-        std::string side = "Izquierda " + Decimal(sides->leftMs, "%.0f") + " ms, derecha " +
-                           Decimal(sides->rightMs, "%.0f") + " ms: ";
+        std::string side = "Izquierda " + HistoryText::Decimal(sides->leftMs, "%.0f") +
+                           " ms, derecha " + HistoryText::Decimal(sides->rightMs, "%.0f") + " ms: ";
         if (gap < 0.5)
             side += "igual de rápido a los dos lados.";
         else
-            side += Decimal(gap, "%.0f") + " ms (" + Decimal(std::fabs(sides->percent), "%.1f") +
+            side += HistoryText::Decimal(gap, "%.0f") + " ms (" +
+                    HistoryText::Decimal(std::fabs(sides->percent), "%.1f") +
                     " %) más lento a la " + (sides->differenceMs > 0 ? "izquierda." : "derecha.");
         lines.push_back(side);
     } else {
@@ -188,8 +233,9 @@ std::vector<std::string> AthleteReport::SquadLines() const {
             lines.push_back(
                 "Fiabilidad de las líneas base, ICC(2,1) (dos vías, acuerdo absoluto, "
                 "medida única): " +
-                Decimal(r.icc->icc21, "%.2f") + " (IC 95 %: " + Decimal(r.icc->ci21.low, "%.2f") +
-                " a " + Decimal(r.icc->ci21.high, "%.2f") + "), " +
+                HistoryText::Decimal(r.icc->icc21, "%.2f") +
+                " (IC 95 %: " + HistoryText::Decimal(r.icc->ci21.low, "%.2f") + " a " +
+                HistoryText::Decimal(r.icc->ci21.high, "%.2f") + "), " +
                 std::string(Icc::Band(r.icc->icc21)) + " según Koo y Li (2016).");
         else
             lines.push_back("Para el ICC hacen falta tres atletas con línea base.");

@@ -39,7 +39,8 @@ struct AthleteReport {
     const DrillTrend* mainTrend() const { return main < trends.size() ? &trends[main] : nullptr; }
 
     static ErrorOr<AthleteReport> Gather(HistoryStore& store, std::int64_t athlete,
-                                         const std::string& name);
+                                         const std::string& name,
+                                         const TrendOptions& options = TrendOptions());
     // The athlete's page in plain sentences, as the PDF writes them.
     std::vector<std::string> Lines() const;
     // A line for each other drill and settings played.

@@ -4,13 +4,12 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "history/HistoryNames.h"
-#include "history/Timestamp.h"
+#include "history/HistoryText.h"
 
 namespace Brellix {
 
@@ -74,19 +73,6 @@ double Paragraph(cairo_t* cr, double x, double y, double width, const std::strin
     return y;
 }
 
-double Day(const std::string& stamp) {
-    auto at = Timestamp::Parse(stamp);
-    using Days = std::chrono::duration<double, std::ratio<86400>>;
-    return at ? std::chrono::duration_cast<Days>(at->time_since_epoch()).count() : 0;
-}
-
-std::string DateOf(double day) {
-    using Days = std::chrono::duration<double, std::ratio<86400>>;
-    const auto at = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(Days(day)));
-    return Timestamp::LocalDate(Timestamp::Format(at));
-}
-
 // The trend's measure over its dates, inside its band; a sentence instead when nothing has a
 // value.
 void TrendPlot(cairo_t* cr, const DrillTrend& t, double x, double y, double w, double h) {
@@ -98,7 +84,7 @@ void TrendPlot(cairo_t* cr, const DrillTrend& t, double x, double y, double w, d
     std::vector<P> points;
     for (const DrillTrend::Entry& e : t.sessions)
         if (e.digest.measure)
-            points.push_back({Day(e.digest.summary.startedAt), *e.digest.measure, &e});
+            points.push_back({HistoryText::Day(e.digest.summary.startedAt), *e.digest.measure, &e});
     Face(cr, 11, true);
     Color(cr, Ink);
     Say(cr, x, y - 8,
@@ -153,7 +139,7 @@ void TrendPlot(cairo_t* cr, const DrillTrend& t, double x, double y, double w, d
         const std::string label = m.Text(v);
         Say(cr, left - 4 - Width(cr, label), Y(v) + 3, label);
     }
-    const std::string first = DateOf(minX), last = DateOf(points.back().x);
+    const std::string first = HistoryText::Date(minX), last = HistoryText::Date(points.back().x);
     Say(cr, left, bottom + 14, first);
     if (last != first)
         Say(cr, right - Width(cr, last), bottom + 14, last);

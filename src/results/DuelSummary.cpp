@@ -41,6 +41,7 @@ DuelSummary DuelSummary::Of(std::span<const ResultRow> rows,
                 ++player.errors;
                 break;
             case Reason::Disconnected:
+            case Reason::Unanswered:  // not the player's either
                 ++player.dropped;
                 break;
             default:

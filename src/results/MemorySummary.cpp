@@ -21,7 +21,7 @@ MemorySummary MemorySummary::Of(std::span<const ResultRow> rows) {
     }
     for (Round& round : summary.rounds) {
         const ResultRow& last = *round.steps.back();
-        if (last.status() == Reason::Disconnected) {
+        if (last.status() == Reason::Disconnected || last.status() == Reason::Unanswered) {
             round.ending = Ending::Dropped;
         } else if (last.status() != Reason::None) {
             round.ending = Ending::Lost;

@@ -15,9 +15,10 @@ namespace Brellix {
 class ResultRow {
   public:
     // Status texts, indexed by Secuencia::FailReason.
-    static constexpr std::array<std::string_view, 8> STATUS_STRING = {
-        "Correcto",    "Tiempo fuera",    "Toque equivocado", "Anticipación", "Módulo desconectado",
-        "Reemplazado", "No ir respetado", "Toque en no ir"};
+    static constexpr std::array<std::string_view, 9> STATUS_STRING = {
+        "Correcto",        "Tiempo fuera",        "Toque equivocado",
+        "Anticipación",    "Módulo desconectado", "Reemplazado",
+        "No ir respetado", "Toque en no ir",      "Módulo sin respuesta"};
     // The short clock marks and what they stand for, as the legends show them.
     static constexpr std::string_view ClockLegend = "M módulo · C central · F fotograma · T teléfono";
 

@@ -1,7 +1,6 @@
 #include "screens/HistoryBrowser.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "history/AthleteHistory.h"
@@ -9,6 +8,7 @@
 #include "history/DrillTrend.h"
 #include "history/HistoryNames.h"
 #include "history/HistoryStore.h"
+#include "history/HistoryText.h"
 #include "history/NameFold.h"
 #include "history/PostgresDatabase.h"
 #include "history/SessionStatistics.h"
@@ -31,26 +31,6 @@ namespace {
 constexpr float RowHeight = 84;
 constexpr float DrillWidth = 130, DrillHeight = 56, DrillGap = 6;
 constexpr int DrillsPerRow = 5;
-
-// Days since the epoch, for a date axis.
-double Day(const std::string& stamp) {
-    auto at = Timestamp::Parse(stamp);
-    if (!at)
-        return 0;
-    using Days = std::chrono::duration<double, std::ratio<86400>>;
-    return std::chrono::duration_cast<Days>(at->time_since_epoch()).count();
-}
-
-}  // namespace
-
-std::string HistoryBrowser::DateOf(double day) {
-    using Days = std::chrono::duration<double, std::ratio<86400>>;
-    const auto at = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(Days(day)));
-    return Timestamp::LocalDate(Timestamp::Format(at));
-}
-
-namespace {
 
 // A plot with points, or hidden with the sentence that says why there are none.
 void Draw(const Ref<HistoryPlot>& plot, std::vector<HistoryPlot::Point> points,
@@ -294,7 +274,7 @@ void HistoryBrowser::ShowTrend(std::size_t index) {
     const TrendMeasure& measure = t.trendMeasure();
     std::vector<HistoryPlot::Point> values, accuracies;
     for (const DrillTrend::Entry& e : t.sessions) {
-        const double x = Day(e.digest.summary.startedAt);
+        const double x = HistoryText::Day(e.digest.summary.startedAt);
         const bool counted = e.role != DrillTrend::Role::Left;
         const bool muted = !e.digest.whole();
         if (e.digest.measure)

@@ -76,8 +76,6 @@ class HistoryBrowser : public Component {
     Ref<Button> deleteAthleteButton, deleteSessionButton;
 
     static constexpr float BarWidth = 300;  // the longer asymmetry bar
-    // A date axis' label: days since the epoch as the local date.
-    static std::string DateOf(double day);
 
     void ShowAthletes();
     void ShowAthlete(std::int64_t athlete);

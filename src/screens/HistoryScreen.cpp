@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "history/HistoryLocation.h"
+#include "history/HistoryText.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
@@ -97,7 +98,7 @@ void HistoryScreen::Build(Scene& scene) {
     Text* caption = nullptr;
     browser.timePlot = Plot(athlete, "Tiempos", {Margin, 226, Inner, 270}, "", &caption);
     browser.timeCaption = *caption;
-    browser.timePlot->xLabel = [](double day) { return HistoryBrowser::DateOf(day); };
+    browser.timePlot->xLabel = [](double day) { return HistoryText::Date(day); };
     browser.bandText = Note(athlete, "Banda", {Margin, 500, Inner, 132}, 21);
     browser.accuracyPlot = Plot(athlete, "Aciertos", {Margin, 634, Inner, 200}, "Aciertos (%)");
     browser.accuracyPlot->label = [](double v) {

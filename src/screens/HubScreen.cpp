@@ -3,6 +3,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/UiFactory.h"
 #include "screens/AppLook.h"
+#include "screens/CoachPanel.h"
 #include "screens/ConfirmPanel.h"
 #include "screens/HubBoardMemory.h"
 #include "screens/HubBoardPanel.h"
@@ -64,6 +65,10 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
         HubGamePanel::Build(*canvas, {board.panel, board.board, settings.panel, settings.settings});
     PodService& pods = canvas->AddComponent<PodService>();
     HubPhonePanel::Parts phones = HubPhonePanel::Build(*canvas, pairing.pairing.GetObject(), pods);
+    CoachPanel::Parts coach = CoachPanel::Build(*canvas,
+                                                {flow, game, settings.panel, settings.settings,
+                                                 board.board, settings.byTime, settings.byCount},
+                                                pods);
 
     // Over everything, the question asked before something is lost.
     ConfirmPanel& confirm = ConfirmPanel::Build(*canvas);
@@ -98,6 +103,7 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     parts.game = game;
     parts.pods = pods;
     parts.phones = phones;
+    parts.coach = coach;
     scene.Add(std::move(canvas));
     return parts;
 }

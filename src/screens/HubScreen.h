@@ -5,6 +5,7 @@
 #include "platform/geometry/Rect.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Toggle.h"
+#include "screens/CoachPanel.h"
 #include "screens/HubDemoChoice.h"
 #include "screens/HubFlow.h"
 #include "screens/HubGamePanel.h"
@@ -42,6 +43,7 @@ class HubScreen {
         Ref<HubGamePanel> game;
         Ref<PodService> pods;  // the phones' page while the screen is open
         HubPhonePanel::Parts phones;
+        CoachPanel::Parts coach;  // the coach's console: its panel and the hub's side of it
     };
 
     // The screen the application shows: the settings of the last game, the module count and the

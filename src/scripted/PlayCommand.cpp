@@ -181,6 +181,16 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
                    "postgresql://");
     cmd.add_option("--athlete", o.athlete, "Quién juega, con el nombre del historial")
         ->check(OptionCheck::Utf8Text());
+    cmd.add_flag("--coach", o.coach,
+                 "Abre la consola del entrenador y escribe su dirección y su código");
+    cmd.add_flag("--coach-starts", o.coachStarts,
+                 "Espera a que la consola del entrenador empiece el juego (implica --coach)");
+    cmd.add_option("--coach-wait", o.coachWait,
+                   "Segundos de espera a que la consola empiece el juego")
+        ->check(OptionCheck::NotNegative());
+    cmd.add_option("--coach-linger", o.coachLinger,
+                   "Segundos que la sesión sigue abierta tras el juego, para la consola")
+        ->check(OptionCheck::NotNegative());
     AddPlayerOptions(cmd, o.seed, o.player);
     AddLinkOptions(cmd, o.link);
     AddPodOptions(cmd, o.link);
@@ -229,6 +239,9 @@ int RunPlayCommand(const PlayOptions& options) {
     plan.distractors = options.distractors;
     plan.showMs = options.showMs;
     plan.players = options.players;
+    plan.coachStarts = options.coachStarts;
+    plan.coachWait = options.coachWait;
+    plan.coachLinger = options.coachLinger;
 
     MonotonicClock clock(options.clockOffsetHours * 3600);
     Engine engine(clock);
@@ -259,6 +272,16 @@ int RunPlayCommand(const PlayOptions& options) {
     // The phones' address, token included, for whoever runs the session to open.
     if (PodService* pods = hub.pods.Get(); pods && !pods->Url().empty())
         Say("teléfonos: " + pods->Url());
+    // The coach opens the console on the hub: its address (token included) and its code.
+    if (CoachPanel* coach = hub.coach.panel.Get();
+        coach && (options.coach || options.coachStarts)) {
+        coach->Show();
+        coach->GetObject().SetActive(false);
+        if (!coach->FullAddress().empty()) {
+            Say("consola: " + coach->FullAddress());
+            Say("código de la consola: " + coach->door->Code() + " en " + coach->ShortAddress());
+        }
+    }
     if (HubGamePanel* game = hub.game.Get())
         KeepHistory(*game, options);
     // The simulated modules keep their own clock on a thread of their own, like hardware.
@@ -301,7 +324,8 @@ int RunPlayCommand(const PlayOptions& options) {
     // However the modules behave, every sequence ends by its time-out: the run is bounded.
     const double gameBound = plan.byCount ? plan.count * (plan.timeout + plan.between + 1.0)
                                           : plan.duration + plan.timeout + 1.0;
-    const double bound = plan.wait + options.modules * 12.0 + gameBound + 30;
+    const double coachBound = plan.coachStarts ? plan.coachWait + plan.coachLinger : 0;
+    const double bound = plan.wait + options.modules * 12.0 + gameBound + coachBound + 30;
     using Steady = std::chrono::steady_clock;
     FramePacer pacer(options.fps);
     const auto begin = Steady::now();

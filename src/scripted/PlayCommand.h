@@ -38,6 +38,13 @@ struct PlayOptions {
     std::uint32_t seed = 0;       // 0: a fresh one
     std::string history;          // keep the game in this history (a path or an address)
     std::string athlete;          // who played, for the history; empty: "Sin nombre"
+    // The coach's console: served (and its address and code printed) when set; with coachStarts
+    // the session pairs and lays out the board, then waits for a console to start the game, and
+    // stays up `coachLinger` seconds after it ends (for the results and the trend).
+    bool coach = false;
+    bool coachStarts = false;
+    double coachWait = 120;
+    double coachLinger = 0;
     VirtualPlayer::Settings player;
     Config::Settings link;
 };

@@ -65,8 +65,14 @@ void PlaySession::Update() {
         case Step::Settings:
             Settings();
             break;
+        case Step::AwaitCoach:
+            AwaitCoach(now);
+            break;
         case Step::Play:
             Play(now);
+            break;
+        case Step::Linger:
+            Linger(now);
             break;
         case Step::Done:
         case Step::Failed:
@@ -177,6 +183,12 @@ void PlaySession::Settings() {
         mode->SetIsOn(true);
     if (settings->indexModoFinalizacion() != (_plan.byCount ? 1 : 0))
         return Fail("No se pudo elegir el fin del juego");
+    if (_plan.coachStarts) {
+        _print("esperando a la consola del entrenador…");
+        _stepStartedAt = Engine::Current().FrameTime();
+        _step = Step::AwaitCoach;
+        return;
+    }
     if (_plan.mode == GameMode::IrNoIr || _plan.mode == GameMode::Foco ||
         _plan.mode == GameMode::Duelo) {
         // Ir (the athlete's colour, player A's) is the palette's first colour, no ir (the
@@ -219,8 +231,42 @@ void PlaySession::Settings() {
         std::string why = game->errorText ? game->errorText->text : "";
         return Fail("El juego no empezó" + (why.empty() ? "" : ": " + why));
     }
+    Started();
+}
+
+void PlaySession::AwaitCoach(double now) {
+    HubGamePanel* game = _hub.game.Get();
+    GameManager* controller = game ? game->game() : nullptr;
+    if (controller && (controller->running() || controller->lastListing())) {
+        _plan.mode = controller->gameMode;
+        return Started();
+    }
+    if (now - _stepStartedAt >= _plan.coachWait)
+        Fail("La consola del entrenador no empezó ningún juego");
+}
+
+void PlaySession::Linger(double now) {
+    // The console may start another game meanwhile: it is followed like the first.
+    HubGamePanel* game = _hub.game.Get();
+    GameManager* controller = game ? game->game() : nullptr;
+    if (controller && controller->running()) {
+        _plan.mode = controller->gameMode;
+        _printed = 0;
+        return Started();
+    }
+    if (now - _stepStartedAt >= _plan.coachLinger)
+        _step = Step::Done;
+}
+
+void PlaySession::Started() {
     _gameStartedAt = Engine::Current().FrameTime();
     _nextTapAt = _gameStartedAt;
+    if (_plan.coachStarts) {
+        _print("juego " + std::string(DrillCatalog::Of(_plan.mode).title) + " con " +
+               Modules(_plan.modules) + ", empezado desde la consola");
+        _step = Step::Play;
+        return;
+    }
     _print("juego " + std::string(DrillCatalog::Of(_plan.mode).title) + " con " +
            Modules(_plan.modules) +
            (_plan.byCount ? ", " + Plural::Count(_plan.count, "encendido", "encendidos")
@@ -303,7 +349,8 @@ void PlaySession::Play(double now) {
                Plural::Count(wrong, "toque equivocado", "toques equivocados") + ", " +
                Plural::Count(early, "anticipación", "anticipaciones") + "; tiempo total " +
                ClockText::FromSeconds(listing.tiempo) + "; promedio " + average);
-        _step = Step::Done;
+        _stepStartedAt = now;
+        _step = _plan.coachStarts ? Step::Linger : Step::Done;
         return;
     }
     if (_plan.mode != GameMode::Manual || !controller->running())

@@ -39,6 +39,11 @@ class PlaySession : public Component {
         std::optional<int> showMs;          // memory: the settings panel's value when unset
         std::array<std::string, 2>
             players;  // duel: the names typed; empty ones are left as they are
+        // The game is started from the coach's console, within coachWait seconds; the session
+        // stays coachLinger seconds after it ends.
+        bool coachStarts = false;
+        double coachWait = 120;
+        double coachLinger = 0;
     };
     using Print = std::function<void(const std::string&)>;
 
@@ -56,13 +61,16 @@ class PlaySession : public Component {
     void Update() override;
 
   private:
-    enum class Step { Connect, Pair, Layout, Settings, Play, Done, Failed };
+    enum class Step { Connect, Pair, Layout, Settings, AwaitCoach, Play, Linger, Done, Failed };
 
     void Connect(double now);
     void Pair();
     void Layout();
     void Settings();
     void Play(double now);
+    void AwaitCoach(double now);
+    void Linger(double now);
+    void Started();
     void Fail(std::string why);
     // `all`: whether the history has them or not (the game has ended).
     void PrintNewSequences(bool all);

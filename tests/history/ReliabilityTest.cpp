@@ -247,6 +247,27 @@ TEST(Baseline, SaysHowManySessionsItStillNeeds) {
         << t.BaselineText();
 }
 
+TEST(Baseline, TheCoachChoosesItsSizeAndWhetherInterruptedSessionsCount) {
+    const auto sessions = Sessions({400, 402, 150, 398, 401, 300}, {false, false, true});
+    TrendOptions options;
+    options.baselineSessions = 4;
+    DrillTrend t = DrillTrend::Of(sessions, options).front();
+    // 400, 402, 398, 401 (the interrupted 150 left out): d = 2, -4, 3, SD 3.786, TE 2.677,
+    // MDC95 7.42.
+    EXPECT_EQ(t.sessions[2].role, Role::Left);
+    EXPECT_EQ(t.sessions[4].role, Role::Baseline);
+    ASSERT_TRUE(t.measure);
+    EXPECT_NEAR(t.measure->mdc95, 7.420, 0.0005);
+    EXPECT_EQ(t.sessions[5].change, Change::Lower);
+
+    options.includeInterrupted = true;
+    t = DrillTrend::Of(sessions, options).front();
+    // Now 400, 402, 150, 398 make the baseline, and its band is wide enough to hold 300.
+    EXPECT_EQ(t.sessions[2].role, Role::Baseline);
+    EXPECT_EQ(t.sessions[4].role, Role::Judged);
+    EXPECT_EQ(t.sessions[5].change, Change::None);
+}
+
 TEST(Baseline, SessionsOfOtherSettingsAreATrendApart) {
     auto sessions = Sessions({400, 402, 398, 300});
     sessions[3].settings.timeoutS = 1.5;  // a shorter time-out: not the same measurement

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,6 +37,11 @@ class DelayingRelay {
         _back = Open();
         _target = Loopback(targetPort);
         _thread = std::thread([this] { Run(); });
+        // Real-time priority where the test may have it (as root), so that a busy machine does not
+        // hold a datagram past its time: the hop keeps its set delay, like a network would.
+        sched_param priority{};
+        priority.sched_priority = 1;
+        pthread_setschedparam(_thread.native_handle(), SCHED_FIFO, &priority);
     }
     ~DelayingRelay() {
         _stop = true;

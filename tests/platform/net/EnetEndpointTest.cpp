@@ -91,7 +91,9 @@ TEST_F(EnetEndpointTest, APeerThatFallsSilentTimesOut) {
     ENetPeer* toHub = nullptr;
     ASSERT_TRUE(JoinByHand(firmware, toHub));
     // The module stops servicing its host: no more acknowledgements reach the hub.
+    const double silentFrom = Now();
     ASSERT_TRUE(PumpUntil([&] { return !hub.disconnects.empty(); }, {&hub.endpoint}, 40.0));
+    EXPECT_LT(Now() - silentFrom, 4.0) << "a dead module is lost within about 3 s";
     EXPECT_EQ(hub.disconnects[0].info.reason, DisconnectReason::Timeout);
     EXPECT_EQ(hub.endpoint.ConnectedPeersCount(), 0);
 }

@@ -1,0 +1,34 @@
+#include "history/HistoryText.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "history/Timestamp.h"
+
+namespace Brellix {
+
+namespace {
+using Days = std::chrono::duration<double, std::ratio<86400>>;
+}
+
+std::string HistoryText::Decimal(double value, const char* format) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    std::string out = text;
+    if (auto dot = out.find('.'); dot != std::string::npos)
+        out[dot] = ',';
+    return out;
+}
+
+double HistoryText::Day(std::string_view stamp) {
+    auto at = Timestamp::Parse(stamp);
+    return at ? std::chrono::duration_cast<Days>(at->time_since_epoch()).count() : 0;
+}
+
+std::string HistoryText::Date(double day) {
+    const auto at = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(Days(day)));
+    return Timestamp::LocalDate(Timestamp::Format(at));
+}
+
+}  // namespace Brellix

@@ -1,0 +1,538 @@
+#include "screens/CoachConsole.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "coach/TrendSvg.h"
+#include "history/AthleteHistory.h"
+#include "history/DrillTrend.h"
+#include "history/HistoryStore.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/ui/RectTransform.h"
+#include "records/DrillFacts.h"
+#include "results/ResultRow.h"
+#include "results/ResultsFile.h"
+#include "setup/WholeNumber.h"
+
+namespace Brellix {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string Hex(const Color& c) {
+    auto byte = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
+    return text;
+}
+
+// Black or white, whichever reads on `c`.
+std::string Ink(const Color& c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.55f ? "#000000" : "#FFFFFF";
+}
+
+std::optional<int> Whole(const std::string& text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> Field(const Ref<InputField>& field) {
+    const InputField* f = field.Get();
+    return f ? Whole(f->text) : std::nullopt;
+}
+
+std::optional<int> Seconds(const Ref<InputFieldTime>& field) {
+    const InputFieldTime* f = field.Get();
+    if (!f)
+        return std::nullopt;
+    auto minutes = Field(f->minutesField), seconds = Field(f->secondsField);
+    if (!minutes || !seconds)
+        return std::nullopt;
+    return *minutes * 60 + *seconds;
+}
+
+void SetSeconds(const Ref<InputFieldTime>& field, std::optional<int> value) {
+    InputFieldTime* f = field.Get();
+    if (!f || !value)
+        return;
+    if (InputField* minutes = f->minutesField.Get())
+        minutes->text = WholeNumber::TwoDigits(*value / 60);
+    if (InputField* seconds = f->secondsField.Get())
+        seconds->text = WholeNumber::TwoDigits(*value % 60);
+}
+
+void SetWhole(const Ref<InputField>& field, std::optional<int> value) {
+    if (InputField* f = field.Get(); f && value)
+        f->text = std::to_string(*value);
+}
+
+Json Maybe(std::optional<int> value) {
+    return value ? Json(*value) : Json();
+}
+
+bool Shown(const Ref<Object>& object) {
+    return object && object->ActiveInHierarchy();
+}
+
+// A trial as a console lists it: its time with the clock that measured it and its bound.
+Json TrialJson(std::size_t index, const Secuencia& s) {
+    const ResultRow row(s);
+    std::string bound = "sin cota";
+    if (row.Timed() && row.uncertaintyMs() >= 0) {
+        char text[32];
+        std::snprintf(text, sizeof text, "±%.3g ms", row.uncertaintyMs());
+        bound = text;
+    }
+    return {{"i", index + 1},
+            {"module", s.nro},
+            {"status", std::string(row.StatusText())},
+            {"ok", s.failReason == Secuencia::FailReason::None ||
+                       s.failReason == Secuencia::FailReason::Withheld},
+            {"time", row.TimeText()},
+            {"clock", std::string(row.ClockMark())},
+            {"bound", row.Timed() ? bound : ""}};
+}
+
+}  // namespace
+
+std::vector<DrillFacts> CoachConsole::Drills() {
+    std::vector<DrillFacts> drills = DrillCatalog::All();
+    // A drill whose targets the coach lights by a tap on a tile is played on the hub's screen.
+    std::erase_if(drills, [](const DrillFacts& d) { return d.coachLit; });
+    return drills;
+}
+
+void CoachConsole::Update() {
+    if (!channel || !door)
+        return;
+    for (const CoachChannel::Event& event : channel->Take())
+        Handle(event);
+    FollowGame();
+    if (!_consoles.empty())
+        Publish();
+    LogWrongCodes(Engine::Current().FrameTime());
+}
+
+void CoachConsole::LogWrongCodes(double now) {
+    if (now < _nextWrongLog)
+        return;
+    _nextWrongLog = now + CoachDoor::Minute;
+    const CoachDoor::WrongTries tries = door->TakeWrongTries();
+    if (tries.count > 0)
+        Log::Warning("Consola del entrenador: " + std::to_string(tries.count) +
+                     (tries.count == 1 ? " código equivocado" : " códigos equivocados") +
+                     " en el último minuto, desde " + tries.addresses);
+}
+
+void CoachConsole::Handle(const CoachChannel::Event& event) {
+    const int id = event.console;
+    if (std::holds_alternative<CoachChannel::Opened>(event.what)) {
+        _consoles.insert(id);
+        channel->SendTo(id, Json{{"t", "hello"}, {"you", id}}.dump());
+        if (_holder == 0)
+            _holder = id;
+        Log::Info("Consola del entrenador conectada (" + std::to_string(_consoles.size()) +
+                  " en total)");
+        return;
+    }
+    if (std::holds_alternative<CoachChannel::Closed>(event.what)) {
+        _consoles.erase(id);
+        if (_holder == id)
+            _holder = 0;  // free: the next console that asks takes it at once
+        if (_asking == id)
+            _asking = 0;
+        Log::Info("Consola del entrenador desconectada");
+        return;
+    }
+    Apply(id, std::get<CoachMessage::Command>(event.what));
+}
+
+ConfirmPanel* CoachConsole::Question() const {
+    return flow ? flow->confirm.Get() : nullptr;
+}
+
+void CoachConsole::Refuse(int console, std::string_view why) {
+    channel->SendTo(console, Json{{"t", "refused"}, {"why", std::string(why)}}.dump());
+}
+
+void CoachConsole::Grant(int console) {
+    if (!_consoles.contains(console))
+        return;
+    if (_holder != 0 && _holder != console)
+        channel->SendTo(_holder, Json{{"t", "asked"}}.dump());
+    _holder = console;
+    _asking = 0;
+    Log::Info("Consola del entrenador: el control pasa a otra consola");
+}
+
+void CoachConsole::AskForControl(int console) {
+    if (_holder == 0 || _holder == console || !_consoles.contains(_holder))
+        return Grant(console);
+    _asking = console;
+    channel->SendTo(_holder, Json{{"t", "ask"}}.dump());
+    if (ConfirmPanel* question = Question(); question && !question->asking())
+        question->Ask(AskTakeOver, "Dar el control", [this, console] {
+            if (_asking == console)
+                Grant(console);
+        });
+}
+
+void CoachConsole::Apply(int console, const CoachMessage::Command& command) {
+    if (std::holds_alternative<CoachMessage::Take>(command))
+        return AskForControl(console);
+    if (std::holds_alternative<CoachMessage::Trend>(command))
+        return Trend(console);  // watching is enough
+    if (console != _holder)
+        return Refuse(console, NotHolder);
+    GameManager* running = game ? game->game() : nullptr;
+    const bool inGame = running && running->running();
+    if (const auto* give = std::get_if<CoachMessage::Give>(&command)) {
+        const int asking = _asking;
+        if (ConfirmPanel* question = Question(); question && question->asking() && asking)
+            question->Cancel();
+        if (asking == 0)
+            return;
+        if (give->yes)
+            return Grant(asking);
+        _asking = 0;
+        return Refuse(asking, "La consola con el control no lo cedió");
+    }
+    if (const auto* athlete = std::get_if<CoachMessage::Athlete>(&command)) {
+        if (inGame)
+            return Refuse(console, GameRunning);
+        return SetAthlete(athlete->name);
+    }
+    if (const auto* start = std::get_if<CoachMessage::Start>(&command)) {
+        if (inGame)
+            return Refuse(console, GameRunning);
+        return Start(console, *start);
+    }
+    if (!inGame)
+        return Refuse(console, NoGame);
+    if (std::holds_alternative<CoachMessage::Pause>(command)) {
+        if (running->paused())
+            return Refuse(console, "El juego ya está en pausa");
+        return running->Pausar();
+    }
+    if (std::holds_alternative<CoachMessage::Resume>(command)) {
+        if (!running->paused())
+            return Refuse(console, "El juego no está en pausa");
+        running->Reanudar();
+        if (running->paused())
+            Refuse(console, "No hay módulos conectados: el juego sigue en pausa");
+        return;
+    }
+    if (std::holds_alternative<CoachMessage::End>(command))
+        game->EndGame();
+}
+
+void CoachConsole::SetAthlete(const std::string& name) {
+    ScoreboardUI* results = game ? game->scoreboard.Get() : nullptr;
+    InputField* field = results ? results->nameInput.Get() : nullptr;
+    if (!field)
+        return;
+    field->text = name;
+    // As when typed on the results panel: the last game's record takes the name too.
+    field->onEndEdit.Invoke(name);
+}
+
+void CoachConsole::WriteSettings(GameMode mode, const CoachMessage::Settings& v) {
+    SettingModules* s = settings.Get();
+    if (!s)
+        return;
+    SetSeconds(s->timeoutField, v.timeout);
+    SetSeconds(s->beetwenTimeField, v.between);
+    SetSeconds(s->durationField, v.duration);
+    SetWhole(s->cantEncendidoField, v.count);
+    SetWhole(s->anticipacionField, v.anticipationMs);
+    if (mode == GameMode::IrNoIr)
+        SetWhole(s->noIrField, v.noGoPercent);
+    if (mode == GameMode::Foco)
+        SetWhole(s->focoField, v.distractors);
+    if (mode == GameMode::Memoria)
+        SetWhole(s->memoriaField, v.showMs);
+    if (v.byCount) {
+        if (Toggle* toggle = (*v.byCount ? endByCount : endByTime).Get())
+            toggle->SetIsOn(true);
+    }
+}
+
+void CoachConsole::Start(int console, const CoachMessage::Start& start) {
+    const DrillFacts* facts = DrillCatalog::Named(start.drill);
+    if (!facts)
+        return Refuse(console, UnknownDrill);
+    if (facts->coachLit)
+        return Refuse(console, ManualOnHub);
+    const std::optional<GameMode> mode = facts->mode;
+    const std::string screen = Screen();
+    if (screen != "settings" && screen != "results" && screen != "game")
+        return Refuse(console, NotReady);
+    _drill = *mode;
+    // The settings are written on their panel, shown as on the hub (its end-mode toggles answer
+    // only while shown).
+    game->ShowSettings();
+    WriteSettings(*mode, start.settings);
+    if (!game->StartGame(*mode)) {
+        const Text* error = game->errorText.Get();
+        return Refuse(console,
+                      error && !error->text.empty() ? error->text : "El juego no pudo empezar");
+    }
+}
+
+std::string CoachConsole::Screen() const {
+    HubGamePanel* panel = game.Get();
+    if (panel && Shown(panel->resultsView))
+        return "results";
+    if (panel && Shown(panel->gameView))
+        return "game";
+    if (flow && Shown(flow->settingsPanel))
+        return "settings";
+    if (flow && Shown(flow->boardPanel))
+        return "board";
+    return "pairing";
+}
+
+void CoachConsole::FollowGame() {
+    GameManager* controller = game ? game->game() : nullptr;
+    const bool running = controller && controller->running();
+    if (controller && (controller != _watched || (running && !_wasRunning))) {
+        _watched = controller;
+        _drill = controller->gameMode;
+        ++_gameId;
+        _published = 0;
+        channel->BeginGame(_gameId);
+        channel->ClearDocument(CoachChannel::DocumentKind::Workbook);
+        _workbook = 0;
+    }
+    if (controller) {
+        // Once the game has ended only what the results were given counts.
+        const auto& records = controller->lastListing() && !running
+                                  ? controller->lastListing()->secuencias
+                                  : controller->secuencias();
+        for (; _published < records.size(); ++_published)
+            channel->AddTrial(TrialJson(_published, records[_published]).dump());
+    }
+    if (_wasRunning && !running && controller && controller->lastListing())
+        PublishWorkbook();
+    _wasRunning = running;
+}
+
+void CoachConsole::PublishWorkbook() {
+    ScoreboardUI* results = game ? game->scoreboard.Get() : nullptr;
+    if (!results)
+        return;
+    auto workbook = results->Contents().Build();
+    if (workbook.IsError()) {
+        Log::Warning("Consola del entrenador: " + workbook.GetError().message);
+        return;
+    }
+    auto bytes = workbook->Serialise();
+    if (bytes.IsError()) {
+        Log::Warning("Consola del entrenador: " + bytes.GetError().message);
+        return;
+    }
+    channel->SetDocument(CoachChannel::DocumentKind::Workbook,
+                         {std::string(bytes->begin(), bytes->end()), "application/vnd.ms-excel",
+                          ResultsFile::FileName(ResultsFile::LocalNow())});
+    ++_workbook;
+}
+
+void CoachConsole::Trend(int console) {
+    HistoryRecorder* recorder = game ? game->history.Get() : nullptr;
+    ScoreboardUI* results = game ? game->scoreboard.Get() : nullptr;
+    const std::string athlete =
+        results && results->nameInput ? results->nameInput->text : std::string();
+    auto answer = [&](const std::string& text, long version) {
+        channel->SendTo(console, Json{{"t", "trend"}, {"text", text}, {"v", version}}.dump());
+    };
+    HistoryStore* store = recorder ? recorder->Reader() : nullptr;
+    if (!store)
+        return answer("No hay historial", 0);
+    if (athlete.empty())
+        return answer("Elija primero el deportista", 0);
+    auto id = store->FindAthlete(athlete);
+    if (id.IsError() || !*id)
+        return answer("Sin sesiones de " + athlete + " en el historial", 0);
+    auto sessions = AthleteHistory::Load(*store, **id);
+    if (sessions.IsError())
+        return answer(sessions.GetError().message, 0);
+    const std::string drill(DrillCatalog::Of(_drill).title);
+    // Of the drill's trends (one per set of settings played), the one of its latest session.
+    const DrillTrend* latest = nullptr;
+    const std::vector<DrillTrend> trends = DrillTrend::Of(*sessions);
+    for (const DrillTrend& trend : trends) {
+        if (trend.mode != _drill || trend.sessions.empty())
+            continue;
+        if (!latest || trend.sessions.back().digest.summary.startedAt >
+                           latest->sessions.back().digest.summary.startedAt)
+            latest = &trend;
+    }
+    if (!latest)
+        return answer("Sin sesiones de " + drill + " de " + athlete + " en el historial", 0);
+    std::vector<TrendSvg::Point> points;
+    for (const DrillTrend::Entry& e : latest->sessions) {
+        if (e.digest.measure)
+            points.push_back(
+                {*e.digest.measure, e.role != DrillTrend::Role::Left, e.digest.summary.startedAt});
+    }
+    if (points.empty())
+        return answer("Sin medidas de " + drill + " de " + athlete, 0);
+    std::optional<TrendSvg::Band> band;
+    if (latest->measure)
+        band = TrendSvg::Band{latest->measure->mean - latest->measure->mdc95,
+                              latest->measure->mean + latest->measure->mdc95};
+    const std::string unit(latest->trendMeasure().unit);
+    std::string text = std::to_string(points.size()) +
+                       (points.size() == 1 ? " sesión" : " sesiones") + " de " + drill + " (" +
+                       latest->settings.Text() + "), " + std::string(latest->trendMeasure().name) +
+                       "; " + latest->BaselineText();
+    channel->SetDocument(CoachChannel::DocumentKind::Trend,
+                         {TrendSvg::Draw(points, band, unit), "image/svg+xml", "tendencia.svg"});
+    answer(text, ++_trend);
+}
+
+void CoachConsole::Publish() {
+    GameManager* controller = game ? game->game() : nullptr;
+    // The board's tiles keep their last colour when a game ends or pauses, while the modules are
+    // put at rest: a console shows a tile lit only while its game runs.
+    const bool lighting = controller && controller->running() && !controller->paused();
+    Json tiles = Json::array();
+    SandboxModules* tilesBoard = board.Get();
+    const RectTransform* area = tilesBoard ? tilesBoard->GetComponent<RectTransform>() : nullptr;
+    double aspect = 720.0 / 870.0;
+    if (tilesBoard && area && area->size.x > 0 && area->size.y > 0) {
+        const Vector2 corner = area->WorldCorner();
+        aspect = area->size.x / area->size.y;
+        int n = 0;
+        for (const Ref<ModuleItem>& item : tilesBoard->modulesItems()) {
+            ++n;
+            const ModuleItem* tile = item.Get();
+            const RectTransform* rect = tile ? tile->GetComponent<RectTransform>() : nullptr;
+            if (!rect)
+                continue;
+            const Vector2 at = rect->WorldCorner();
+            Json t = {{"n", n},
+                      {"x", (at.x - corner.x) / area->size.x},
+                      {"y", (at.y - corner.y) / area->size.y},
+                      {"w", rect->size.x / area->size.x},
+                      {"h", rect->size.y / area->size.y},
+                      {"label", tile->idLabel ? tile->idLabel->text : std::to_string(n)},
+                      {"connected", tile->connected()},
+                      {"lit", ""},
+                      {"ink", ""},
+                      {"link", ""},
+                      {"marked", false}};
+            if (lighting && tile->isOn()) {
+                const Color lit = tile->litColor().value_or(tile->colorOn);
+                t["lit"] = Hex(lit);
+                t["ink"] = Ink(lit);
+            }
+            if (const LinkBadge* badge = tile->linkBadge.Get()) {
+                t["link"] = badge->label ? badge->label->text : "";
+                t["marked"] = badge->marked();
+            }
+            tiles.push_back(std::move(t));
+        }
+    }
+
+    Json drills = Json::array();
+    for (const DrillFacts& d : Drills())
+        drills.push_back({{"id", std::string(d.name)},
+                          {"name", std::string(d.title)},
+                          {"rule", std::string(d.rule)}});
+
+    Json values = Json::object();
+    if (const SettingModules* s = settings.Get()) {
+        values = {{"timeout", Maybe(Seconds(s->timeoutField))},
+                  {"between", Maybe(Seconds(s->beetwenTimeField))},
+                  {"duration", Maybe(Seconds(s->durationField))},
+                  {"count", Maybe(Field(s->cantEncendidoField))},
+                  {"byCount", s->indexModoFinalizacion() == 1},
+                  {"anticipationMs", Maybe(Field(s->anticipacionField))},
+                  {"noGoPercent", Maybe(Field(s->noIrField))},
+                  {"distractors", Maybe(Field(s->focoField))},
+                  {"showMs", Maybe(Field(s->memoriaField))}};
+    }
+
+    ScoreboardUI* results = game ? game->scoreboard.Get() : nullptr;
+    const std::string athlete =
+        results && results->nameInput ? results->nameInput->text : std::string();
+    Json athletes = Json::array();
+    if (HistoryRecorder* recorder = game ? game->history.Get() : nullptr) {
+        // Asked of the store at most every few seconds: the list changes only with new names.
+        const double now = Engine::Current().FrameTime();
+        if (_namesReadAt < 0 || now - _namesReadAt >= NamesPeriod) {
+            _namesReadAt = now;
+            _names.clear();
+            if (HistoryStore* store = recorder->Reader())
+                if (auto listed = store->NamesStartingWith("", 200); !listed.IsError())
+                    _names = listed.ReleaseValue();
+        }
+        for (const std::string& name : _names)
+            athletes.push_back(name);
+    }
+
+    Json gameJson;
+    if (controller && _gameId > 0) {
+        const auto& records = controller->lastListing() && !controller->running()
+                                  ? controller->lastListing()->secuencias
+                                  : controller->secuencias();
+        int correct = 0, timed = 0;
+        double totalMs = 0;
+        for (const Secuencia& s : records) {
+            const ResultRow row(s);
+            if (s.failReason == Secuencia::FailReason::None ||
+                s.failReason == Secuencia::FailReason::Withheld)
+                ++correct;
+            if (s.failReason == Secuencia::FailReason::None && row.Timed()) {
+                ++timed;
+                totalMs += row.seconds() * 1000;
+            }
+        }
+        Json summary = {{"trials", records.size()}, {"correct", correct}, {"mean", ""}};
+        if (timed > 0) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.0f ms", totalMs / timed);
+            summary["mean"] = text;
+        }
+        gameJson = {{"id", _gameId},
+                    {"drill", std::string(DrillCatalog::Of(controller->gameMode).name)},
+                    {"name", std::string(DrillCatalog::Of(controller->gameMode).title)},
+                    {"running", controller->running()},
+                    {"paused", controller->paused()},
+                    {"clock", game->timeText ? game->timeText->text : ""},
+                    {"link", game->linkText ? game->linkText->text : ""},
+                    {"summary", summary}};
+    }
+
+    Json resultsJson;
+    if (controller && controller->lastListing() && !controller->running() && results) {
+        std::string text;
+        if (results->drillSummaryText && !results->drillSummaryText->text.empty())
+            text += results->drillSummaryText->text + "\n";
+        if (results->promedioTotalText)
+            text += "Promedio: " + results->promedioTotalText->text;
+        resultsJson = {{"text", text}, {"workbook", _workbook}};
+    }
+
+    const Text* error = game ? game->errorText.Get() : nullptr;
+    Json state = {{"t", "state"},         {"screen", Screen()},
+                  {"holder", _holder},    {"consoles", _consoles.size()},
+                  {"aspect", aspect},     {"tiles", tiles},
+                  {"drills", drills},     {"drill", std::string(DrillCatalog::Of(_drill).name)},
+                  {"settings", values},   {"athlete", athlete},
+                  {"athletes", athletes}, {"error", error ? error->text : ""},
+                  {"game", gameJson},     {"results", resultsJson}};
+    channel->SetState(state.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+}  // namespace Brellix

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "link/Config.h"
+#include "screens/HubScreen.h"
+#include "sim/VirtualModules.h"
+#include "support/LinkSettings.h"
+#include "support/Loopback.h"
+#include "support/NetworkTest.h"
+#include "support/Pumping.h"
+
+namespace Brellix {
+namespace {
+
+using Json = nlohmann::json;
+
+// The hub screen with four virtual modules on the in-memory network, and consoles speaking to
+// its side through the channel as the server's thread does.
+class CoachConsoleTest : public Testing::NetworkTest {
+  protected:
+    void SetUp() override {
+        Testing::ResetLinkSettings();
+        hub = HubScreen::Make(scene());
+        hub.game->history->location.clear();  // nothing kept
+        Step();
+        VirtualModules::Options options;
+        options.count = 4;
+        options.hub = Testing::Loopback(Config::AppPort());
+        options.key = Config::KeyConnection();
+        options.seed = 32;
+        virtuals = std::make_unique<VirtualModules>(network, options);
+        ASSERT_TRUE(virtuals->Start());
+        ASSERT_TRUE(Testing::PumpUntil([&] { Step(); },
+                                       [&] { return hub.server->clients().Count() == 4; }, 600));
+        hub.board->SetCantModules(4);
+        hub.flow->ShowSettings();
+        Step();
+        console = hub.coach.console.Get();
+        ASSERT_NE(console, nullptr);
+        channel = console->channel;
+    }
+    void TearDown() override {
+        engine.Shutdown();
+        Config::Reset();
+    }
+    void BeforeFrame() override {
+        if (virtuals)
+            virtuals->Pump(clock.Now());
+    }
+
+    void Open(int id) { channel->Push({id, CoachChannel::Opened{}}); }
+    void Send(int id, const Json& message) {
+        auto command = CoachMessage::Parse(message.dump());
+        ASSERT_FALSE(command.IsError()) << command.GetError().message;
+        ASSERT_TRUE(channel->Push({id, command.ReleaseValue()}));
+    }
+    // Everything console `id` is sent after one more frame.
+    std::vector<Json> Heard(int id) {
+        Step();
+        std::vector<Json> frames;
+        for (const std::string& frame : channel->Collect(id, sent[id]))
+            frames.push_back(Json::parse(frame));
+        return frames;
+    }
+    Json LastState(const std::vector<Json>& frames) {
+        Json state;
+        for (const Json& f : frames)
+            if (f["t"] == "state")
+                state = f;
+        return state;
+    }
+    std::vector<std::string> Refusals(const std::vector<Json>& frames) {
+        std::vector<std::string> why;
+        for (const Json& f : frames)
+            if (f["t"] == "refused")
+                why.push_back(f["why"]);
+        return why;
+    }
+    Json StartColoresByCount(int count) {
+        return {
+            {"t", "start"},
+            {"drill", "colores"},
+            {"settings", {{"byCount", true}, {"count", count}, {"timeout", 2}, {"between", 1}}}};
+    }
+
+    HubScreen::Parts hub;
+    std::unique_ptr<VirtualModules> virtuals;
+    CoachConsole* console = nullptr;
+    std::shared_ptr<CoachChannel> channel;
+    std::map<int, CoachChannel::Sent> sent;
+};
+
+TEST_F(CoachConsoleTest, AConsoleRunsAGameThatTheHubScreenShowsAndSeesEveryTrial) {
+    Open(1);
+    Send(1, {{"t", "athlete"}, {"name", "Ana Pérez"}});
+    Send(1, StartColoresByCount(5));
+    std::vector<Json> frames = Heard(1);
+    auto hello =
+        std::find_if(frames.begin(), frames.end(), [](const Json& f) { return f["t"] == "hello"; });
+    ASSERT_NE(hello, frames.end());
+    const Json state = LastState(frames);
+    EXPECT_EQ(state["holder"], (*hello)["you"]) << "the first console holds control";
+    EXPECT_TRUE(state["game"]["running"]);
+    EXPECT_EQ(state["screen"], "game") << "the hub screen shows the game the console started";
+    EXPECT_TRUE(hub.game->gameView->activeSelf());
+    EXPECT_EQ(hub.game->scoreboard->nameInput->text, "Ana Pérez");
+    EXPECT_EQ(state["tiles"].size(), 4u);
+
+    std::vector<Json> trials;
+    GameManager* game = hub.game->game();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(Testing::PumpUntil(
+        [&] {
+            for (const Json& f : Heard(1))
+                if (f["t"] == "trials")
+                    for (const Json& t : f["list"])
+                        trials.push_back(t);
+        },
+        [&] { return !game->running(); }, 3000));
+    for (const Json& f : Heard(1))
+        if (f["t"] == "trials")
+            for (const Json& t : f["list"])
+                trials.push_back(t);
+    ASSERT_EQ(game->lastListing()->secuencias.size(), 5u) << "the count the console set";
+    ASSERT_EQ(trials.size(), 5u);
+    for (std::size_t i = 0; i < trials.size(); ++i) {
+        const Secuencia& s = game->lastListing()->secuencias[i];
+        EXPECT_EQ(trials[i]["module"], s.nro);
+        EXPECT_EQ(trials[i]["i"], i + 1);
+    }
+    EXPECT_TRUE(channel->GetDocument(CoachChannel::DocumentKind::Workbook).has_value())
+        << "the ended game's workbook is there to download";
+
+    // From the results, a game of another length: its settings reach the hidden panel.
+    ASSERT_TRUE(hub.game->resultsView->activeSelf());
+    Send(1, StartColoresByCount(2));
+    Heard(1);
+    GameManager* second = hub.game->game();
+    ASSERT_TRUE(second && second->running());
+    ASSERT_TRUE(Testing::PumpUntil([&] { Step(); }, [&] { return !second->running(); }, 3000));
+    EXPECT_EQ(second->lastListing()->secuencias.size(), 2u);
+}
+
+TEST_F(CoachConsoleTest, CommandsInTheWrongStateAreAnsweredAndChangeNothing) {
+    Open(1);
+    struct Case {
+        const char* what;
+        Json command;
+        const char* answer;
+    };
+    const Case idle[] = {
+        {"end with none", {{"t", "end"}}, CoachConsole::NoGame},
+        {"pause with none", {{"t", "pause"}}, CoachConsole::NoGame},
+        {"manual", {{"t", "start"}, {"drill", "manual"}}, CoachConsole::ManualOnHub},
+        {"unknown drill", {{"t", "start"}, {"drill", "rugby"}}, CoachConsole::UnknownDrill},
+        {"a count of none",
+         {{"t", "start"}, {"drill", "colores"}, {"settings", {{"byCount", true}, {"count", 0}}}},
+         GameSettings::CountNotPositive},
+    };
+    for (const Case& c : idle) {
+        SCOPED_TRACE(c.what);
+        Send(1, c.command);
+        EXPECT_EQ(Refusals(Heard(1)), std::vector<std::string>{c.answer});
+        EXPECT_TRUE(!hub.game->game() || !hub.game->game()->running());
+    }
+    Send(1, StartColoresByCount(50));
+    Heard(1);
+    GameManager* game = hub.game->game();
+    ASSERT_TRUE(game && game->running());
+    const Case running[] = {
+        {"start during a game", StartColoresByCount(3), CoachConsole::GameRunning},
+        {"a new athlete during a game",
+         {{"t", "athlete"}, {"name", "Otro"}},
+         CoachConsole::GameRunning},
+        {"resume when not paused", {{"t", "resume"}}, "El juego no está en pausa"},
+    };
+    for (const Case& c : running) {
+        SCOPED_TRACE(c.what);
+        Send(1, c.command);
+        EXPECT_EQ(Refusals(Heard(1)), std::vector<std::string>{c.answer});
+        EXPECT_EQ(hub.game->game(), game) << "the running game is never replaced";
+        EXPECT_TRUE(game->running());
+    }
+}
+
+TEST_F(CoachConsoleTest, APauseCutsTheLitTargetUnjudgedAndStopsTheGameUntilResumed) {
+    Open(1);
+    Send(1, StartColoresByCount(50));
+    Heard(1);
+    GameManager* game = hub.game->game();
+    ASSERT_TRUE(Testing::PumpUntil([&] { Step(); }, [&] { return game->SequenceLit(); }, 600));
+    const std::size_t before = game->secuencias().size();
+    Send(1, {{"t", "pause"}});
+    Json state = LastState(Heard(1));
+    EXPECT_TRUE(state["game"]["paused"]);
+    EXPECT_FALSE(game->SequenceLit());
+    EXPECT_EQ(hub.game->linkText->text, GameManager::CoachPause);
+    EXPECT_TRUE(hub.game->resumeButton->GetObject().activeSelf());
+    StepFrames(600);  // ten seconds: longer than any time-out
+    EXPECT_EQ(game->secuencias().size(), before) << "nothing is judged while paused";
+    Send(1, {{"t", "pause"}});
+    EXPECT_EQ(Refusals(Heard(1)), std::vector<std::string>{"El juego ya está en pausa"});
+    Send(1, {{"t", "resume"}});
+    Heard(1);
+    EXPECT_FALSE(game->paused());
+    ASSERT_TRUE(Testing::PumpUntil([&] { Step(); },
+                                   [&] { return game->secuencias().size() > before; }, 600));
+}
+
+TEST_F(CoachConsoleTest, OneConsoleHoldsControlAndAnotherTakesItOnlyWhenAllowed) {
+    Open(1);
+    Open(2);
+    Heard(1);
+    Send(2, {{"t", "end"}});
+    EXPECT_EQ(Refusals(Heard(2)), std::vector<std::string>{CoachConsole::NotHolder});
+    Send(2, {{"t", "take"}});
+    std::vector<Json> toHolder = Heard(1);
+    EXPECT_TRUE(std::any_of(toHolder.begin(), toHolder.end(),
+                            [](const Json& f) { return f["t"] == "ask"; }));
+    EXPECT_EQ(hub.flow->confirm->asking(), true) << "the hub screen asks too";
+    EXPECT_EQ(console->Holder(), 1);
+
+    Send(1, {{"t", "give"}, {"yes", false}});
+    EXPECT_EQ(Refusals(Heard(2)),
+              std::vector<std::string>{"La consola con el control no lo cedió"});
+    EXPECT_EQ(console->Holder(), 1);
+    EXPECT_FALSE(hub.flow->confirm->asking());
+
+    Send(2, {{"t", "take"}});
+    Heard(2);
+    EXPECT_EQ(hub.flow->confirm->questionText->text, CoachConsole::AskTakeOver);
+    hub.flow->confirm->yesButton->OnPointerClick();  // the coach at the hub screen says yes
+    EXPECT_EQ(console->Holder(), 2);
+    EXPECT_EQ(LastState(Heard(2))["holder"], 2);
+
+    channel->Push({2, CoachChannel::Closed{}});
+    Heard(1);
+    EXPECT_EQ(console->Holder(), 0) << "a holder that leaves frees control";
+    Send(1, {{"t", "take"}});
+    Heard(1);
+    EXPECT_EQ(console->Holder(), 1) << "free control is taken at once";
+}
+
+}  // namespace
+}  // namespace Brellix
