@@ -4,6 +4,7 @@
 #include <libwebsockets.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -338,6 +339,7 @@ struct PodServerCallbacks {
                     routes->Opened(*socket, RouteRequest(wsi, path), server->_clock.Now());
                     return 0;
                 }
+                ++server->_pagesOpen;
                 auto& page = server->_pages[wsi];
                 page = std::make_unique<PodPageSocket>(wsi);
                 server->_bridge->Open(*page, server->_clock.Now());
@@ -381,6 +383,7 @@ struct PodServerCallbacks {
                 if (auto found = server->_pages.find(wsi); found != server->_pages.end()) {
                     server->_bridge->Closed(*found->second, server->_clock.Now());
                     server->_pages.erase(found);
+                    --server->_pagesOpen;
                 }
                 return 0;
             default:
@@ -477,6 +480,14 @@ Status PodServer::Open() {
 }
 
 PodServer::~PodServer() {
+    // Every page hears the hub leave before the server stops (a moment at most).
+    _farewell = true;
+    if (_context) {
+        lws_cancel_service(_context);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (_pagesOpen > 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     _stop = true;
     if (_context)
         lws_cancel_service(_context);
@@ -520,6 +531,11 @@ PodPageSocket* PodServer::PageOf(lws* wsi) {
 }
 
 void PodServer::Pump() {
+    if (_farewell && !_farewellSaid) {
+        _farewellSaid = true;
+        for (auto& [wsi, page] : _pages)
+            page->Close(ClosingText);
+    }
     _bridge->Pump(_clock.Now());
     if (_options.routes)
         _options.routes->Pump(_clock.Now());

@@ -23,7 +23,7 @@ std::shared_ptr<const Sprite> CodePicture(const PodQrCode& code) {
             pixel[0] = pixel[1] = pixel[2] = 0;
         }
     }
-    return std::make_shared<const Sprite>(side, side, std::move(rgba), "codigo QR de la consola");
+    return std::make_shared<const Sprite>(side, side, std::move(rgba), "código QR de la consola");
 }
 
 // "123 456": easier to read aloud and to type.

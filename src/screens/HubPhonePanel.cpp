@@ -58,6 +58,7 @@ HubPhonePanel::Parts HubPhonePanel::Build(Object& canvas, Object& host, PodServi
     self.present = present;
     self.code = code;
     self.url = url;
+    self.help = help;
     Object* shown = &panel;
     open.onClick.AddListener(self, [shown] { shown->SetActive(true); });
     close.onClick.AddListener(self, [shown] { shown->SetActive(false); });
@@ -77,6 +78,10 @@ void HubPhonePanel::ShowAddress(const PodService& service) {
         return;
     _address = service.Url();
     auto qr = PodQrCode::Encode(_address);
+    if (Text* line = help.Get(); line && !service.Unreachable().empty()) {
+        line->text = service.Unreachable();
+        line->color = HubLook::ErrorColor;
+    }
     if (!_address.empty() && !qr.IsError()) {
         picture->sprite = CodePicture(*qr);
         picture->color = Color::White();
