@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The results workbook of bench/workbook, written by python3-xlwt: the same generated sequences,
-sheets, cells, widths and styles. Usage: xlwt_workbook.py --rows N --out FILE"""
+sheets, cells (all eight columns of a times sheet and its "Anticipaciones" cells), widths and
+styles. Usage: xlwt_workbook.py --rows N --out FILE"""
 import argparse
 import math
 import struct
@@ -38,10 +39,10 @@ def make_rows(count):
         nro = nxt() % 16 + 1
         kind = nxt() % 10
         if kind in (0, 1):
-            rows.append((nro, kind + 1, 0))
+            rows.append((nro, kind + 1, 0, -1.0))
         else:
             t = f32(f32(0.2) + f32(f32(nxt() % 3000) / 1000.0))
-            rows.append((nro, 0, duration(t)))
+            rows.append((nro, 0, duration(t), t))
     return rows
 
 
@@ -65,18 +66,34 @@ def style(fill, bold, colour, wrap):
     return s
 
 
+CLOCK_TITLE = "Reloj (M módulo · C central · F fotograma)"
+PROVENANCE = [CLOCK_TITLE, "Tiempo medido (ms)", "Incertidumbre (ms)", "RTT (ms)",
+              "Tiempo por fotograma (ms)"]
+
+
 def tiempos(book, title, body, name, rows):
+    """A times sheet as ours writes it: the three columns of the row, then its provenance (which
+    clock timed it, the measured ms, the uncertainty, the round trip, the frame-clock time), and
+    under them the average and the count of false starts."""
     sh = book.add_sheet(name)
-    sh.col(0).width = 9000
-    sh.col(1).width = 18000
-    for c, text in enumerate(["Secuencia", "Estado", "Tiempo"]):
+    for c, width in [(0, 9000), (1, 18000), (3, 12000), (4, 6000), (5, 6000), (6, 4000),
+                     (7, 7000)]:
+        sh.col(c).width = width
+    for c, text in enumerate(["Secuencia", "Estado", "Tiempo"] + PROVENANCE):
         sh.write(0, c, text, title)
-    for r, (nro, status, ticks) in enumerate(rows, start=1):
+    for r, (nro, status, ticks, seconds) in enumerate(rows, start=1):
+        timed = status == 0
         sh.write(r, 0, str(nro), body)
         sh.write(r, 1, STATUS[status], body)
-        sh.write(r, 2, clock_text(ticks) if status == 0 else "-", body)
+        sh.write(r, 2, clock_text(ticks) if timed else "-", body)
+        # Generated rows are frame-clock times with no uncertainty, round trip or frame time known.
+        provenance = ["F", "%.3f" % (seconds * 1000), "-", "-", "-"] if timed else ["-"] * 5
+        for c, text in enumerate(provenance, start=3):
+            sh.write(r, c, text, body)
     sh.write(len(rows) + 1, 0, "Tiempo Promedio", title)
     sh.write(len(rows) + 1, 2, average(rows), body)
+    sh.write(len(rows) + 1, 3, "Anticipaciones", title)
+    sh.write(len(rows) + 1, 4, "0", body)  # the generator makes no false starts
 
 
 def main():

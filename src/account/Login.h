@@ -37,8 +37,8 @@ class Login : public Component {
 
     static constexpr std::string_view CannotStoreCredentialsText =
         "No se pueden guardar las credenciales en este equipo";
-    static constexpr std::string_view EmptyEmailText = "Escribe tu correo electrónico";
-    static constexpr std::string_view EmptyPasswordText = "Escribe tu contraseña";
+    static constexpr std::string_view EmptyEmailText = "Escriba su correo electrónico";
+    static constexpr std::string_view EmptyPasswordText = "Escriba su contraseña";
     static constexpr std::string_view NotConfiguredText =
         "No hay un servicio de cuentas configurado";
     static constexpr std::string_view InsecureText =
@@ -51,7 +51,7 @@ class Login : public Component {
     static constexpr std::string_view NoTokenText =
         "La respuesta del servicio de cuentas no es una sesión válida";
     static constexpr std::string_view TokenRefusedText =
-        "La sesión guardada ya no es válida: vuelve a escribir tu contraseña";
+        "La sesión guardada ya no es válida: vuelva a escribir su contraseña";
     // The service's words are shown and logged up to this many characters.
     static constexpr std::size_t ExcerptCharacters = 120;
 

@@ -260,7 +260,8 @@ Status Import(HistoryStore& store, HistoryOptions& o) {
     return {};
 }
 
-// The athlete's report in sentences, and as a PDF (readable by its owner only: it names people).
+// The athlete's report in sentences, and as a PDF (readable by its owner only: it names people),
+// written beside its place and moved there whole.
 Status Report(HistoryStore& store, HistoryOptions& o) {
     const std::int64_t athlete = TRY(AthleteNamed(store, o.athlete));
     const AthleteReport report = TRY(AthleteReport::Gather(store, athlete, o.athlete, o.trend));
@@ -276,13 +277,11 @@ Status Report(HistoryStore& store, HistoryOptions& o) {
         std::replace(path.begin(), path.end(), '/', '-');
     }
     const std::string partial = path + ".partial";
+    std::error_code error;
     if (Status written = ReportPdf::Write(report, partial); written.IsError()) {
-        std::filesystem::remove(partial);
+        std::filesystem::remove(partial, error);
         return written;
     }
-    std::error_code error;
-    std::filesystem::permissions(
-        partial, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
     std::filesystem::rename(partial, path, error);
     if (error)
         return Error{"No se pudo escribir " + path + ": " + SystemReason(error.value())};

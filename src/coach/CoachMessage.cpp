@@ -1,21 +1,17 @@
 #include "coach/CoachMessage.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/json/Json.h"
 
 namespace Brellix {
 
 namespace {
 
-using Json = nlohmann::json;
-
 // A whole number in [low, high]; anything else (text, fractions, out of range) is not.
 bool Whole(const Json& value, int low, int high, std::optional<int>& out) {
-    if (!value.is_number_integer())
+    const std::optional<std::int64_t> n = value.AsInteger();
+    if (!n || *n < low || *n > high)
         return false;
-    const auto n = value.get<std::int64_t>();
-    if (n < low || n > high)
-        return false;
-    out = static_cast<int>(n);
+    out = static_cast<int>(*n);
     return true;
 }
 
@@ -41,10 +37,11 @@ bool DrillId(const std::string& text) {
 constexpr int MaxSeconds = 99 * 60 + 59;
 
 ErrorOr<CoachMessage::Settings> ReadSettings(const Json& json) {
-    if (!json.is_object())
+    if (!json.IsObject())
         return Error{"ajustes no válidos"};
     CoachMessage::Settings s;
-    for (const auto& [key, value] : json.items()) {
+    for (const std::string& key : json.Keys()) {
+        const Json value = json.Get(key);
         bool ok = false;
         if (key == "timeout")
             ok = Whole(value, 0, MaxSeconds, s.timeout);
@@ -62,8 +59,8 @@ ErrorOr<CoachMessage::Settings> ReadSettings(const Json& json) {
             ok = Whole(value, 0, 15, s.distractors);
         else if (key == "showMs")
             ok = Whole(value, 0, 9999, s.showMs);
-        else if (key == "byCount" && value.is_boolean()) {
-            s.byCount = value.get<bool>();
+        else if (key == "byCount" && value.IsBool()) {
+            s.byCount = value.AsBool();
             ok = true;
         }
         if (!ok)
@@ -77,11 +74,14 @@ ErrorOr<CoachMessage::Settings> ReadSettings(const Json& json) {
 ErrorOr<CoachMessage::Command> CoachMessage::Parse(std::string_view text) {
     if (text.size() > MaxLength)
         return Error{"mensaje demasiado largo"};
-    Json message = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (!message.is_object() || !message.contains("t") || !message["t"].is_string())
+    ErrorOr<Json> parsed = Json::Parse(text);
+    if (parsed.IsError())
+        return Error{"mensaje que no es JSON"};
+    const Json& message = parsed.Value();
+    const std::optional<std::string> type = message.String("t");
+    if (!message.IsObject() || !type)
         return Error{"mensaje sin tipo"};
-    const std::string type = message["t"].get<std::string>();
-    const std::size_t fields = message.size();
+    const std::size_t fields = message.Size();
     if (fields == 1) {
         if (type == "take")
             return Command{Take{}};
@@ -94,28 +94,27 @@ ErrorOr<CoachMessage::Command> CoachMessage::Parse(std::string_view text) {
         if (type == "trend")
             return Command{Trend{}};
     }
-    if (type == "give" && fields == 2 && message.contains("yes") && message["yes"].is_boolean())
-        return Command{Give{message["yes"].get<bool>()}};
-    if (type == "athlete" && fields == 2 && message.contains("name") &&
-        message["name"].is_string()) {
-        std::string name = message["name"].get<std::string>();
-        if (name.size() > MaxNameBytes || !Printable(name))
+    if (type == "give" && fields == 2 && message.Bool("yes"))
+        return Command{Give{*message.Bool("yes")}};
+    if (const std::optional<std::string> name = message.String("name");
+        type == "athlete" && fields == 2 && name) {
+        if (name->size() > MaxNameBytes || !Printable(*name))
             return Error{"nombre no válido"};
-        return Command{Athlete{std::move(name)}};
+        return Command{Athlete{*name}};
     }
-    if (type == "start" && (fields == 2 || fields == 3) && message.contains("drill") &&
-        message["drill"].is_string() && (fields == 2 || message.contains("settings"))) {
-        std::string drill = message["drill"].get<std::string>();
-        if (!DrillId(drill))
+    if (const std::optional<std::string> drill = message.String("drill");
+        type == "start" && (fields == 2 || fields == 3) && drill &&
+        (fields == 2 || message.Has("settings"))) {
+        if (!DrillId(*drill))
             return Error{"ejercicio no válido"};
         Settings settings;
         if (fields == 3) {
-            auto read = ReadSettings(message["settings"]);
+            auto read = ReadSettings(message.Get("settings"));
             if (read.IsError())
                 return read.GetError();
             settings = read.ReleaseValue();
         }
-        return Command{Start{std::move(drill), settings}};
+        return Command{Start{*drill, settings}};
     }
     return Error{"mensaje desconocido"};
 }

@@ -1,9 +1,9 @@
 #include "coach/CoachRoutes.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "coach/CoachPage.h"
+#include "platform/json/Json.h"
 #include "pods/PodPage.h"
 
 namespace Brellix {
@@ -14,8 +14,8 @@ ServerRoutes::Reply Page(unsigned status, std::string_view body) {
     return {status, "text/html; charset=utf-8", std::string(body), ""};
 }
 
-ServerRoutes::Reply JsonReply(unsigned status, const nlohmann::json& json) {
-    return {status, "application/json", json.dump(), ""};
+ServerRoutes::Reply JsonReply(unsigned status, const char* key, const std::string& value) {
+    return {status, "application/json", Json::Object({{key, value}}).Dump(), ""};
 }
 
 // "attachment" with the file's name, in the plain form and in UTF-8 (RFC 6266).
@@ -53,13 +53,13 @@ ServerRoutes::Reply CoachRoutes::Http(const Request& request, double now) {
         const CoachDoor::Attempt attempt = _door->TryCode(request.query("c="), request.peer, now);
         switch (attempt.answer) {
             case CoachDoor::Answer::Right:
-                return JsonReply(200, {{"k", attempt.token}});
+                return JsonReply(200, "k", attempt.token);
             case CoachDoor::Answer::Closed:
-                return JsonReply(403, {{"error", ClosedText}});
+                return JsonReply(403, "error", ClosedText);
             case CoachDoor::Answer::Wrong:
-                return JsonReply(403, {{"error", WrongCodeText}});
+                return JsonReply(403, "error", WrongCodeText);
             case CoachDoor::Answer::TooMany:
-                return JsonReply(429, {{"error", TooManyText}});
+                return JsonReply(429, "error", TooManyText);
         }
     }
     if (path == "/e/libro.xls")
@@ -122,7 +122,7 @@ void CoachRoutes::Received(PodSocket& socket, std::string frame, double now) {
         return socket.Close(BadMessageText);
     }
     if (!_channel->Push({console.id, command.ReleaseValue()}))
-        socket.Send(nlohmann::json{{"t", "refused"}, {"why", BusyText}}.dump());
+        socket.Send(Json::Object({{"t", "refused"}, {"why", BusyText}}).Dump());
 }
 
 void CoachRoutes::Closed(PodSocket& socket) {

@@ -9,12 +9,19 @@ namespace Brellix {
 namespace {
 
 constexpr double Width = 640, Height = 320;
-constexpr double Left = 64, Right = 16, Top = 16, Bottom = 40;
+constexpr double Left = 96, Right = 16, Top = 16, Bottom = 40;
 
 std::string Number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
     return text;
+}
+
+// A scale's end: whole milliseconds, or the measure with one decimal.
+std::string Scale(double value, const std::string& unit) {
+    if (unit == "ms")
+        return std::to_string(std::lround(value)) + " ms";
+    return Number(value);
 }
 
 // The day as plain digits and dashes: nothing else reaches the picture's text.
@@ -69,8 +76,8 @@ std::string TrendSvg::Draw(const std::vector<Point>& points, std::optional<Band>
            Number(Left + plotW) + "\" y2=\"" + Number(Top + plotH) + "\" stroke=\"#5d6b7a\"/>";
     for (double value : {high, low}) {
         svg += "<text x=\"" + Number(Left - 6) + "\" y=\"" + Number(y(value) + 5) +
-               "\" font-size=\"14\" text-anchor=\"end\" fill=\"#4a5562\">" + Number(value) +
-               (unit == "ms" ? " ms" : "") + "</text>";
+               "\" font-size=\"14\" text-anchor=\"end\" fill=\"#4a5562\">" + Scale(value, unit) +
+               "</text>";
     }
     if (points.size() > 1) {
         svg += "<polyline fill=\"none\" stroke=\"#1f4e8c\" stroke-width=\"2\" points=\"";

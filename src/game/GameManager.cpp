@@ -98,7 +98,10 @@ void GameManager::InitTiles(bool manualClicks) {
 std::vector<int> GameManager::Dealable() const {
     if (!running() || _paused)
         return {};
-    return _board.ConnectedTiles();
+    // A module gone silent is not lit; should all be, the game goes on with the connected ones
+    // rather than stand still.
+    std::vector<int> answering = _board.AnsweringTiles();
+    return answering.empty() ? _board.ConnectedTiles() : answering;
 }
 
 void GameManager::DealRound() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/ColorWord.h"
+#include "platform/engine/Engine.h"
 
 namespace Brellix {
 
@@ -169,7 +170,22 @@ std::uint64_t ModuleBoard::ArmSend(const LinkPeer& peer) const {
 
 bool ModuleBoard::Answered(int index) const {
     const LinkPeer* peer = PeerOf(index).Get();
-    return !peer || Acknowledged(*peer, ArmSend(*peer));
+    return !peer || Answered(*peer, ArmSend(*peer));
+}
+
+bool ModuleBoard::Answered(const LinkPeer& peer, std::uint64_t sendNumber) {
+    return Acknowledged(peer, sendNumber) && !peer.Unanswering(Engine::Current().GetClock().Now());
+}
+
+std::vector<int> ModuleBoard::AnsweringTiles() const {
+    std::vector<int> tiles;
+    const double now = Engine::Current().GetClock().Now();
+    for (int k = 1; k <= TileCount(); ++k) {
+        const LinkPeer* peer = PeerOf(k).Get();
+        if (peer && !peer->Unanswering(now))
+            tiles.push_back(k);
+    }
+    return tiles;
 }
 
 bool ModuleBoard::Acknowledged(const LinkPeer& peer, std::uint64_t sendNumber) {

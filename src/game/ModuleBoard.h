@@ -75,13 +75,18 @@ class ModuleBoard {
     void Arm(std::span<const int> indices);
     // The send number of the arming of `peer`'s module; 0 when it is not armed.
     std::uint64_t ArmSend(const LinkPeer& peer) const;
-    // Whether module `index` acknowledged its arming (of Arm), as far as the link tells.
+    // Whether module `index` acknowledged its arming (of Arm) and still answers, as far as the
+    // link tells.
     bool Answered(int index) const;
+    // The tiles whose module is connected and answers: the ones a draw may light.
+    std::vector<int> AnsweringTiles() const;
 
     // Whether `peer`'s module acknowledged the message numbered `sendNumber`. Unknown counts as
     // answered: nothing sent, a stamp forgotten, or a link that has never reported an
     // acknowledgement from it (an endpoint that does not see them).
     static bool Acknowledged(const LinkPeer& peer, std::uint64_t sendNumber);
+    // Acknowledged, and not silent now.
+    static bool Answered(const LinkPeer& peer, std::uint64_t sendNumber);
 
   private:
     const Ref<UDPServer>& _hub;

@@ -112,7 +112,7 @@ void SingleTargetRounds::OnTouch(LinkPeer& peer, TouchJudge::Touch touch) {
 
 void SingleTargetRounds::OnTimeOut(double /*now*/) {
     const LinkPeer* target = _peerPending.Get();
-    const bool answered = !target || ModuleBoard::Acknowledged(*target, _armSend);
+    const bool answered = !target || ModuleBoard::Answered(*target, _armSend);
     Apply(_judge.OnTimeOut(answered), nullptr);
 }
 

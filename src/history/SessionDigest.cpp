@@ -87,6 +87,8 @@ SessionDigest SessionDigest::Of(const SessionRecord& session, std::span<const Tr
         d.settings = settings.ReleaseValue();
     d.interruption = Interruption(session, d.settings, d.summary.trials);
     d.medianMs = SessionStatistics::MedianOf(trials);
+    if (auto sides = SessionStatistics::AsymmetryOf(trials, session.layout))
+        d.sideDifferenceMs = sides->differenceMs;
 
     std::vector<ResultRow> rows;
     rows.reserve(trials.size());

@@ -45,6 +45,8 @@ struct SessionDigest {
     SessionSummary summary;
     SessionJson::Settings settings;
     double medianMs = -1;  // of the correct touches, -1 without any
+    // Left minus right (ms) on the session's board, when it had a correct touch on each side.
+    std::optional<double> sideDifferenceMs;
     // Why the session is not a whole measurement; empty when it is.
     std::string interruption;
     // Ir / No ir.

@@ -11,6 +11,7 @@
 #include "history/TileLayout.h"
 #include "history/Timestamp.h"
 #include "history/TrialCheck.h"
+#include "platform/text/Utf8.h"
 
 namespace Brellix {
 
@@ -269,6 +270,18 @@ std::string TrialCsv::Write(const std::vector<Session>& sessions) {
 ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);  // written by a spreadsheet that adds a byte-order mark
+    // Names and descriptions go into the store and out to every screen and file: a file saved
+    // in another encoding (Latin-1, say) is refused where it first is not UTF-8.
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8::Character c = Utf8::At(text, at);
+        if (!c.valid) {
+            const auto line =
+                1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+            return Error{"El archivo no es texto UTF-8: la línea " + std::to_string(line) +
+                         " tiene bytes que no lo son (guárdelo como UTF-8)"};
+        }
+        at += c.size;
+    }
     std::vector<Record> records = TRY(Records(text));
     if (records.empty())
         return Error{"El archivo está vacío"};

@@ -42,6 +42,9 @@ struct DrillFacts {
     bool coachLit = false;
     // How many athletes play at once (a duel's two, each with a name and a colour).
     int athletes = 1;
+    // The lighting colours a full game of it takes, the athlete's first: go/no-go's go and no-go
+    // colours, a duel's two players', focus's athlete's and two distractors'.
+    int colours = 1;
 };
 
 // Every drill's facts, the program's nine and any added through a Registration (a drill added
@@ -92,14 +95,16 @@ class DrillCatalog {
         {GameMode::Letras, "letras", "Letras", "Toque el módulo con la letra más cercana a la Z"},
         {GameMode::Numeros, "numeros", "Números", "Toque el módulo con el número más alto"},
         {GameMode::IrNoIr, "ir-no-ir", "Ir / No ir",
-         "Toque el color de ir; deje pasar el color de no ir", DrillSummary::GoNoGo},
+         "Toque el color de ir; deje pasar el color de no ir", DrillSummary::GoNoGo,
+         DrillMeasure::ReactionTime, false, 1, 2},
         {GameMode::Todos, "todos", "Todos", "Toque cada módulo encendido lo antes posible",
          DrillSummary::AllOut, DrillMeasure::SetTime},
-        {GameMode::Foco, "foco", "Foco", "Toque solo el módulo de su color; ignore los demás"},
+        {GameMode::Foco, "foco", "Foco", "Toque solo el módulo de su color; ignore los demás",
+         DrillSummary::None, DrillMeasure::ReactionTime, false, 1, 3},
         {GameMode::Memoria, "memoria", "Memoria", "Mire la secuencia y tóquela en el mismo orden",
          DrillSummary::Memory, DrillMeasure::Span},
         {GameMode::Duelo, "duelo", "Duelo", "Cada jugador toca su color; gana quien acierte más",
-         DrillSummary::Duel, DrillMeasure::None, false, 2},
+         DrillSummary::Duel, DrillMeasure::None, false, 2, 2},
     };
     static std::vector<DrillFacts>& Added() {
         static std::vector<DrillFacts> added;

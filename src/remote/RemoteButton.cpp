@@ -80,11 +80,14 @@ void RemoteButton::SetOnClickListener(std::function<void()> action) {
     if (!button)
         return;
     button->interactable = true;
-    EndVerdict();  // the next target matters more than the last verdict
     // Only arming adds listeners to this button, so clearing them drops exactly the old report.
     button->onClick.RemoveAllListeners();
     button->onClick.AddListener(*this, std::move(action));
     button->onClick.AddListener(*this, &RemoteButton::Disarm);
+}
+
+void RemoteButton::NextTarget() {
+    EndVerdict();  // the next target matters more than the last verdict
 }
 
 void RemoteButton::Disarm() {

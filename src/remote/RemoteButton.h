@@ -46,6 +46,9 @@ class RemoteButton : public Component {
 
     void ShowVerdict(bool correct);
     bool VerdictShown() const { return _verdict; }
+    // A new target was armed: the verdict on the last one gives way at once. A tint alone (the
+    // hub putting every module out after its verdict) does not end it.
+    void NextTarget();
 
   protected:
     void Awake() override;

@@ -121,6 +121,7 @@ void RemoteMode::OnColorReceive(LinkPeer&, std::uint64_t) {
     RemoteButton* button = remoteButton.Get();
     if (!button)
         return;
+    button->NextTarget();
     button->SetOnClickListener([this] { SendColorData(); });
     button->SetText("");
     Armed();
@@ -131,6 +132,7 @@ void RemoteMode::OnLetterReceive(LinkPeer&, std::uint64_t payload) {
     if (!button)
         return;
     button->SetColor(White);
+    button->NextTarget();
     button->SetOnClickListener([this] { SendLetterData(); });
     button->SetText(CharacterOf(static_cast<std::uint16_t>(payload & 0xFFFF)));
     Armed();
@@ -141,6 +143,7 @@ void RemoteMode::OnNumberReceive(LinkPeer&, std::uint64_t payload) {
     if (!button)
         return;
     button->SetColor(White);
+    button->NextTarget();
     button->SetOnClickListener([this] { SendNumberData(); });
     button->SetText(std::to_string(payload));
     Armed();

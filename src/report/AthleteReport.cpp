@@ -188,6 +188,23 @@ std::vector<std::string> AthleteReport::Lines() const {
     } else {
         lines.push_back("Izquierda y derecha: hace falta un toque correcto a cada lado.");
     }
+    // The sides over the trend's sessions: one session's gap may be chance, a steady one is not.
+    std::vector<double> gaps;
+    for (const DrillTrend::Entry& e : t->sessions)
+        if (e.digest.whole() && e.digest.sideDifferenceMs)
+            gaps.push_back(*e.digest.sideDifferenceMs);
+    if (gaps.size() >= 2) {
+        double sum = 0;
+        int left = 0;
+        for (double g : gaps) {
+            sum += g;
+            left += g > 0;
+        }
+        lines.push_back("Izquierda menos derecha en " + std::to_string(gaps.size()) +
+                        " sesiones: media " + HistoryText::Decimal(sum / gaps.size(), "%+.0f") +
+                        " ms; más lento a la izquierda en " + std::to_string(left) + " de " +
+                        std::to_string(gaps.size()) + ".");
+    }
     lines.push_back("Fatiga en la última sesión: " +
                     (fatigue ? fatigue->Text()
                              : "sin tendencia clara, hacen falta " +

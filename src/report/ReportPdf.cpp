@@ -2,10 +2,15 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "history/HistoryNames.h"
@@ -171,12 +176,27 @@ void Header(cairo_t* cr, const std::string& title, const std::string& subtitle) 
 }  // namespace
 
 Status ReportPdf::Write(const AthleteReport& report, const std::filesystem::path& path) {
-    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), PageWidth, PageHeight);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        const std::string why = cairo_status_to_string(cairo_surface_status(surface));
-        cairo_surface_destroy(surface);
-        return Error{"No se pudo escribir " + path.string() + ": " + why};
-    }
+    // It names people: readable by its owner only from the moment it exists.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Error{"No se pudo escribir " + path.string() + ": " +
+                     std::generic_category().message(errno)};
+    auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+        const int out = *static_cast<int*>(closure);
+        while (length > 0) {
+            const ssize_t n = ::write(out, data, length);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return CAIRO_STATUS_WRITE_ERROR;
+            data += n;
+            length -= static_cast<unsigned int>(n);
+        }
+        return CAIRO_STATUS_SUCCESS;
+    };
+    int target = fd;
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(write, &target, PageWidth, PageHeight);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
                                    ("Informe de " + report.athlete).c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Brellix");
@@ -222,10 +242,18 @@ Status ReportPdf::Write(const AthleteReport& report, const std::filesystem::path
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
+    if (::close(fd) != 0 && status == CAIRO_STATUS_SUCCESS)
+        return Error{"No se pudo escribir " + path.string() + ": " +
+                     std::generic_category().message(errno)};
     if (status != CAIRO_STATUS_SUCCESS)
         return Error{"No se pudo escribir " + path.string() + ": " +
                      cairo_status_to_string(status)};
     return {};
+}
+
+void ReportPdf::ReleaseFonts() {
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 }  // namespace Brellix

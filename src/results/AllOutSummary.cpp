@@ -65,11 +65,13 @@ double AllOutSummary::MeanClearTime() const {
 std::string AllOutSummary::Text() const {
     const auto cleared =
         std::count_if(sets.begin(), sets.end(), [](const Set& s) { return s.Cleared(); });
-    auto clock = [](double seconds) {
-        return seconds < 0 ? std::string("-") : ClockText::FromSeconds(seconds);
-    };
-    return "Series " + std::to_string(sets.size()) + ", completas " + std::to_string(cleared) +
-           " · mejor " + clock(BestClearTime()) + " · media " + clock(MeanClearTime());
+    const std::string played =
+        std::to_string(sets.size()) + (sets.size() == 1 ? " serie" : " series");
+    if (cleared == 0)
+        return played + ", ninguna completa";
+    return played + ", " + std::to_string(cleared) + (cleared == 1 ? " completa" : " completas") +
+           " · la más rápida en " + ClockText::FromSeconds(BestClearTime()) + " · media " +
+           ClockText::FromSeconds(MeanClearTime());
 }
 
 }  // namespace Brellix

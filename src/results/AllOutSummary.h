@@ -37,7 +37,7 @@ struct AllOutSummary {
     double BestClearTime() const;
     double MeanClearTime() const;
 
-    // "Series 3, completas 2 · mejor 00:01.020 · media 00:01.110"
+    // "3 series, 2 completas · la más rápida en 00:01.020 · media 00:01.110"
     std::string Text() const;
 };
 

@@ -69,9 +69,13 @@ std::string DuelSummary::Verdict() const {
 
 std::string DuelSummary::Text() const {
     std::string text;
-    for (const Player& p : players) {
-        const std::string mean = p.meanTicks ? ClockText::Format(*p.meanTicks) : "-";
-        text += p.name + ": " + Count(p.hits, "acierto", "aciertos") + " · " +
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const Player& p = players[i];
+        const std::string mean =
+            p.meanTicks ? "media " + ClockText::Format(*p.meanTicks) : "sin aciertos";
+        // The list marks each row A or B.
+        text += std::string(i == 0 ? "A " : "B ") + p.name + ": " +
+                Count(p.hits, "acierto", "aciertos") + " · " +
                 Count(p.misses, "omisión", "omisiones") + " · " +
                 Count(p.errors, "error", "errores") + " · " + mean + "\n";
     }

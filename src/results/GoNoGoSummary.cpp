@@ -86,18 +86,15 @@ double GoNoGoSummary::NormalQuantile(double p) {
 }
 
 std::string GoNoGoSummary::Text() const {
-    const std::string counts = "Aciertos " + std::to_string(hits) + " · Omisiones " +
-                               std::to_string(misses) + " · Comisiones " +
-                               std::to_string(commissions) + " · Rechazos " +
-                               std::to_string(correctRejections);
+    // Times are shown with a decimal point (00:00.450), so d′ is too.
+    const std::string counts = "Ir: " + std::to_string(hits) + " de " + std::to_string(goTrials()) +
+                               " tocadas · No ir: " + std::to_string(correctRejections) + " de " +
+                               std::to_string(noGoTrials()) + " dejadas pasar";
     if (!NoDPrime().empty())
         return counts + " · sin d′: " + std::string(NoDPrime());
     char dprime[32];
     std::snprintf(dprime, sizeof dprime, "%.2f", DPrime());
-    std::string d = dprime;
-    if (auto dot = d.find('.'); dot != std::string::npos)
-        d[dot] = ',';
-    return counts + " · d′ " + d;
+    return counts + " · d′ " + dprime;
 }
 
 }  // namespace Brellix

@@ -44,7 +44,7 @@ struct GoNoGoSummary {
     // The criterion c = -(z(H) + z(F)) / 2: below 0, the athlete leans to touching.
     double Criterion(Correction correction = Correction::LogLinear) const;
 
-    // "Aciertos 8 · Omisiones 2 · Comisiones 1 · Rechazos 4 · d′ 1,42", or "... · sin d′: no
+    // "Ir: 8 de 10 tocadas · No ir: 4 de 5 dejadas pasar · d′ 1.42", or "... · sin d′: no
     // hubo ninguna luz de ir".
     std::string Text() const;
 

@@ -70,16 +70,21 @@ double MemorySummary::MeanInterval() const {
 
 std::string MemorySummary::Text() const {
     const double mean = MeanInterval();
-    std::string text = "Más larga " + std::to_string(Longest()) + " · Media " +
-                       (mean < 0 ? std::string("-") : ClockText::FromSeconds(mean));
+    const int longest = Longest();
+    std::string text = longest > 0 ? "Serie más larga repetida: " + std::to_string(longest) +
+                                         (longest == 1 ? " módulo" : " módulos")
+                                   : std::string("Ninguna serie repetida entera");
+    text += " · Tiempo medio por toque: " +
+            (mean < 0 ? std::string("sin toques correctos") : ClockText::FromSeconds(mean));
     std::string errors;
     const std::vector<int> byPosition = ErrorsByPosition();
     for (std::size_t p = 0; p < byPosition.size(); ++p) {
         if (byPosition[p] > 0)
-            errors += (errors.empty() ? "" : ", ") + std::to_string(p + 1) + " (" +
-                      std::to_string(byPosition[p]) + ")";
+            errors += (errors.empty() ? "" : ", ") + std::string("paso ") + std::to_string(p + 1) +
+                      " (" + std::to_string(byPosition[p]) +
+                      (byPosition[p] == 1 ? " vez)" : " veces)");
     }
-    return text + (errors.empty() ? " · Sin errores" : " · Errores en " + errors);
+    return text + (errors.empty() ? " · Sin fallos" : " · Fallos en el " + errors);
 }
 
 std::string MemorySummary::EndingText(const Round& round) {

@@ -38,7 +38,8 @@ struct MemorySummary {
     // Seconds, the mean time of the right steps; -1 without one.
     double MeanInterval() const;
 
-    // "Más larga 5 · Media 00:00.612 · Errores en 4 (1), 6 (2)"
+    // "Serie más larga repetida: 5 módulos · Tiempo medio por toque: 00:00.612 · Fallos en el
+    // paso 4 (1 vez), paso 6 (2 veces)"
     std::string Text() const;
     // How a round ended, as the workbook says it.
     static std::string EndingText(const Round& round);

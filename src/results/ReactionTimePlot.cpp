@@ -62,27 +62,33 @@ void ReactionTimePlot::SetData(std::span<const ResultRow> rows) {
         const Vector2 a = at(points[i - 1]), b = at(points[i]);
         AddStep(a.x, a.y, b.x, b.y);
     }
-    const float half = pointSize / 2;
+    // Neighbours are one column apart: a mark never takes more than that, nor than the scale's
+    // margin above and below the curve.
+    const float column = points.empty() ? size.x : size.x / static_cast<float>(points.size());
+    const float mark = std::max(minPointSize, std::min({pointSize, column, labelSize}));
+    const float half = mark / 2;
     for (const auto& point : points) {
         const Vector2 p = at(point);
-        if (point.anticipation) {
-            auto& mark = AddPart(AnticipationName, p.x - half, p.y - half, pointSize, pointSize)
-                             .AddComponent<Text>("A", pointSize * 1.3f, anticipationColor);
-            mark.bold = true;
-            mark.wrap = false;
-        } else if (point.failed) {
-            auto& cross = AddPart(FailName, p.x - half, p.y - half, pointSize, pointSize)
-                              .AddComponent<Text>("×", pointSize * 1.6f, failColor);
-            cross.bold = true;
-            cross.wrap = false;
+        if (point.dropped) {
+            AddPart(DroppedName, p.x - half, p.y - mark / 6, mark, mark / 3)
+                .AddComponent<Image>(droppedColor);
+        } else if (point.anticipation || point.failed) {
+            const bool a = point.anticipation;
+            Object& part =
+                AddPart(a ? AnticipationName : FailName, p.x - half, p.y - half, mark, mark);
+            const Color& color = a ? anticipationColor : failColor;
+            if (mark < pointSize) {
+                // Too small for a letter to be read: a square, told from the round dots by shape.
+                part.AddComponent<Image>(color);
+                continue;
+            }
+            Text& letter = part.AddComponent<Text>(a ? "A" : "×", mark * (a ? 1.3f : 1.6f), color);
+            letter.bold = true;
+            letter.wrap = false;
         } else {
-            AddPart(PointName, p.x - half, p.y - half, pointSize, pointSize)
+            AddPart(PointName, p.x - half, p.y - half, mark, mark)
                 .AddComponent<Image>(pointColor)
                 .cornerRadius = half;
-            auto& clock =
-                AddPart(ClockName, p.x + half, p.y - pointSize, pointSize, pointSize)
-                    .AddComponent<Text>(std::string(point.clockMark), pointSize * 0.9f, pointColor);
-            clock.wrap = false;
         }
     }
 }

@@ -50,8 +50,11 @@ ReactionTimeSeries::ReactionTimeSeries(std::span<const ResultRow> rows) {
         const float y = row.Timed() ? static_cast<float>(std::min<double>(
                                           1, std::max<double>(0, row.timeSpan()) / scale))
                                     : 1.0f;
-        _points.push_back({x, y, !Correct(row), row.status() == Secuencia::FailReason::Anticipation,
-                           row.ClockMark()});
+        using Reason = Secuencia::FailReason;
+        _points.push_back(
+            {x, y, !Correct(row), row.status() == Reason::Anticipation, row.ClockMark(),
+             row.status() == Reason::Disconnected || row.status() == Reason::Replaced ||
+                 row.status() == Reason::Unanswered});
     }
     if (const auto average = AverageTime::Ticks(rows))
         _averageY = static_cast<float>(std::max<double>(0, static_cast<double>(*average)) / scale);

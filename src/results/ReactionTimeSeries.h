@@ -13,7 +13,8 @@ namespace Brellix {
 // What the reaction-time plot shows, without any widget: one point per sequence in list order,
 // placed as fractions of the plot area (x from the left edge, y up from the bottom edge), and the
 // time at the top of the plot. A failed sequence has no time: its point sits on the top edge and
-// is marked as failed. An anticipation sits at its time, marked as one.
+// is marked as failed, or as dropped when the fault was not the athlete's. An anticipation and a
+// touch on a no-go light sit at their time, marked as failed.
 class ReactionTimeSeries {
   public:
     struct Point {
@@ -22,6 +23,8 @@ class ReactionTimeSeries {
         bool failed;  // no time, or a time that does not count (an anticipation)
         bool anticipation = false;
         std::string_view clockMark;  // which clock timed it; empty when it has no time
+        // Not the athlete's: the module went away, or the coach lit another tile meanwhile.
+        bool dropped = false;
     };
 
     explicit ReactionTimeSeries(std::span<const ResultRow> rows);

@@ -27,7 +27,9 @@ ResultRow::ResultRow(int secuenciaNro, Secuencia::FailReason failReason, double 
 }
 
 bool ResultRow::Timed() const {
-    return _status == Secuencia::FailReason::None || _status == Secuencia::FailReason::Anticipation;
+    using Reason = Secuencia::FailReason;
+    return _status == Reason::None || _status == Reason::Anticipation ||
+           _status == Reason::Commission;
 }
 
 std::string_view ResultRow::StatusText() const {

@@ -23,8 +23,8 @@ class ResultRow {
     static constexpr std::string_view ClockLegend = "M módulo · C central · F fotograma · T teléfono";
 
     explicit ResultRow(const Secuencia& secuencia);
-    // A failed sequence keeps a zero duration, whatever time it carries; an anticipation keeps
-    // its time (it is shown, never averaged).
+    // A failed sequence keeps a zero duration, whatever time it carries; an anticipation and a
+    // touch on a no-go light keep their time (shown, never averaged).
     ResultRow(int secuenciaNro, Secuencia::FailReason failReason, double time);
 
     int sequence() const { return _sequence; }
@@ -37,7 +37,7 @@ class ResultRow {
     // A duel's player whose colour the target showed (1 or 2); 0 elsewhere.
     int player() const { return _player; }
     Secuencia::FailReason status() const { return _status; }
-    // Whether the row has a time to show: a correct touch or an anticipation.
+    // Whether the row has a time to show: a correct touch, an anticipation, a touch on no-go.
     bool Timed() const;
     // 100-ns ticks, whole milliseconds; zero unless Timed().
     std::int64_t timeSpan() const { return _timeSpan; }

@@ -59,7 +59,7 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
     y += 48;
 
     // Whatever the rest leaves: everything under the list keeps its size.
-    const float listHeight = std::max(200.0f, rect.height - 930);
+    const float listHeight = std::max(200.0f, rect.height - 950);
     Object& list =
         UiFactory::Panel(panel, "Lista", {margin, y, listWidth, listHeight}, UiFactory::FieldColor)
             .GetObject();
@@ -78,10 +78,13 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
     plot.pointSize = 25;
     ui.reactionPlot = Ref<ReactionTimePlot>(plot);
     y += listHeight + 4;
-    UiFactory::Label(panel, "Leyenda", {margin, y, inner, 50},
-                     "Reloj: " + std::string(ResultRow::ClockLegend) + "   Gráfico: A anticipación",
-                     SmallFontSize, Text::Anchor::MiddleLeft);
-    y += 50 + 8;
+    Text& legend =
+        UiFactory::Label(panel, "Leyenda", {margin, y, inner, 58},
+                         "Reloj: " + std::string(ResultRow::ClockLegend) +
+                             "\nGráfico: × fallo · A anticipación · gris: módulo desconectado",
+                         SmallFontSize, Text::Anchor::MiddleLeft);
+    legend.wrap = false;
+    y += 58 + 8;
 
     const float half = inner / 2;
     UiFactory::Label(panel, "TotalEtiqueta", {margin, y, half, 46}, "Tiempo total", FontSize,
@@ -94,11 +97,10 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
     ui.promedioTotalText = UiFactory::Label(panel, "PromedioTotal", {margin + half, y, half, 46},
                                             "", FontSize, Text::Anchor::MiddleRight);
     y += 48;
-    UiFactory::Label(panel, "AnticipacionesEtiqueta", {margin, y, half, 46}, "Anticipaciones",
-                     FontSize, Text::Anchor::MiddleLeft);
-    ui.anticipacionesText = UiFactory::Label(panel, "Anticipaciones", {margin + half, y, half, 46},
-                                             "", FontSize, Text::Anchor::MiddleRight);
-    y += 56;
+    // How every sequence ended, counted: two lines at most.
+    ui.countsText = UiFactory::Label(panel, "Recuento", {margin, y, inner, 58}, "", SmallFontSize,
+                                     Text::Anchor::MiddleLeft);
+    y += 64;
     // Empty unless the game was a drill with a reading of its own; a duel's takes three lines.
     ui.drillSummaryText = UiFactory::Label(panel, "Resumen del ejercicio", {margin, y, inner, 84},
                                            "", SmallFontSize, Text::Anchor::MiddleLeft);

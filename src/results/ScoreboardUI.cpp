@@ -13,6 +13,7 @@
 #include "platform/media/ScreenCapture.h"
 #include "platform/share/ShareSheet.h"
 #include "platform/text/ValueReading.h"
+#include "platform/ui/ScrollView.h"
 #include "records/DrillFacts.h"
 #include "results/AllOutSummary.h"
 #include "results/AverageTime.h"
@@ -20,6 +21,7 @@
 #include "results/DuelSummary.h"
 #include "results/GoNoGoSummary.h"
 #include "results/MemorySummary.h"
+#include "results/ResultCounts.h"
 #include "results/ResultsFile.h"
 
 namespace Brellix {
@@ -114,15 +116,41 @@ void ScoreboardUI::ListarItems(const GameListing& listing) {
         if (!item)
             item = &object.AddComponent<ScoreboardItem>();
         item->Init(secuencia);
+        if (secuencia.player == 1 || secuencia.player == 2) {
+            // A duel's row says whose light it was: A or B, as the summary names them.
+            if (Text* number = item->sequenceText.Get())
+                number->text += secuencia.player == 1 ? " · A" : " · B";
+        }
         _items.emplace_back(item);
     }
+    // A new list is read from its first row.
+    if (ScrollView* scroll =
+            content->Parent() ? content->Parent()->GetComponent<ScrollView>() : nullptr)
+        scroll->SetScrollPosition(0);
 
     const std::vector<ResultRow> rows = Rows();
-    Write(promedioTotalText, AverageTime::GetAverageTime(rows));
+    Write(promedioTotalText, AverageText(rows));
+    Write(countsText, ResultCounts::Of(rows).Text());
     Write(anticipacionesText, std::to_string(AverageTime::Anticipations(rows)));
     Write(drillSummaryText, SummaryText(_mode, rows, _players));
     if (ReactionTimePlot* plot = reactionPlot.Get())
         plot->SetData(rows);
+}
+
+std::string ScoreboardUI::AverageText(std::span<const ResultRow> rows) const {
+    if (DrillCatalog::Of(_mode).summary != DrillSummary::Duel)
+        return AverageTime::GetAverageTime(rows);
+    // Two athletes: one mean each, never one of both.
+    std::string text;
+    for (int player : {1, 2}) {
+        std::vector<ResultRow> own;
+        for (const ResultRow& row : rows) {
+            if (row.player() == player)
+                own.push_back(row);
+        }
+        text += std::string(player == 1 ? "A " : " · B ") + AverageTime::GetAverageTime(own);
+    }
+    return text;
 }
 
 std::string ScoreboardUI::GetAverageTime(std::span<const Ref<ScoreboardItem>> rows) {

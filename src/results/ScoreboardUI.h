@@ -41,6 +41,9 @@ class ScoreboardUI : public Component {
     Ref<Text> totalTimeText;
     Ref<Text> promedioTotalText;
     Ref<Text> anticipacionesText;  // how many touches were false starts; optional
+    // How the sequences ended, counted: correct, time-outs, wrong touches, anticipations,
+    // dropouts (and a drill's own endings); optional.
+    Ref<Text> countsText;
     Ref<ReactionTimePlot> reactionPlot;
     Ref<Text> drillSummaryText;  // a drill's own reading (go/no-go: counts and d'); optional
 
@@ -97,6 +100,8 @@ class ScoreboardUI : public Component {
     // The rows of the items still alive, in list order.
     std::vector<ResultRow> Rows() const;
     static std::vector<ResultRow> RowsOf(std::span<const Ref<ScoreboardItem>> items);
+    // The mean time shown: of the correct rows, or one for each of a duel's players.
+    std::string AverageText(std::span<const ResultRow> rows) const;
 
     std::vector<Ref<ScoreboardItem>> _items;
     GameMode _mode = GameMode::None;

@@ -3,13 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "coach/TrendSvg.h"
 #include "history/AthleteHistory.h"
 #include "history/DrillTrend.h"
 #include "history/HistoryStore.h"
 #include "platform/engine/Engine.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/ui/RectTransform.h"
 #include "records/DrillFacts.h"
@@ -20,8 +20,6 @@
 namespace Brellix {
 
 namespace {
-
-using Json = nlohmann::json;
 
 std::string Hex(const Color& c) {
     auto byte = [](float v) {
@@ -92,14 +90,14 @@ Json TrialJson(std::size_t index, const Secuencia& s) {
         std::snprintf(text, sizeof text, "±%.3g ms", row.uncertaintyMs());
         bound = text;
     }
-    return {{"i", index + 1},
-            {"module", s.nro},
-            {"status", std::string(row.StatusText())},
-            {"ok", s.failReason == Secuencia::FailReason::None ||
-                       s.failReason == Secuencia::FailReason::Withheld},
-            {"time", row.TimeText()},
-            {"clock", std::string(row.ClockMark())},
-            {"bound", row.Timed() ? bound : ""}};
+    return Json::Object({{"i", index + 1},
+                         {"module", s.nro},
+                         {"status", std::string(row.StatusText())},
+                         {"ok", s.failReason == Secuencia::FailReason::None ||
+                                    s.failReason == Secuencia::FailReason::Withheld},
+                         {"time", row.TimeText()},
+                         {"clock", std::string(row.ClockMark())},
+                         {"bound", row.Timed() ? bound : ""}});
 }
 
 }  // namespace
@@ -137,7 +135,7 @@ void CoachConsole::Handle(const CoachChannel::Event& event) {
     const int id = event.console;
     if (std::holds_alternative<CoachChannel::Opened>(event.what)) {
         _consoles.insert(id);
-        channel->SendTo(id, Json{{"t", "hello"}, {"you", id}}.dump());
+        channel->SendTo(id, Json::Object({{"t", "hello"}, {"you", id}}).Dump());
         if (_holder == 0)
             _holder = id;
         Log::Info("Consola del entrenador conectada (" + std::to_string(_consoles.size()) +
@@ -161,14 +159,14 @@ ConfirmPanel* CoachConsole::Question() const {
 }
 
 void CoachConsole::Refuse(int console, std::string_view why) {
-    channel->SendTo(console, Json{{"t", "refused"}, {"why", std::string(why)}}.dump());
+    channel->SendTo(console, Json::Object({{"t", "refused"}, {"why", std::string(why)}}).Dump());
 }
 
 void CoachConsole::Grant(int console) {
     if (!_consoles.contains(console))
         return;
     if (_holder != 0 && _holder != console)
-        channel->SendTo(_holder, Json{{"t", "asked"}}.dump());
+        channel->SendTo(_holder, Json::Object({{"t", "asked"}}).Dump());
     _holder = console;
     _asking = 0;
     Log::Info("Consola del entrenador: el control pasa a otra consola");
@@ -178,7 +176,7 @@ void CoachConsole::AskForControl(int console) {
     if (_holder == 0 || _holder == console || !_consoles.contains(_holder))
         return Grant(console);
     _asking = console;
-    channel->SendTo(_holder, Json{{"t", "ask"}}.dump());
+    channel->SendTo(_holder, Json::Object({{"t", "ask"}}).Dump());
     if (ConfirmPanel* question = Question(); question && !question->asking())
         question->Ask(AskTakeOver, "Dar el control", [this, console] {
             if (_asking == console)
@@ -319,7 +317,7 @@ void CoachConsole::FollowGame() {
                                   ? controller->lastListing()->secuencias
                                   : controller->secuencias();
         for (; _published < records.size(); ++_published)
-            channel->AddTrial(TrialJson(_published, records[_published]).dump());
+            channel->AddTrial(TrialJson(_published, records[_published]).Dump());
     }
     if (_wasRunning && !running && controller && controller->lastListing())
         PublishWorkbook();
@@ -352,7 +350,8 @@ void CoachConsole::Trend(int console) {
     const std::string athlete =
         results && results->nameInput ? results->nameInput->text : std::string();
     auto answer = [&](const std::string& text, long version) {
-        channel->SendTo(console, Json{{"t", "trend"}, {"text", text}, {"v", version}}.dump());
+        channel->SendTo(console,
+                        Json::Object({{"t", "trend"}, {"text", text}, {"v", version}}).Dump());
     };
     HistoryStore* store = recorder ? recorder->Reader() : nullptr;
     if (!store)
@@ -405,7 +404,7 @@ void CoachConsole::Publish() {
     // The board's tiles keep their last colour when a game ends or pauses, while the modules are
     // put at rest: a console shows a tile lit only while its game runs.
     const bool lighting = controller && controller->running() && !controller->paused();
-    Json tiles = Json::array();
+    Json tiles = Json::Array();
     SandboxModules* tilesBoard = board.Get();
     const RectTransform* area = tilesBoard ? tilesBoard->GetComponent<RectTransform>() : nullptr;
     double aspect = 720.0 / 870.0;
@@ -420,53 +419,54 @@ void CoachConsole::Publish() {
             if (!rect)
                 continue;
             const Vector2 at = rect->WorldCorner();
-            Json t = {{"n", n},
-                      {"x", (at.x - corner.x) / area->size.x},
-                      {"y", (at.y - corner.y) / area->size.y},
-                      {"w", rect->size.x / area->size.x},
-                      {"h", rect->size.y / area->size.y},
-                      {"label", tile->idLabel ? tile->idLabel->text : std::to_string(n)},
-                      {"connected", tile->connected()},
-                      {"lit", ""},
-                      {"ink", ""},
-                      {"link", ""},
-                      {"marked", false}};
+            Json t =
+                Json::Object({{"n", n},
+                              {"x", (at.x - corner.x) / area->size.x},
+                              {"y", (at.y - corner.y) / area->size.y},
+                              {"w", rect->size.x / area->size.x},
+                              {"h", rect->size.y / area->size.y},
+                              {"label", tile->idLabel ? tile->idLabel->text : std::to_string(n)},
+                              {"connected", tile->connected()},
+                              {"lit", ""},
+                              {"ink", ""},
+                              {"link", ""},
+                              {"marked", false}});
             if (lighting && tile->isOn()) {
                 const Color lit = tile->litColor().value_or(tile->colorOn);
-                t["lit"] = Hex(lit);
-                t["ink"] = Ink(lit);
+                t.Set("lit", Hex(lit));
+                t.Set("ink", Ink(lit));
             }
             if (const LinkBadge* badge = tile->linkBadge.Get()) {
-                t["link"] = badge->label ? badge->label->text : "";
-                t["marked"] = badge->marked();
+                t.Set("link", badge->label ? badge->label->text : "");
+                t.Set("marked", badge->marked());
             }
-            tiles.push_back(std::move(t));
+            tiles.Append(std::move(t));
         }
     }
 
-    Json drills = Json::array();
+    Json drills = Json::Array();
     for (const DrillFacts& d : Drills())
-        drills.push_back({{"id", std::string(d.name)},
-                          {"name", std::string(d.title)},
-                          {"rule", std::string(d.rule)}});
+        drills.Append(Json::Object({{"id", std::string(d.name)},
+                                    {"name", std::string(d.title)},
+                                    {"rule", std::string(d.rule)}}));
 
-    Json values = Json::object();
+    Json values = Json::Object();
     if (const SettingModules* s = settings.Get()) {
-        values = {{"timeout", Maybe(Seconds(s->timeoutField))},
-                  {"between", Maybe(Seconds(s->beetwenTimeField))},
-                  {"duration", Maybe(Seconds(s->durationField))},
-                  {"count", Maybe(Field(s->cantEncendidoField))},
-                  {"byCount", s->indexModoFinalizacion() == 1},
-                  {"anticipationMs", Maybe(Field(s->anticipacionField))},
-                  {"noGoPercent", Maybe(Field(s->noIrField))},
-                  {"distractors", Maybe(Field(s->focoField))},
-                  {"showMs", Maybe(Field(s->memoriaField))}};
+        values = Json::Object({{"timeout", Maybe(Seconds(s->timeoutField))},
+                               {"between", Maybe(Seconds(s->beetwenTimeField))},
+                               {"duration", Maybe(Seconds(s->durationField))},
+                               {"count", Maybe(Field(s->cantEncendidoField))},
+                               {"byCount", s->indexModoFinalizacion() == 1},
+                               {"anticipationMs", Maybe(Field(s->anticipacionField))},
+                               {"noGoPercent", Maybe(Field(s->noIrField))},
+                               {"distractors", Maybe(Field(s->focoField))},
+                               {"showMs", Maybe(Field(s->memoriaField))}});
     }
 
     ScoreboardUI* results = game ? game->scoreboard.Get() : nullptr;
     const std::string athlete =
         results && results->nameInput ? results->nameInput->text : std::string();
-    Json athletes = Json::array();
+    Json athletes = Json::Array();
     if (HistoryRecorder* recorder = game ? game->history.Get() : nullptr) {
         // Asked of the store at most every few seconds: the list changes only with new names.
         const double now = Engine::Current().FrameTime();
@@ -478,7 +478,7 @@ void CoachConsole::Publish() {
                     _names = listed.ReleaseValue();
         }
         for (const std::string& name : _names)
-            athletes.push_back(name);
+            athletes.Append(name);
     }
 
     Json gameJson;
@@ -498,20 +498,22 @@ void CoachConsole::Publish() {
                 totalMs += row.seconds() * 1000;
             }
         }
-        Json summary = {{"trials", records.size()}, {"correct", correct}, {"mean", ""}};
+        Json summary =
+            Json::Object({{"trials", records.size()}, {"correct", correct}, {"mean", ""}});
         if (timed > 0) {
             char text[32];
             std::snprintf(text, sizeof text, "%.0f ms", totalMs / timed);
-            summary["mean"] = text;
+            summary.Set("mean", std::string(text));
         }
-        gameJson = {{"id", _gameId},
-                    {"drill", std::string(DrillCatalog::Of(controller->gameMode).name)},
-                    {"name", std::string(DrillCatalog::Of(controller->gameMode).title)},
-                    {"running", controller->running()},
-                    {"paused", controller->paused()},
-                    {"clock", game->timeText ? game->timeText->text : ""},
-                    {"link", game->linkText ? game->linkText->text : ""},
-                    {"summary", summary}};
+        gameJson =
+            Json::Object({{"id", _gameId},
+                          {"drill", std::string(DrillCatalog::Of(controller->gameMode).name)},
+                          {"name", std::string(DrillCatalog::Of(controller->gameMode).title)},
+                          {"running", controller->running()},
+                          {"paused", controller->paused()},
+                          {"clock", game->timeText ? game->timeText->text : ""},
+                          {"link", game->linkText ? game->linkText->text : ""},
+                          {"summary", summary}});
     }
 
     Json resultsJson;
@@ -521,18 +523,25 @@ void CoachConsole::Publish() {
             text += results->drillSummaryText->text + "\n";
         if (results->promedioTotalText)
             text += "Promedio: " + results->promedioTotalText->text;
-        resultsJson = {{"text", text}, {"workbook", _workbook}};
+        resultsJson = Json::Object({{"text", text}, {"workbook", _workbook}});
     }
 
     const Text* error = game ? game->errorText.Get() : nullptr;
-    Json state = {{"t", "state"},         {"screen", Screen()},
-                  {"holder", _holder},    {"consoles", _consoles.size()},
-                  {"aspect", aspect},     {"tiles", tiles},
-                  {"drills", drills},     {"drill", std::string(DrillCatalog::Of(_drill).name)},
-                  {"settings", values},   {"athlete", athlete},
-                  {"athletes", athletes}, {"error", error ? error->text : ""},
-                  {"game", gameJson},     {"results", resultsJson}};
-    channel->SetState(state.dump(-1, ' ', false, Json::error_handler_t::replace));
+    Json state = Json::Object({{"t", "state"},
+                               {"screen", Screen()},
+                               {"holder", _holder},
+                               {"consoles", _consoles.size()},
+                               {"aspect", aspect},
+                               {"tiles", tiles},
+                               {"drills", drills},
+                               {"drill", std::string(DrillCatalog::Of(_drill).name)},
+                               {"settings", values},
+                               {"athlete", athlete},
+                               {"athletes", athletes},
+                               {"error", error ? error->text : ""},
+                               {"game", gameJson},
+                               {"results", resultsJson}});
+    channel->SetState(state.Dump());
 }
 
 }  // namespace Brellix

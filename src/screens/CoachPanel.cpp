@@ -5,26 +5,11 @@
 #include "pods/PodQrCode.h"
 #include "screens/AppLook.h"
 #include "screens/HubLook.h"
+#include "screens/QrPicture.h"
 
 namespace Brellix {
 
 namespace {
-
-constexpr int ModulePixels = 12;
-
-std::shared_ptr<const Sprite> CodePicture(const PodQrCode& code) {
-    const int side = code.Size() * ModulePixels;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side * side * 4), 255);
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            if (!code.Dark(x / ModulePixels, y / ModulePixels))
-                continue;
-            std::uint8_t* pixel = &rgba[static_cast<std::size_t>((y * side + x) * 4)];
-            pixel[0] = pixel[1] = pixel[2] = 0;
-        }
-    }
-    return std::make_shared<const Sprite>(side, side, std::move(rgba), "código QR de la consola");
-}
 
 // "123 456": easier to read aloud and to type.
 std::string Spaced(const std::string& code) {
@@ -67,7 +52,8 @@ CoachPanel::Parts CoachPanel::Build(Object& canvas, const Host& hub, PodService&
     address.bold = true;
     Text& digits = UiFactory::Label(panel, "Cifras", {30, 770, 660, 110}, "", 96);
     digits.bold = true;
-    Text& present = UiFactory::Label(panel, "Presentes", {40, 900, 640, 60}, "", 32);
+    Text& present =
+        UiFactory::Label(panel, "Presentes", {40, 900, 640, 60}, "Ninguna consola conectada", 32);
     Button& renew = UiFactory::MakeButton(panel, "Nuevo código", {160, 1050, 400, 90},
                                           "Nuevo código", AppLook::Muted);
     Button& close = UiFactory::MakeButton(panel, "Cerrar", {160, 1165, 400, 100}, "Cerrar");
@@ -128,7 +114,7 @@ void CoachPanel::ShowCode() {
     const std::string full = FullAddress();
     auto qr = PodQrCode::Encode(full);
     if (!full.empty() && !qr.IsError()) {
-        picture->sprite = CodePicture(*qr);
+        picture->sprite = QrPicture::Of(*qr, "codigo QR de la consola");
         picture->color = Color::White();
         link->text = ShortAddress();
         link->color = Text::DefaultColor;

@@ -52,7 +52,7 @@ void DrillChoiceScreen::Build(Scene& scene) {
         .color = AppLook::Muted;
 
     auto& back =
-        UiFactory::MakeButton(canvas, "Volver", {160, 1120, 400, 110}, "Volver", AppLook::Muted);
+        UiFactory::MakeButton(canvas, "Volver", AppLook::BackRect, "Volver", AppLook::Muted);
     back.onClick.AddListener(back, [] { Open(AppScreens::StartScreenName); });
     canvas.AddComponent<UIUtils>().onBack.AddListener(canvas,
                                                       [] { Open(AppScreens::StartScreenName); });

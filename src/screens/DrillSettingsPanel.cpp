@@ -38,7 +38,7 @@ DrillSettingsPanel::Built DrillSettingsPanel::Build(Object& canvas, const std::s
                                                     bool withSound) {
     Object& panel =
         UiFactory::Panel(canvas, Name, {0, 0, 720, 1280}, AppLook::Background).GetObject();
-    auto& heading = UiFactory::Label(panel, "Titulo", {0, 50, 720, 110}, title, 64);
+    auto& heading = UiFactory::Label(panel, "Titulo", {0, 84, 720, 100}, title, 64);
     heading.bold = true;
     heading.color = AppLook::Accent;
     UiFactory::Label(panel, "Duracion", {60, 190, 600, 50}, "Duración", 40,
@@ -57,7 +57,7 @@ DrillSettingsPanel::Built DrillSettingsPanel::Build(Object& canvas, const std::s
     Button& start =
         UiFactory::MakeButton(panel, "Comenzar", {110, 960, 500, 130}, "Comenzar", AppLook::Accent);
     Button& back =
-        UiFactory::MakeButton(panel, "Volver", {110, 1120, 500, 100}, "Volver", AppLook::Muted);
+        UiFactory::MakeButton(panel, "Volver", AppLook::BackRect, "Volver", AppLook::Muted);
 
     if (withSound) {
         Toggle& sound =

@@ -13,8 +13,10 @@
 #include "history/PostgresDatabase.h"
 #include "history/SessionStatistics.h"
 #include "history/Timestamp.h"
+#include "history/TrialCsv.h"
 #include "platform/engine/Object.h"
 #include "platform/files/AppFolders.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
 #include "report/AthleteReport.h"
@@ -235,7 +237,7 @@ void HistoryBrowser::ShowAthlete(std::int64_t athlete) {
             Button& button = UiFactory::MakeButton(
                 *bar, "Ejercicio", {x, y, DrillWidth, DrillHeight}, label, AppLook::Muted);
             if (Text* text = button.GetObject().GetComponentInChildren<Text>())
-                text->fontSize = 22;
+                text->fontSize = 23;  // 14 window pixels in the 450×800 window
             button.onClick.AddListener(*this, [this, i] { ShowTrend(i); });
             _drillButtons.emplace_back(button);
             if (!_sessions.empty() && t.mode == _sessions.back().summary.mode &&
@@ -421,10 +423,48 @@ void HistoryBrowser::WriteReport() {
         SetText(bandText, written.GetError().message);
         return;
     }
-    std::filesystem::permissions(
-        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
     _lastReport = path;
     SetText(bandText, "Informe guardado en " + path.string());
+}
+
+void HistoryBrowser::WriteCsv() {
+    if (!_store || !_athlete)
+        return;
+    auto sessions = _store->AllSessions(*_athlete);
+    if (sessions.IsError()) {
+        SetText(bandText, sessions.GetError().message);
+        return;
+    }
+    std::vector<TrialCsv::Session> rows;
+    for (SessionRecord& session : *sessions) {
+        auto trials = _store->Trials(session.id);
+        if (trials.IsError()) {
+            SetText(bandText, trials.GetError().message);
+            return;
+        }
+        rows.push_back({std::move(session), std::move(*trials)});
+    }
+    const std::filesystem::path folder =
+        reportFolder.empty() ? AppFolders::Documents() / "Brellix" : reportFolder;
+    std::string file = "historial-" + _athleteName + ".csv";
+    std::replace(file.begin(), file.end(), '/', '-');
+    const std::filesystem::path path = folder / file;
+    const std::string text = TrialCsv::Write(rows);
+    AtomicFile::Options options;
+    options.createFolder = true;
+    const Status written = AtomicFile::Write(
+        path,
+        [&text](std::ostream& out) -> Status {
+            out << text;
+            return {};
+        },
+        options);
+    if (written.IsError()) {
+        SetText(bandText, written.GetError().message);
+        return;
+    }
+    _lastCsv = path;
+    SetText(bandText, "CSV guardado en " + path.string());
 }
 
 void HistoryBrowser::Back() {

@@ -57,6 +57,7 @@ class HistoryBrowser : public Component {
     Ref<Text> bandText;  // the baseline, or what is missing for one
     Ref<Object> sessionList;
     Ref<Button> reportButton;
+    Ref<Button> csvButton;
     // Where the athlete's reports are written (the documents folder's Brellix one unless told).
     std::filesystem::path reportFolder;
     // One session.
@@ -87,6 +88,10 @@ class HistoryBrowser : public Component {
     void WriteReport();
     // The last report written; empty before one.
     const std::filesystem::path& lastReport() const { return _lastReport; }
+    // Writes every session of the athlete, each trial a row, as a CSV file (the columns
+    // `brellix history export` writes and `import` reads) into reportFolder, and says where.
+    void WriteCsv();
+    const std::filesystem::path& lastCsv() const { return _lastCsv; }
     void Back();
     // Asks first; Confirm does it (and compacts the store when the toggle is on).
     void AskDeleteAthlete();
@@ -130,6 +135,7 @@ class HistoryBrowser : public Component {
     enum class Deleting { Nothing, Athlete, Session } _deleting = Deleting::Nothing;
     std::string _searched;
     std::filesystem::path _lastReport;
+    std::filesystem::path _lastCsv;
     std::set<std::int64_t> _notInClub;  // sessions the club does not hold whole
 };
 

@@ -40,6 +40,9 @@ Object& List(Object& view, const char* name, Rect rect, float spacing = 8) {
     return ScrollView::Make(list, spacing).content->GetObject();
 }
 
+// The smallest text in reference pixels: 14 window pixels in the 450×800 window.
+constexpr float ReadableSize = 23;
+
 Text& Note(Object& view, const char* name, Rect rect, float size = 24) {
     Text& text = UiFactory::Label(view, name, rect, "", size, Text::Anchor::UpperLeft);
     text.wrap = true;
@@ -58,7 +61,9 @@ HistoryPlot& Plot(Object& view, const char* name, Rect rect, const char* caption
     label.bold = true;
     if (captionText)
         *captionText = &label;
-    return frame.AddComponent<HistoryPlot>();
+    HistoryPlot& plot = frame.AddComponent<HistoryPlot>();
+    plot.labelSize = ReadableSize;  // the scale and the dates, read at a phone's size too
+    return plot;
 }
 
 }  // namespace
@@ -82,8 +87,8 @@ void HistoryScreen::Build(Scene& scene) {
     browser.search = UiFactory::MakeInputField(athletes, "Buscar", {Margin, 170, Inner, 76}, "",
                                                InputField::ContentType::Standard, "Buscar atleta");
     browser.athleteList = List(athletes, "Lista", {Margin, 266, Inner, 776});
-    browser.clubText = Note(athletes, "Club", {Margin, 1048, Inner, 40}, 22);
-    Text& status = Note(athletes, "Estado", {Margin, 1092, Inner, 56}, 22);
+    browser.clubText = Note(athletes, "Club", {Margin, 1048, Inner, 40}, ReadableSize);
+    Text& status = Note(athletes, "Estado", {Margin, 1092, Inner, 56}, ReadableSize);
     status.color = AppLook::ErrorColor;
     browser.status = status;
     backButton(athletes, {160, 1160, 400, 100});
@@ -99,22 +104,32 @@ void HistoryScreen::Build(Scene& scene) {
     browser.timePlot = Plot(athlete, "Tiempos", {Margin, 226, Inner, 270}, "", &caption);
     browser.timeCaption = *caption;
     browser.timePlot->xLabel = [](double day) { return HistoryText::Date(day); };
-    browser.bandText = Note(athlete, "Banda", {Margin, 500, Inner, 132}, 21);
+    browser.bandText = Note(athlete, "Banda", {Margin, 500, Inner, 132}, ReadableSize);
     browser.accuracyPlot = Plot(athlete, "Aciertos", {Margin, 634, Inner, 200}, "Aciertos (%)");
     browser.accuracyPlot->label = [](double v) {
         return std::to_string(static_cast<int>(v + 0.5));
     };
     browser.accuracyPlot->xLabel = browser.timePlot->xLabel;
     browser.sessionList = List(athlete, "Sesiones", {Margin, 842, Inner, 306});
-    Button& deleteAthlete = UiFactory::MakeButton(athlete, "Borrar atleta", {20, 1160, 216, 100},
+    // Four in a row: delete, the two exports, back.
+    Button& deleteAthlete = UiFactory::MakeButton(athlete, "Borrar atleta", {20, 1160, 161, 100},
                                                   "Borrar atleta", AppLook::ErrorColor);
     deleteAthlete.onClick.AddListener(browser, [b] { b->AskDeleteAthlete(); });
     browser.deleteAthleteButton = deleteAthlete;
-    Button& report = UiFactory::MakeButton(athlete, "Informe", {252, 1160, 216, 100}, "Informe PDF",
+    Button& report = UiFactory::MakeButton(athlete, "Informe", {193, 1160, 161, 100}, "Informe PDF",
                                            AppLook::Accent);
     report.onClick.AddListener(browser, [b] { b->WriteReport(); });
     browser.reportButton = report;
-    backButton(athlete, {484, 1160, 216, 100});
+    Button& csv = UiFactory::MakeButton(athlete, "CSV", {366, 1160, 161, 100}, "Exportar CSV",
+                                        AppLook::Accent);
+    csv.onClick.AddListener(browser, [b] { b->WriteCsv(); });
+    // Four buttons share the row: their words in a smaller type, whole.
+    for (Button* button : {&deleteAthlete, &report, &csv}) {
+        if (Text* text = button->GetObject().GetComponentInChildren<Text>())
+            text->fontSize = 28;
+    }
+    browser.csvButton = csv;
+    backButton(athlete, {539, 1160, 161, 100});
     browser.athleteView = athlete;
 
     // One session.
@@ -154,7 +169,7 @@ void HistoryScreen::Build(Scene& scene) {
         UiFactory::Panel(session, "BarraDerecha", {Margin + 56, 1030, HistoryBrowser::BarWidth, 32},
                          Color{0.0f, 0.62f, 0.45f, 1});
     browser.asymmetryText =
-        Note(session, "AsimetriaTexto", {Margin + 380, 976, Inner - 380, 96}, 22);
+        Note(session, "AsimetriaTexto", {Margin + 380, 976, Inner - 380, 96}, ReadableSize);
     Button& deleteSession = UiFactory::MakeButton(session, "Borrar sesión", {30, 1160, 320, 100},
                                                   "Borrar sesión", AppLook::ErrorColor);
     deleteSession.onClick.AddListener(browser, [b] { b->AskDeleteSession(); });

@@ -53,11 +53,61 @@ void HubFlow::ShowSettings() {
         board->SetActive(false);
 }
 
+void HubFlow::Start() {
+    Engine::Current().onQuitRequested.AddListener(*this, &HubFlow::OnQuitRequested);
+}
+
+bool HubFlow::Paired() const {
+    const PairingModules* pairs = pairing.Get();
+    return pairs && std::any_of(pairs->modulesItems().begin(), pairs->modulesItems().end(),
+                                [](const Ref<ModuleItem>& tile) { return tile && tile->isOn(); });
+}
+
+void HubFlow::OnQuitRequested(Engine::QuitRequest& request) {
+    ConfirmPanel* question = confirm.Get();
+    if (!question)
+        return;
+    if (question->asking()) {
+        request.Hold();  // the question shown is answered first
+        return;
+    }
+    HubGamePanel* games = game.Get();
+    GameManager* running = games ? games->game() : nullptr;
+    auto quit = [] { Engine::Current().Quit(); };
+    if (running && running->running()) {
+        request.Hold();
+        question->Ask(AskQuitGame, "Cerrar", [this, quit] {
+            if (HubGamePanel* g = game.Get())
+                g->EndGame();  // the game ends as "Terminar" ends it: kept in the history
+            quit();
+        });
+        return;
+    }
+    if (games && Shown(games->resultsView)) {
+        games->KeepTyped();
+        if (!games->ResultsKept()) {
+            request.Hold();
+            question->Ask(HubGamePanel::AskLoseResults, "Cerrar", quit);
+            return;
+        }
+    }
+    if (Paired()) {
+        request.Hold();
+        question->Ask(AskQuitPairing, "Cerrar", quit);
+    }
+}
+
 void HubFlow::Back() {
     ConfirmPanel* question = confirm.Get();
     if (question && question->asking()) {
         question->Cancel();  // the back key answers "no"
         return;
+    }
+    for (const Ref<Object>& over : overPanels) {
+        if (Object* shown = over.Get(); shown && shown->activeSelf()) {
+            shown->SetActive(false);  // the innermost panel closes first
+            return;
+        }
     }
     auto ask = [&](const char* text, const char* yes, std::function<void()> then) {
         if (question)
@@ -81,15 +131,10 @@ void HubFlow::Back() {
         return;
     }
     if (games && Shown(games->resultsView)) {
-        ScoreboardUI* results = scoreboard.Get();
-        if (results && results->HasUnsharedResults()) {
-            ask(AskLoseResults, "Volver", [this] {
-                if (HubGamePanel* g = game.Get())
-                    g->ShowSettings();
-            });
-        } else {
-            games->ShowSettings();
-        }
+        games->LeaveResults("Volver", [this] {
+            if (HubGamePanel* g = game.Get())
+                g->ShowSettings();
+        });
         return;
     }
     if (Shown(settingsPanel)) {
@@ -100,11 +145,7 @@ void HubFlow::Back() {
         ShowPairingOnly();
         return;
     }
-    const PairingModules* pairs = pairing.Get();
-    const bool paired =
-        pairs && std::any_of(pairs->modulesItems().begin(), pairs->modulesItems().end(),
-                             [](const Ref<ModuleItem>& tile) { return tile && tile->isOn(); });
-    if (paired)
+    if (Paired())
         ask(AskLosePairing, "Salir", [this] { LeaveHub(); });
     else
         LeaveHub();

@@ -96,8 +96,10 @@ HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
     clock.color = Color::White();
     Text& trail = UiFactory::Label(view, "Secuencia", {30, 190, 660, 56}, "", 38);
     trail.color = Color::White();
-    UiFactory::Panel(view, "Pie", {0, 1120, 720, 160}, HubLook::Background);
-    Text& link = UiFactory::Label(view, "Enlace", {20, 1122, 680, 42}, "", 30);
+    UiFactory::Panel(view, "Pie", {0, 1084, 720, 196}, HubLook::Background);
+    // Two lines of room above "Terminar": the pause's line is the longest it says.
+    Text& link = UiFactory::Label(view, "Enlace", {20, 1086, 680, 80}, "", 28);
+    link.wrap = true;
     link.color = HubLook::ErrorColor;
     link.bold = true;
     Button& end = UiFactory::MakeButton(view, "Terminar", {160, 1168, 400, 100}, "Terminar",
@@ -126,9 +128,11 @@ HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
     panel.scoreboard = ResultsPanel::Build(results, {0, 0, 720, 1130});
     Button& again =
         UiFactory::MakeButton(results, "Jugar de nuevo", {30, 1150, 320, 100}, "Jugar de nuevo");
-    again.onClick.AddListener(panel, [&panel] { panel.PlayAgain(); });
+    again.onClick.AddListener(
+        panel, [&panel] { panel.LeaveResults("Jugar de nuevo", [&panel] { panel.PlayAgain(); }); });
     Button& back = UiFactory::MakeButton(results, "Ajustes", {370, 1150, 320, 100}, "Ajustes");
-    back.onClick.AddListener(panel, [&panel] { panel.ShowSettings(); });
+    back.onClick.AddListener(
+        panel, [&panel] { panel.LeaveResults("Ajustes", [&panel] { panel.ShowSettings(); }); });
     results.SetActive(false);
     panel.resultsView = results;
     panel.againButton = again;
@@ -156,6 +160,7 @@ bool HubGamePanel::StartGame(GameMode mode) {
             error->text = reading.error;
         return false;
     }
+    StartAfresh();
     if (GameManager* last = game())
         last->GetObject().Destroy();  // its armed time-outs and clock die with it
 
@@ -214,15 +219,54 @@ void HubGamePanel::PlayAgain() {
     GameManager* controller = game();
     if (!controller || controller->running())
         return;
+    KeepTyped();
+    StartAfresh();
     ShowGameView();
     if (ScoreboardUI* results = scoreboard.Get())
         results->ClearShareStatus();
     controller->ReiniciarJuego();
 }
 
+bool HubGamePanel::ResultsKept() const {
+    const ScoreboardUI* results = scoreboard.Get();
+    if (!results || !results->HasUnsharedResults())
+        return true;
+    // The history keeps every game as it is played; a store that fails keeps nothing yet.
+    const HistoryRecorder* recorder = history.Get();
+    return recorder && !recorder->location.empty() && recorder->problem().empty();
+}
+
+void HubGamePanel::LeaveResults(const char* yes, std::function<void()> then) {
+    ConfirmPanel* question = confirm.Get();
+    if (ResultsKept() || !question)
+        return then();
+    question->Ask(AskLoseResults, yes, std::move(then));
+}
+
+void HubGamePanel::KeepTyped() {
+    HistoryRecorder* recorder = history.Get();
+    const ScoreboardUI* results = scoreboard.Get();
+    if (!recorder || !results || !_resultsOpen)
+        return;  // no results were shown since: nothing typed belongs to a session
+    _resultsOpen = false;
+    if (const InputField* name = results->nameInput.Get())
+        recorder->SetAthlete(name->text);
+    if (const InputField* description = results->descriptionInput.Get())
+        recorder->SetDescription(description->text);
+}
+
+void HubGamePanel::StartAfresh() {
+    // A description is one game's: the next one starts without it (the athlete stays).
+    if (ScoreboardUI* results = scoreboard.Get()) {
+        if (InputField* description = results->descriptionInput.Get())
+            description->text.clear();
+    }
+}
+
 void HubGamePanel::ShowSettings() {
     if (game() && game()->running())
         return;
+    KeepTyped();
     Show(gameView, false);
     Show(resultsView, false);
     Show(boardPanel, false);
@@ -237,6 +281,7 @@ void HubGamePanel::ShowGameView() {
 }
 
 void HubGamePanel::ShowResults() {
+    _resultsOpen = true;
     Show(gameView, false);
     Show(boardPanel, false);
     Show(resultsView, true);

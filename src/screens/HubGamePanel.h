@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "records/GameMode.h"
 #include "results/ScoreboardUI.h"
+#include "screens/ConfirmPanel.h"
 #include "setup/SandboxModules.h"
 #include "setup/SettingModules.h"
 
@@ -63,6 +65,7 @@ class HubGamePanel : public Component {
     Ref<Button> againButton;
     Ref<Button> settingsButton;
     Ref<HistoryRecorder> history;  // keeps every game in the athlete history
+    Ref<ConfirmPanel> confirm;     // asks before results that are kept nowhere are left
 
     // Builds the start buttons on the settings panel and the game and results views on `canvas`.
     static HubGamePanel& Build(Object& canvas, const Host& host);
@@ -78,6 +81,19 @@ class HubGamePanel : public Component {
     // "Ajustes": back to the settings, to change them or pick another mode.
     void ShowSettings();
 
+    // Whether the results shown are kept somewhere (in the history, or in a shared workbook), so
+    // leaving them loses nothing.
+    bool ResultsKept() const;
+    // Leaving the results by any way: when they are kept nowhere the coach is asked first (`yes`
+    // names the way out); `then` leaves them, and the athlete and description typed go with
+    // their session as they do (ShowSettings, PlayAgain, KeepTyped).
+    void LeaveResults(const char* yes, std::function<void()> then);
+    // The athlete and the description typed on the results panel, kept with the last session.
+    void KeepTyped();
+
+    static constexpr const char* AskLoseResults =
+        "Los resultados no se han guardado en el historial ni compartido, y se perderán. ¿Seguir?";
+
     // The controller of the last started game; none before the first start.
     GameManager* game() const { return _game.Get(); }
     // The settings the last started game was started with; none before the first start.
@@ -87,9 +103,12 @@ class HubGamePanel : public Component {
   private:
     void ShowGameView();
     void ShowResults();
+    // Before a game starts: nothing typed for the last one is carried into it.
+    void StartAfresh();
 
     Ref<GameManager> _game;
     std::optional<GameSettings> _gameSettings;
+    bool _resultsOpen = false;  // results shown whose typed texts are not kept yet
 };
 
 }  // namespace Brellix

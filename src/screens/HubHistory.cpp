@@ -44,13 +44,8 @@ HistoryRecorder& HubHistory::Build(Object& owner, Object& gameView, Object& resu
     InputField* name = scoreboard.nameInput.Get();
     if (!name)
         return recorder;
-    HistoryRecorder* history = &recorder;
-    name->onEndEdit.AddListener(recorder,
-                                [history](std::string text) { history->SetAthlete(text); });
-    if (InputField* description = scoreboard.descriptionInput.Get())
-        description->onEndEdit.AddListener(
-            recorder, [history](std::string text) { history->SetDescription(text); });
-
+    // What is typed on the panel goes to the session when the panel is left (HubGamePanel::
+    // KeepTyped), never as it is typed: a name half written is no athlete.
     // Under the field, over the description: shown only while names match what is typed.
     auto& suggestions = resultsView.AddComponent<AthleteSuggestions>();
     suggestions.input = *name;

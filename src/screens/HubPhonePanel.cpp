@@ -3,29 +3,9 @@
 #include "platform/ui/UiFactory.h"
 #include "pods/PodQrCode.h"
 #include "screens/HubLook.h"
+#include "screens/QrPicture.h"
 
 namespace Brellix {
-
-namespace {
-
-// Pixels per QR module: crisp when the picture is drawn at the panel's size.
-constexpr int ModulePixels = 12;
-
-std::shared_ptr<const Sprite> CodePicture(const PodQrCode& code) {
-    const int side = code.Size() * ModulePixels;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side * side * 4), 255);
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            if (!code.Dark(x / ModulePixels, y / ModulePixels))
-                continue;
-            std::uint8_t* pixel = &rgba[static_cast<std::size_t>((y * side + x) * 4)];
-            pixel[0] = pixel[1] = pixel[2] = 0;
-        }
-    }
-    return std::make_shared<const Sprite>(side, side, std::move(rgba), "código QR");
-}
-
-}  // namespace
 
 HubPhonePanel::Parts HubPhonePanel::Build(Object& canvas, Object& host, PodService& service) {
     Image& background =
@@ -83,7 +63,7 @@ void HubPhonePanel::ShowAddress(const PodService& service) {
         line->color = HubLook::ErrorColor;
     }
     if (!_address.empty() && !qr.IsError()) {
-        picture->sprite = CodePicture(*qr);
+        picture->sprite = QrPicture::Of(*qr, "codigo QR");
         picture->color = Color::White();
         address->text = _address;
         address->color = Text::DefaultColor;

@@ -79,6 +79,11 @@ HubScreen::Parts HubScreen::Make(Scene& scene) {
     flow.game = game;
     flow.scoreboard = game.scoreboard;
     flow.confirm = confirm;
+    if (HubPhonePanel* over = phones.panel.Get())
+        flow.overPanels.emplace_back(over->GetObject());
+    if (CoachPanel* over = coach.panel.Get())
+        flow.overPanels.emplace_back(over->GetObject());
+    game.confirm = confirm;
     for (Object* panel : {&pairing.pairing.GetObject(), &board.panel, &settings.panel,
                           game.gameView.Get(), game.resultsView.Get()})
         AddBackButton(*panel, flow);

@@ -5,6 +5,7 @@
 #include "platform/geometry/Rect.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Toggle.h"
+#include "screens/AppLook.h"
 #include "screens/CoachPanel.h"
 #include "screens/HubDemoChoice.h"
 #include "screens/HubFlow.h"
@@ -28,7 +29,7 @@ class HubScreen {
     // The root object that carries the hub's link.
     static constexpr const char* ConnectionName = "Central: enlace";
     // Every panel's "Volver", in the top left corner; the titles sit under it.
-    static constexpr Rect BackRect{20, 16, 170, 64};
+    static constexpr Rect BackRect = AppLook::BackRect;
 
     struct Parts {
         Ref<UDPServer> server;

@@ -13,15 +13,14 @@ constexpr Color Background{0.98f, 0.98f, 1, 1};
 }  // namespace
 
 const char* PrivacyPanel::AgreementText() {
-    return "Para iniciar sesión, Brellix envía al servicio de cuentas tu correo electrónico y tu "
+    return "Para iniciar sesión, Brellix envía al servicio de cuentas su correo electrónico y su "
            "contraseña, y registra este equipo con un identificador propio de la aplicación, su "
            "nombre y su sistema.\n\n"
            "La contraseña y la clave de la sesión se guardan solo en el almacén protegido del "
            "sistema; el correo, en las preferencias de la aplicación. Ninguno de ellos aparece en "
            "el registro ni se envía a nadie más.\n\n"
            "Los entrenamientos y sus resultados no se envían al servicio de cuentas.\n\n"
-           "Si rechazas, vuelves a la pantalla de inicio: la central, el modo remoto y el modo de "
-           "un "
+           "Si rechaza, vuelve a la pantalla de inicio: la central, el modo remoto y el modo de un "
            "jugador funcionan sin cuenta.";
 }
 

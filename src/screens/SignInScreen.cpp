@@ -38,7 +38,7 @@ void SignInScreen::Build(Scene& scene) {
     title.color = Color::White();
     UiFactory::Label(canvas, "Aviso", {60, 240, 600, 110},
                      "La central, el modo remoto y el modo de un jugador funcionan sin cuenta. "
-                     "Inicia sesión para registrar este equipo en tu cuenta.",
+                     "Inicie sesión para registrar este equipo en su cuenta.",
                      30);
 
     auto& email = LabelledField(canvas, "Correo", "Correo electrónico", EmailRect(),

@@ -188,6 +188,8 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     cmd.add_option("--coach-wait", o.coachWait,
                    "Segundos de espera a que la consola empiece el juego")
         ->check(OptionCheck::NotNegative());
+    cmd.add_option("--coach-picture", o.coachPicture,
+                   "Imagen PNG del panel de la consola del entrenador, con --coach-starts");
     cmd.add_option("--coach-linger", o.coachLinger,
                    "Segundos que la sesión sigue abierta tras el juego, para la consola")
         ->check(OptionCheck::NotNegative());
@@ -248,7 +250,8 @@ int RunPlayCommand(const PlayOptions& options) {
     // A renderer only when a picture is wanted, and drawing only for it: a software-drawn frame
     // costs more than the whole game.
     std::unique_ptr<Desktop> desktop;
-    if (!options.exportDir.empty() || !options.gamePicture.empty()) {
+    if (!options.exportDir.empty() || !options.gamePicture.empty() ||
+        !options.coachPicture.empty()) {
         Desktop::Options window;
         window.window.headless = true;
         window.silentAudio = true;
@@ -260,9 +263,10 @@ int RunPlayCommand(const PlayOptions& options) {
             std::filesystem::create_directories(options.exportDir, made);
             plan.capture = std::filesystem::path(options.exportDir) / "arenero.png";
         }
-        if (desktop)
+        if (desktop) {
             plan.gameCapture = options.gamePicture;
-        else
+            plan.coachCapture = options.coachPicture;
+        } else
             Say("sin ventana: no se guardará la imagen del tablero");
     }
 

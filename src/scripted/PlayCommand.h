@@ -45,6 +45,7 @@ struct PlayOptions {
     bool coachStarts = false;
     double coachWait = 120;
     double coachLinger = 0;
+    std::string coachPicture;  // a picture of the hub's console panel while the session waits
     VirtualPlayer::Settings player;
     Config::Settings link;
 };

@@ -189,16 +189,14 @@ void PlaySession::Settings() {
         _step = Step::AwaitCoach;
         return;
     }
-    if (_plan.mode == GameMode::IrNoIr || _plan.mode == GameMode::Foco ||
-        _plan.mode == GameMode::Duelo) {
+    if (const DrillFacts drill = DrillCatalog::Of(_plan.mode); drill.colours > 1) {
         // Ir (the athlete's colour, player A's) is the palette's first colour, no ir (the
         // distractors, player B's) the next; the others are switched off (the last chosen one never
         // can be, so those are chosen first).
         ColorPalette* on = settings->colorOnPalette.Get();
+        const auto chosen = static_cast<std::size_t>(drill.colours);
         if (!on || on->items().size() < 2)
             return Fail("Faltan colores de encendido");
-        // Focus takes three: the athlete's and two distractor colours.
-        const std::size_t chosen = _plan.mode == GameMode::Foco ? 3 : 2;
         for (std::size_t i = 0; i < on->items().size(); ++i) {
             if (ColorItem* item = on->items()[i].Get(); item && i < chosen)
                 item->SetIsOn(true);
@@ -235,6 +233,15 @@ void PlaySession::Settings() {
 }
 
 void PlaySession::AwaitCoach(double now) {
+    // The console's panel as the coach sees it on the hub, drawn for a few frames.
+    if (CoachPanel* panel = _hub.coach.panel.Get(); panel && !_plan.coachCapture.empty()) {
+        if (_coachPanelFrames < 0) {
+            panel->Show();
+            ScreenCapture::CaptureScreenshot(_plan.coachCapture.string());
+        }
+        if (++_coachPanelFrames == LayoutFrames)
+            panel->GetObject().SetActive(false);
+    }
     HubGamePanel* game = _hub.game.Get();
     GameManager* controller = game ? game->game() : nullptr;
     if (controller && (controller->running() || controller->lastListing())) {
@@ -353,7 +360,7 @@ void PlaySession::Play(double now) {
         _step = _plan.coachStarts ? Step::Linger : Step::Done;
         return;
     }
-    if (_plan.mode != GameMode::Manual || !controller->running())
+    if (!DrillCatalog::Of(_plan.mode).coachLit || !controller->running())
         return;
     // The coach taps the next tile a between-time after the last judging.
     if (_printed != before)

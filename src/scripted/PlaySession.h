@@ -44,6 +44,7 @@ class PlaySession : public Component {
         bool coachStarts = false;
         double coachWait = 120;
         double coachLinger = 0;
+        std::filesystem::path coachCapture;  // the hub's console panel, while waiting for it
     };
     using Print = std::function<void(const std::string&)>;
 
@@ -92,6 +93,7 @@ class PlaySession : public Component {
     double _nextTapAt = 0;
     std::string _linkLine;  // the game view's line about its modules, as last printed
     bool _gameCaptured = false;
+    int _coachPanelFrames = -1;  // frames the console's panel has been shown for its picture
 };
 
 }  // namespace Brellix

@@ -33,7 +33,9 @@ void LinkBadge::Update() {
 
 void LinkBadge::Show(const LinkPeer& peer) {
     _nextRead = Engine::Current().FrameTime() + RefreshPeriod;
-    const Reading reading = Read(peer.Health(), limitMs);
+    const Reading reading = peer.Unanswering(Engine::Current().GetClock().Now())
+                                ? Reading{"sin respuesta", true}
+                                : Read(peer.Health(), limitMs);
     _marked = reading.marked;
     if (Text* text = label.Get()) {
         text->text = reading.text;

@@ -79,11 +79,11 @@ TEST_F(ModuleDropEndToEndTest, ADroppedModuleKeepsItsTileAndTakesItBackWhenItRet
     for (int k = 1; k <= 4; ++k) {
         const std::string name = "modulo" + std::to_string(k);
         modules.push_back(Start(moduleArgs(k), name));
+        children = modules;  // ended by the tear-down even if a later step fails
         ASSERT_TRUE(Testing::WaitFor(
             [&] { return Out(name).find("conectado a") != std::string::npos; }, 10))
             << Out(name);
     }
-    children = modules;
     ASSERT_TRUE(Testing::WaitFor(
         [&] { return Out("hub").find("\njuego Colores") != std::string::npos; }, 20))
         << Out("hub");

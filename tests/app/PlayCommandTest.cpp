@@ -194,7 +194,7 @@ TEST_F(PlayCommandRunTest, AllOutSplitsMatchTheModulesOwnTruth) {
                 << "a set lights all its modules at once";
         }
     }
-    EXPECT_NE(run.out.find("ejercicio: Series 4, completas 4"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ejercicio: 4 series, 4 completas"), std::string::npos) << run.out;
 }
 
 // Memory against the modules' truth: every step of the recall is one of the player's touches,
@@ -251,12 +251,15 @@ TEST_F(PlayCommandRunTest, MemoryStepsMatchTheModulesOwnTruth) {
     ASSERT_FALSE(errorsAt.empty()) << "no round lost: the seed no longer tests a loss\n" << run.out;
     std::string errors;
     for (const auto& [position, count] : errorsAt)
-        errors += (errors.empty() ? "" : ", ") + std::to_string(position) + " (" +
-                  std::to_string(count) + ")";
-    const std::string summary = "ejercicio: Más larga " + std::to_string(longest) + " · Media ";
+        errors += (errors.empty() ? "" : ", ") + std::string("paso ") + std::to_string(position) +
+                  " (" + std::to_string(count) + (count == 1 ? " vez)" : " veces)");
+    const std::string summary =
+        longest > 0 ? "ejercicio: Serie más larga repetida: " + std::to_string(longest) +
+                          (longest == 1 ? " módulo" : " módulos") + " · Tiempo medio por toque: "
+                    : std::string("ejercicio: Ninguna serie repetida entera · ");
     EXPECT_NE(run.out.find(summary), std::string::npos) << summary << "\n" << run.out;
-    EXPECT_NE(run.out.find("· Errores en " + errors + "\n"), std::string::npos) << errors << "\n"
-                                                                                << run.out;
+    EXPECT_NE(run.out.find("· Fallos en el " + errors + "\n"), std::string::npos) << errors << "\n"
+                                                                                  << run.out;
 }
 
 // Go/no-go against the modules' truth: a hit is the player's touch on a go lighting, timed by the
@@ -305,10 +308,10 @@ TEST_F(PlayCommandRunTest, GoNoGoRecordsMatchTheModulesOwnTruth) {
     EXPECT_EQ(nextJudged(), nullptr) << "a judged touch that no record shows";
     EXPECT_GT(hits, 0) << run.out;
     EXPECT_GT(rejections + commissions, 0) << "no no-go lighting in 16\n" << run.out;
-    const std::string summary = "ejercicio: Aciertos " + std::to_string(hits) + " · Omisiones " +
-                                std::to_string(misses) + " · Comisiones " +
-                                std::to_string(commissions) + " · Rechazos " +
-                                std::to_string(rejections) + " · d′ ";
+    const std::string summary = "ejercicio: Ir: " + std::to_string(hits) + " de " +
+                                std::to_string(hits + misses) +
+                                " tocadas · No ir: " + std::to_string(rejections) + " de " +
+                                std::to_string(rejections + commissions) + " dejadas pasar · d′ ";
     EXPECT_NE(run.out.find(summary), std::string::npos) << summary << "\n" << run.out;
 }
 
@@ -438,38 +441,43 @@ TEST_F(PlayCommandRunTest, ExportWritesTheWorkbookAndTheBoardPicture) {
 // its own program on its own port.
 TEST_F(PlayCommandRunTest, AGoNoGoGameHasItsSheetAndSummaryForEverySeed) {
     constexpr int Seeds = 20;
-    std::set<int> ports;
-    for (int tries = 0; tries < 200 && static_cast<int>(ports.size()) < Seeds; ++tries)
-        ports.insert(Testing::FreeUdpPort());
-    ASSERT_EQ(static_cast<int>(ports.size()), Seeds);
-    std::vector<pid_t> runs;
-    auto port = ports.begin();
-    for (int seed = 1; seed <= Seeds; ++seed, ++port) {
+    auto spawn = [&](int seed) {
         const fs::path dir = home / std::to_string(seed);
         fs::create_directories(dir);
-        runs.push_back(Testing::SpawnProgram(
+        return Testing::SpawnProgram(
             BRELLIX_PROGRAM,
             {"play", "--pods-port", "0", "--mode", "ir-no-ir", "--modules", "2", "--count", "2",
-             "--seed", std::to_string(seed), "--port", std::to_string(*port), "--export",
-             (dir / "libro").string()},
-            dir, dir / "stdout", dir / "stderr"));
-    }
+             "--seed", std::to_string(seed), "--port", std::to_string(Testing::FreeUdpPort()),
+             "--export", (dir / "libro").string()},
+            dir, dir / "stdout", dir / "stderr");
+    };
+    std::vector<pid_t> runs;
+    for (int seed = 1; seed <= Seeds; ++seed)
+        runs.push_back(spawn(seed));
     for (int seed = 1; seed <= Seeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const fs::path dir = home / std::to_string(seed);
-        ASSERT_EQ(Testing::WaitForExit(runs[static_cast<std::size_t>(seed - 1)]), 0)
-            << ReadText(dir / "stderr");
+        int status = Testing::WaitForExit(runs[static_cast<std::size_t>(seed - 1)]);
+        // The port was free when drawn, but twenty programs' virtual modules take ports of the
+        // same range meanwhile: a run that lost its port to one of them is run again.
+        for (int again = 0;
+             again < 3 && status == 1 &&
+             ReadText(dir / "stderr").find("lo usa otro programa") != std::string::npos;
+             ++again)
+            status = Testing::WaitForExit(spawn(seed));
+        ASSERT_EQ(status, 0) << ReadText(dir / "stderr");
         const std::string out = ReadText(dir / "stdout");
-        EXPECT_NE(out.find("\nejercicio: Aciertos "), std::string::npos) << out;
+        EXPECT_NE(out.find("\nejercicio: Ir: "), std::string::npos) << out;
         std::vector<fs::path> books;
         for (auto& entry : fs::directory_iterator(dir / "libro"))
             if (entry.path().extension() == ".xls")
                 books.push_back(entry.path());
         ASSERT_EQ(books.size(), 1u) << out;
         const fs::path names = dir / "hojas.txt";
-        const std::string list = "/usr/bin/python3 -c \"import sys, xlrd; "
-                                 "print('\\n'.join(xlrd.open_workbook(sys.argv[1]).sheet_names()))\" '" +
-                                 books[0].string() + "' > '" + names.string() + "'";
+        const std::string list =
+            "/usr/bin/python3 -c \"import sys, xlrd; "
+            "print('\\n'.join(xlrd.open_workbook(sys.argv[1]).sheet_names()))\" '" +
+            books[0].string() + "' > '" + names.string() + "'";
         ASSERT_EQ(std::system(list.c_str()), 0) << list;
         EXPECT_NE(ReadText(names).find("\nIr - No ir\n"), std::string::npos) << ReadText(names);
     }

@@ -51,6 +51,9 @@ inline pid_t SpawnProgram(const std::string& program, std::vector<std::string> a
     if (!err.empty())
         posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
+    // Nothing else of the runner's goes with it: a child left running must not hold the runner's
+    // files, sockets or locks open after the runner ends.
+    posix_spawn_file_actions_addclosefrom_np(&files, 3);
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), envp.data()) != 0)
         pid = -1;

@@ -2,6 +2,7 @@
 
 #include "game/GameFixture.h"
 #include "results/ResultRow.h"
+#include "setup/LinkBadge.h"
 
 // A module that stops answering (killed, out of range) while it is lit: its arming is never
 // acknowledged, so the athlete was perhaps never shown the light, and the sequence is the
@@ -22,6 +23,9 @@ class SilentModuleTest : public GameTest {
                 m->Pump();
     }
     BareModule* silent = nullptr;  // polled no more: it takes nothing in, acknowledges nothing
+
+    // The game of one lighting of module 1 runs to its end: the record is the module's silence.
+    void ExpectItsSilence();
 };
 
 TEST_F(SilentModuleTest, AnArmingNeverAcknowledgedEndsAsTheModulesSilence) {
@@ -41,6 +45,29 @@ TEST_F(SilentModuleTest, AnArmingNeverAcknowledgedEndsAsTheModulesSilence) {
     draws = ScriptedDraws({0});  // module 1
     ASSERT_TRUE(game->ComenzarJuego(*settings));
     ASSERT_EQ(game->indexPending(), 1);
+    ExpectItsSilence();
+}
+
+// The same for a module that took its arming in and then fell silent, lit: a touch may have been
+// made and lost with it.
+TEST_F(SilentModuleTest, AModuleSilentSinceItsArmingEndsAsItsSilence) {
+    ConnectModules(2);
+    board->SetCantModules(2);
+    MakeGame(GameMode::Colores);
+    ChooseColors({0}, 1);
+    Times(3, 1);
+    EndByCount("1");
+    Settle();
+    AlignClock();
+    draws = ScriptedDraws({0});  // module 1
+    ASSERT_TRUE(game->ComenzarJuego(*settings));
+    PumpAll(modules);  // it has the arming, and acknowledges it
+    Step(0.2);
+    silent = &at(1);
+    ExpectItsSilence();
+}
+
+void SilentModuleTest::ExpectItsSilence() {
     ASSERT_TRUE(Testing::PumpUntil([&] { Step(0.1); }, [&] { return finished == 1; }, 40));
 
     const auto& records = game->lastListing()->secuencias;
@@ -49,6 +76,44 @@ TEST_F(SilentModuleTest, AnArmingNeverAcknowledgedEndsAsTheModulesSilence) {
     EXPECT_EQ(records[0].failReason, Reason::Unanswered) << "not the athlete's time-out";
     EXPECT_EQ(ResultRow(records[0]).StatusText(), "Módulo sin respuesta");
     EXPECT_FALSE(ResultRow(records[0]).Timed()) << "out of the average";
+}
+
+// A module that has gone silent is not drawn while another one answers, and its strap says so
+// within a second.
+TEST_F(SilentModuleTest, ASilentModuleIsNotDrawnAndItsStrapSaysSo) {
+    ConnectModules(2);
+    board->SetCantModules(2);
+    for (int k = 0; k < server->clients().Count(); ++k)
+        server->clients().At(k)->peer->Send(LinkMessage::Encode(NetCode::Tint, 0));
+    Settle();
+    auto strapObject = Object::Make("Strap");
+    LinkBadge& strap = strapObject->AddComponent<LinkBadge>();
+    strap.label = strapObject->AddChild("Label").AddComponent<Text>();
+    Object& strapShown = scene().Add(std::move(strapObject));
+    (void)strapShown;
+    for (int k = 0; k < server->clients().Count(); ++k) {
+        if (server->clients().At(k)->peer->Address().port == at(1).LocalPort())
+            strap.Watch(server->clients().At(k)->peer);
+    }
+    Step(0);
+    EXPECT_NE(strap.label->text, "sin respuesta") << "it answers";
+
+    silent = &at(1);
+    const double from = clock.Now();
+    ASSERT_TRUE(Testing::PumpUntil([&] { Step(0.05); },
+                                   [&] { return strap.label->text == "sin respuesta"; }, 40));
+    EXPECT_LE(clock.Now() - from, 1.0) << "shown within a second";
+    EXPECT_TRUE(strap.marked());
+
+    MakeGame(GameMode::Colores);
+    ChooseColors({0}, 1);
+    Times(3, 1);
+    EndByCount("3");
+    draws = ScriptedDraws();
+    ASSERT_TRUE(game->ComenzarJuego(*settings));
+    EXPECT_EQ(game->indexPending(), 2) << "only the module that answers is lit";
+    ASSERT_FALSE(draws.ranges.empty());
+    EXPECT_EQ(draws.ranges.back(), (std::pair<int, int>{0, 1})) << "drawn among one module";
 }
 
 }  // namespace

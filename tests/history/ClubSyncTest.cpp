@@ -284,6 +284,30 @@ TEST_F(ClubSyncTest, AClubThatCannotBeUsedIsSaidInSpanishAndTheHubIsUntouched) {
               2u);
 }
 
+// A server that asks for a password: a wrong one is said in Spanish, the right one lets the hub
+// in, and the password shows in no message.
+TEST(ClubPassword, AWrongPasswordIsSaidAndTheRightOneLetsTheHubIn) {
+    std::string why;
+    auto server = Testing::PostgresServer::Start(why, "clave-buena");
+    if (!server)
+        GTEST_SKIP() << "no PostgreSQL server: " << why;
+    const std::string at = "@127.0.0.1:" + std::to_string(server->port()) + "/postgres";
+    auto refused = HistoryStore::Open("postgresql://brellix:clave-mala" + at);
+    ASSERT_TRUE(refused.IsError());
+    EXPECT_NE(refused.GetError().message.find("no acepta el usuario o la contraseña"),
+              std::string::npos)
+        << refused.GetError().message;
+    EXPECT_EQ(refused.GetError().message.find("clave-mala"), std::string::npos);
+    auto missing = HistoryStore::Open("postgresql://brellix" + at);
+    ASSERT_TRUE(missing.IsError());
+    EXPECT_NE(missing.GetError().message.find("no acepta el usuario o la contraseña"),
+              std::string::npos)
+        << missing.GetError().message;
+    auto admitted = HistoryStore::Open("postgresql://brellix:clave-buena" + at);
+    ASSERT_FALSE(admitted.IsError()) << admitted.GetError().message;
+    EXPECT_EQ((*admitted)->Where().find("clave-buena"), std::string::npos);
+}
+
 TEST(ClubAddress, APasswordIsLeftOutOfWhatIsKept) {
     EXPECT_EQ(PostgresDatabase::WithoutPassword("postgresql://ana:secreto@club.example/brellix"),
               "postgresql://ana@club.example/brellix");

@@ -26,8 +26,10 @@ class PostgresServer {
   public:
     static constexpr const char* Bin = "/usr/lib/postgresql/15/bin";
 
-    // None, with the reason in `why`, when a server cannot be made here.
-    static std::unique_ptr<PostgresServer> Start(std::string& why) {
+    // None, with the reason in `why`, when a server cannot be made here. With a `password`, a
+    // connection over TCP must give it (the user `brellix`'s); otherwise any is let in.
+    static std::unique_ptr<PostgresServer> Start(std::string& why,
+                                                 const std::string& password = "") {
         if (!std::filesystem::exists(std::string(Bin) + "/initdb")) {
             why = "no PostgreSQL server programs in " + std::string(Bin);
             return nullptr;
@@ -55,8 +57,14 @@ class PostgresServer {
         }
         server->_port = FreeTcpPort();
         const std::string data = server->_folder + "/data", log = server->_folder + "/log";
-        if (!server->Run(std::string(Bin) + "/initdb -D " + data +
-                         " -A trust -U brellix -E UTF8 --no-sync > " + log + " 2>&1")) {
+        std::string auth = " -A trust";
+        if (!password.empty()) {
+            const std::string file = server->_folder + "/password";
+            std::ofstream(file) << password << "\n";  // readable by the server's own user
+            auth = " --auth-local=trust --auth-host=scram-sha-256 --pwfile=" + file;
+        }
+        if (!server->Run(std::string(Bin) + "/initdb -D " + data + auth +
+                         " -U brellix -E UTF8 --no-sync > " + log + " 2>&1")) {
             why = "initdb failed";
             return nullptr;
         }

@@ -184,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "columna started_at"},
         BadCase{"SettingsNotAnObject", TwoTrialsWith(R"({""timeout_s"":3,""between_s"":1})", "[]"),
                 "columna settings"},
+        // A file saved in Latin-1: the athlete's "á" is one byte.
+        BadCase{"Latin1Name", TwoTrialsWith("rápida", "r\xE1pida"),
+                "no es texto UTF-8: la línea 2"},
         BadCase{"LayoutModuleNotANumber",
                 TwoTrialsWith(R"([{""module"":1,)", R"([{""module"":""one"",)"), "columna layout"},
         BadCase{"LayoutNotAList", TwoTrialsWith(R"([{""module"":1,)", R"({""a"":[{""module"":1,)"),

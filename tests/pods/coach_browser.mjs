@@ -78,7 +78,10 @@ function rawConsole(page, token, frames) {
   }, { token, frames });
 }
 
+const panelPicture = path.join(pictures || out, 'central-consola.png');
+fs.rmSync(panelPicture, { force: true });
 const session = await startPlay(['--coach-starts', '--modules', '4', '--seed', '11',
+  '--coach-picture', panelPicture,
   '--history', history, '--truth', truth, '--coach-wait', '120', '--coach-linger', '40',
   '--wrong', '0.1']);
 const browser = await playwright.chromium.launch({ executablePath: chromium, headless: true,
@@ -88,6 +91,11 @@ try {
   const [, code, short] = /^código de la consola: (\d{6}) en (\S+)$/.exec(line);
   const token = /#k=([0-9a-f]{32})$/.exec(await session.waitFor(/^consola: /))[1];
   await session.waitFor(/^esperando a la consola del entrenador/);
+  // The hub's panel, as drawn: its QR code holds the console's address with its token.
+  await until('la imagen del panel', async () => fs.existsSync(panelPicture) && fs.statSync(panelPicture).size > 0);
+  await sleep(200);
+  const scanned = execFileSync('zbarimg', ['--raw', '-q', panelPicture]).toString().trim();
+  check(scanned === short + '#k=' + token, 'el código QR del panel de la central es la dirección de la consola con su clave');
 
   const phone = await device(browser, 390, 844);
   lastPage = phone;
@@ -133,9 +141,13 @@ try {
   check(await disabled(tablet, 'end-game'), 'la tableta mira sin control: no puede terminar el juego');
 
   await until('tres ensayos', async () => (await listed(phone)).length >= 3);
-  await until('un módulo encendido en el tablero', async () =>
-    (await phone.$$eval('#board .tile', (t) => t.filter((x) => x.dataset.lit).length)) >= 1, 10000);
-  await picture(phone, 'consola-juego.png');
+  // The picture while a tile is lit, taken again if the light went out meanwhile.
+  const litTiles = () => phone.$$eval('#board .tile', (t) => t.filter((x) => x.dataset.lit).length);
+  for (let tries = 0; tries < 10; ++tries) {
+    await until('un módulo encendido en el tablero', async () => (await litTiles()) >= 1, 10000);
+    await picture(phone, 'consola-juego.png');
+    if ((await litTiles()) >= 1) break;
+  }
   await picture(tablet, 'consola-tableta-juego.png');
 
   // Hostile input while the game runs: each gets its stated answer, the game goes on.

@@ -235,6 +235,27 @@ TEST_F(RemoteTest, EachVerdictShowsOnTheButtonForAMomentAndTheNextTargetEndsIt) 
     EXPECT_EQ(iconColor(), RemoteMode::White);
 }
 
+// After its verdict the hub puts every module out: that tint arms the button but leaves the
+// verdict showing; only the next target's arming ends it early.
+TEST_F(RemoteTest, TheTintThatFollowsAVerdictDoesNotHideIt) {
+    MakePairedRemote();
+    hub->Send(NetCode::Tint, ColorWord::Encode(Blue.r, Blue.g, Blue.b, Blue.a));
+    ASSERT_TRUE(RunUntil([&] { return button->IsArmed(); }));
+    Press();
+    hub->Send(NetCode::Correct, 1);
+    hub->Send(NetCode::Tint, ColorWord::Encode(0, 0, 0, 1));
+    ASSERT_TRUE(RunUntil([&] { return button->IsArmed(); }));
+    EXPECT_TRUE(button->VerdictShown());
+    EXPECT_EQ(text(), RemoteButton::CorrectText);
+    RunFor(RemoteButton::VerdictSeconds + 0.1);
+    EXPECT_FALSE(button->VerdictShown());
+    EXPECT_EQ(iconColor(), (Color{0, 0, 0, 1})) << "then the face the hub left";
+    hub->Send(NetCode::Correct, 0);
+    ASSERT_TRUE(RunUntil([&] { return button->VerdictShown(); }));
+    hub->Send(NetCode::ColorGame, 0);
+    ASSERT_TRUE(RunUntil([&] { return !button->VerdictShown(); }));
+}
+
 TEST_F(RemoteTest, TheStatusLineSaysWhyTheRemoteCannotWork) {
     {
         NetworkEnd taken(network);  // another program holds the port

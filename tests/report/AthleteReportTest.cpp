@@ -54,6 +54,14 @@ std::string Output(const std::string& command) {
     return out;
 }
 
+// The font caches go before the process ends, so the leak checker of the sanitized build sees
+// only what the report itself left.
+class ReleaseFontsAtExit : public ::testing::Environment {
+  public:
+    void TearDown() override { ReportPdf::ReleaseFonts(); }
+};
+const auto* const releaseFonts = ::testing::AddGlobalTestEnvironment(new ReleaseFontsAtExit);
+
 class AthleteReportTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -87,6 +95,10 @@ TEST_F(AthleteReportTest, SaysTheLastSessionAgainstTheBaselineAndTheSquad) {
         << page;
     // Left tile 10 ms slower in the last session: 418 against 408.
     EXPECT_NE(page.find("Izquierda 418 ms, derecha 408 ms: 10 ms (2,4 %) más lento a la izquierda"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("Izquierda menos derecha en 10 sesiones: media +10 ms; más lento a la "
+                        "izquierda en 10 de 10"),
               std::string::npos)
         << page;
     EXPECT_NE(page.find("Brinkman"), std::string::npos) << page;

@@ -57,7 +57,7 @@ TEST(AllOutSummaryTest, SplitsIntervalsAndClearTimesOfHandWorkedSets) {
     }
     EXPECT_NEAR(s.BestClearTime(), 0.600, 1e-9);
     EXPECT_NEAR(s.MeanClearTime(), 0.810, 1e-9);
-    EXPECT_EQ(s.Text(), "Series 4, completas 2 · mejor 00:00.600 · media 00:00.810");
+    EXPECT_EQ(s.Text(), "4 series, 2 completas · la más rápida en 00:00.600 · media 00:00.810");
 }
 
 // A set with a false start (whose time is kept) or a wrong touch in it is not cleared, however
@@ -74,7 +74,7 @@ TEST(AllOutSummaryTest, ASetWithAFalseStartOrAWrongTouchIsNotCleared) {
     EXPECT_FALSE(s.sets[2].Cleared());
     EXPECT_EQ(s.sets[1].faults, 1);
     EXPECT_NEAR(s.BestClearTime(), 1.000, 1e-9);
-    EXPECT_EQ(s.Text(), "Series 3, completas 1 · mejor 00:01.000 · media 00:01.000");
+    EXPECT_EQ(s.Text(), "3 series, 1 completa · la más rápida en 00:01.000 · media 00:01.000");
 }
 
 TEST(AllOutSummaryTest, OtherGamesHaveNoSets) {

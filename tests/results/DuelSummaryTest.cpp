@@ -44,8 +44,8 @@ TEST(DuelSummaryTest, CountsEachPlayersOutcomesAndMeanHit) {
     EXPECT_EQ(*b.meanTicks, 5'000'000);
     EXPECT_EQ(s.winner, 1);
     EXPECT_EQ(s.Text(),
-              "Ana: 2 aciertos · 1 omisión · 0 errores · 00:00.410\n"
-              "Luis: 1 acierto · 2 omisiones · 1 error · 00:00.500\n"
+              "A Ana: 2 aciertos · 1 omisión · 0 errores · media 00:00.410\n"
+              "B Luis: 1 acierto · 2 omisiones · 1 error · media 00:00.500\n"
               "Gana Ana");
 }
 

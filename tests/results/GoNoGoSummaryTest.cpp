@@ -64,18 +64,17 @@ TEST(GoNoGoSummaryTest, OnlyHitsAreTimedAndOtherOutcomesAreNoTrials) {
     const GoNoGoSummary s = GoNoGoSummary::Of(rows);
     EXPECT_NEAR(s.meanHitSeconds, 0.45, 1e-9);
     EXPECT_EQ(s.hits + s.misses + s.commissions + s.correctRejections, 5);
-    EXPECT_EQ(
-        s.Text(),
-        "Aciertos 2 · Omisiones 1 · Comisiones 1 · Rechazos 1 · d′ 0,32");  // z(2.5/4) - z(1.5/3)
+    EXPECT_EQ(s.Text(),
+              "Ir: 2 de 3 tocadas · No ir: 1 de 2 dejadas pasar · d′ 0.32");  // z(2.5/4) - z(1.5/3)
 }
 
 // Without a no-go lighting, or without a go one, there is nothing to tell apart.
 TEST(GoNoGoSummaryTest, WithoutBothKindsOfLightingThereIsNoDPrime) {
     EXPECT_EQ(GoNoGoSummary::Of(Rows(3, 1, 0, 0)).Text(),
-              "Aciertos 3 · Omisiones 1 · Comisiones 0 · Rechazos 0 · sin d′: no hubo ninguna luz "
+              "Ir: 3 de 4 tocadas · No ir: 0 de 0 dejadas pasar · sin d′: no hubo ninguna luz "
               "de no ir");
     EXPECT_EQ(GoNoGoSummary::Of(Rows(0, 0, 1, 2)).Text(),
-              "Aciertos 0 · Omisiones 0 · Comisiones 1 · Rechazos 2 · sin d′: no hubo ninguna luz "
+              "Ir: 0 de 0 tocadas · No ir: 2 de 3 dejadas pasar · sin d′: no hubo ninguna luz "
               "de ir");
     EXPECT_TRUE(GoNoGoSummary::Of(Rows(1, 0, 0, 1)).HasDPrime());
 }

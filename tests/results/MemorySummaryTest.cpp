@@ -76,15 +76,21 @@ TEST(MemorySummaryTest, RoundsEndingsLongestErrorsAndMeanOfHandWorkedRounds) {
     EXPECT_EQ(s.Longest(), 4);
     EXPECT_EQ(s.ErrorsByPosition(), (std::vector<int>{1, 1, 1, 0, 0}));
     EXPECT_NEAR(s.MeanInterval(), 5.90 / 13, 1e-9);
-    EXPECT_EQ(s.Text(), "Más larga 4 · Media 00:00.454 · Errores en 1 (1), 2 (1), 3 (1)");
+    EXPECT_EQ(s.Text(),
+              "Serie más larga repetida: 4 módulos · Tiempo medio por toque: 00:00.454 · Fallos en "
+              "el paso 1 (1 vez), paso 2 (1 vez), paso 3 (1 vez)");
 }
 
 TEST(MemorySummaryTest, AGameWithoutAWonRoundOrAnError) {
     const std::vector<ResultRow> lostOnly = {Step(1, 3, 1, 2, -1, Reason::Timeout)};
-    EXPECT_EQ(MemorySummary::Of(lostOnly).Text(), "Más larga 0 · Media - · Errores en 1 (1)");
+    EXPECT_EQ(MemorySummary::Of(lostOnly).Text(),
+              "Ninguna serie repetida entera · Tiempo medio por toque: sin toques "
+              "correctos · Fallos en el paso 1 (1 vez)");
     const std::vector<ResultRow> clean = {Step(1, 3, 1, 2, 0.5), Step(1, 3, 2, 3, 0.7),
                                           Step(1, 3, 3, 1, 0.6)};
-    EXPECT_EQ(MemorySummary::Of(clean).Text(), "Más larga 3 · Media 00:00.600 · Sin errores");
+    EXPECT_EQ(MemorySummary::Of(clean).Text(),
+              "Serie más larga repetida: 3 módulos · Tiempo medio por toque: "
+              "00:00.600 · Sin fallos");
 }
 
 // Rows of no sequence position (an all-out set's, a single target's) make no memory round.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,44 @@ TEST_F(ReactionTimePlotTest, DrawsPointsFailuresStepsAndScale) {
     const auto average = Parts(ReactionTimePlot::AverageName);
     ASSERT_EQ(average.size(), 1u);
     EXPECT_NEAR(Centre(average[0]).y, 24 + 200 * (1 - 1.75f / 3), 1e-3);  // mean of 1.75 s / 3
+}
+
+// Forty sequences in a narrow plot: every mark keeps to its own column, and a dropout is drawn
+// apart from the athlete's fails.
+TEST_F(ReactionTimePlotTest, ManySequencesNeverOverlapAndADropoutIsNoFail) {
+    RectTransform::Of(object).size = {120, 248};
+    plot.pointSize = 25;
+    std::vector<ResultRow> rows;
+    for (int i = 0; i < 40; ++i) {
+        const Fail reason = i % 10 == 3   ? Fail::Disconnected
+                            : i % 10 == 6 ? Fail::Timeout
+                            : i % 10 == 8 ? Fail::Anticipation
+                                          : Fail::None;
+        rows.emplace_back(
+            Secuencia(1 + i % 4, reason == Fail::Timeout ? -1 : 0.3 + 0.01 * i, reason));
+    }
+    plot.SetData(rows);
+    std::vector<Rect> marks;
+    for (const char* name : {ReactionTimePlot::PointName, ReactionTimePlot::FailName,
+                             ReactionTimePlot::AnticipationName, ReactionTimePlot::DroppedName}) {
+        for (const Object* part : Parts(name)) {
+            const auto* rect = part->GetComponent<RectTransform>();
+            marks.push_back(
+                {rect->localPosition.x, rect->localPosition.y, rect->size.x, rect->size.y});
+        }
+    }
+    ASSERT_EQ(marks.size(), 40u);
+    std::sort(marks.begin(), marks.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
+    for (std::size_t i = 1; i < marks.size(); ++i)
+        EXPECT_LE(marks[i - 1].x + marks[i - 1].width, marks[i].x + 1e-3f) << "mark " << i;
+    for (const Rect& mark : marks) {
+        EXPECT_GE(mark.x, -1e-3f);
+        EXPECT_LE(mark.x + mark.width, 120 + 1e-3f) << "inside the plot";
+    }
+    EXPECT_EQ(Parts(ReactionTimePlot::DroppedName).size(), 4u);
+    EXPECT_EQ(Parts(ReactionTimePlot::FailName).size(), 4u) << "the time-outs only";
+    EXPECT_EQ(Parts(ReactionTimePlot::DroppedName)[0]->GetComponent<Image>()->color,
+              plot.droppedColor);
 }
 
 TEST_F(ReactionTimePlotTest, NewDataReplacesTheOldParts) {

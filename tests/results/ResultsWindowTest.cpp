@@ -144,12 +144,11 @@ TEST_F(ResultsWindowTest, ADuelsReadingIsDrawnWholeAboveTheNameField) {
         return s;
     };
     using R = Secuencia::FailReason;
-    ui.ListarItems(GameListing{
-        GameMode::Duelo,
-        {light(2, 0.412, 1, 1, R::None), light(3, 0.538, 2, 1, R::None),
-         light(1, -1, 1, 2, R::Timeout), light(3, 0.467, 2, 2, R::None)},
-        8,
-        {"Ana", "Íñigo"}});
+    ui.ListarItems(GameListing{GameMode::Duelo,
+                               {light(2, 0.412, 1, 1, R::None), light(3, 0.538, 2, 1, R::None),
+                                light(1, -1, 1, 2, R::Timeout), light(3, 0.467, 2, 2, R::None)},
+                               8,
+                               {"Ana", "Íñigo"}});
     ASSERT_EQ(ui.drillSummaryText->text.substr(ui.drillSummaryText->text.rfind('\n') + 1),
               "Gana Íñigo");
     const std::optional<Png> captured = Capture("resultados-duelo.png");

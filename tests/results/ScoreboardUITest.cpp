@@ -89,8 +89,45 @@ INSTANTIATE_TEST_SUITE_P(
                   {"2", "Tiempo fuera", "-"},
                   {"1", "Correcto", "00:04.000"}},
                  "00:10.000",
-                 "00:03.000"}),
+                 "00:03.000"},
+        // A touch on a no-go light keeps the time it was made at, never averaged.
+        GameCase{"NoGoTouchKeepsItsTime",
+                 {{1, 0.5f}, {2, 0.32f, Fail::Commission}, {3, -1, Fail::Withheld}},
+                 5,
+                 {{"1", "Correcto", "00:00.500"},
+                  {"2", "Toque en no ir", "00:00.320"},
+                  {"3", "No ir respetado", "-"}},
+                 "00:05.000",
+                 "00:00.500"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A duel's rows say whose light each was, and each player has a mean of their own.
+TEST_F(ResultsScreenTest, ADuelListsEachRowsPlayerAndAMeanForEach) {
+    std::vector<Secuencia> rows = {{1, 0.4f}, {2, 0.6f}, {3, 0.5f}, {4, -1, Fail::Timeout}};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].player = i % 2 == 0 ? 1 : 2;
+    ui.ListarItems(GameListing{GameMode::Duelo, rows, 10, {"Ana", "Luis"}});
+    Step();
+    EXPECT_EQ(Shown(ui), (std::vector<ShownRow>{{"1 · A", "Correcto", "00:00.400"},
+                                                {"2 · B", "Correcto", "00:00.600"},
+                                                {"3 · A", "Correcto", "00:00.500"},
+                                                {"4 · B", "Tiempo fuera", "-"}}));
+    EXPECT_EQ(ui.promedioTotalText->text, "A 00:00.450 · B 00:00.600");
+    EXPECT_EQ(ui.drillSummaryText->text.rfind("A Ana: ", 0), 0u) << ui.drillSummaryText->text;
+}
+
+// A new game's list is read from its first row, wherever the last one was scrolled to.
+TEST_F(ResultsScreenTest, ANewListStartsAtTheTop) {
+    std::vector<Secuencia> many(40, Secuencia(1, 0.5f));
+    ui.ListarItems(many, 20);
+    Step();
+    ScrollView& scroll = *ui.scrollViewContent->Parent()->GetComponent<ScrollView>();
+    scroll.SetScrollPosition(scroll.MaxScroll());
+    ASSERT_GT(scroll.scrollPosition(), 0);
+    ui.ListarItems(many, 20);
+    Step();
+    EXPECT_EQ(scroll.scrollPosition(), 0);
+}
 
 TEST_F(ResultsScreenTest, ASecondListingReplacesTheFirst) {
     ui.ListarItems(std::vector<Secuencia>{{1, 1.0f}, {2, 2.0f}, {3, 3.0f}}, 6);
@@ -160,7 +197,9 @@ TEST_F(ResultsScreenTest, EachTimeShowsItsClockAndAnticipationsAreCountedApart) 
         marks.push_back(item->clockText->text);
     EXPECT_EQ(marks, (std::vector<std::string>{"M", "C", "F", "M", ""}));
     EXPECT_EQ(ui.promedioTotalText->text, "00:00.600") << "the anticipation is not averaged";
-    EXPECT_EQ(ui.anticipacionesText->text, "1");
+    EXPECT_EQ(ui.countsText->text,
+              "Correctos 3 · Tiempo fuera 1 · Toque equivocado 0 · Anticipaciones 1 · "
+              "Desconexiones 0");
 
     const auto& points = ui.reactionPlot->Series()->Points();
     EXPECT_EQ(points[0].clockMark, "M");
@@ -169,14 +208,12 @@ TEST_F(ResultsScreenTest, EachTimeShowsItsClockAndAnticipationsAreCountedApart) 
     EXPECT_TRUE(points[3].failed) << "off the curve";
     EXPECT_FLOAT_EQ(points[3].y, 0.07f) << "at its own time";
     EXPECT_FALSE(points[4].anticipation);
-    int anticipationMarks = 0, clockMarks = 0;
+    int anticipationMarks = 0;
     for (std::size_t i = 0; i < ui.reactionPlot->GetObject().ChildCount(); ++i) {
         const std::string& name = ui.reactionPlot->GetObject().Child(i).name();
         anticipationMarks += name == ReactionTimePlot::AnticipationName;
-        clockMarks += name == ReactionTimePlot::ClockName;
     }
     EXPECT_EQ(anticipationMarks, 1);
-    EXPECT_EQ(clockMarks, 3);
 }
 
 TEST_F(ResultsScreenTest, AverageSkipsRowsThatAreGone) {

@@ -67,7 +67,8 @@ def times_sheet(rows):
     for r, (nro, t, reason, *_) in enumerate(rows, start=1):
         grid[(r, 0)] = (str(nro), BODY)
         grid[(r, 1)] = (STATUS[reason], BODY)
-        grid[(r, 2)] = (clock_text(duration(t)) if reason in (CORRECT, ANTICIPATION) else "-", BODY)
+        grid[(r, 2)] = (clock_text(duration(t)) if reason in (CORRECT, ANTICIPATION, COMMISSION)
+                        else "-", BODY)
     n = len(rows)
     grid[(n + 1, 0)] = ("Tiempo Promedio", TITLE)
     grid[(n + 1, 2)] = (average(rows), BODY)  # and no cell at (n + 1, 1)
@@ -78,7 +79,7 @@ def times_sheet(rows):
         grid[(0, c)] = (title, TITLE)
     for r, (nro, t, reason, *provenance) in enumerate(rows, start=1):
         clock, uncertainty, rtt, frame = provenance[:4] or [0, -1.0, -1.0, -1.0]
-        timed = reason in (CORRECT, ANTICIPATION)
+        timed = reason in (CORRECT, ANTICIPATION, COMMISSION)
         cells = [CLOCK_MARKS[clock], millis(t * 1000), millis(uncertainty), millis(rtt),
                  millis(frame * 1000)] if timed else ["-"] * 5
         for c, text in enumerate(cells, start=3):
@@ -185,7 +186,7 @@ def memory_sheet(rows):
         else:
             ending = "Sin terminar"
         for row in of_round:
-            timed = row[2] in (CORRECT, ANTICIPATION)
+            timed = row[2] in (CORRECT, ANTICIPATION, COMMISSION)
             cells = [str(number), str(length), str(row[8]), str(row[0]), STATUS[row[2]],
                      millis(row[1] * 1000) if timed else "-"]
             if row is last:
@@ -246,7 +247,7 @@ def duel_sheet(rows, players):
     for row in rows:
         if player_of(row) not in (1, 2):
             continue
-        timed = row[2] in (CORRECT, ANTICIPATION)
+        timed = row[2] in (CORRECT, ANTICIPATION, COMMISSION)
         for c, text in enumerate([str(row[7]), players[player_of(row) - 1], str(row[0]),
                                   STATUS[row[2]], millis(row[1] * 1000) if timed else "-"]):
             grid[(r, c)] = (text, BODY)

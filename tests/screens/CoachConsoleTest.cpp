@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "link/Config.h"
+#include "platform/json/Json.h"
 #include "screens/HubScreen.h"
 #include "sim/VirtualModules.h"
 #include "support/LinkSettings.h"
@@ -13,8 +13,6 @@
 
 namespace Brellix {
 namespace {
-
-using Json = nlohmann::json;
 
 // The hub screen with four virtual modules on the in-memory network, and consoles speaking to
 // its side through the channel as the server's thread does.
@@ -51,8 +49,8 @@ class CoachConsoleTest : public Testing::NetworkTest {
     }
 
     void Open(int id) { channel->Push({id, CoachChannel::Opened{}}); }
-    void Send(int id, const Json& message) {
-        auto command = CoachMessage::Parse(message.dump());
+    void Send(int id, std::string_view message) {
+        auto command = CoachMessage::Parse(message);
         ASSERT_FALSE(command.IsError()) << command.GetError().message;
         ASSERT_TRUE(channel->Push({id, command.ReleaseValue()}));
     }
@@ -61,28 +59,30 @@ class CoachConsoleTest : public Testing::NetworkTest {
         Step();
         std::vector<Json> frames;
         for (const std::string& frame : channel->Collect(id, sent[id]))
-            frames.push_back(Json::parse(frame));
+            frames.push_back(Json::Parse(frame).Value());
         return frames;
     }
     Json LastState(const std::vector<Json>& frames) {
         Json state;
         for (const Json& f : frames)
-            if (f["t"] == "state")
+            if (f.String("t") == "state")
                 state = f;
         return state;
     }
     std::vector<std::string> Refusals(const std::vector<Json>& frames) {
         std::vector<std::string> why;
         for (const Json& f : frames)
-            if (f["t"] == "refused")
-                why.push_back(f["why"]);
+            if (f.String("t") == "refused")
+                why.push_back(f.String("why").value_or(""));
         return why;
     }
-    Json StartColoresByCount(int count) {
-        return {
-            {"t", "start"},
-            {"drill", "colores"},
-            {"settings", {{"byCount", true}, {"count", count}, {"timeout", 2}, {"between", 1}}}};
+    static std::string StartColoresByCount(int count) {
+        return R"({"t":"start","drill":"colores","settings":{"byCount":true,"count":)" +
+               std::to_string(count) + R"(,"timeout":2,"between":1}})";
+    }
+    // The trials a frame brings, when it brings any.
+    static std::vector<Json> TrialsOf(const Json& frame) {
+        return frame.String("t") == "trials" ? frame.Get("list").Items() : std::vector<Json>{};
     }
 
     HubScreen::Parts hub;
@@ -94,19 +94,20 @@ class CoachConsoleTest : public Testing::NetworkTest {
 
 TEST_F(CoachConsoleTest, AConsoleRunsAGameThatTheHubScreenShowsAndSeesEveryTrial) {
     Open(1);
-    Send(1, {{"t", "athlete"}, {"name", "Ana Pérez"}});
+    Send(1, R"({"t":"athlete","name":"Ana Pérez"})");
     Send(1, StartColoresByCount(5));
     std::vector<Json> frames = Heard(1);
-    auto hello =
-        std::find_if(frames.begin(), frames.end(), [](const Json& f) { return f["t"] == "hello"; });
+    auto hello = std::find_if(frames.begin(), frames.end(),
+                              [](const Json& f) { return f.String("t") == "hello"; });
     ASSERT_NE(hello, frames.end());
     const Json state = LastState(frames);
-    EXPECT_EQ(state["holder"], (*hello)["you"]) << "the first console holds control";
-    EXPECT_TRUE(state["game"]["running"]);
-    EXPECT_EQ(state["screen"], "game") << "the hub screen shows the game the console started";
+    EXPECT_EQ(state.Integer("holder"), hello->Integer("you")) << "the first console holds control";
+    EXPECT_EQ(state.Get("game").Bool("running"), true);
+    EXPECT_EQ(state.String("screen"), "game")
+        << "the hub screen shows the game the console started";
     EXPECT_TRUE(hub.game->gameView->activeSelf());
     EXPECT_EQ(hub.game->scoreboard->nameInput->text, "Ana Pérez");
-    EXPECT_EQ(state["tiles"].size(), 4u);
+    EXPECT_EQ(state.Get("tiles").Size(), 4u);
 
     std::vector<Json> trials;
     GameManager* game = hub.game->game();
@@ -114,21 +115,19 @@ TEST_F(CoachConsoleTest, AConsoleRunsAGameThatTheHubScreenShowsAndSeesEveryTrial
     ASSERT_TRUE(Testing::PumpUntil(
         [&] {
             for (const Json& f : Heard(1))
-                if (f["t"] == "trials")
-                    for (const Json& t : f["list"])
-                        trials.push_back(t);
+                for (const Json& t : TrialsOf(f))
+                    trials.push_back(t);
         },
         [&] { return !game->running(); }, 3000));
     for (const Json& f : Heard(1))
-        if (f["t"] == "trials")
-            for (const Json& t : f["list"])
-                trials.push_back(t);
+        for (const Json& t : TrialsOf(f))
+            trials.push_back(t);
     ASSERT_EQ(game->lastListing()->secuencias.size(), 5u) << "the count the console set";
     ASSERT_EQ(trials.size(), 5u);
     for (std::size_t i = 0; i < trials.size(); ++i) {
         const Secuencia& s = game->lastListing()->secuencias[i];
-        EXPECT_EQ(trials[i]["module"], s.nro);
-        EXPECT_EQ(trials[i]["i"], i + 1);
+        EXPECT_EQ(trials[i].Integer("module"), s.nro);
+        EXPECT_EQ(trials[i].Integer("i"), static_cast<std::int64_t>(i + 1));
     }
     EXPECT_TRUE(channel->GetDocument(CoachChannel::DocumentKind::Workbook).has_value())
         << "the ended game's workbook is there to download";
@@ -147,16 +146,16 @@ TEST_F(CoachConsoleTest, CommandsInTheWrongStateAreAnsweredAndChangeNothing) {
     Open(1);
     struct Case {
         const char* what;
-        Json command;
+        std::string command;
         const char* answer;
     };
     const Case idle[] = {
-        {"end with none", {{"t", "end"}}, CoachConsole::NoGame},
-        {"pause with none", {{"t", "pause"}}, CoachConsole::NoGame},
-        {"manual", {{"t", "start"}, {"drill", "manual"}}, CoachConsole::ManualOnHub},
-        {"unknown drill", {{"t", "start"}, {"drill", "rugby"}}, CoachConsole::UnknownDrill},
+        {"end with none", R"({"t":"end"})", CoachConsole::NoGame},
+        {"pause with none", R"({"t":"pause"})", CoachConsole::NoGame},
+        {"manual", R"({"t":"start","drill":"manual"})", CoachConsole::ManualOnHub},
+        {"unknown drill", R"({"t":"start","drill":"rugby"})", CoachConsole::UnknownDrill},
         {"a count of none",
-         {{"t", "start"}, {"drill", "colores"}, {"settings", {{"byCount", true}, {"count", 0}}}},
+         R"({"t":"start","drill":"colores","settings":{"byCount":true,"count":0}})",
          GameSettings::CountNotPositive},
     };
     for (const Case& c : idle) {
@@ -171,10 +170,9 @@ TEST_F(CoachConsoleTest, CommandsInTheWrongStateAreAnsweredAndChangeNothing) {
     ASSERT_TRUE(game && game->running());
     const Case running[] = {
         {"start during a game", StartColoresByCount(3), CoachConsole::GameRunning},
-        {"a new athlete during a game",
-         {{"t", "athlete"}, {"name", "Otro"}},
+        {"a new athlete during a game", R"({"t":"athlete","name":"Otro"})",
          CoachConsole::GameRunning},
-        {"resume when not paused", {{"t", "resume"}}, "El juego no está en pausa"},
+        {"resume when not paused", R"({"t":"resume"})", "El juego no está en pausa"},
     };
     for (const Case& c : running) {
         SCOPED_TRACE(c.what);
@@ -192,17 +190,17 @@ TEST_F(CoachConsoleTest, APauseCutsTheLitTargetUnjudgedAndStopsTheGameUntilResum
     GameManager* game = hub.game->game();
     ASSERT_TRUE(Testing::PumpUntil([&] { Step(); }, [&] { return game->SequenceLit(); }, 600));
     const std::size_t before = game->secuencias().size();
-    Send(1, {{"t", "pause"}});
+    Send(1, R"({"t":"pause"})");
     Json state = LastState(Heard(1));
-    EXPECT_TRUE(state["game"]["paused"]);
+    EXPECT_EQ(state.Get("game").Bool("paused"), true);
     EXPECT_FALSE(game->SequenceLit());
     EXPECT_EQ(hub.game->linkText->text, GameManager::CoachPause);
     EXPECT_TRUE(hub.game->resumeButton->GetObject().activeSelf());
     StepFrames(600);  // ten seconds: longer than any time-out
     EXPECT_EQ(game->secuencias().size(), before) << "nothing is judged while paused";
-    Send(1, {{"t", "pause"}});
+    Send(1, R"({"t":"pause"})");
     EXPECT_EQ(Refusals(Heard(1)), std::vector<std::string>{"El juego ya está en pausa"});
-    Send(1, {{"t", "resume"}});
+    Send(1, R"({"t":"resume"})");
     Heard(1);
     EXPECT_FALSE(game->paused());
     ASSERT_TRUE(Testing::PumpUntil([&] { Step(); },
@@ -213,32 +211,32 @@ TEST_F(CoachConsoleTest, OneConsoleHoldsControlAndAnotherTakesItOnlyWhenAllowed)
     Open(1);
     Open(2);
     Heard(1);
-    Send(2, {{"t", "end"}});
+    Send(2, R"({"t":"end"})");
     EXPECT_EQ(Refusals(Heard(2)), std::vector<std::string>{CoachConsole::NotHolder});
-    Send(2, {{"t", "take"}});
+    Send(2, R"({"t":"take"})");
     std::vector<Json> toHolder = Heard(1);
     EXPECT_TRUE(std::any_of(toHolder.begin(), toHolder.end(),
-                            [](const Json& f) { return f["t"] == "ask"; }));
+                            [](const Json& f) { return f.String("t") == "ask"; }));
     EXPECT_EQ(hub.flow->confirm->asking(), true) << "the hub screen asks too";
     EXPECT_EQ(console->Holder(), 1);
 
-    Send(1, {{"t", "give"}, {"yes", false}});
+    Send(1, R"({"t":"give","yes":false})");
     EXPECT_EQ(Refusals(Heard(2)),
               std::vector<std::string>{"La consola con el control no lo cedió"});
     EXPECT_EQ(console->Holder(), 1);
     EXPECT_FALSE(hub.flow->confirm->asking());
 
-    Send(2, {{"t", "take"}});
+    Send(2, R"({"t":"take"})");
     Heard(2);
     EXPECT_EQ(hub.flow->confirm->questionText->text, CoachConsole::AskTakeOver);
     hub.flow->confirm->yesButton->OnPointerClick();  // the coach at the hub screen says yes
     EXPECT_EQ(console->Holder(), 2);
-    EXPECT_EQ(LastState(Heard(2))["holder"], 2);
+    EXPECT_EQ(LastState(Heard(2)).Integer("holder"), 2);
 
     channel->Push({2, CoachChannel::Closed{}});
     Heard(1);
     EXPECT_EQ(console->Holder(), 0) << "a holder that leaves frees control";
-    Send(1, {{"t", "take"}});
+    Send(1, R"({"t":"take"})");
     Heard(1);
     EXPECT_EQ(console->Holder(), 1) << "free control is taken at once";
 }

@@ -111,6 +111,9 @@ TEST_F(DemoDrillsWindowTest, EveryDrillIsPlayedWithNoTimeOutOnAModuleThePlayerCa
         EXPECT_GT(correct, 0);
         StepFrames(3, 0.2);  // a coach reads the results before the next click
         Click("Resultados del juego/Ajustes");
+        // No history here and nothing shared: the results would be lost, so it asks.
+        ASSERT_TRUE(Shown("Confirmar"));
+        Click("Confirmar/Caja/Aceptar");
         ASSERT_TRUE(Shown("Ajustes"));
     }
 }

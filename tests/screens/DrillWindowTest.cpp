@@ -145,6 +145,22 @@ TEST_F(DrillWindowTest, TypedSettingsAreCheckedThenAPointerStartsCardsThatChange
     EXPECT_NE(Rgb(first, 360, 120), Rgb(second, 360, 120));
 }
 
+// Six seconds typed and "Comenzar" pressed while the field still has the keyboard: the run lasts
+// the six seconds typed, never the field's value from before (which would end it at once).
+TEST_F(DrillWindowTest, ARunTypedThenStartedLastsWhatWasTyped) {
+    engine.Screens().Load("Colores en conflicto");
+    StepFrames(3);
+    Retype(MinutesAt, "0");
+    Retype({520, 350}, "6");  // the seconds, left without Return
+    Click(StartAt);
+    ASSERT_TRUE(Find("Cartas").ActiveInHierarchy());
+    EXPECT_FALSE(Find("Fin").ActiveInHierarchy()) << "no «Fin» right after «Comenzar»";
+    StepFrames(5 * 60);
+    EXPECT_FALSE(Find("Fin").ActiveInHierarchy()) << "nor before the six seconds";
+    StepFrames(70);
+    EXPECT_TRUE(Find("Fin").ActiveInHierarchy()) << "at the six seconds";
+}
+
 // A strobe is refused, and every wrong text is named for what it is: a fraction is not silently
 // made a whole number, a long number is too long rather than "not a number". A red outline goes
 // as soon as its field is right, before the edit ends.

@@ -11,6 +11,7 @@
 #include "history/HistoryLocation.h"
 #include "history/HistoryRecorder.h"
 #include "history/HistoryStore.h"
+#include "history/TrialCsv.h"
 #include "platform/engine/EngineFixture.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -278,6 +279,33 @@ TEST_F(HistoryScreenTest, TheReportButtonWritesTheAthletesPdfAndSaysWhere) {
     EXPECT_EQ(head, "%PDF-");
     EXPECT_EQ(fs::status(pdf).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The athlete's sessions leave as a CSV file the history reads back trial for trial.
+TEST_F(HistoryScreenTest, TheCsvButtonWritesTheAthletesTrialsAndSaysWhere) {
+    Fill();
+    Open();
+    HistoryBrowser& browser = Browser();
+    browser.reportFolder = folder / "exportados";
+    Tap(browser.athleteButtons().front());
+    Tap(browser.csvButton);
+    const fs::path csv = folder / "exportados" / "historial-Ana.csv";
+    ASSERT_EQ(browser.lastCsv(), csv);
+    EXPECT_NE(browser.bandText->text.find("CSV guardado en " + csv.string()), std::string::npos)
+        << browser.bandText->text;
+    std::ifstream file(csv);
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    auto read = TrialCsv::Read(text);
+    ASSERT_FALSE(read.IsError()) << read.GetError().message;
+    // Fill's four sessions of Ana, with their 1, 2, 3 and 1 trials; none of Luis's.
+    ASSERT_EQ(read->size(), 4u);
+    std::size_t trials = 0;
+    for (const TrialCsv::Session& s : *read) {
+        EXPECT_EQ(s.session.athlete, "Ana");
+        trials += s.trials.size();
+    }
+    EXPECT_EQ(trials, 7u);
 }
 
 TEST_F(HistoryScreenTest, ASessionShowsItsRowsFatigueAsymmetryAndModules) {

@@ -61,6 +61,9 @@ TEST_F(HubGamePanelTest, EachModeHasAStartButtonThatStartsItsGame) {
         EXPECT_TRUE(Shown(panel->resultsView));
         EXPECT_FALSE(Shown(panel->gameView));
         panel->settingsButton->OnPointerClick();
+        // This screen keeps no history and nothing was shared: leaving the results asks.
+        ASSERT_TRUE(panel->confirm->asking());
+        panel->confirm->yesButton->OnPointerClick();
         EXPECT_TRUE(Shown(panel->settingsPanel));
         Step();
     }
@@ -125,6 +128,8 @@ TEST_F(HubGamePanelTest, AGameEndsByItsClockAndPlaysAgainOnTheSameController) {
     EXPECT_EQ(panel->scoreboard->totalTimeText->text, "00:02.000");
 
     panel->againButton->OnPointerClick();
+    ASSERT_TRUE(panel->confirm->asking()) << "results kept nowhere";
+    panel->confirm->yesButton->OnPointerClick();
     EXPECT_EQ(panel->game(), game);
     EXPECT_TRUE(game->running());
     EXPECT_TRUE(Shown(panel->gameView));

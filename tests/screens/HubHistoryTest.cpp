@@ -97,10 +97,13 @@ TEST_F(HubHistoryTest, AGameIsKeptWithItsLayoutAndTrialsAndTheNameTypedAfterward
     }
     EXPECT_GE(trials[1].elapsedSeconds, trials[0].elapsedSeconds);
 
-    // The name typed on the results panel is the athlete, for this game and the next.
+    // The name typed on the results panel is the athlete, for this game and the next; what it
+    // read half-way through never becomes one.
+    panel->scoreboard->nameInput->EndEdit("An");
+    EXPECT_EQ(Stored().sessions.front().athlete, "Sin nombre") << "kept when the panel is left";
     panel->scoreboard->nameInput->EndEdit("Ana");
-    EXPECT_EQ(Stored().sessions.front().athlete, "Ana");
     panel->againButton->OnPointerClick();
+    EXPECT_EQ(Stored().sessions.front().athlete, "Ana");
     PlayToTheEnd();
     const Testing::StoredHistory again = Stored();
     ASSERT_EQ(again.sessions.size(), 2u);

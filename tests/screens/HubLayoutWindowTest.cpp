@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "history/HistoryLocation.h"
+#include "history/HistoryStore.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/EngineFixture.h"
 #include "platform/files/ScopedEnv.h"
@@ -13,7 +15,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiTree.h"
+#include "screens/AppScreens.h"
 #include "screens/ConfirmPanel.h"
+#include "screens/HistoryBrowser.h"
+#include "screens/HistoryScreen.h"
 #include "screens/HubScreen.h"
 #include "setup/LinkBadge.h"
 #include "support/LinkSettings.h"
@@ -133,11 +138,21 @@ TEST_P(HubLayoutWindowTest, EveryPanelIsReadableAndTheSavedFilesAreNotCovered) {
 
     HubGamePanel& game = *hub.game;
     game.settingsPanel->SetActive(false);
+    hub.board->GetObject().SetActive(true);  // the game view lies over the board
     game.gameView->SetActive(true);
-    game.linkText->text = "Módulos 2, 3 y 4 desconectados";
+    game.linkText->text = GameManager::AllLost;  // the longest line it says
     game.resumeButton->GetObject().SetActive(true);
-    game.modeText->text = "Números";
+    game.modeText->text = "Letras";
+    hub.board->modulesItems()[0]->ShowSymbol("Z", true);  // its number moves to a corner
     ExpectReadable("game view, paused");
+    ASSERT_NE(Drawn(hub.board->modulesItems()[0]->cornerLabel->GetObject()), nullptr);
+    // The pause's words are whole and clear of "Terminar".
+    const WidgetRenderer::DrawnText* pause = Drawn(game.linkText->GetObject());
+    ASSERT_NE(pause, nullptr);
+    const Rect end = ScreenRect(game.endButton->GetObject());
+    const Rect meet = pause->box.Intersect(end);
+    EXPECT_TRUE(meet.width <= 0 || meet.height <= 0) << "the pause line runs under Terminar";
+    EXPECT_LE(pause->box.y + pause->box.height, end.y + 0.5f);
 
     game.gameView->SetActive(false);
     hub.board->GetObject().SetActive(false);
@@ -149,6 +164,7 @@ TEST_P(HubLayoutWindowTest, EveryPanelIsReadableAndTheSavedFilesAreNotCovered) {
             1 + i % 4, i % 5 == 4 ? -1.0f : 0.3f + 0.05f * static_cast<float>(i),
             i % 5 == 4 ? Secuencia::FailReason::Disconnected : Secuencia::FailReason::None);
     results.ListarItems(rows, 42);
+    ASSERT_FALSE(results.countsText->text.empty());
     struct NoSheet : ShareSheet {
         Status Share(std::span<const std::filesystem::path>) override {
             return Error{"xdg-open no pudo abrir la carpeta (código 4)"};
@@ -231,6 +247,44 @@ TEST_P(HubLayoutWindowTest, SixteenBoardTilesKeepTheirLinkStrapsReadableAndApart
         }
         texts.push_back(drawn->box);
     }
+}
+
+// An athlete's page of the history, with its trend and accuracy plots: axes, captions and the
+// buttons' words as readable as everything else.
+TEST_P(HubLayoutWindowTest, TheHistoryOfAnAthleteIsReadable) {
+    const std::filesystem::path store = folder / "historial.sqlite3";
+    std::filesystem::create_directories(folder);
+    {
+        auto opened = HistoryStore::Open(store.string());
+        ASSERT_FALSE(opened.IsError()) << opened.GetError().message;
+        for (int day = 1; day <= 6; ++day) {
+            SessionRecord s;
+            s.athlete = "Ana";
+            s.mode = GameMode::Colores;
+            s.startedAt = s.endedAt = "2026-01-0" + std::to_string(day) + "T10:00:00.000Z";
+            s.layout = {{1, 100, 300}, {2, 620, 300}};
+            ASSERT_FALSE((*opened)->AddSession(s).IsError());
+            for (int k = 1; k <= 8; ++k) {
+                TrialRecord t;
+                t.sequence = k;
+                t.module = 1 + k % 2;
+                t.status = k % 4 ? Secuencia::FailReason::None : Secuencia::FailReason::Timeout;
+                t.timeMs = k % 4 ? 380 + 10 * day + 7 * k : -1;
+                t.elapsedSeconds = k;
+                ASSERT_FALSE((*opened)->AddTrial(s.id, t).IsError());
+            }
+        }
+    }
+    HistoryLocation::Current() = store.string();
+    AppScreens::RegisterAll(engine.Screens());
+    ASSERT_TRUE(engine.Screens().Load(HistoryScreen::Name));
+    StepFrames(2);
+    HistoryBrowser& browser =
+        *scene().FindRoot(HistoryScreen::Name)->GetComponent<HistoryBrowser>();
+    ASSERT_FALSE(browser.athleteButtons().empty());
+    browser.athleteButtons().front()->OnPointerClick();
+    ExpectReadable("history, one athlete");
+    HistoryLocation::Current().clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HubLayoutWindowTest,

@@ -313,7 +313,7 @@ TEST_F(HubScreenTest, VolverGoesOnePanelBackAndAsksBeforeAnythingIsLost) {
     ASSERT_TRUE(game.resultsView->activeSelf());
     Click(ButtonAt("Resultados del juego/Volver"));
     ASSERT_TRUE(confirm.asking());
-    EXPECT_EQ(confirm.questionText->text, HubFlow::AskLoseResults);
+    EXPECT_EQ(confirm.questionText->text, HubGamePanel::AskLoseResults);
     hub.flow->Back();
     EXPECT_FALSE(confirm.asking());
     EXPECT_TRUE(game.resultsView->activeSelf());

@@ -64,9 +64,14 @@ TEST_F(HubWindowFlowTest, DoubleClicksBackButtonsConfirmationAndImpossibleSettin
     const std::size_t listed = hub.game->scoreboard->Items().size();
     ASSERT_EQ(listed, 2u);
 
-    // A double click on "Jugar de nuevo" plays again and nothing more: the second click does
-    // not press "Terminar", so no empty game replaces the results.
+    // Nothing keeps these results (no history here, not shared): "Jugar de nuevo" asks, and a
+    // double click on it does not answer for the coach.
     DoubleClick("Resultados del juego/Jugar de nuevo");
+    ASSERT_TRUE(Shown("Confirmar"));
+    EXPECT_FALSE(game.running());
+    // A double click on the answer plays again and nothing more: the second click does not
+    // press "Terminar", so no empty game replaces the results.
+    DoubleClick("Confirmar/Caja/Aceptar");
     EXPECT_TRUE(Shown("Partida"));
     EXPECT_TRUE(game.running()) << "the new game was not ended by the second click";
     EXPECT_EQ(hub.game->scoreboard->Items().size(), listed);
@@ -80,7 +85,8 @@ TEST_F(HubWindowFlowTest, DoubleClicksBackButtonsConfirmationAndImpossibleSettin
     // Results not shared: "Volver" asks first.
     Click("Resultados del juego/Volver");
     ASSERT_TRUE(Shown("Confirmar"));
-    EXPECT_EQ(Find("Confirmar/Caja/Pregunta").GetComponent<Text>()->text, HubFlow::AskLoseResults);
+    EXPECT_EQ(Find("Confirmar/Caja/Pregunta").GetComponent<Text>()->text,
+              HubGamePanel::AskLoseResults);
     Click("Confirmar/Caja/Aceptar");
     EXPECT_TRUE(Shown("Ajustes"));
 }

@@ -158,6 +158,18 @@ TEST_F(RemoteScreenTest, APairedArmedButtonPressedThroughSdlReportsAndTheBackKey
     EXPECT_LT(measured->reactionMicros, 1'000'000u)
         << "pushed within a frame or two of the lit face";
 
+    // The verdict shows on the face, also when the hub puts every module out right after it.
+    hub->Send(NetCode::Correct, 1);
+    hub->Send(NetCode::Tint, ColorWord::Encode(0, 0, 0, 1));
+    ASSERT_TRUE(RunUntil([&] { return button->VerdictShown(); }));
+    Frames(3);
+    EXPECT_EQ(PixelAt(OnTheRing(face)), (std::array<int, 3>{0, 255, 0})) << "«Bien» in green";
+    EXPECT_EQ(button->buttonText->text, RemoteButton::CorrectText);
+    hub->Send(NetCode::Correct, 0);
+    Frames(3);
+    EXPECT_EQ(PixelAt(OnTheRing(face)), (std::array<int, 3>{255, 0, 0})) << "«Fallo» in red";
+    EXPECT_EQ(button->buttonText->text, RemoteButton::WrongText);
+
     // The sound switch mutes the verdicts.
     Rect sound = RemoteScreen::SoundRect();
     SdlEvents::PushClick({sound.x + sound.height / 2, sound.center().y});

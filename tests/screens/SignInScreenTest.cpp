@@ -123,10 +123,10 @@ TEST_F(SignInWithoutKeyring, EmptyFieldsAreNamedAndCancelStopsTheWait) {
     Accept();
     Type("", "secreta");
     Press("Iniciar sesion");
-    EXPECT_EQ(Outcome(), "No se pudo iniciar sesión: Escribe tu correo electrónico");
+    EXPECT_EQ(Outcome(), "No se pudo iniciar sesión: Escriba su correo electrónico");
     Type("ana@example.com", "");
     Press("Iniciar sesion");
-    EXPECT_EQ(Outcome(), "No se pudo iniciar sesión: Escribe tu contraseña");
+    EXPECT_EQ(Outcome(), "No se pudo iniciar sesión: Escriba su contraseña");
 
     Type("ana@example.com", "secreta");
     Press("Iniciar sesion");

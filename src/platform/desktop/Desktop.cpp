@@ -42,7 +42,7 @@ std::unique_ptr<Desktop> Desktop::Open(Engine& engine, const Options& options) {
 Desktop::Desktop(Engine& engine, Window window, const Options& options)
     : _engine(engine),
       _window(std::move(window)),
-      _events([&engine] { engine.Quit(); }),
+      _events([&engine] { engine.RequestQuit(); }),
       _eventSystem([&engine](std::function<void()> e) { engine.Post(std::move(e)); }),
       _audio(options.silentAudio),
       _drawOnlyForCaptures(options.drawOnlyForCaptures) {}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Clock.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/RoutineScheduler.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScreenList.h"
@@ -67,6 +68,19 @@ class Engine {
     // Quitting: the loop that drives the engine stops after the current frame; Shutdown() then
     // runs every component's quit step and destroys everything (the destructor does it too).
     void Quit() { _quitRequested = true; }
+    // The person asks to close the program (the window's close button, Alt+F4): a screen whose
+    // work would be lost holds the request and asks first; held by nobody, the program quits.
+    struct QuitRequest {
+        bool held = false;
+        void Hold() { held = true; }
+    };
+    Event<QuitRequest&> onQuitRequested;
+    void RequestQuit() {
+        QuitRequest request;
+        onQuitRequested.Invoke(request);
+        if (!request.held)
+            Quit();
+    }
     bool QuitRequested() const { return _quitRequested; }
     void Shutdown();
 

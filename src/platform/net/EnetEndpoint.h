@@ -65,7 +65,9 @@ class EnetEndpoint final : public LinkEndpoint {
     void SetConnectTimeout(std::uint32_t milliseconds) { _connectTimeout = milliseconds / 1000.0; }
     // How requests are kept from holding the slots (tests shorten the times).
     void SetAdmissionLimits(AdmissionLimits limits);
-    // How often ENet pings a quiet peer, refreshing its round-trip time (0: ENet's default).
+    // How often ENet pings a quiet peer, refreshing its round-trip time and showing it alive
+    // (0: ENet's default, 500 ms). 100 ms unless set: a silent module is noticed within a second.
+    static constexpr std::uint32_t DefaultPingIntervalMs = 100;
     void SetPingInterval(std::uint32_t milliseconds);
     // The socket's descriptor while running, -1 otherwise (for checks).
     int SocketDescriptor() const;
@@ -102,7 +104,7 @@ class EnetEndpoint final : public LinkEndpoint {
     RateLimitedLog _errorReports;  // only its once-a-second gate: the listener hears the errors
     std::string _broadcastAddress = "255.255.255.255";
     AdmissionLimits _limits;
-    std::uint32_t _pingInterval = 0;
+    std::uint32_t _pingInterval = DefaultPingIntervalMs;
     double _connectTimeout;
     int _polling = 0;
     bool _discoveryEnabled = false;

@@ -1,6 +1,7 @@
 #include "platform/net/EnetHostThread.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -115,8 +116,10 @@ void EnetHostThread::OnPacketFreed(_ENetPacket* packet) {
     // frees the command after the packet, so its count of sends still stands.
     const double now = self->_clock.Now();
     const double arrived = self->_lastArrival;
-    tag->telemetry->RecordAck(tag->sendNumber, arrived >= 0 ? std::min(arrived, now) : now,
+    const double ackedAt = arrived >= 0 ? std::min(arrived, now) : now;
+    tag->telemetry->RecordAck(tag->sendNumber, ackedAt,
                               std::max<int>(1, tag->command->sendAttempts));
+    tag->telemetry->Heard(ackedAt);
 }
 
 namespace {}  // namespace
@@ -477,6 +480,10 @@ void EnetHostThread::SampleHealth() {
         return;
     _nextHealthSample = now + PeerTelemetry::SamplePeriod;
     for (auto& [id, c] : _connections) {
+        if (c.telemetry && c.raw->state == ENET_PEER_STATE_CONNECTED && c.raw->lastReceiveTime != 0)
+            c.telemetry->Heard(now - static_cast<double>(ENET_TIME_DIFFERENCE(
+                                         _host->serviceTime, c.raw->lastReceiveTime)) /
+                                         1000);
         if (c.telemetry && c.raw->state == ENET_PEER_STATE_CONNECTED)
             c.telemetry->Sample(static_cast<int>(c.raw->roundTripTime),
                                 static_cast<int>(c.raw->roundTripTimeVariance),

@@ -89,8 +89,8 @@ class EnetHostThread {
     double StampResolution() const;
 
     void SetAdmissionLimits(AdmissionLimits limits);
-    // How often ENet pings an otherwise quiet peer (each ping refreshes its round-trip time);
-    // 0: ENet's default.
+    // How often ENet pings an otherwise quiet peer (each ping refreshes its round-trip time and
+    // shows it alive); 0: ENet's default.
     void SetPingInterval(std::uint32_t milliseconds) { _pingInterval = milliseconds; }
 
   private:

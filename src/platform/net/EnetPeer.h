@@ -32,6 +32,7 @@ class EnetPeer final : public LinkPeer {
         return _telemetry->DeliveryOf(sendNumber);
     }
     RoundTrips RecentRoundTrips() const override { return _telemetry->RecentRoundTrips(); }
+    std::optional<double> LastHeard() const override { return _telemetry->LastHeard(); }
     int RoundTripTime() const override { return _telemetry->RoundTripMs(); }
     LinkHealth Health() const override { return _telemetry->Health(); }
 

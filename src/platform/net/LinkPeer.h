@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -37,6 +38,23 @@ class LinkPeer : public Trackable {
     // The round trips of the recent messages the peer acknowledged at their first transmission,
     // each from its send stamp to its acknowledgement's receipt stamp.
     virtual RoundTrips RecentRoundTrips() const { return {}; }
+    // When this end last heard anything from the peer (an acknowledgement, the answer to a
+    // ping), on the endpoint's clock; none when the endpoint does not tell.
+    virtual std::optional<double> LastHeard() const { return std::nullopt; }
+
+    // How long a healthy peer may go unheard: the link pings a quiet peer every 0.1 s, so a
+    // moment for that and a few of its own round trips, never more than 1 s.
+    static constexpr double MinAnswerWait = 0.3, MaxAnswerWait = 1.0;
+    // Whether the peer has been silent at `now` (the endpoint's clock) for longer than that: it
+    // may be gone, or out of reach.
+    bool Unanswering(double now) const {
+        const std::optional<double> heard = LastHeard();
+        if (!heard)
+            return false;
+        const double wait = std::clamp(MinAnswerWait + 4 * RecentRoundTrips().maxMs / 1000,
+                                       MinAnswerWait, MaxAnswerWait);
+        return now - *heard > wait;
+    }
     // Round-trip time as last measured, in milliseconds.
     virtual int RoundTripTime() const = 0;
     // The link's health toward this peer (docs/link-protocol.md, "Link health"). Endpoints that

@@ -75,6 +75,8 @@ class MemoryEndpoint final : public LinkEndpoint {
     // so a time between two stamps is on one clock, as on ENet.
     double StampNow() const { return _polled; }
     int RoundTripMs(const NetAddress& to) const { return _medium->RoundTripMs(_address, to); }
+    // When the endpoint `serial` was last polled: alive then, as far as this network tells.
+    double LastPolled(std::uint64_t serial) const { return _medium->LastPolled(serial); }
 
   private:
     class Request;

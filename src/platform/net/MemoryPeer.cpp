@@ -13,6 +13,10 @@ std::uint64_t MemoryPeer::Send(std::span<const std::uint8_t> bytes) {
     return number;
 }
 
+std::optional<double> MemoryPeer::LastHeard() const {
+    return remote != 0 ? std::optional<double>(_endpoint.LastPolled(remote)) : std::nullopt;
+}
+
 int MemoryPeer::RoundTripTime() const {
     return _endpoint.RoundTripMs(_address);
 }

@@ -35,6 +35,7 @@ class MemoryPeer final : public LinkPeer {
         return _sent.Of(sendNumber);
     }
     RoundTrips RecentRoundTrips() const override { return _sent.RecentRoundTrips(); }
+    std::optional<double> LastHeard() const override;
     int RoundTripTime() const override;
     // The other end acknowledged a message of ours (stamped with this end's poll).
     void Acknowledged(std::uint64_t sendNumber, double at, int transmissions) {

@@ -32,6 +32,17 @@ RoundTrips PeerTelemetry::RecentRoundTrips() const {
     return _stamps.RecentRoundTrips();
 }
 
+void PeerTelemetry::Heard(double at) {
+    std::lock_guard lock(_mutex);
+    if (!_lastHeard || at > *_lastHeard)
+        _lastHeard = at;
+}
+
+std::optional<double> PeerTelemetry::LastHeard() const {
+    std::lock_guard lock(_mutex);
+    return _lastHeard;
+}
+
 void PeerTelemetry::Sample(int roundTripMs, int varianceMs, double packetLoss) {
     std::lock_guard lock(_mutex);
     _window[_samples % WindowSamples] = roundTripMs;

@@ -23,6 +23,9 @@ class PeerTelemetry {
     void RecordAck(std::uint64_t sendNumber, double ackedAt, int transmissions);
     std::optional<Delivery> DeliveryOf(std::uint64_t sendNumber) const;
     RoundTrips RecentRoundTrips() const;
+    // The peer was heard from at `at` (only a later moment moves it on).
+    void Heard(double at);
+    std::optional<double> LastHeard() const;
 
     void Sample(int roundTripMs, int varianceMs, double packetLoss);
     LinkHealth Health() const;
@@ -34,6 +37,7 @@ class PeerTelemetry {
     std::array<int, WindowSamples> _window{};
     std::size_t _samples = 0;  // taken so far; the window holds the last WindowSamples of them
     LinkHealth _latest;
+    std::optional<double> _lastHeard;
 };
 
 }  // namespace Brellix

@@ -34,8 +34,8 @@ class SendStamps {
         // its round trip is the other's loss, not the network's. (Acknowledgements may come back
         // in any order, so one still awaited says nothing.)
         const Stamp& before = _stamps[(sendNumber - 1) % Capacity];
-        const bool waited = sendNumber > 1 && before.number == sendNumber - 1 &&
-                            before.delivery.transmissions > 1;
+        const bool waited =
+            sendNumber > 1 && before.number == sendNumber - 1 && before.delivery.transmissions > 1;
         _roundTrips.Add(ackedAt - stamp.delivery.sentAt, waited ? 0 : transmissions);
     }
     std::optional<Delivery> Of(std::uint64_t sendNumber) const {
