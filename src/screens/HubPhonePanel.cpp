@@ -63,7 +63,7 @@ void HubPhonePanel::ShowAddress(const PodService& service) {
         line->color = HubLook::ErrorColor;
     }
     if (!_address.empty() && !qr.IsError()) {
-        picture->sprite = QrPicture::Of(*qr, "codigo QR");
+        picture->sprite = QrPicture::Of(*qr, "código QR");
         picture->color = Color::White();
         address->text = _address;
         address->color = Text::DefaultColor;

@@ -157,9 +157,33 @@ TEST_F(RealWindowTest, TheFirstWindowFitsASmallDisplay) {
     const std::filesystem::path socket = std::filesystem::path("/tmp/.X11-unix") / socketName;
     for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
         ::usleep(50 * 1000);
-    const int status = Testing::WaitForExit(Testing::SpawnProgram(
-        BRELLIX_PROGRAM, {"--frames", "5", "--fps", "0"}, home, {}, {},
-        {std::string("DISPLAY").append("=").append(name), "SDL_AUDIODRIVER=dummy"}));
+    const std::string displayVariable = std::string("DISPLAY").append("=").append(name);
+    const pid_t program = Testing::SpawnProgram(BRELLIX_PROGRAM, {"--frames", "120"}, home, {}, {},
+                                                {displayVariable, "SDL_AUDIODRIVER=dummy"});
+    // While it is open, the window carries the program's icon (what a title bar and a task
+    // switcher show), read by xprop from the X server.
+    std::string icon;
+    if (std::filesystem::exists("/usr/bin/xprop") && std::filesystem::exists("/usr/bin/xwininfo")) {
+        const auto tree = home / "tree.txt", props = home / "props.txt";
+        Testing::WaitFor(
+            [&] {
+                Testing::WaitForExit(Testing::SpawnProgram("/usr/bin/xwininfo", {"-root", "-tree"},
+                                                           home, tree, {}, {displayVariable}));
+                const std::string text = ReadText(tree);
+                const auto named = text.find("\"Brellix\"");
+                if (named == std::string::npos)
+                    return false;
+                const auto id = text.rfind("0x", named);
+                Testing::WaitForExit(Testing::SpawnProgram(
+                    "/usr/bin/xprop",
+                    {"-id", text.substr(id, text.find(' ', id) - id), "_NET_WM_ICON"}, home, props,
+                    {}, {displayVariable}));
+                icon = ReadText(props);
+                return icon.find("Icon (64 x 64)") != std::string::npos;
+            },
+            5);
+    }
+    const int status = Testing::WaitForExit(program);
     ::kill(server, SIGTERM);
     Testing::WaitForExit(server);
     ASSERT_EQ(status, 0) << Log();
@@ -173,6 +197,10 @@ TEST_F(RealWindowTest, TheFirstWindowFitsASmallDisplay) {
     EXPECT_LE(x + w, 1366);
     EXPECT_LE(y + h, 768);
     EXPECT_NEAR(static_cast<double>(w) / h, 450.0 / 800, 0.01);
+    if (std::filesystem::exists("/usr/bin/xprop")) {
+        EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos)
+            << icon.substr(0, 200);
+    }
 }
 
 TEST_F(RealWindowTest, UnknownStartScreenIsRefusedWithTheNamesThatExist) {
