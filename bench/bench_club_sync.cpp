@@ -251,7 +251,8 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     std::string why;
-    auto server = Testing::PostgresServer::Start(why);
+    // Static, so that a Check that ends the run still stops the server on its way out.
+    static std::unique_ptr<Testing::PostgresServer> server = Testing::PostgresServer::Start(why);
     if (!server) {
         std::fprintf(stderr, "no PostgreSQL server: %s\n", why.c_str());
         return 1;

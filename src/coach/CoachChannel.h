@@ -36,7 +36,7 @@ class CoachChannel {
         std::string type;      // its MIME type
         std::string fileName;  // as the browser saves it
     };
-    enum class DocumentKind { Workbook, Trend };
+    enum class DocumentKind { Workbook, Trend, Report };
 
     // What one console has been sent so far (kept by the server for each socket).
     struct Sent {

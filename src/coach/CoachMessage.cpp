@@ -93,6 +93,8 @@ ErrorOr<CoachMessage::Command> CoachMessage::Parse(std::string_view text) {
             return Command{End{}};
         if (type == "trend")
             return Command{Trend{}};
+        if (type == "report")
+            return Command{Report{}};
     }
     if (type == "give" && fields == 2 && message.Bool("yes"))
         return Command{Give{*message.Bool("yes")}};
@@ -120,8 +122,8 @@ ErrorOr<CoachMessage::Command> CoachMessage::Parse(std::string_view text) {
 }
 
 std::string_view CoachMessage::TypeOf(const Command& command) {
-    static constexpr std::string_view Names[] = {"take",  "give",   "athlete", "start",
-                                                 "pause", "resume", "end",     "trend"};
+    static constexpr std::string_view Names[] = {"take",   "give", "athlete", "start", "pause",
+                                                 "resume", "end",  "trend",   "report"};
     return Names[command.index()];
 }
 

@@ -39,8 +39,9 @@ class CoachMessage {
     struct Pause {};
     struct Resume {};
     struct End {};
-    struct Trend {};  // the athlete's trend in the chosen drill
-    using Command = std::variant<Take, Give, Athlete, Start, Pause, Resume, End, Trend>;
+    struct Trend {};   // the athlete's trend in the chosen drill
+    struct Report {};  // the athlete's PDF report
+    using Command = std::variant<Take, Give, Athlete, Start, Pause, Resume, End, Trend, Report>;
 
     // The command of one frame; an error (in Spanish) for anything else.
     static ErrorOr<Command> Parse(std::string_view text);

@@ -66,6 +66,8 @@ ServerRoutes::Reply CoachRoutes::Http(const Request& request, double now) {
         return Download(request, CoachChannel::DocumentKind::Workbook);
     if (path == "/e/tendencia.svg")
         return Download(request, CoachChannel::DocumentKind::Trend);
+    if (path == "/e/informe.pdf")
+        return Download(request, CoachChannel::DocumentKind::Report);
     return Page(404, PodPage::NotFound());
 }
 
@@ -76,7 +78,7 @@ ServerRoutes::Reply CoachRoutes::Download(const Request& request, CoachChannel::
     if (!document)
         return Page(404, PodPage::NotFound());
     return {200, document->type, std::move(document->body),
-            kind == CoachChannel::DocumentKind::Workbook ? Attachment(document->fileName) : ""};
+            kind == CoachChannel::DocumentKind::Trend ? "" : Attachment(document->fileName)};
 }
 
 std::optional<ServerRoutes::Reply> CoachRoutes::Refuse(const Request& request, double) {

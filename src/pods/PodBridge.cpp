@@ -57,7 +57,7 @@ void PodBridge::Hello(PodSocket& socket, Page& page, const std::string& identity
             _pages.erase(previous);
             previous->Close("Este teléfono se abrió en otra página");
         }
-        return Attach(socket, page, *pod, true);
+        return Attach(socket, page, *pod, true, now);
     }
     if (_pods.size() >= MaxPods && !MakeRoom(now))
         return Refuse(socket, FullText());
@@ -74,25 +74,32 @@ void PodBridge::Hello(PodSocket& socket, Page& page, const std::string& identity
     if (auto started = pod->link->Start(now); started.IsError())
         return Refuse(socket, started.GetError().message);
     _pods.push_back(std::move(pod));
-    Attach(socket, page, *raw, false);
+    Attach(socket, page, *raw, false, now);
 }
 
-void PodBridge::Attach(PodSocket& socket, Page& page, Pod& pod, bool returning) {
+void PodBridge::Attach(PodSocket& socket, Page& page, Pod& pod, bool returning, double now) {
     page.pod = &pod;
     pod.page = &socket;
     pod.leftAt = -1;
-    pod.link->SetPagePresent(true);
+    if (pod.link->Suspended()) {
+        if (auto resumed = pod.link->Resume(now); resumed.IsError())
+            return Refuse(socket, resumed.GetError().message);
+    }
     socket.Send(PodMessage::Welcome(pod.identity, returning, pod.link->PairingNumber()));
     socket.Send(PodMessage::Link(pod.link->Connected()));
     if (!returning)
         return;
-    // What the hub showed while the page was away.
-    const PodLink& link = *pod.link;
+    // A second page of the same phone takes over a link that stayed up: what the hub shows on it.
+    // The face lit before this page could draw it, so its touch for that arming is timed by the
+    // hub, not by this page's clock.
+    PodLink& link = *pod.link;
     if (link.PairingShown())
         socket.Send(PodMessage::FromHub(NetCode::Pairing, link.PairingNumber()));
     socket.Send(PodMessage::FromHub(NetCode::Tint, link.Tint()));
-    if (link.Armed() != NetCode::None)
+    if (link.Armed() != NetCode::None) {
+        link.LoseArmingClock();
         socket.Send(PodMessage::FromHub(link.Armed(), link.ArmedPayload()));
+    }
 }
 
 std::string PodBridge::FullText() const {
@@ -118,7 +125,7 @@ void PodBridge::Closed(PodSocket& socket, double now) {
     if (Pod* pod = found->second.pod) {
         pod->page = nullptr;
         pod->leftAt = now;
-        pod->link->SetPagePresent(false);
+        pod->link->Suspend();  // the hub sees the module leave now, not when the grace ends
     }
     _pages.erase(found);
 }

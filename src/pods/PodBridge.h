@@ -14,9 +14,11 @@ namespace Brellix {
 
 // Between the phones' pages and the hub: each pod (a phone, known by the identity the bridge
 // gave it) holds one link connection to the hub, made like any module's. A page that goes away
-// leaves its link connected for a grace minute, so a page that comes back with its identity
-// takes back the same module (same number, same tile); after that the link is closed. When all
-// sixteen places are taken, a new page takes the place of the pod whose page has been gone longest.
+// takes its link down at once, so the hub knows the module is gone (a lit target becomes
+// "Módulo desconectado", not a time-out); for a grace minute the pod keeps its module number
+// and its link's port, so a page that comes back with its identity takes back the same module
+// (same number, same tile). After that the pod is forgotten. When all sixteen places are taken, a
+// new page takes the place of the pod whose page has been gone longest.
 // Single-threaded: whoever calls it (the pod server's thread) calls everything.
 class PodBridge {
   public:
@@ -61,7 +63,7 @@ class PodBridge {
     };
 
     void Hello(PodSocket& socket, Page& page, const std::string& identity, double now);
-    void Attach(PodSocket& socket, Page& page, Pod& pod, bool returning);
+    void Attach(PodSocket& socket, Page& page, Pod& pod, bool returning, double now);
     void Refuse(PodSocket& socket, std::string_view why);
     // "Ya hay 16 teléfonos en esta central", with how many of them have their page open.
     std::string FullText() const;

@@ -19,8 +19,12 @@ PodLink::~PodLink() {
 
 Status PodLink::Start(double now) {
     _now = now;
-    if (!_endpoint->Start(0))
+    _suspended = false;
+    // Back from the port it had, so the hub knows it by the same address.
+    if (!(_localPort != 0 && _endpoint->Start(_localPort)) && !_endpoint->Start(0))
         return Error{"no se pudo abrir el enlace del teléfono con la central"};
+    _localPort = _endpoint->LocalPort();
+    _reconnectAt = -1;
     _hub = _endpoint->Connect(_hubAddress, _key);
     return {};
 }
@@ -31,6 +35,20 @@ void PodLink::Stop() {
     _hub = nullptr;
 }
 
+void PodLink::Suspend() {
+    Stop();
+    _suspended = true;
+    _pairingReplyAt = -1;
+    _pairingShown = false;
+    _tint = 0;
+    _armed = NetCode::None;
+    _armedPayload = 0;
+}
+
+Status PodLink::Resume(double now) {
+    return Start(now);
+}
+
 void PodLink::Pump(double now) {
     _now = now;
     if (!_endpoint->IsRunning())
@@ -38,8 +56,7 @@ void PodLink::Pump(double now) {
     _endpoint->Poll(now);
     if (_pairingReplyAt >= 0 && now >= _pairingReplyAt) {
         _pairingReplyAt = -1;
-        if (_pagePresent)
-            Send(NetCode::Pairing, 0);
+        Send(NetCode::Pairing, 0);
     }
     if (_reconnectAt >= 0 && now >= _reconnectAt) {
         _reconnectAt = -1;
@@ -90,6 +107,7 @@ void PodLink::OnNetworkReceive(LinkPeer&, LinkReader& reader, DeliveryMethod, do
             _pairingShown = false;
             _armed = code;
             _armedPayload = payload;
+            _armingClockLost = false;
             break;
         default:
             return;  // nothing a module acts on
@@ -100,8 +118,11 @@ void PodLink::OnNetworkReceive(LinkPeer&, LinkReader& reader, DeliveryMethod, do
 bool PodLink::Touch(std::uint32_t reactionMicros, std::uint32_t resolutionMicros) {
     if (_armed == NetCode::None || !Connected())
         return false;
-    // The module-clock touch report, marked as a phone's (docs/link-protocol.md).
-    Send(_armed, TouchReport::Encode(reactionMicros / 1e6, resolutionMicros, /*phone=*/true));
+    // The module-clock touch report, marked as a phone's (docs/link-protocol.md); a plain one
+    // when the page's clock did not see the light come on.
+    Send(_armed, _armingClockLost ? 0
+                                  : TouchReport::Encode(reactionMicros / 1e6, resolutionMicros,
+                                                        /*phone=*/true));
     _armed = NetCode::None;  // one touch per arming
     return true;
 }

@@ -14,8 +14,10 @@ namespace Brellix {
 
 // One phone's link to the hub: a link client on its own endpoint, presenting the key, exactly as
 // a hardware module connects, so to the hub a phone is one more module. It answers a pairing
-// request half a second later (as the remote does) while its page is there, keeps what the hub
-// last showed, and reports one touch per arming carrying the phone's own reaction time.
+// request half a second later (as the remote does), keeps what the hub last showed, and reports
+// one touch per arming carrying the phone's own reaction time. While its page is away the link
+// is down (the hub sees the module leave at once); it comes back from the same port, so the hub's
+// tile for it takes it back, and with the module number it was paired as.
 class PodLink final : public LinkListener {
   public:
     static constexpr double PairingReplyDelay = 0.5;
@@ -34,15 +36,20 @@ class PodLink final : public LinkListener {
     Status Start(double now);
     // Tells the hub the module has gone and closes the endpoint.
     void Stop();
+    // The page went away: the hub is told the module has gone, and what it showed is forgotten;
+    // the pairing number and the local port are kept for Resume.
+    void Suspend();
+    // The page is back: the link again, from the same local port when it is still free.
+    Status Resume(double now);
+    bool Suspended() const { return _suspended; }
     void Pump(double now);
-
-    // Whether the phone's page is there to answer: while it is not, pairing goes unanswered and
-    // the link waits, connected, for the page to come back.
-    void SetPagePresent(bool present) { _pagePresent = present; }
 
     // The touch report for the current arming, with the page's measurement. False when nothing is
     // armed (a tap on a dark face, or a second tap), and then nothing is sent.
     bool Touch(std::uint32_t reactionMicros, std::uint32_t resolutionMicros);
+    // The page now showing the current arming did not draw it when it lit: its touch goes as a
+    // plain report, timed by the hub's own stamps.
+    void LoseArmingClock() { _armingClockLost = true; }
     static std::uint64_t TouchPayload(std::uint32_t reactionMicros, std::uint32_t resolutionMicros);
 
     bool Connected() const { return _hub && _hub->IsConnected(); }
@@ -72,13 +79,15 @@ class PodLink final : public LinkListener {
     double _now = 0;
     double _reconnectAt = -1;
     double _pairingReplyAt = -1;
-    bool _pagePresent = true;
+    int _localPort = 0;
+    bool _suspended = false;
 
     int _pairingNumber = 0;
     bool _pairingShown = false;
     std::uint32_t _tint = 0;
     NetCode _armed = NetCode::None;
     std::uint64_t _armedPayload = 0;
+    bool _armingClockLost = false;
 };
 
 }  // namespace Brellix

@@ -77,8 +77,9 @@ void ReactionTimePlot::SetData(std::span<const ResultRow> rows) {
             Object& part =
                 AddPart(a ? AnticipationName : FailName, p.x - half, p.y - half, mark, mark);
             const Color& color = a ? anticipationColor : failColor;
-            if (mark < pointSize) {
-                // Too small for a letter to be read: a square, told from the round dots by shape.
+            if (mark < minLetterSize) {
+                // Too small for a letter to be read: a square of the same colour, told from the
+                // round dots by its shape.
                 part.AddComponent<Image>(color);
                 continue;
             }

@@ -32,6 +32,8 @@ class ReactionTimePlot : public Component {
     Color droppedColor{0.55f, 0.55f, 0.55f, 1};
     float pointSize = 14;  // the most a mark takes; fewer when the sequences are many
     float minPointSize = 1;
+    // The smallest mark that still carries its letter ("×", "A"); smaller ones are squares.
+    float minLetterSize = 18;
     float lineWidth = 3;
     float labelSize = 24;
 

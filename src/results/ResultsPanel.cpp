@@ -81,7 +81,7 @@ ScoreboardUI& ResultsPanel::Build(Object& parent, Rect rect) {
     Text& legend =
         UiFactory::Label(panel, "Leyenda", {margin, y, inner, 58},
                          "Reloj: " + std::string(ResultRow::ClockLegend) +
-                             "\nGráfico: × fallo · A anticipación · gris: módulo desconectado",
+                             "\nGráfico: rojo × fallo · naranja A anticipación · gris desconexión",
                          SmallFontSize, Text::Anchor::MiddleLeft);
     legend.wrap = false;
     y += 58 + 8;

@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "coach/TrendSvg.h"
 #include "history/AthleteHistory.h"
@@ -13,6 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/RectTransform.h"
 #include "records/DrillFacts.h"
+#include "report/ReportPdf.h"
 #include "results/ResultRow.h"
 #include "results/ResultsFile.h"
 #include "setup/WholeNumber.h"
@@ -189,6 +194,8 @@ void CoachConsole::Apply(int console, const CoachMessage::Command& command) {
         return AskForControl(console);
     if (std::holds_alternative<CoachMessage::Trend>(command))
         return Trend(console);  // watching is enough
+    if (std::holds_alternative<CoachMessage::Report>(command))
+        return Report(console);
     if (console != _holder)
         return Refuse(console, NotHolder);
     GameManager* running = game ? game->game() : nullptr;
@@ -397,6 +404,50 @@ void CoachConsole::Trend(int console) {
     channel->SetDocument(CoachChannel::DocumentKind::Trend,
                          {TrendSvg::Draw(points, band, unit), "image/svg+xml", "tendencia.svg"});
     answer(text, ++_trend);
+}
+
+void CoachConsole::Report(int console) {
+    auto answer = [&](const std::string& text, long version) {
+        channel->SendTo(console,
+                        Json::Object({{"t", "report"}, {"text", text}, {"v", version}}).Dump());
+    };
+    GameManager* running = game ? game->game() : nullptr;
+    if (running && running->running())
+        return answer(GameRunning, 0);  // a report takes longer than a frame: between games
+    HistoryRecorder* recorder = game ? game->history.Get() : nullptr;
+    ScoreboardUI* results = game ? game->scoreboard.Get() : nullptr;
+    const std::string athlete =
+        results && results->nameInput ? results->nameInput->text : std::string();
+    HistoryStore* store = recorder ? recorder->Reader() : nullptr;
+    if (!store)
+        return answer("No hay historial", 0);
+    auto id = athlete.empty() ? ErrorOr<std::optional<std::int64_t>>(std::nullopt)
+                              : store->FindAthlete(athlete);
+    if (id.IsError() || !*id)
+        return answer("Sin sesiones de " + (athlete.empty() ? "nadie" : athlete), 0);
+    auto report = AthleteReport::Gather(*store, **id, athlete);
+    if (report.IsError())
+        return answer(report.GetError().message, 0);
+    // Written where only this user reads, read back whole and removed: the console downloads it
+    // from memory.
+    char folder[] = "/tmp/brellix-informe-XXXXXX";
+    if (!mkdtemp(folder))
+        return answer("No se pudo preparar el informe", 0);
+    const std::filesystem::path path = std::filesystem::path(folder) / "informe.pdf";
+    const Status written = ReportPdf::Write(*report, path);
+    std::string pdf;
+    if (!written.IsError()) {
+        std::ifstream in(path, std::ios::binary);
+        pdf.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    if (written.IsError() || pdf.empty())
+        return answer(
+            written.IsError() ? written.GetError().message : "No se pudo preparar el informe", 0);
+    channel->SetDocument(CoachChannel::DocumentKind::Report,
+                         {std::move(pdf), "application/pdf", "Informe " + athlete + ".pdf"});
+    answer("Informe de " + athlete, ++_report);
 }
 
 void CoachConsole::Publish() {

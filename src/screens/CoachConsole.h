@@ -65,6 +65,7 @@ class CoachConsole : public Component {
     void Start(int console, const CoachMessage::Start& start);
     void SetAthlete(const std::string& name);
     void Trend(int console);
+    void Report(int console);
     void WriteSettings(GameMode mode, const CoachMessage::Settings& values);
     void FollowGame();
     void PublishWorkbook();
@@ -81,6 +82,7 @@ class CoachConsole : public Component {
     std::size_t _published = 0;
     long _workbook = 0;  // version of the workbook offered; 0: none
     long _trend = 0;
+    long _report = 0;
     GameMode _drill = GameMode::Colores;
     double _nextWrongLog = 0;
     // The athletes' names from the history, read again every few seconds while consoles watch.

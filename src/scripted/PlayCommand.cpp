@@ -23,6 +23,7 @@
 #include "platform/text/Plural.h"
 #include "pods/PodOptions.h"
 #include "records/DrillFacts.h"
+#include "results/ResultRow.h"
 #include "results/ResultsFile.h"
 #include "screens/DrillPlayers.h"
 #include "screens/HubLook.h"
@@ -112,6 +113,26 @@ bool ExportResults(const std::string& dir, HubGamePanel& game, const std::string
     }
     Say("resultados guardados en " + saved.Value().string());
     return true;
+}
+
+// Each timed sequence to the microsecond, with the bound the hub stores beside it.
+void SayTimes(const std::vector<Secuencia>& records) {
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const ResultRow row(records[k]);
+        if (!row.Timed() || records[k].time < 0)
+            continue;
+        const std::string mark(row.ClockMark());
+        char detail[160];
+        if (records[k].uncertaintyMs >= 0)
+            std::snprintf(detail, sizeof detail,
+                          "tiempo de la secuencia %zu: %.3f ms ± %.3f ms (%s)", k + 1,
+                          records[k].time * 1000, records[k].uncertaintyMs, mark.c_str());
+        else
+            std::snprintf(detail, sizeof detail,
+                          "tiempo de la secuencia %zu: %.3f ms, sin cota (%s)", k + 1,
+                          records[k].time * 1000, mark.c_str());
+        Say(detail);
+    }
 }
 
 }  // namespace
@@ -394,8 +415,15 @@ int RunPlayCommand(const PlayOptions& options) {
     }
     if (runner && !options.truthPath.empty() && !WriteTruth(options.truthPath, runner->Modules()))
         status = Fail("no se pudo escribir " + options.truthPath);
-    if (options.timing && game && game->game() && game->game()->lastListing() && runner) {
-        PlayTiming timing(game->game()->lastListing()->secuencias, runner->Modules().Touches());
+    const GameManager* played = game ? game->game() : nullptr;
+    const auto* listing = played && played->lastListing() ? &*played->lastListing() : nullptr;
+    if (options.timing && listing)
+        SayTimes(listing->secuencias);
+    if (options.timing && listing && runner) {
+        std::vector<int> numbers;
+        for (const auto& module : runner->Modules().Modules())
+            numbers.push_back(module->PairingNumber());
+        PlayTiming timing(listing->secuencias, runner->Modules().Touches(), numbers);
         Say(timing.Summary(1.0 / options.fps));
         auto perSecond = [&](double cpu) { return gameSeconds > 0 ? cpu / gameSeconds * 1000 : 0; };
         char line[200];

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "platform/stats/Percentile.h"
 
@@ -32,16 +34,22 @@ PlayTiming::Errors PlayTiming::Errors::Magnitudes() const {
     return magnitudes;
 }
 
-PlayTiming::PlayTiming(std::span<const Secuencia> records, std::span<const TouchRecord> touches) {
-    auto touch = touches.begin();
+PlayTiming::PlayTiming(std::span<const Secuencia> records, std::span<const TouchRecord> touches,
+                       std::span<const int> moduleNumbers) {
+    // Each module's confirmed touches, in order, and how many of them were matched.
+    std::map<int, std::vector<const TouchRecord*>> byModule;
+    for (const TouchRecord& t : touches) {
+        if (t.verdict == 1 && t.module >= 0 && t.module < static_cast<int>(moduleNumbers.size()))
+            byModule[moduleNumbers[static_cast<std::size_t>(t.module)]].push_back(&t);
+    }
+    std::map<int, std::size_t> used;
     for (const Secuencia& s : records) {
         if (s.failReason != Secuencia::FailReason::None)
             continue;
-        touch =
-            std::find_if(touch, touches.end(), [](const TouchRecord& t) { return t.verdict == 1; });
-        if (touch == touches.end())
-            break;
-        const double truth = touch->ReactionTime();
+        auto own = byModule.find(s.nro);
+        if (own == byModule.end() || used[s.nro] >= own->second.size())
+            continue;
+        const double truth = own->second[used[s.nro]++]->ReactionTime();
         if (s.clock == Secuencia::Clock::Module)
             _module.Add(s.time - truth);
         if (s.ackedHubTime >= 0) {
@@ -53,7 +61,6 @@ PlayTiming::PlayTiming(std::span<const Secuencia> records, std::span<const Touch
             _hub.Add(s.hubTime - truth);
         if (s.frameTime >= 0)
             _frame.Add(s.frameTime - truth);
-        ++touch;
     }
     for (Errors* errors : {&_module, &_ackedHub, &_hub, &_frame})
         errors->Sort();

@@ -36,8 +36,11 @@ class PlayTiming {
         std::vector<double> _errors;
     };
 
-    // Pairs the correct sequences with the touches the hub confirmed, both in order.
-    PlayTiming(std::span<const Secuencia> records, std::span<const TouchRecord> touches);
+    // Pairs each correct sequence with the next touch the hub confirmed on the same module:
+    // `moduleNumbers[i]` is the number the hub paired virtual module i as. Sequences of other
+    // modules (phones, hardware) have no touch of their own here and are left out.
+    PlayTiming(std::span<const Secuencia> records, std::span<const TouchRecord> touches,
+               std::span<const int> moduleNumbers);
 
     const Errors& Module() const { return _module; }
     const Errors& AckedHub() const { return _ackedHub; }

@@ -179,6 +179,43 @@ TEST_F(HistoryEndToEndTest, AnImportWithAnImpossibleTimeStoresNothing) {
     EXPECT_TRUE((*store)->AllSessions()->empty());
 }
 
+// An athlete who only played Ir / No ir is shown with that drill's own measure, and one whose
+// sessions hold no go lighting says there is no d′ and why.
+TEST_F(HistoryEndToEndTest, AGoNoGoOnlyAthleteIsShownWithTheirSensitivity) {
+    {
+        auto store = HistoryStore::Open(db.string());
+        ASSERT_FALSE(store.IsError()) << store.GetError().message;
+        for (int day = 1; day <= 2; ++day) {
+            SessionRecord s;
+            s.athlete = "Eva";
+            s.mode = GameMode::IrNoIr;
+            s.startedAt = s.endedAt = "2026-02-0" + std::to_string(day) + "T10:00:00.000Z";
+            ASSERT_FALSE((*store)->AddSession(s).IsError());
+            using FR = Secuencia::FailReason;
+            // The first: hits, a miss, no-go lightings let pass and touched; the second only
+            // no-go lightings.
+            const std::vector<FR> statuses =
+                day == 1
+                    ? std::vector<FR>{FR::None, FR::None, FR::Timeout, FR::Withheld, FR::Commission}
+                    : std::vector<FR>{FR::Withheld, FR::Withheld};
+            for (std::size_t i = 0; i < statuses.size(); ++i) {
+                TrialRecord t;
+                t.sequence = static_cast<int>(i + 1);
+                t.module = 1;
+                t.status = statuses[i];
+                t.timeMs = statuses[i] == FR::None ? 450 : -1;
+                ASSERT_FALSE((*store)->AddTrial(s.id, t).IsError());
+            }
+        }
+    }
+    ASSERT_EQ(History({"show", "Eva"}, db, "show"), 0) << ReadText(home / "show.err");
+    const std::string shown = ReadText(out);
+    EXPECT_NE(shown.find("Ir / No ir ("), std::string::npos) << shown;
+    // z(2.5/4) - z(1.5/3) = 0.32 and c = -(0.319 + 0) / 2.
+    EXPECT_NE(shown.find("d′ 0,32, c -0,16"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("sin d′: no hubo ninguna luz de ir"), std::string::npos) << shown;
+}
+
 TEST_F(HistoryEndToEndTest, AStoreThatCannotBeUsedLetsTheGamePlayAndSaysWhy) {
     std::ofstream(db) << "esto no es una base de datos";
     const fs::path log = home / "play.out", err = home / "play.err";

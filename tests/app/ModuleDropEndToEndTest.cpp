@@ -138,5 +138,74 @@ TEST_F(ModuleDropEndToEndTest, ADroppedModuleKeepsItsTileAndTakesItBackWhenItRet
     }
 }
 
+// A module killed while its light is armed: the hub hears nothing more from it, so the lighting
+// is the module's silence ("Módulo sin respuesta"), never the athlete's "Tiempo fuera", and the
+// module is declared lost about 3 s after it was last heard.
+TEST_F(ModuleDropEndToEndTest, AModuleKilledWhileLitIsItsSilenceNotTheAthletesTimeOut) {
+    const int port = Testing::FreeUdpPort();
+    ASSERT_NE(port, 0);
+    const std::string hubAt = "127.0.0.1:" + std::to_string(port);
+    const pid_t hub = Start(
+        {"play", "--mode", "colores", "--modules", "1", "--simulate", "0", "--count", "6",
+         "--timeout", "2", "--between", "0", "--port", std::to_string(port), "--pods-port", "0"},
+        "hub");
+    const std::vector<std::string> moduleArgs = {"modules",
+                                                 "--count",
+                                                 "1",
+                                                 "--hub",
+                                                 hubAt,
+                                                 "--local-port",
+                                                 std::to_string(port + 10),
+                                                 "--wrong",
+                                                 "0",
+                                                 "--miss",
+                                                 "0",
+                                                 "--reaction-mean",
+                                                 "0.8",
+                                                 "--reaction-sd",
+                                                 "0",
+                                                 "--reaction-min",
+                                                 "0.8",
+                                                 "--port",
+                                                 std::to_string(port)};
+    const pid_t module = Start(moduleArgs, "modulo");
+    children = {hub};
+    ASSERT_TRUE(Testing::WaitFor(
+        [&] { return Out("modulo").find("conectado a") != std::string::npos; }, 10))
+        << Out("modulo");
+    ASSERT_TRUE(Testing::WaitFor(
+        [&] { return Out("hub").find("\nsecuencia 1:") != std::string::npos; }, 20))
+        << Out("hub");
+
+    // With no time between sequences and 0.8 s to each touch, the module is lit and armed now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(module, SIGKILL);
+    const auto killed = std::chrono::steady_clock::now();
+    Testing::WaitForExit(module);
+    ASSERT_TRUE(Testing::WaitFor(
+        [&] {
+            return Out("hub").find("Se perdió la conexión con todos los módulos") !=
+                   std::string::npos;
+        },
+        15))
+        << Out("hub");
+    const double lostAfter =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+    EXPECT_LT(lostAfter, 4.0) << "declared lost within about 3 s";
+    // The game now waits, paused, for a coach to resume it: what it recorded is all there is.
+    ::kill(hub, SIGTERM);
+    Testing::WaitForExit(hub);
+    const std::vector<Testing::PlayRecord> records = Testing::PlayRecords(Out("hub"));
+    ASSERT_GE(records.size(), 2u) << Out("hub");
+    int silent = 0;
+    for (const auto& record : records) {
+        EXPECT_NE(record.status, "Tiempo fuera") << "nothing is the athlete's time-out";
+        silent += record.status == "Módulo sin respuesta";
+    }
+    // The lighting it was killed in; with no other module to draw, the next one may light it
+    // again, and end as "Módulo desconectado" once it is lost.
+    EXPECT_EQ(silent, 1) << Out("hub");
+}
+
 }  // namespace
 }  // namespace Brellix

@@ -17,6 +17,8 @@ TEST(CoachMessageTest, OnlyTheListedCommandsWithTheirFieldsAreRead) {
         {R"({"t":"pause"})", "pause"},
         {R"({"t":"resume"})", "resume"},
         {R"({"t":"trend"})", "trend"},
+        {R"({"t":"report"})", "report"},
+        {R"({"t":"report","name":"x"})", nullptr},
         {R"({"t":"give","yes":true})", "give"},
         {R"({"t":"give","yes":1})", nullptr},
         {R"({"t":"athlete","name":"Ana Pérez"})", "athlete"},

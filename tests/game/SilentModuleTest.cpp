@@ -24,17 +24,21 @@ class SilentModuleTest : public GameTest {
     }
     BareModule* silent = nullptr;  // polled no more: it takes nothing in, acknowledges nothing
 
+    // A colour game of one lighting, 3 s to touch, on two modules.
+    void OneLightingGame() {
+        ConnectModules(2);
+        board->SetCantModules(2);
+        MakeGame(GameMode::Colores);
+        ChooseColors({0}, 1);
+        Times(3, 1);
+        EndByCount("1");
+    }
     // The game of one lighting of module 1 runs to its end: the record is the module's silence.
     void ExpectItsSilence();
 };
 
 TEST_F(SilentModuleTest, AnArmingNeverAcknowledgedEndsAsTheModulesSilence) {
-    ConnectModules(2);
-    board->SetCantModules(2);
-    MakeGame(GameMode::Colores);
-    ChooseColors({0}, 1);
-    Times(3, 1);
-    EndByCount("1");
+    OneLightingGame();
     // The board showed the modules their rest colour (as pairing does): the hub has heard each
     // acknowledge something.
     for (int k = 0; k < server->clients().Count(); ++k)
@@ -51,12 +55,7 @@ TEST_F(SilentModuleTest, AnArmingNeverAcknowledgedEndsAsTheModulesSilence) {
 // The same for a module that took its arming in and then fell silent, lit: a touch may have been
 // made and lost with it.
 TEST_F(SilentModuleTest, AModuleSilentSinceItsArmingEndsAsItsSilence) {
-    ConnectModules(2);
-    board->SetCantModules(2);
-    MakeGame(GameMode::Colores);
-    ChooseColors({0}, 1);
-    Times(3, 1);
-    EndByCount("1");
+    OneLightingGame();
     Settle();
     AlignClock();
     draws = ScriptedDraws({0});  // module 1

@@ -113,33 +113,46 @@ TEST_F(PodBridgeTest, ATouchReportsTheArmingsCodeWithThePhonesClockOncePerArming
     EXPECT_TRUE(Sent(0).empty());
 }
 
-TEST_F(PodBridgeTest, APageThatComesBackWithinTheGraceTakesBackItsModuleAndWhatItShows) {
+// A page that goes away takes its module off the hub at once, so a lit target is the hub's
+// "Módulo desconectado" and not a time-out blamed on the athlete. Back within the grace, it takes
+// back the same module: the same number, from the same port (so the same tile), and the hub
+// lights it afresh.
+TEST_F(PodBridgeTest, APageThatGoesAwayLeavesTheHubAtOnceAndComesBackAsTheSameModule) {
     Page first;
     std::string identity = Join(first);
     link.HubSends(0, NetCode::Pairing, 3);
     Step(0.6);
-    bridge.Closed(first, now);
-
-    // Away: the hub lights it; pairing goes unanswered.
-    Sent(0).clear();
-    link.HubSends(0, NetCode::Pairing, 3);
     link.HubSends(0, NetCode::Tint, 0xFF0000FF);
-    link.HubSends(0, NetCode::LetterGame, 'K');
+    link.HubSends(0, NetCode::ColorGame, 0);
+    Step(0.01);
+    FakeLink::Endpoint& endpoint = *link.Endpoints().at(0);
+    const int port = endpoint.LocalPort();
+    bridge.Closed(first, now);
+    EXPECT_TRUE(endpoint.stopped) << "the hub is told at once";
+    EXPECT_FALSE(endpoint.peer->connected);
     Step(30);
-    EXPECT_TRUE(Sent(0).empty());
     EXPECT_EQ(bridge.Pods(), 1u);
     EXPECT_EQ(bridge.PagesPresent(), 0u);
 
     Page second;
     EXPECT_EQ(Join(second, identity), identity);
-    EXPECT_EQ(link.Endpoints().size(), 1u) << "the same link connection";
+    ASSERT_EQ(link.Endpoints().size(), 1u) << "the same link";
+    EXPECT_TRUE(endpoint.running);
+    EXPECT_EQ(endpoint.LocalPort(), port) << "from the same port";
     EXPECT_EQ(second.Last("welcome").Bool("back"), true);
     EXPECT_EQ(second.Last("welcome").Integer("n"), 3) << "its module number";
-    EXPECT_EQ(second.Last("tint").String("c"), "ff0000ff");
-    EXPECT_EQ(second.Last("arm").String("v"), "K");
+    EXPECT_EQ(second.Last("link").Bool("up"), true);
+    EXPECT_FALSE(second.Last("arm").String("t")) << "the arming went with the link";
+    Touch(second, 250'000);
+    EXPECT_TRUE(Sent(0).empty());
+
+    link.HubSends(0, NetCode::ColorGame, 0);
+    Step(0.01);
     Touch(second, 250'000);
     ASSERT_EQ(Sent(0).size(), 1u);
-    EXPECT_EQ(LinkMessage::CodeOf(Sent(0)[0]), static_cast<std::uint8_t>(NetCode::LetterGame));
+    auto timing = TouchReport::Decode(LinkMessage::PayloadOf(Sent(0)[0]));
+    ASSERT_TRUE(timing);
+    EXPECT_EQ(timing->reactionMicros, 250'000u);
 }
 
 TEST_F(PodBridgeTest, AfterTheGraceTheModuleLeavesAndTheIdentityIsForgotten) {
@@ -162,12 +175,23 @@ TEST_F(PodBridgeTest, AfterTheGraceTheModuleLeavesAndTheIdentityIsForgotten) {
 TEST_F(PodBridgeTest, TheSameIdentityInASecondPageClosesTheFirst) {
     Page first, second;
     std::string identity = Join(first);
+    link.HubSends(0, NetCode::Tint, 0x00FF00FF);
+    link.HubSends(0, NetCode::ColorGame, 0);
+    Step(0.01);
     Join(second, identity);
     EXPECT_TRUE(first.closed);
     EXPECT_EQ(first.why, "Este teléfono se abrió en otra página");
     EXPECT_FALSE(second.closed);
     EXPECT_EQ(bridge.Pods(), 1u);
     EXPECT_EQ(bridge.PagesPresent(), 1u);
+
+    // The link stayed up: the second page shows the lit face, but it did not draw it when it lit,
+    // so its touch goes as a plain report for the hub to time.
+    EXPECT_EQ(second.Last("tint").String("c"), "00ff00ff");
+    EXPECT_EQ(second.Last("arm").String("k"), "color");
+    Touch(second, 123'000);
+    ASSERT_EQ(Sent(0).size(), 1u);
+    EXPECT_EQ(Sent(0)[0], LinkMessage::Pack(NetCode::ColorGame, 0));
 }
 
 TEST_F(PodBridgeTest, ABadMessageClosesThatPageOnly) {

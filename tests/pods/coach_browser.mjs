@@ -286,6 +286,15 @@ print(json.dumps([r[:3] for r in rows[start:end]]))
         'la tendencia de Ana Pérez en Colores: 3 sesiones y la banda de su línea base (' + trendText + ')');
   await phone.$eval('#trend', (e) => e.scrollIntoView());
   await picture(phone, 'consola-tendencia.png');
+  // The athlete's PDF report, made by the hub and downloaded.
+  await phone.click('#report-button');
+  await until('el informe', async () => !(await phone.$eval('#report', (e) => e.hidden)));
+  const [pdfDownload] = await Promise.all([phone.waitForEvent('download'), phone.click('#report')]);
+  const pdf = path.join(out, 'consola-informe.pdf');
+  await pdfDownload.saveAs(pdf);
+  const pdfText = execFileSync('pdftotext', [pdf, '-']).toString();
+  check(pdfDownload.suggestedFilename() === 'Informe Ana Pérez.pdf' && pdfText.includes('Ana Pérez') &&
+        pdfText.includes('Colores'), `el informe «${pdfDownload.suggestedFilename()}» se descarga y nombra a Ana Pérez y Colores`);
   await tablet.reload();
   await until('la tableta de nuevo', async () => (await tablet.$$('#board .tile')).length === 4);
   await tablet.click('#trend-button');

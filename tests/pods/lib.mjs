@@ -22,6 +22,16 @@ export function findChromium() {
   return null;
 }
 
+// Chromium and the driver, or the exit that skips a browser test where chromium is not installed.
+export function browserOrSkip() {
+  const chromium = findChromium();
+  if (!chromium) {
+    console.log('chromium no está instalado: se omiten las pruebas en el navegador');
+    process.exit(Skip);
+  }
+  return { chromium, playwright: loadPlaywright() };
+}
+
 export function loadPlaywright() {
   const modules = process.env.BRELLIX_NODE_MODULES;
   if (!modules || !fs.existsSync(path.join(modules, 'playwright-core'))) {

@@ -1,19 +1,14 @@
 // Four phones in headless chromium join `brellix play` beside four virtual modules, get paired,
-// and tap when lit with real touch events; one page is closed and opened again mid-game. Then
+// and tap when lit with real touch events; one page is closed while lit and opened again. Then
 // letters and numbers on two phones, and a wrong token refused.
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  Skip, findChromium, loadPlaywright, startPlay, stopPlay, sequences, openPhone, closePhone,
+  browserOrSkip, startPlay, stopPlay, sequences, openPhone, closePhone,
   face, check, sleep, now, percentile,
 } from './lib.mjs';
 
-const chromium = findChromium();
-if (!chromium) {
-  console.log('chromium no está instalado: se omiten las pruebas en el navegador');
-  process.exit(Skip);
-}
-const playwright = loadPlaywright();
+const { chromium, playwright } = browserOrSkip();
 const out = process.env.BRELLIX_TEST_OUT || fs.mkdtempSync('/tmp/brellix-pods-');
 fs.mkdirSync(out, { recursive: true });
 
@@ -24,6 +19,7 @@ const guard = setTimeout(() => { console.error('la prueba no terminó a tiempo')
 
 // Taps, as a person does, the phone that stands out: in colours the one lit in a colour none
 // of the other phones shows, in letters and numbers the greatest. Returns the tap's records.
+// `onTap` may return 'skip': that lighting is not tapped (its page was replaced).
 async function playAlong(session, list, { until, onTap = async () => {} }) {
   const taps = [];
   const seen = new Map();  // phone -> [serial, first seen at, planned delay]
@@ -47,6 +43,10 @@ async function playAlong(session, list, { until, onTap = async () => {} }) {
         seen.set(key, [target.f.serial, now(), 120 + Math.random() * 250]);
       } else if (now() - known[1] >= known[2]) {
         const replaced = await onTap(target);
+        if (replaced === 'skip') {
+          seen.delete(key);  // a new page counts its armings from 1 again
+          continue;
+        }
         if (replaced) {
           // A person sees the face light again and reacts to it.
           known[1] = now();
@@ -130,8 +130,9 @@ try {
   const modules = await Promise.all(phones.map(async (p) => (await face(p.page)).module));
   check(new Set(modules).size === 4, 'cada teléfono es un módulo distinto: ' + modules.join(', '));
 
-  // Once, a phone lit as the target has its page closed and opened again before it is tapped:
-  // it must come back as the same module, still lit, and its touch must count.
+  // Once, a phone lit as the target has its page closed before it is tapped: the hub must call
+  // that lighting "Módulo desconectado" at once (no time-out blamed on the athlete), and the page
+  // opened again must come back as the same module.
   let reopened = null;
   let shot = false;
   const taps = await playAlong(colours, phones, {
@@ -150,14 +151,13 @@ try {
       watch(phone.page);
       await phone.page.goto(colours.url);
       let back = await face(phone.page);
-      for (let i = 0; i < 200 && !(back.armed && back.module === before.module); ++i) {
+      for (let i = 0; i < 400 && !(back.connected && back.module === before.module); ++i) {
         await sleep(5);
         back = await face(phone.page);
       }
       reopened = { module: before.module, back };
       check(back.module === before.module, `la página reabierta recupera su módulo ${before.module}`);
-      check(back.armed && back.color === before.color, 'y vuelve encendida en su color, ' + back.color);
-      return true;
+      return 'skip';
     },
   });
   await colours.done;
@@ -183,9 +183,14 @@ try {
     const tapped = taps.filter((t) => t.module === m);
     check(right.length === tapped.length && right.length > 0,
           `módulo ${m}: ${tapped.length} toques del teléfono, ${right.length} correctos en los registros`);
-    // Each of them timed by the phone's clock, with the time the phone measured.
-    check(right.every((r) => r.clock === 'T'), `módulo ${m}: cada tiempo lleva la marca T del teléfono`);
-    check(right.every((r, i) => Math.abs(r.ms - tapped[i].reaction / 1000) <= 1),
+    // Each of them timed by the phone's clock, with the time the phone measured; but a module lit
+    // again straight after its own lighting may never have shown dark in between, and then no
+    // frame showed the new lighting start: that one the hub times.
+    const relit = (r) => records[r.index - 2] && records[r.index - 2].module === r.module;
+    const other = right.filter((r) => r.clock !== 'T' && !relit(r));
+    check(other.length === 0, `módulo ${m}: cada tiempo lleva la marca T del teléfono ` +
+          JSON.stringify(other.map((r) => [r, records[r.index - 2], tapped[right.indexOf(r)]])));
+    check(right.every((r, i) => r.clock !== 'T' || Math.abs(r.ms - tapped[i].reaction / 1000) <= 1),
           `módulo ${m}: la central registra el tiempo que midió el teléfono (${right.map((r) => r.time).join(' ')})`);
   }
   const virtual = records.filter((r) => !modules.includes(r.module) && r.outcome === 'Correcto');
@@ -194,8 +199,10 @@ try {
   const magnitude = errors.map(Math.abs);
   console.log(`reloj del teléfono frente a la prueba que mira y toca: ${errors.length} toques, error mediano ${percentile(magnitude, 50).toFixed(1)} ms, p99 ${percentile(magnitude, 99).toFixed(1)} ms`);
   check(taps.every((t) => t.reaction !== null), 'cada toque lleva el tiempo medido en el teléfono');
-  const again = taps.find((t) => t.reopened);
-  check(again && again.verdict === 'ok', 'el toque tras reabrir la página es correcto');
+  const dropped = records.filter((r) => r.outcome === 'Módulo desconectado');
+  check(dropped.length === 1 && dropped[0].module === reopened.module,
+        `la página cerrada encendida es un «Módulo desconectado» del módulo ${reopened.module}`);
+  check(!records.some((r) => r.outcome === 'Tiempo fuera'), 'ningún «Tiempo fuera»');
 
   // ---- Letters and numbers on two phones ------------------------------------------------
   for (const [mode, kind, pattern] of [['letras', 'letter', /^[A-Z]$/], ['numeros', 'number', /^[1-9][0-9]?$/]]) {

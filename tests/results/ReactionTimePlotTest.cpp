@@ -98,7 +98,10 @@ TEST_F(ReactionTimePlotTest, DrawsPointsFailuresStepsAndScale) {
     const auto fails = Parts(ReactionTimePlot::FailName);
     ASSERT_EQ(fails.size(), 1u);
     EXPECT_EQ(Centre(fails[0]), (Vector2{250, 24}));
-    EXPECT_EQ(fails[0]->GetComponent<Text>()->color, plot.failColor);
+    // Too small for its "×" at this size: a square in the fails' colour.
+    ASSERT_NE(fails[0]->GetComponent<Image>(), nullptr);
+    EXPECT_EQ(fails[0]->GetComponent<Image>()->color, plot.failColor);
+    EXPECT_EQ(fails[0]->GetComponent<Text>(), nullptr);
 
     // Only the first two points are joined: the failed sequence breaks the curve.
     EXPECT_EQ(Parts(ReactionTimePlot::StepName).size(), 2u);
@@ -113,7 +116,7 @@ TEST_F(ReactionTimePlotTest, DrawsPointsFailuresStepsAndScale) {
 // apart from the athlete's fails.
 TEST_F(ReactionTimePlotTest, ManySequencesNeverOverlapAndADropoutIsNoFail) {
     RectTransform::Of(object).size = {120, 248};
-    plot.pointSize = 25;
+    plot.pointSize = 25;  // and at most 3 wide here: squares, no letters
     std::vector<ResultRow> rows;
     for (int i = 0; i < 40; ++i) {
         const Fail reason = i % 10 == 3   ? Fail::Disconnected
@@ -145,6 +148,23 @@ TEST_F(ReactionTimePlotTest, ManySequencesNeverOverlapAndADropoutIsNoFail) {
     EXPECT_EQ(Parts(ReactionTimePlot::FailName).size(), 4u) << "the time-outs only";
     EXPECT_EQ(Parts(ReactionTimePlot::DroppedName)[0]->GetComponent<Image>()->color,
               plot.droppedColor);
+}
+
+// Where a mark has room for its letter, a fail is a "×" and an anticipation an "A".
+TEST_F(ReactionTimePlotTest, MarksWithRoomCarryTheirLetters) {
+    plot.pointSize = 25;
+    plot.SetData(std::vector<ResultRow>{ResultRow(Secuencia(1, 0.5f)),
+                                        ResultRow(Secuencia(2, -1, Fail::Timeout)),
+                                        ResultRow(Secuencia(3, 0.05f, Fail::Anticipation))});
+    const auto fails = Parts(ReactionTimePlot::FailName);
+    const auto early = Parts(ReactionTimePlot::AnticipationName);
+    ASSERT_EQ(fails.size(), 1u);
+    ASSERT_EQ(early.size(), 1u);
+    ASSERT_NE(fails[0]->GetComponent<Text>(), nullptr);
+    EXPECT_EQ(fails[0]->GetComponent<Text>()->text, "×");
+    EXPECT_EQ(fails[0]->GetComponent<Text>()->color, plot.failColor);
+    ASSERT_NE(early[0]->GetComponent<Text>(), nullptr);
+    EXPECT_EQ(early[0]->GetComponent<Text>()->text, "A");
 }
 
 TEST_F(ReactionTimePlotTest, NewDataReplacesTheOldParts) {

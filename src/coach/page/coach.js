@@ -115,6 +115,7 @@
       case 'ask': $('ask').hidden = false; break;
       case 'asked': $('ask').hidden = true; break;
       case 'trend': showTrend(message); break;
+      case 'report': showReport(message); break;
       default: break;
     }
   }
@@ -245,6 +246,12 @@
     if (message.v) img.src = '/e/tendencia.svg?k=' + token + '&v=' + message.v;
   }
 
+  function showReport(message) {
+    $('report-text').textContent = message.v ? '' : message.text;
+    $('report').hidden = !message.v;
+    if (message.v) $('report').href = '/e/informe.pdf?k=' + token + '&v=' + message.v;
+  }
+
   function whole(id) {
     const text = $(id).value.trim();
     return /^[0-9]{1,4}$/.test(text) ? Number(text) : undefined;
@@ -292,6 +299,7 @@
     $('resume').addEventListener('click', () => send({ t: 'resume' }));
     $('end-game').addEventListener('click', () => send({ t: 'end' }));
     $('trend-button').addEventListener('click', () => send({ t: 'trend' }));
+    $('report-button').addEventListener('click', () => send({ t: 'report' }));
   }
 
   wire();

@@ -1,5 +1,5 @@
 // A phone as a Brellix module: shows what the hub sends and reports one touch per arming with
-// the reaction time measured here, from the frame that first drew the lit face to the touch.
+// the reaction time measured here, from the frame that first painted the lit face to the touch.
 'use strict';
 
 (() => {
@@ -24,8 +24,16 @@
   let stopped = false;
   let armed = false;
   let armSerial = 0;
-  let litAt = -1;        // timestamp of the frame that first drew the current arming
   let moduleNumber = 0;
+  // What the last frame painted on the face, and when each part of it first showed: the start of
+  // the frame that first painted it, or the moment it was set if that frame had already begun
+  // (a frame's stamp can come before a message it paints arrived; the light cannot). The colour
+  // and the arming come as two messages, in either order and often a frame apart: the lit face is
+  // there once both are painted. A change undone before any frame painted it (dark and lit again
+  // between two frames) never showed.
+  const painted = { colour: null, colourAt: -1, symbol: null, symbolAt: -1 };
+  const set = { colour: null, colourAt: -1, symbol: null, symbolAt: -1 };  // as last changed
+  let frameAsked = false;
   let tint = '#000000';
   let audio = null;
   let farewell = '';     // why the hub's side closed the connection, if it said
@@ -58,6 +66,49 @@
     face.style.backgroundColor = state === 'pairing' ? '' : tint;
     moduleLabel.textContent = moduleNumber > 0 ? String(moduleNumber) : '';
     body.dataset.module = String(moduleNumber);
+    const now = performance.now();
+    if (faceColour() !== set.colour) {
+      set.colour = faceColour();
+      set.colourAt = now;
+    }
+    if (symbol.textContent !== set.symbol) {
+      set.symbol = symbol.textContent;
+      set.symbolAt = now;
+    }
+    if (!frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(stampPainted);
+    }
+  }
+
+  function faceColour() {
+    return body.dataset.state === 'pairing' ? 'pairing' : tint;
+  }
+
+  // Runs in the frame that paints the face as it stands now; its stamp is when that frame began.
+  function stampPainted(frameTime) {
+    frameAsked = false;
+    if (set.colour !== painted.colour) {
+      painted.colour = set.colour;
+      painted.colourAt = Math.max(frameTime, set.colourAt);
+    }
+    if (set.symbol !== painted.symbol) {
+      painted.symbol = set.symbol;
+      painted.symbolAt = Math.max(frameTime, set.symbolAt);
+    }
+  }
+
+  // When the face as it stands was first painted: the later of its colour and its symbol; -1
+  // while a change to it waits for its frame.
+  function litAt() {
+    if (set.colour !== painted.colour || set.symbol !== painted.symbol) return -1;
+    return Math.max(painted.colourAt, painted.symbolAt);
+  }
+
+  // A phone the hub shows things to without ever having paired it is not on the game's board.
+  function sayOutside(outside) {
+    body.dataset.outside = outside ? '1' : '0';
+    if (outside) setStatus('Este teléfono no está en el juego');
   }
 
   function colourOf(word) {
@@ -68,19 +119,11 @@
 
   function arm(kind, value) {
     armed = true;
-    const serial = ++armSerial;
-    litAt = -1;
-    body.dataset.serial = String(serial);
+    body.dataset.serial = String(++armSerial);
     symbol.textContent = kind === 'color' ? '' : String(value || '');
     body.dataset.symbol = symbol.textContent;
     body.dataset.kind = kind;
     render('armed');
-    const armedAt = performance.now();
-    // This callback runs for the frame that paints the change just made. Its stamp is when that
-    // frame began, which can be before the arming arrived: the face cannot show before it did.
-    requestAnimationFrame((frameTime) => {
-      if (serial === armSerial) litAt = Math.max(frameTime, armedAt);
-    });
   }
 
   function tone(ok) {
@@ -115,7 +158,7 @@
     switch (message.t) {
       case 'welcome':
         identity = message.id;
-        if (message.n > 0) moduleNumber = message.n;
+        moduleNumber = message.n > 0 ? message.n : 0;  // a new pod is no module of the board yet
         render(body.dataset.state);
         try { localStorage.setItem(StoreKey, identity); } catch (e) { /* storage off */ }
         backoff = MinBackoff;
@@ -128,6 +171,7 @@
       case 'pair':
         moduleNumber = message.n || moduleNumber;
         if (message.n > 0) {
+          sayOutside(false);
           armed = false;
           symbol.textContent = String(message.n);
           render('pairing');
@@ -139,6 +183,7 @@
       case 'tint':
         tint = colourOf(message.c);
         if (body.dataset.state !== 'pairing') render(body.dataset.state);
+        if (moduleNumber === 0) sayOutside(true);
         break;
       case 'arm':
         arm(message.k, message.v);
@@ -221,8 +266,9 @@
     if (!armed || !socket || socket.readyState !== WebSocket.OPEN) return;
     armed = false;
     body.dataset.armed = '0';
-    // Touched before the lit face was ever drawn: a reaction of nothing, a false start.
-    const reaction = litAt < 0 ? 0 : Math.max(0, event.timeStamp - litAt);
+    // Touched before the lit face was ever painted: a reaction of nothing, a false start.
+    const lit = litAt();
+    const reaction = lit < 0 ? 0 : Math.max(0, event.timeStamp - lit);
     const micros = Math.min(0xFFFFFFFF, Math.round(reaction * 1000));
     body.dataset.reaction = String(micros);
     reactionLabel.textContent = (micros / 1e6).toFixed(3).replace('.', ',') + ' s';
