@@ -12,6 +12,7 @@
 #include "platform/files/AppFolders.h"
 #include "platform/log/Log.h"
 #include "platform/log/LogFile.h"
+#include "report/ReportPdf.h"
 #include "screens/HubAddress.h"
 #include "screens/RemoteScreen.h"
 #include "scripted/WindowScript.h"
@@ -43,6 +44,11 @@ int main(int argc, char** argv) {
     if (auto ended = SpanishCommandLine::Parse(app, argc, argv))
         return *ended;
 
+    // A report written on the way (the history's, the coach's console's) leaves cairo's and
+    // fontconfig's caches: freed last, when nothing can write another.
+    struct FontsReleasedAtExit {
+        ~FontsReleasedAtExit() { ReportPdf::ReleaseFonts(); }
+    } fonts;
     // The window and the subcommands alike: the log file, then the settings read once.
     LogFile log(AppFolders::State() / "brellix.log");
     auto settings = commandLine.Settings();

@@ -137,6 +137,12 @@ async function run(phones, { throttled, closeOne }) {
   try {
     await Promise.all(phones.map((p) => p.page.goto(session.url)));
     await session.waitFor(/^juego /, 60000);
+    // A fifth phone that joins once the game runs is no module of its board.
+    let stranger = null;
+    if (closeOne) {
+      stranger = await openPhone(playwright, chromium, 'tel5');
+      await stranger.page.goto(session.url);
+    }
     const taps = [];
     let handled = 0;  // lightings tapped or dropped so far: the next one's record is handled + 1
     const done = new Set();  // the arming serials tapped, per page
@@ -181,6 +187,15 @@ async function run(phones, { throttled, closeOne }) {
       await sleep(2);
     }
     if (reopening) await reopening.done;
+    if (stranger) {
+      const seen = await stranger.page.evaluate(() => ({
+        status: document.getElementById('status').textContent,
+        armings: +(document.body.dataset.serial || 0),
+      }));
+      await closePhone(stranger);
+      check(seen.status === 'Este teléfono no está en el juego' && seen.armings === 0,
+            `${name}: un teléfono que llega con el juego empezado dice «${seen.status}» y no se arma (${seen.armings})`);
+    }
     await session.done;
     check(session.exited.code === 0, `${name}: play termina bien\n${session.stderr}`);
     const records = sequences(session);
