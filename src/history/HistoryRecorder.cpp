@@ -101,6 +101,7 @@ void HistoryRecorder::BeginSession(SessionRecord session) {
     _inSession = true;
     _ended = false;
     Hand(HistoryWriter::Begin{std::move(session)});
+    _refusedBefore = _writer ? _writer->state().refusedTrials : 0;
     Refresh();
 }
 
@@ -139,7 +140,10 @@ std::optional<std::int64_t> HistoryRecorder::sessionId() const {
 }
 
 std::size_t HistoryRecorder::unsavedCount() const {
-    return _waitingTrials + (_writer ? _writer->state().queuedTrials : 0);
+    if (!_writer)
+        return _waitingTrials;
+    const HistoryWriter::State state = _writer->state();
+    return _waitingTrials + state.queuedTrials + Refused(state);
 }
 
 std::optional<std::size_t> HistoryRecorder::storedTrials() const {
@@ -175,10 +179,16 @@ std::string HistoryRecorder::Finish(std::chrono::milliseconds bound) {
     } while (!_waiting.empty() && std::chrono::steady_clock::now() < deadline);
     Refresh();
     const HistoryWriter::State state = _writer->state();
-    if (state.idle && _waiting.empty())
+    const bool refused = Refused(state) > 0;
+    if (state.idle && _waiting.empty() && !refused)
         return {};
-    return LostLine(unsavedCount(), state.problem.empty() ? "no hubo tiempo de escribirlas"
-                                                          : Reason(state.problem));
+    if (!state.problem.empty())
+        return LostLine(unsavedCount(), Reason(state.problem));
+    return LostLine(unsavedCount(), refused ? state.refusal : "no hubo tiempo de escribirlas");
+}
+
+std::size_t HistoryRecorder::Refused(const HistoryWriter::State& state) const {
+    return state.refusedTrials - std::min(state.refusedTrials, _refusedBefore);
 }
 
 void HistoryRecorder::Update() {
@@ -196,7 +206,8 @@ void HistoryRecorder::Refresh() {
     }
     _problem = state.problem;
     if (_problem.empty()) {
-        Show("");
+        const bool refused = _ended && Refused(state) > 0;
+        Show(refused ? "Historial: " + LostLine(unsavedCount(), state.refusal) + "." : "");
         return;
     }
     // During the game the athlete is told the game goes on; after it, what is not stored yet.

@@ -89,6 +89,8 @@ class HistoryRecorder : public Component {
     void HandOver();
     void Refresh();
     void Show(const std::string& line);
+    // Trials of this session the writer set aside as no store would take them.
+    std::size_t Refused(const HistoryWriter::State& state) const;
 
     std::unique_ptr<HistoryWriter> _writer;
     std::unique_ptr<ClubSyncThread> _sync;
@@ -96,6 +98,7 @@ class HistoryRecorder : public Component {
     std::string _writerLocation;
     std::deque<HistoryWriter::Entry> _waiting;  // not yet taken by the writer (its queue was full)
     std::size_t _waitingTrials = 0;
+    std::size_t _refusedBefore = 0;  // the writer's refused trials when this session began
     std::unique_ptr<HistoryStore> _reader;
     std::string _problem, _shown;
     int _nextSequence = 1;

@@ -14,10 +14,7 @@ using Days = std::chrono::duration<double, std::ratio<86400>>;
 std::string HistoryText::Decimal(double value, const char* format) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
-    std::string out = text;
-    if (auto dot = out.find('.'); dot != std::string::npos)
-        out[dot] = ',';
-    return out;
+    return text;
 }
 
 double HistoryText::Day(std::string_view stamp) {

@@ -1,6 +1,7 @@
 #include "history/HistoryWriter.h"
 
 #include "history/HistoryStore.h"
+#include "history/TrialCheck.h"
 #include "platform/log/Log.h"
 
 namespace Brellix {
@@ -121,6 +122,23 @@ Status HistoryWriter::Apply(HistoryStore& store, const Entry& entry) {
     return store.SetDescription(*_current, std::get<Description>(entry).text);
 }
 
+bool HistoryWriter::SetAsideRefused(const Entry& head) {
+    const Trial* trial = std::get_if<Trial>(&head);
+    if (!trial)
+        return false;
+    const auto wrong = TrialCheck::Of(trial->trial, 0);
+    if (!wrong)
+        return false;
+    // Trying it again would only hold back every trial after it.
+    _state.refusal = "el intento " + std::to_string(trial->trial.sequence) + " no es válido (" +
+                     std::string(wrong->column) + ": " + wrong->why + ")";
+    Log::Error("Historial: " + _state.refusal);
+    ++_state.refusedTrials;
+    --_state.queuedTrials;
+    _queue.pop_front();
+    return true;
+}
+
 void HistoryWriter::Run() {
     std::unique_lock lock(_mutex);
     for (;;) {
@@ -134,6 +152,8 @@ void HistoryWriter::Run() {
         }
         // Entries are only ever added at the back, so the head stays put while it is written.
         const Entry& head = _queue.front();
+        if (SetAsideRefused(head))
+            continue;
         lock.unlock();
         Status done = _store ? Status{} : Open();
         if (!done.IsError())

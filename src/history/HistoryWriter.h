@@ -54,7 +54,11 @@ class HistoryWriter {
         std::string problem;  // why the store cannot be written now; empty if it can
         std::optional<std::int64_t> sessionId;  // the last begun session, once stored
         std::size_t queuedTrials = 0;           // handed over, not yet stored
-        bool idle = true;                       // nothing queued
+        // Trials the store would never take (a correct touch without a time, say): set aside so
+        // that the ones after them are still written, and said as lost with the reason.
+        std::size_t refusedTrials = 0;
+        std::string refusal;
+        bool idle = true;  // nothing queued
     };
 
     static constexpr std::size_t DefaultCapacity = 4096;
@@ -80,6 +84,8 @@ class HistoryWriter {
 
   private:
     void Run();
+    // Under the lock: drops the head when it is a trial no store would take.
+    bool SetAsideRefused(const Entry& head);
     Status Apply(HistoryStore& store, const Entry& entry);
     Status Open();
 

@@ -110,7 +110,7 @@ TEST_F(HistoryEndToEndTest, ExportImportRoundTripAndTheWorkbookReadBack) {
     EXPECT_NE(ReadText(out).find("Ana Núñez: 1 sesión"), std::string::npos) << ReadText(out);
     ASSERT_EQ(History({"show", "Ana Núñez"}, db, "show"), 0);
     EXPECT_NE(ReadText(out).find(
-                  "Colores (7 encendidos · espera 1,0 s · 3 módulos · anticipación 100 ms)"),
+                  "Colores (7 encendidos · espera 1.0 s · 3 módulos · anticipación 100 ms)"),
               std::string::npos)
         << ReadText(out);
     EXPECT_NE(ReadText(out).find("7 secuencias"), std::string::npos) << ReadText(out);
@@ -212,7 +212,7 @@ TEST_F(HistoryEndToEndTest, AGoNoGoOnlyAthleteIsShownWithTheirSensitivity) {
     const std::string shown = ReadText(out);
     EXPECT_NE(shown.find("Ir / No ir ("), std::string::npos) << shown;
     // z(2.5/4) - z(1.5/3) = 0.32 and c = -(0.319 + 0) / 2.
-    EXPECT_NE(shown.find("d′ 0,32, c -0,16"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("d′ 0.32, c -0.16"), std::string::npos) << shown;
     EXPECT_NE(shown.find("sin d′: no hubo ninguna luz de ir"), std::string::npos) << shown;
 }
 

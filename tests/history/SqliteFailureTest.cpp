@@ -167,6 +167,39 @@ TEST_F(SqliteStore, TheRecorderNamesTheAthleteTypedAfterTheGame) {
     EXPECT_EQ(session->description, "Tras el calentamiento");
 }
 
+// A trial no store would take (a correct touch without a time) is set aside and said as lost,
+// with its reason: the trials after it are still written, not held behind it for good.
+TEST_F(SqliteStore, ATrialNoStoreWouldTakeIsSaidAsLostAndDoesNotHoldBackTheRest) {
+    auto object = Object::Make("Juego");
+    Text& status = object->AddComponent<Text>();
+    HistoryRecorder& recorder = object->AddComponent<HistoryRecorder>();
+    recorder.location = path.string();
+    recorder.statusTexts = {status};
+    recorder.BeginSession(MakeSession("Ana", GameMode::Colores, ""));
+    std::vector<TrialRecord> trials = MakeTrials(12);
+    trials[5].status = Secuencia::FailReason::None;
+    trials[5].timeMs = -1;
+    for (const TrialRecord& t : trials)
+        recorder.Record(t);
+    recorder.EndSession(12);
+    const std::string lost = recorder.Finish(std::chrono::seconds(30));
+    EXPECT_EQ(lost.rfind("1 secuencia no se guardó en el historial: el intento 6 no es válido", 0),
+              0u)
+        << lost;
+    EXPECT_EQ(recorder.unsavedCount(), 1u);
+    EXPECT_NE(status.text.find("1 secuencia no se guardó"), std::string::npos) << status.text;
+    auto stored = recorder.Reader()->Trials(*recorder.sessionId());
+    ASSERT_EQ(stored->size(), 11u);
+    EXPECT_EQ(stored->back().sequence, 12);
+
+    // The next game starts with nothing lost.
+    recorder.BeginSession(MakeSession("Ana", GameMode::Colores, ""));
+    recorder.Record(MakeTrials(1)[0]);
+    recorder.EndSession(1);
+    EXPECT_EQ(recorder.Finish(std::chrono::seconds(30)), "");
+    EXPECT_EQ(recorder.unsavedCount(), 0u);
+}
+
 // A writer's queue that is full leaves the records with the recorder, which hands them over as
 // the queue makes room: none is lost and their order holds.
 TEST_F(SqliteStore, TrialsBeyondAFullQueueWaitAndAreWrittenInOrder) {

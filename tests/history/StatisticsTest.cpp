@@ -174,7 +174,7 @@ TEST(Fatigue, ASlopeWithItsIntervalAndAVerdictOnlyWhenItExcludesZero) {
     EXPECT_NEAR(f->lowMsPerMinute, 8.780, 0.0005);
     EXPECT_NEAR(f->highMsPerMinute, 10.800, 0.0005);
     EXPECT_TRUE(f->Clear());
-    EXPECT_EQ(f->Text(), "+9,8 ms por minuto (IC 95 %: +8,8 a +10,8): más lento al final");
+    EXPECT_EQ(f->Text(), "+9.8 ms por minuto (IC 95 %: +8.8 a +10.8): más lento al final");
 
     auto none = SessionStatistics::FatigueOf(flat);
     ASSERT_TRUE(none);

@@ -94,7 +94,7 @@ TEST_F(AthleteReportTest, SaysTheLastSessionAgainstTheBaselineAndTheSquad) {
               std::string::npos)
         << page;
     // Left tile 10 ms slower in the last session: 418 against 408.
-    EXPECT_NE(page.find("Izquierda 418 ms, derecha 408 ms: 10 ms (2,4 %) más lento a la izquierda"),
+    EXPECT_NE(page.find("Izquierda 418 ms, derecha 408 ms: 10 ms (2.4 %) más lento a la izquierda"),
               std::string::npos)
         << page;
     EXPECT_NE(page.find("Izquierda menos derecha en 10 sesiones: media +10 ms; más lento a la "

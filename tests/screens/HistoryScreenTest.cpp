@@ -317,7 +317,7 @@ TEST_F(HistoryScreenTest, ASessionShowsItsRowsFatigueAsymmetryAndModules) {
     ASSERT_EQ(browser.view(), HistoryBrowser::View::Session);
     EXPECT_EQ(browser.rowCount(), 3u);
     EXPECT_EQ(browser.fatigueText->text,
-              "Fatiga: sin tendencia clara: hacen falta 10 toques correctos y hay 2 (-40,0 ms "
+              "Fatiga: sin tendencia clara: hacen falta 10 toques correctos y hay 2 (-40.0 ms "
               "por minuto)");
     EXPECT_EQ(browser.fatiguePlot->points().size(), 2u);
     EXPECT_NE(browser.asymmetryText->text.find("Diferencia +40 ms (+10.0 %)"), std::string::npos)
