@@ -6,6 +6,7 @@
 #include "platform/files/AppFolders.h"
 #include "platform/log/Log.h"
 #include "platform/net/EnetEndpoint.h"
+#include "platform/text/Plural.h"
 #include "platform/web/CurlTransport.h"
 #include "screens/AppScreens.h"
 #include "sim/DemoModules.h"
@@ -62,9 +63,12 @@ int Application::Run(const Options& options, const FrameHooks& hooks) {
     }
     if (!screenshot.empty() && !captured)
         desktop->DrawAndCapture(screenshot);
-    Log::Info("Fin de la aplicación tras " + std::to_string(engine.FrameCount()) + " cuadros");
+    Log::Info(
+        "Fin de la aplicación tras " +
+        Plural::Count(static_cast<long long>(engine.FrameCount()), "fotograma", "fotogramas"));
     engine.Shutdown();
-    return 0;
+    // A picture asked for and not written is a failed run (the reason is in the log).
+    return screenshot.empty() || desktop->capture().Written(screenshot) ? 0 : 1;
 }
 
 }  // namespace Brellix

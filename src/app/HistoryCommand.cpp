@@ -25,6 +25,7 @@
 #include "history/Timestamp.h"
 #include "history/TrialCsv.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/SystemReason.h"
 #include "report/AthleteReport.h"
 #include "report/ReportPdf.h"
 
@@ -283,7 +284,7 @@ Status Report(HistoryStore& store, HistoryOptions& o) {
     }
     std::filesystem::rename(partial, path, error);
     if (error)
-        return Error{"No se pudo escribir " + path + ": " + error.message()};
+        return Error{"No se pudo escribir " + path + ": " + SystemReason(error.value())};
     Say("Informe en " + path);
     return {};
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "history/SessionStatistics.h"
+#include "platform/text/Plural.h"
 #include "records/DrillFacts.h"
 #include "results/AllOutSummary.h"
 #include "results/DuelSummary.h"
@@ -35,7 +36,7 @@ std::string Interruption(const SessionRecord& session, const SessionJson::Settin
         return "interrumpida: el programa se cerró antes del final";
     if (settings.byCount && settings.count > 0 && trials < settings.count)
         return "terminada antes de tiempo: " + std::to_string(trials) + " de " +
-               std::to_string(settings.count) + " encendidos";
+               Plural::Count(settings.count, "encendido", "encendidos");
     // A game played by time ends at its duration; half a second less is a game stopped early.
     if (!settings.byCount && settings.durationS > 0 && session.totalSeconds >= 0 &&
         session.totalSeconds < settings.durationS - 0.5)

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/json/Json.h"
+#include "platform/text/Plural.h"
 
 #include "history/HistoryText.h"
 
@@ -52,12 +53,12 @@ std::array<std::string, 2> SessionJson::Players(std::string_view text) {
 }
 
 std::string SessionJson::Settings::Text() const {
-    std::string text = byCount ? std::to_string(count) + " encendidos"
+    std::string text = byCount ? Plural::Count(count, "encendido", "encendidos")
                                : HistoryText::Decimal(durationS, "%.0f") + " s de juego";
     if (timeoutS > 0)
         text += " · espera " + HistoryText::Decimal(timeoutS, "%.1f") + " s";
     if (modules > 0)
-        text += " · " + std::to_string(modules) + (modules == 1 ? " módulo" : " módulos");
+        text += " · " + Plural::Count(modules, "módulo", "módulos");
     if (anticipationS == 0)
         text += " · sin control de anticipación";
     else if (anticipationS > 0)

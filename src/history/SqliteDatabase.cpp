@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/files/SystemReason.h"
+#include "platform/log/Log.h"
+
 namespace Brellix {
 
 namespace {
@@ -37,7 +40,7 @@ Status CreatePrivateFile(const std::filesystem::path& path) {
         std::filesystem::create_directories(path.parent_path(), error);
         if (error)
             return Error{"No se pudo crear la carpeta del historial " +
-                         path.parent_path().string() + ": " + error.message()};
+                         path.parent_path().string() + ": " + SystemReason(error.value())};
     }
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -53,6 +56,9 @@ Status CreatePrivateFile(const std::filesystem::path& path) {
 }  // namespace
 
 Error SqliteDatabase::ErrorFor(int code, const std::string& detail, const std::string& where) {
+    // SQLite's own words are in English: for the log file, not for the person.
+    if (!detail.empty())
+        Log::Detail("SQLite (" + where + "): " + detail);
     switch (code & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
@@ -69,9 +75,9 @@ Error SqliteDatabase::ErrorFor(int code, const std::string& detail, const std::s
             return Error{"No queda espacio para el historial (" + where + ")"};
         case SQLITE_IOERR:
             return Error{"El disco no deja escribir el historial; puede estar lleno (" + where +
-                         "): " + detail};
+                         ")"};
         default:
-            return Error{"Error del historial (" + where + "): " + detail};
+            return Error{"Error del historial (" + where + "); el detalle está en el registro"};
     }
 }
 

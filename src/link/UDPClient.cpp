@@ -277,7 +277,7 @@ void UDPClient::OnPeerDisconnected(LinkPeer&, const DisconnectInfo& disconnectIn
         SetProblem(Problem::None, {});
     if (_retrying && _state == State::Searching) {
         // While searching, the only attempt under way is the retry of the given address.
-        RetryFailed(std::string(ReasonName(disconnectInfo.reason)));
+        RetryFailed(std::string(ReasonText(disconnectInfo.reason)));
         return;
     }
     OnPeerDisconnectedReason(disconnectInfo.reason);

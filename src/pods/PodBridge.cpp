@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text/Plural.h"
 #include "pods/PodMessage.h"
 
 namespace Brellix {
@@ -59,7 +60,7 @@ void PodBridge::Hello(PodSocket& socket, Page& page, const std::string& identity
         return Attach(socket, page, *pod, true, now);
     }
     if (_pods.size() >= MaxPods && !MakeRoom(now))
-        return Refuse(socket, "Ya hay 16 teléfonos en esta central");
+        return Refuse(socket, FullText());
     auto pod = std::make_unique<Pod>();
     pod->identity = _newIdentity();
     Pod* raw = pod.get();
@@ -99,6 +100,17 @@ void PodBridge::Attach(PodSocket& socket, Page& page, Pod& pod, bool returning, 
         link.LoseArmingClock();
         socket.Send(PodMessage::FromHub(link.Armed(), link.ArmedPayload()));
     }
+}
+
+std::string PodBridge::FullText() const {
+    // What is true: the places include phones whose page closed within the grace.
+    const long long open = static_cast<long long>(PagesPresent());
+    std::string text = "Ya hay 16 teléfonos en esta central";
+    if (open < static_cast<long long>(MaxPods))
+        text += " (" + std::to_string(open) + " con la página abierta" + " y " +
+                std::to_string(static_cast<long long>(MaxPods) - open) +
+                " que la cerraron hace menos de un minuto)";
+    return text;
 }
 
 void PodBridge::Refuse(PodSocket& socket, std::string_view why) {

@@ -65,6 +65,8 @@ class PodBridge {
     void Hello(PodSocket& socket, Page& page, const std::string& identity, double now);
     void Attach(PodSocket& socket, Page& page, Pod& pod, bool returning, double now);
     void Refuse(PodSocket& socket, std::string_view why);
+    // "Ya hay 16 teléfonos en esta central", with how many of them have their page open.
+    std::string FullText() const;
     // Lets the pod whose page has been gone longest go; false when every page is there.
     bool MakeRoom(double now);
     void ToPage(Pod& pod, std::string text);

@@ -7,16 +7,28 @@ bool PodConnectionGuard::Trusted(std::uint32_t address, double now) const {
     return found != _rightTokens.end() && now - found->second < _limits.trustSeconds;
 }
 
-bool PodConnectionGuard::Admit(Connection connection, std::uint32_t address, double now) {
+PodConnectionGuard::Admission PodConnectionGuard::Admit(Connection connection,
+                                                        std::uint32_t address, double now) {
+    Admission admission;
     const bool counted = !Trusted(address, now);
-    if (counted) {
-        int& held = _perAddress[address];
-        if (held >= _limits.perAddress)
-            return false;
-        ++held;
+    if (counted && _perAddress[address] >= _limits.perAddress) {
+        const Open* oldest = nullptr;
+        for (const auto& [other, open] : _connections) {
+            if (open.address == address && open.counted && open.waiting &&
+                (!oldest || open.waitingSince < oldest->waitingSince)) {
+                oldest = &open;
+                admission.evicted = other;
+            }
+        }
+        if (!oldest)
+            return admission;  // every one of them is busy with a request: no room
+        Closed(admission.evicted);
     }
+    if (counted)
+        ++_perAddress[address];
     _connections[connection] = {address, now, true, counted};
-    return true;
+    admission.admitted = true;
+    return admission;
 }
 
 void PodConnectionGuard::RequestCame(Connection connection) {

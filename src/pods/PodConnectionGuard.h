@@ -11,10 +11,12 @@ namespace Brellix {
 // What keeps the phones' server open to phones while others on the network try to hold it: a
 // connection has a few seconds to bring its whole request (whatever its method; a keep-alive
 // connection again for each next one), an address that has not shown the screen's token holds
-// only so many connections at once, and an address that keeps presenting wrong tokens is refused
-// for a while. An address that showed the token (a phone that scanned the code) is not held to a
-// share: several phones may sit behind one address. WebSockets, once open, are timed by their own
-// pings. Plain bookkeeping on the times it is given, for the server's thread.
+// only so many connections at once (a new one takes the place of its oldest that still waits for
+// its request, so a flood from one address only churns itself), and an address that keeps
+// presenting wrong tokens is refused for a while. An address that showed the token (a phone that
+// scanned the code) is not held to a share: several phones may sit behind one address. WebSockets,
+// once open, are timed by their own pings. Plain bookkeeping on the times it is given, for the
+// server's thread.
 class PodConnectionGuard {
   public:
     using Connection = const void*;
@@ -30,9 +32,14 @@ class PodConnectionGuard {
     PodConnectionGuard() = default;
     explicit PodConnectionGuard(Limits limits) : _limits(limits) {}
 
-    // A connection from `address` (IPv4, network order) opened at `now`; false, and it is not
-    // kept, when its address holds its limit already.
-    bool Admit(Connection connection, std::uint32_t address, double now);
+    struct Admission {
+        bool admitted = false;
+        Connection evicted = nullptr;  // to be closed: the new one took its place
+    };
+    // A connection from `address` (IPv4, network order) opened at `now`. At its address's limit
+    // it takes the place of that address's oldest connection still waiting for a request, which
+    // is forgotten here and is the caller's to close; with none waiting it is refused.
+    Admission Admit(Connection connection, std::uint32_t address, double now);
     // Its request came whole: untimed until it waits for another.
     void RequestCame(Connection connection);
     // Answered, and kept open for a next request, which has its few seconds from `now`.

@@ -4,6 +4,7 @@
 #include <libwebsockets.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -290,9 +291,16 @@ struct PodServerCallbacks {
         auto* server = static_cast<PodServer*>(lws_context_user(lws_get_context(wsi)));
         auto* state = static_cast<PerSession*>(user);
         switch (reason) {
-            case LWS_CALLBACK_SERVER_NEW_CLIENT_INSTANTIATED:
-                // Past its address's share of connections, a connection is closed at once.
-                return server->_guard.Admit(wsi, PeerAddress(wsi), server->_clock.Now()) ? 0 : -1;
+            case LWS_CALLBACK_SERVER_NEW_CLIENT_INSTANTIATED: {
+                // Past its address's share, a connection takes the place of that address's
+                // oldest idle one, or is closed at once.
+                const PodConnectionGuard::Admission admission =
+                    server->_guard.Admit(wsi, PeerAddress(wsi), server->_clock.Now());
+                if (admission.evicted)
+                    lws_set_timeout(static_cast<lws*>(const_cast<void*>(admission.evicted)),
+                                    PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
+                return admission.admitted ? 0 : -1;
+            }
             case LWS_CALLBACK_RAW_RX:
                 return RefuseRaw(wsi, std::string_view(static_cast<const char*>(in), length));
             case LWS_CALLBACK_WSI_DESTROY:
@@ -331,6 +339,7 @@ struct PodServerCallbacks {
                     routes->Opened(*socket, RouteRequest(wsi, path), server->_clock.Now());
                     return 0;
                 }
+                ++server->_pagesOpen;
                 auto& page = server->_pages[wsi];
                 page = std::make_unique<PodPageSocket>(wsi);
                 server->_bridge->Open(*page, server->_clock.Now());
@@ -374,6 +383,7 @@ struct PodServerCallbacks {
                 if (auto found = server->_pages.find(wsi); found != server->_pages.end()) {
                     server->_bridge->Closed(*found->second, server->_clock.Now());
                     server->_pages.erase(found);
+                    --server->_pagesOpen;
                 }
                 return 0;
             default:
@@ -470,6 +480,14 @@ Status PodServer::Open() {
 }
 
 PodServer::~PodServer() {
+    // Every page hears the hub leave before the server stops (a moment at most).
+    _farewell = true;
+    if (_context) {
+        lws_cancel_service(_context);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (_pagesOpen > 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     _stop = true;
     if (_context)
         lws_cancel_service(_context);
@@ -513,6 +531,11 @@ PodPageSocket* PodServer::PageOf(lws* wsi) {
 }
 
 void PodServer::Pump() {
+    if (_farewell && !_farewellSaid) {
+        _farewellSaid = true;
+        for (auto& [wsi, page] : _pages)
+            page->Close(ClosingText);
+    }
     _bridge->Pump(_clock.Now());
     if (_options.routes)
         _options.routes->Pump(_clock.Now());

@@ -43,6 +43,9 @@ class PodServer {
     // hello or to be told there is no room.
     static constexpr int MaxSockets = 16 + 4;
 
+    // Said to every open page when the server closes (the hub's screen was left).
+    static constexpr const char* ClosingText = "La central se cerró";
+
     // Binds the port and starts serving; an error (in Spanish) when the port cannot be had.
     static ErrorOr<std::unique_ptr<PodServer>> Start(Options options, PodToken token);
     ~PodServer();
@@ -85,6 +88,9 @@ class PodServer {
     std::unordered_map<lws*, std::string> _replies;
     std::vector<lws_protocols> _protocols;
     std::atomic<bool> _stop{false};
+    std::atomic<bool> _farewell{false};  // the hub is closing: every page is told so
+    std::atomic<int> _pagesOpen{0};
+    bool _farewellSaid = false;  // on the service thread
     std::atomic<int> _pagesPresent{0};
     std::atomic<int> _pods{0};
     std::thread _thread;

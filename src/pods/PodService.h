@@ -19,6 +19,9 @@ class PodService : public Component {
     const std::string& Url() const { return _url; }
     // Why the page is not served (Spanish), empty when it is.
     const std::string& Problem() const { return _problem; }
+    // Served, but at an address no phone can reach (this machine's own, loopback): said in
+    // Spanish; empty when a phone on the network can open it.
+    const std::string& Unreachable() const { return _unreachable; }
     // The server's address without any token ("http://HOST:PORT"); empty when not served.
     const std::string& Address() const { return _address; }
     int PagesPresent() const;
@@ -29,8 +32,10 @@ class PodService : public Component {
     ~PodService() override;
 
     // The host a phone on the local network reaches this machine by: the bound address, or the
-    // first IPv4 address of an interface that is up and not loopback.
+    // first IPv4 address of an interface that is up and not loopback (127.0.0.1 when none is).
     static std::string HostFor(const std::string& bind);
+    // Whether `address` (IPv4) belongs to an interface of this machine that is up.
+    static bool IsOwnAddress(const std::string& address);
 
   protected:
     void Awake() override;
@@ -42,6 +47,7 @@ class PodService : public Component {
     std::string _url;
     std::string _address;
     std::string _problem;
+    std::string _unreachable;
 };
 
 }  // namespace Brellix

@@ -20,7 +20,7 @@ class ResultRow {
         "Anticipación",    "Módulo desconectado", "Reemplazado",
         "No ir respetado", "Toque en no ir",      "Módulo sin respuesta"};
     // The short clock marks and what they stand for, as the legends show them.
-    static constexpr std::string_view ClockLegend = "M módulo · C central · F fotograma";
+    static constexpr std::string_view ClockLegend = "M módulo · C central · F fotograma · T teléfono";
 
     explicit ResultRow(const Secuencia& secuencia);
     // A failed sequence keeps a zero duration, whatever time it carries; an anticipation and a

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/SystemReason.h"
 
 namespace Brellix {
 
@@ -41,7 +42,8 @@ ErrorOr<std::filesystem::path> ResultsFile::Save(const ResultsWorkbook& content,
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        return Error{"No se pudo crear la carpeta " + folder.string() + ": " + error.message()};
+        return Error{"No se pudo crear la carpeta " + folder.string() + ": " +
+                     SystemReason(error.value())};
     }
     const std::filesystem::path path = folder / FileName(local);
     TRY(Write(*workbook, path));

@@ -8,6 +8,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Timer.h"
 #include "platform/files/AppFolders.h"
+#include "platform/files/SystemReason.h"
 #include "platform/log/Log.h"
 #include "platform/media/ScreenCapture.h"
 #include "platform/share/ShareSheet.h"
@@ -250,7 +251,8 @@ void ScoreboardUI::OpenResultsFolder() {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        ShowShareStatus("No se pudo crear la carpeta " + folder.string() + ": " + error.message());
+        ShowShareStatus("No se pudo crear la carpeta " + folder.string() + ": " +
+                        SystemReason(error.value()));
         return;
     }
     ShareSheet* sheet = Sheet();

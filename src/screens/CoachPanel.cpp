@@ -114,7 +114,7 @@ void CoachPanel::ShowCode() {
     const std::string full = FullAddress();
     auto qr = PodQrCode::Encode(full);
     if (!full.empty() && !qr.IsError()) {
-        picture->sprite = QrPicture::Of(*qr, "codigo QR de la consola");
+        picture->sprite = QrPicture::Of(*qr, "código QR de la consola");
         picture->color = Color::White();
         link->text = ShortAddress();
         link->color = Text::DefaultColor;

@@ -38,6 +38,7 @@ HubPhonePanel::Parts HubPhonePanel::Build(Object& canvas, Object& host, PodServi
     self.present = present;
     self.code = code;
     self.url = url;
+    self.help = help;
     Object* shown = &panel;
     open.onClick.AddListener(self, [shown] { shown->SetActive(true); });
     close.onClick.AddListener(self, [shown] { shown->SetActive(false); });
@@ -57,8 +58,12 @@ void HubPhonePanel::ShowAddress(const PodService& service) {
         return;
     _address = service.Url();
     auto qr = PodQrCode::Encode(_address);
+    if (Text* line = help.Get(); line && !service.Unreachable().empty()) {
+        line->text = service.Unreachable();
+        line->color = HubLook::ErrorColor;
+    }
     if (!_address.empty() && !qr.IsError()) {
-        picture->sprite = QrPicture::Of(*qr, "codigo QR");
+        picture->sprite = QrPicture::Of(*qr, "código QR");
         picture->color = Color::White();
         address->text = _address;
         address->color = Text::DefaultColor;

@@ -30,6 +30,7 @@ class HubPhonePanel : public Component {
     Ref<Text> present;
     Ref<Image> code;
     Ref<Text> url;
+    Ref<Text> help;  // how to open the page, or why no phone can
 
   protected:
     void Update() override;

@@ -17,8 +17,10 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FramePacer.h"
+#include "platform/files/AppFolders.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/net/EnetEndpoint.h"
+#include "platform/text/Plural.h"
 #include "pods/PodOptions.h"
 #include "records/DrillFacts.h"
 #include "results/ResultRow.h"
@@ -164,7 +166,7 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     cmd.add_option("--truth", o.truthPath,
                    "Archivo para el registro propio de los toques de los módulos virtuales");
     cmd.add_flag("--timing", o.timing, "Informa de la exactitud de los tiempos y del coste");
-    cmd.add_option("--fps", o.fps, "Cuadros por segundo")->check(OptionCheck::Whole(1, 1000));
+    cmd.add_option("--fps", o.fps, "Fotogramas por segundo")->check(OptionCheck::Whole(1, 1000));
     cmd.add_option("--anticipation-ms", o.anticipationMs,
                    "Un toque más rápido que esto es una anticipación (50 a 200 ms; 0: sin control)")
         ->check(OptionCheck::Form("0 o un número entero de 50 a 200", [](const std::string& text) {
@@ -276,8 +278,12 @@ int RunPlayCommand(const PlayOptions& options) {
         window.silentAudio = true;
         window.drawOnlyForCaptures = true;
         desktop = Desktop::Open(engine, window);
-        if (desktop && !options.exportDir.empty())
+        if (desktop && !options.exportDir.empty()) {
+            // The folder asked for the results is made for them (the board picture comes first).
+            std::error_code made;
+            std::filesystem::create_directories(options.exportDir, made);
             plan.capture = std::filesystem::path(options.exportDir) / "arenero.png";
+        }
         if (desktop) {
             plan.gameCapture = options.gamePicture;
             plan.coachCapture = options.coachPicture;
@@ -332,7 +338,8 @@ int RunPlayCommand(const PlayOptions& options) {
             return Fail("no se pudieron abrir los sockets de los módulos virtuales");
     }
     Say("central en el puerto " + std::to_string(Config::AppPort()) + ", " +
-        PlaySession::Modules(simulated) + " virtuales de " + PlaySession::Modules(options.modules));
+        Plural::Count(simulated, "módulo virtual", "módulos virtuales") + " de " +
+        PlaySession::Modules(options.modules));
 
     auto sessionObject = Object::Make("-- PLAY --");
     sessionObject->DontDestroyOnLoad();
@@ -390,6 +397,13 @@ int RunPlayCommand(const PlayOptions& options) {
             else
                 status = Fail("no se pudo guardar la imagen del tablero " + plan.capture.string());
         }
+    }
+    if (status == 0 && desktop && !plan.gameCapture.empty()) {
+        const auto picture = AppFolders::ResolveDataFile(plan.gameCapture.string());
+        if (desktop->capture().Written(picture))
+            Say("imagen del juego en " + picture.string());
+        else
+            status = Fail("no se pudo guardar la imagen del juego " + picture.string());
     }
     // What the history could not keep is said, and the run did not do all it was asked.
     if (HistoryRecorder* history = game ? game->history.Get() : nullptr) {

@@ -1,8 +1,11 @@
 #include "scripted/PlaySession.h"
 
+#include <algorithm>
+
 #include "game/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/media/ScreenCapture.h"
+#include "platform/text/Plural.h"
 #include "platform/ui/Toggle.h"
 #include "records/DrillFacts.h"
 #include "results/ClockText.h"
@@ -36,7 +39,7 @@ std::string SequenceLine(std::size_t index, const Secuencia& s,
 }  // namespace
 
 std::string PlaySession::Modules(int n) {
-    return std::to_string(n) + (n == 1 ? " módulo" : " módulos");
+    return Plural::Count(n, "módulo", "módulos");
 }
 
 PlaySession::PlaySession(HubScreen::Parts hub, Plan plan, Print print)
@@ -91,7 +94,8 @@ void PlaySession::Connect(double now) {
     int connected = server->clients().Count();
     int missing = _plan.modules - connected;
     if (missing <= 0) {
-        _print(Modules(_plan.modules) + " conectados");
+        _print(Modules(_plan.modules) +
+               std::string(Plural::Word(_plan.modules, " conectado", " conectados")));
         _step = Step::Pair;
         return;
     }
@@ -272,7 +276,7 @@ void PlaySession::Started() {
     }
     _print("juego " + std::string(DrillCatalog::Of(_plan.mode).title) + " con " +
            Modules(_plan.modules) +
-           (_plan.byCount ? ", " + std::to_string(_plan.count) + " encendidos"
+           (_plan.byCount ? ", " + Plural::Count(_plan.count, "encendido", "encendidos")
                           : ", " + std::to_string(_plan.duration) + " s"));
     _step = Step::Play;
 }
@@ -307,9 +311,13 @@ void PlaySession::Play(double now) {
                (link->text.empty() ? std::string("todos los módulos conectados") : link->text));
         _linkLine = link->text;
     }
-    // The third lighting or later, so the trail has targets to show.
+    // The third lighting or later, so the trail has targets to show; in a shorter game, its last.
+    const std::size_t litBefore =
+        _plan.byCount
+            ? std::min<std::size_t>(2, static_cast<std::size_t>(std::max(_plan.count, 1)) - 1)
+            : 2;
     if (!_gameCaptured && !_plan.gameCapture.empty() && controller->running() &&
-        controller->SequenceLit() && controller->secuencias().size() >= 2) {
+        controller->SequenceLit() && controller->secuencias().size() >= litBefore) {
         _gameCaptured = true;
         ScreenCapture::CaptureScreenshot(_plan.gameCapture.string());
     }
@@ -340,11 +348,14 @@ void PlaySession::Play(double now) {
         std::string average = "-";
         if (ScoreboardUI* results = _hub.game->scoreboard.Get())
             average = results->promedioTotalText ? results->promedioTotalText->text : average;
-        _print("total: " + std::to_string(listing.secuencias.size()) + " secuencias, " +
-               std::to_string(right) + " correctas, " + std::to_string(late) + " tiempo fuera, " +
-               std::to_string(wrong) + " toques equivocados, " + std::to_string(early) +
-               " anticipaciones; tiempo total " + ClockText::FromSeconds(listing.tiempo) +
-               "; promedio " + average);
+        _print("total: " +
+               Plural::Count(static_cast<long long>(listing.secuencias.size()), "secuencia",
+                             "secuencias") +
+               ", " + Plural::Count(right, "correcta", "correctas") + ", " +
+               Plural::Count(late, "tiempo fuera", "tiempos fuera") + ", " +
+               Plural::Count(wrong, "toque equivocado", "toques equivocados") + ", " +
+               Plural::Count(early, "anticipación", "anticipaciones") + "; tiempo total " +
+               ClockText::FromSeconds(listing.tiempo) + "; promedio " + average);
         _stepStartedAt = now;
         _step = _plan.coachStarts ? Step::Linger : Step::Done;
         return;

@@ -12,11 +12,11 @@ WindowScript::WindowScript(CLI::App& app) {
                    "Módulos virtuales para la central, en loopback (sin la opción: los de "
                    "«Módulos de demostración»; 0: ninguno)")
         ->check(OptionCheck::Whole(0, 16));
-    const auto pointer = OptionCheck::Form("X,Y@CUADRO", [](const std::string& text) {
+    const auto pointer = OptionCheck::Form("X,Y@FOTOGRAMA", [](const std::string& text) {
         return ScriptedPointer::Parse(text, SdlEvents::PointerAction::Click).has_value();
     });
     app.add_option("--click", _pointer[0].second,
-                   "Un clic en X,Y (píxeles de la ventana) en el cuadro N, X,Y@N")
+                   "Un clic en X,Y (píxeles de la ventana) en el fotograma N, X,Y@N")
         ->check(pointer)
         ->group("Pruebas");
     app.add_option("--press", _pointer[1].second, "Pulsa el botón, X,Y@N")
@@ -32,10 +32,10 @@ WindowScript::WindowScript(CLI::App& app) {
                  "En la pantalla remota, un clic en el botón cada vez que se arma")
         ->group("Pruebas");
     app.add_option("--capture", _captures,
-                   "Guarda el cuadro N como PNG, ARCHIVO@N (un nombre solo va a la "
+                   "Guarda el fotograma N como PNG, ARCHIVO@N (un nombre solo va a la "
                    "carpeta de datos)")
         ->check(OptionCheck::Form(
-            "ARCHIVO@CUADRO",
+            "ARCHIVO@FOTOGRAMA",
             [](const std::string& text) { return ScriptedCaptures::Parse(text).has_value(); }))
         ->group("Pruebas");
 }

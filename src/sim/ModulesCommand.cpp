@@ -12,6 +12,7 @@
 #include "platform/cli/OptionCheck.h"
 #include "platform/engine/Clock.h"
 #include "platform/net/EnetEndpoint.h"
+#include "platform/text/Plural.h"
 #include "sim/PlayerOptions.h"
 #include "sim/VirtualModulesThread.h"
 
@@ -101,7 +102,9 @@ int RunModulesCommand(const ModulesOptions& options) {
         std::fprintf(stderr, "brellix modules: no se pudieron abrir los sockets\n");
         return 1;
     }
-    std::printf("%d módulos virtuales hacia %s\n", options.count, hub->ToString().c_str());
+    std::printf("%s hacia %s\n",
+                Plural::Count(options.count, "módulo virtual", "módulos virtuales").c_str(),
+                hub->ToString().c_str());
     std::fflush(stdout);
 
     g_interrupted = false;

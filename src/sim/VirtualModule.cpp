@@ -19,7 +19,7 @@ constexpr double PairingDelayMax = 0.5;
 constexpr std::uint32_t ResolutionMicros = 1;
 
 std::string Name(int index) {
-    return "modulo " + std::to_string(index + 1) + ": ";
+    return "módulo " + std::to_string(index + 1) + ": ";
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void VirtualModule::OnPeerDisconnected(LinkPeer&, const DisconnectInfo& info) {
     _armed = false;
     _pairingReplyAt = -1;
     _reconnectAt = _now + ReconnectDelay;
-    Say(Name(_index) + "desconectado (" + std::string(ReasonName(info.reason)) + ")");
+    Say(Name(_index) + "desconectado (" + std::string(ReasonText(info.reason)) + ")");
 }
 
 void VirtualModule::OnNetworkReceive(LinkPeer&, LinkReader& reader, DeliveryMethod,

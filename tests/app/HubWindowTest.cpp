@@ -181,7 +181,7 @@ TEST_F(HubWindowTest, FourVirtualModulesArePairedTheBoardIsDraggedAndTheRemember
     std::string log = ReadText(home / ".local/state/brellix/brellix.log");
     for (int m = 1; m <= 4; ++m) {
         char line[64];
-        std::snprintf(line, sizeof line, "modulo %d: conectado a 127.0.0.1:%d", m, port);
+        std::snprintf(line, sizeof line, "módulo %d: conectado a 127.0.0.1:%d", m, port);
         EXPECT_NE(log.find(line), std::string::npos) << log;
     }
 

@@ -37,7 +37,7 @@ TEST(ModulesCommandProcessTest, RunsModulesAgainstAHubAndSaysGoodbye) {
     EXPECT_TRUE(all);
     EXPECT_EQ(status, 0) << ReadText(home / "modules.err");
     EXPECT_EQ(hub.disconnects.size(), 3u) << "each module tells the hub it leaves";
-    EXPECT_NE(out.find("modulo 3: conectado a 127.0.0.1:"), std::string::npos) << out;
+    EXPECT_NE(out.find("módulo 3: conectado a 127.0.0.1:"), std::string::npos) << out;
     EXPECT_NE(out.find("fin: 0 toques"), std::string::npos) << out;
     fs::remove_all(home);
 }

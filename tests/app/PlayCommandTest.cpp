@@ -564,10 +564,10 @@ TEST_F(PlayCommandRunTest, TouchesFasterThanTheThresholdAreAnticipations) {
         const char* totals;
     };
     const Case cases[] = {
-        {{}, "Anticipación", "0 correctas, 0 tiempo fuera, 0 toques equivocados, 3 anticipaciones"},
+        {{}, "Anticipación", "0 correctas, 0 tiempos fuera, 0 toques equivocados, 3 anticipaciones"},
         {{"--anticipation-ms", "50"},
          "Correcto",
-         "3 correctas, 0 tiempo fuera, 0 toques equivocados, 0 anticipaciones"},
+         "3 correctas, 0 tiempos fuera, 0 toques equivocados, 0 anticipaciones"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);

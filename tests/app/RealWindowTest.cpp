@@ -51,7 +51,7 @@ TEST_F(RealWindowTest,
                                    "600x800", "--click", click, "--screenshot", "inicio.png"});
     ASSERT_EQ(status, 0);
     // The click arrived in frame 6 and ran in that frame's input step: the program quit then.
-    EXPECT_NE(Log().find("Fin de la aplicación tras 6 cuadros"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("Fin de la aplicación tras 6 fotogramas"), std::string::npos) << Log();
 
     Png png = ReadPng(home / ".local/share/brellix/inicio.png");  // a bare name: the data folder
     ASSERT_EQ(png.width, Width);
@@ -84,7 +84,7 @@ TEST_F(RealWindowTest, ClickBesideTheButtonDoesNothing) {
     ASSERT_EQ(RunProgram(home, {"--headless", "--frames", "20", "--fps", "0", "--window", "600x800",
                                 "--click", click}),
               0);
-    EXPECT_NE(Log().find("Fin de la aplicación tras 20 cuadros"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("Fin de la aplicación tras 20 fotogramas"), std::string::npos) << Log();
 }
 
 // With no display to open the window on, the program says so in one Spanish line and ends,
@@ -107,6 +107,38 @@ TEST_F(RealWindowTest, WithNoUsableDisplayTheWindowSaysHowToRunWithoutOneAndEnds
     }
 }
 
+// A picture asked for lands where it was asked, or the run says it did not and fails; a folder
+// that is not there is never made for it.
+TEST_F(RealWindowTest, APictureThatCannotBeWrittenFailsTheRunAndMakesNoFolder) {
+    std::filesystem::create_directories(home);
+    struct Case {
+        std::vector<std::string> args;
+        std::filesystem::path picture;
+        int status;
+    };
+    const std::filesystem::path missing = home / "falta" / "x.png";
+    const std::vector<Case> cases{
+        {{"--headless", "--frames", "3", "--screenshot", missing.string()}, missing, 1},
+        {{"--headless", "--frames", "3", "--screenshot", (home / "inicio.png").string()},
+         home / "inicio.png",
+         0},
+        {{"play", "--mode", "colores", "--modules", "1", "--count", "1", "--timeout", "1",
+          "--game-picture", missing.string()},
+         missing,
+         1},
+        {{"play", "--mode", "colores", "--modules", "1", "--count", "1", "--timeout", "1",
+          "--game-picture", (home / "juego.png").string()},
+         home / "juego.png",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.picture.string());
+        EXPECT_EQ(RunProgram(home, c.args), c.status);
+        EXPECT_EQ(std::filesystem::exists(c.picture), c.status == 0);
+        EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+    }
+}
+
 // On a 1366×768 display (Xvfb, no window manager) the default 450×800 window is made to fit
 // and placed with its title bar on screen.
 TEST_F(RealWindowTest, TheFirstWindowFitsASmallDisplay) {
@@ -125,9 +157,33 @@ TEST_F(RealWindowTest, TheFirstWindowFitsASmallDisplay) {
     const std::filesystem::path socket = std::filesystem::path("/tmp/.X11-unix") / socketName;
     for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
         ::usleep(50 * 1000);
-    const int status = Testing::WaitForExit(Testing::SpawnProgram(
-        BRELLIX_PROGRAM, {"--frames", "5", "--fps", "0"}, home, {}, {},
-        {std::string("DISPLAY").append("=").append(name), "SDL_AUDIODRIVER=dummy"}));
+    const std::string displayVariable = std::string("DISPLAY").append("=").append(name);
+    const pid_t program = Testing::SpawnProgram(BRELLIX_PROGRAM, {"--frames", "120"}, home, {}, {},
+                                                {displayVariable, "SDL_AUDIODRIVER=dummy"});
+    // While it is open, the window carries the program's icon (what a title bar and a task
+    // switcher show), read by xprop from the X server.
+    std::string icon;
+    if (std::filesystem::exists("/usr/bin/xprop") && std::filesystem::exists("/usr/bin/xwininfo")) {
+        const auto tree = home / "tree.txt", props = home / "props.txt";
+        Testing::WaitFor(
+            [&] {
+                Testing::WaitForExit(Testing::SpawnProgram("/usr/bin/xwininfo", {"-root", "-tree"},
+                                                           home, tree, {}, {displayVariable}));
+                const std::string text = ReadText(tree);
+                const auto named = text.find("\"Brellix\"");
+                if (named == std::string::npos)
+                    return false;
+                const auto id = text.rfind("0x", named);
+                Testing::WaitForExit(Testing::SpawnProgram(
+                    "/usr/bin/xprop",
+                    {"-id", text.substr(id, text.find(' ', id) - id), "_NET_WM_ICON"}, home, props,
+                    {}, {displayVariable}));
+                icon = ReadText(props);
+                return icon.find("Icon (64 x 64)") != std::string::npos;
+            },
+            5);
+    }
+    const int status = Testing::WaitForExit(program);
     ::kill(server, SIGTERM);
     Testing::WaitForExit(server);
     ASSERT_EQ(status, 0) << Log();
@@ -141,6 +197,10 @@ TEST_F(RealWindowTest, TheFirstWindowFitsASmallDisplay) {
     EXPECT_LE(x + w, 1366);
     EXPECT_LE(y + h, 768);
     EXPECT_NEAR(static_cast<double>(w) / h, 450.0 / 800, 0.01);
+    if (std::filesystem::exists("/usr/bin/xprop")) {
+        EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos)
+            << icon.substr(0, 200);
+    }
 }
 
 TEST_F(RealWindowTest, UnknownStartScreenIsRefusedWithTheNamesThatExist) {

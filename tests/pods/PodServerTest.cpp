@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -163,10 +164,14 @@ TEST_F(PodServerTest, AnAddressThatHoldsItsShareDoesNotKeepAnotherOut) {
         idle.push_back(std::make_unique<Client>(port, "127.0.0.2"));
         ASSERT_TRUE(idle.back()->connected());
     }
-    int closed = 0;
+    // Each past its share took the place of the oldest: the first ones are closed.
+    std::vector<bool> closed;
     for (auto& client : idle)
-        closed += client->ReadUntilClosed(0.2).has_value();
-    EXPECT_EQ(closed, 12 - PodConnectionGuard::Limits{}.perAddress);
+        closed.push_back(client->ReadUntilClosed(0.2).has_value());
+    EXPECT_EQ(std::count(closed.begin(), closed.end(), true),
+              12 - PodConnectionGuard::Limits{}.perAddress);
+    EXPECT_TRUE(closed.front());
+    EXPECT_FALSE(closed.back());
     Client phone(port, "127.0.0.3");
     phone.Send(Request("GET /pod.css"));
     EXPECT_EQ(phone.Head().rfind("HTTP/1.1 200", 0), 0u);

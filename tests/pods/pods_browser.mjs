@@ -162,18 +162,18 @@ try {
   });
   await colours.done;
   check(colours.exited.code === 0, 'play termina bien\n' + colours.stderr);
-  // The hub has gone: every page shows it with its dot and keeps trying again by itself.
+  // The hub has gone, saying goodbye: every page shows it with its dot and says so.
   let gone = [];
   for (let i = 0; i < 500; ++i) {
     gone = await Promise.all(phones.map((p) => p.page.evaluate(() => ({
       connected: document.body.dataset.connected,
       status: document.getElementById('status').textContent,
     }))));
-    if (gone.every((g) => g.connected === '0' && /reintentando/.test(g.status))) break;
+    if (gone.every((g) => g.connected === '0' && /La central se cerró/.test(g.status))) break;
     await sleep(20);
   }
-  check(gone.every((g) => g.connected === '0' && /reintentando/.test(g.status)),
-        'sin la central, el punto de cada página se apaga y dice que reintenta');
+  check(gone.every((g) => g.connected === '0' && /La central se cerró/.test(g.status)),
+        'sin la central, el punto de cada página se apaga y dice que la central se cerró');
   check(!colours.stderr.includes(new URL(colours.url).searchParams.get('k')),
         'la clave no aparece en el registro');
   const records = sequences(colours);

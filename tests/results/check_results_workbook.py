@@ -19,7 +19,7 @@ STATUS = ["Correcto", "Tiempo fuera", "Toque equivocado", "Anticipación", "Mód
           "Reemplazado", "No ir respetado", "Toque en no ir"]
 CORRECT, TIMEOUT, FAIL_TOUCH, ANTICIPATION, DISCONNECTED, WITHHELD, COMMISSION = 0, 1, 2, 3, 4, 6, 7
 CLOCK_MARKS = ["F", "C", "M", "T"]  # by Secuencia::Clock
-CLOCK_TITLE = "Reloj (M módulo · C central · F fotograma)"
+CLOCK_TITLE = "Reloj (M módulo · C central · F fotograma · T teléfono)"
 TITLE, BODY = "title", "body"
 DATE = [2021, 3, 5, 14, 7, 9]
 FILE_NAME = "Resultados 05_03_2021_14_07_09.xls"

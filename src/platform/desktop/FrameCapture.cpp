@@ -7,6 +7,7 @@
 
 #include "platform/desktop/Window.h"
 #include "platform/engine/ErrorOr.h"
+#include "platform/files/AppFolders.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/log/Log.h"
 
@@ -23,7 +24,7 @@ void FrameCapture::WritePending(const Window& window) {
     int width = 0, height = 0;
     auto pixels = window.ReadPixels(width, height);
     for (auto& path : _pending) {
-        Status written = pixels.empty() ? Status(Error{"no se pudo leer el cuadro dibujado"})
+        Status written = pixels.empty() ? Status(Error{"no se pudo leer el fotograma dibujado"})
                                         : WritePng(path, width, height, pixels);
         if (written)
             Log::Info("Captura guardada en " + path.string());
@@ -51,12 +52,15 @@ Status FrameCapture::WritePng(const std::filesystem::path& path, int width, int 
     };
     if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4))
         return Error{"no se pudo codificar la imagen PNG"};
-    return AtomicFile::Write(path,
-                             [&](std::ostream& out) -> Status {
-                                 out.write(png.data(), static_cast<std::streamsize>(png.size()));
-                                 return {};
-                             },
-                             {.createFolder = true, .mode = 0644});
+    return AtomicFile::Write(
+        path,
+        [&](std::ostream& out) -> Status {
+            out.write(png.data(), static_cast<std::streamsize>(png.size()));
+            return {};
+        },
+        // The program's own data folder is made when missing; a folder
+        // someone named is theirs to make.
+        {.createFolder = path.parent_path() == AppFolders::PersistentData(), .mode = 0644});
 }
 
 }  // namespace Brellix

@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "platform/audio/AudioClip.h"
@@ -12,14 +15,32 @@
 
 namespace Brellix {
 
+namespace {
+
+// ALSA's complaints (a machine without a sound card has several), for the log file only: the
+// person is told in one Spanish line.
+void KeepAlsaLine(const char* file, int line, const char* function, int, const char* format, ...) {
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    Log::Detail(std::string("ALSA ") + file + ":" + std::to_string(line) + " " + function + ": " +
+                text);
+}
+
+}  // namespace
+
 MixerAudioPlayer::MixerAudioPlayer(bool silent) {
+    snd_lib_error_set_handler(&KeepAlsaLine);
     if (!silent && Open(nullptr)) {
         _opened = true;
         return;
     }
-    if (!silent)
-        Log::Warning(std::string("Sin dispositivo de sonido (") + Mix_GetError() +
-                     "); los sonidos se reproducen en silencio");
+    if (!silent) {
+        Log::Detail(std::string("SDL_mixer: ") + Mix_GetError());
+        Log::Warning("Sin dispositivo de sonido: los sonidos se reproducen en silencio");
+    }
     _opened = Open("dummy");
     if (!_opened)
         Log::Warning(std::string("No se pudo abrir el sonido: ") + Mix_GetError());

@@ -1,6 +1,7 @@
 #include "platform/desktop/Window.h"
 
 #include <SDL.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +12,31 @@
 #include "platform/log/Log.h"
 
 namespace Brellix {
+
+namespace Embedded {
+extern const std::uint8_t window_icon_png[];
+extern const std::size_t window_icon_png_size;
+}  // namespace Embedded
+
+namespace {
+
+// The program's own icon on its window (the title bar, the task switcher).
+void SetIcon(SDL_Window* window) {
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load_from_memory(Embedded::window_icon_png,
+                                                  static_cast<int>(Embedded::window_icon_png_size),
+                                                  &width, &height, &channels, 4);
+    if (!pixels)
+        return;
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4,
+                                                               SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
+}
+
+}  // namespace
 
 std::optional<Window> Window::Open(const Options& options) {
     if (options.headless) {
@@ -85,6 +111,7 @@ std::optional<Window> Window::Open(const Options& options) {
         SDL_SetWindowSize(window, exact.width, exact.height);
         SDL_SetWindowPosition(window, exact.x, exact.y);
     }
+    SetIcon(window);
     SDL_ShowWindow(window);
     if (!options.headless) {
         int x = 0, y = 0, w = 0, h = 0;
@@ -137,7 +164,7 @@ std::vector<std::uint8_t> Window::ReadPixels(int& width, int& height) const {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
     if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
                              width * 4) != 0) {
-        Log::Warning(std::string("No se pudo leer el cuadro: ") + SDL_GetError());
+        Log::Warning(std::string("No se pudo leer el fotograma: ") + SDL_GetError());
         return {};
     }
     return pixels;

@@ -15,7 +15,8 @@ class AppFolders {
     static std::filesystem::path Config();          // ~/.config/brellix
     static std::filesystem::path State();           // ~/.local/state/brellix (the log)
     // The user's own documents folder, where files meant for people go: $XDG_DOCUMENTS_DIR when
-    // it holds an absolute path, else ~/Documents.
+    // it holds an absolute path, else the one user-dirs.dirs names (~/Documentos on a Spanish
+    // desktop), else ~/Documents.
     static std::filesystem::path Documents();
     static std::filesystem::path Home();
 

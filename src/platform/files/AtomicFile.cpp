@@ -84,10 +84,13 @@ std::string Reason(int error) {
 // a folder or a FIFO, which renaming over it would destroy or hide.
 Status Destination(std::filesystem::path& path) {
     std::error_code error;
-    if (std::filesystem::is_symlink(path, error)) {
-        const auto target = std::filesystem::weakly_canonical(path, error);
-        if (!error)
-            path = target;
+    // Followed link by link, so a link whose target is not there yet (a settings file kept on a
+    // drive not written yet) gets its target written, not itself replaced by a file.
+    for (int hops = 0; hops < 8 && std::filesystem::is_symlink(path, error); ++hops) {
+        const auto target = std::filesystem::read_symlink(path, error);
+        if (error)
+            break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
     }
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))

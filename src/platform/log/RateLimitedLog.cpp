@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/text/Plural.h"
+
 namespace Brellix {
 
 namespace {
@@ -32,7 +34,9 @@ bool RateLimitedLog::Due() {
 void RateLimitedLog::Emit(std::string_view line) {
     std::string text(line);
     if (_suppressed > 0)
-        text += " (" + std::to_string(_suppressed) + " líneas parecidas omitidas)";
+        text += " (" +
+                Plural::Count(_suppressed, "línea parecida omitida", "líneas parecidas omitidas") +
+                ")";
     Log::Write(_level, text);
     _suppressed = 0;
 }

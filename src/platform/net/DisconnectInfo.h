@@ -17,6 +17,8 @@ enum class DisconnectReason {
 };
 
 std::string_view ReasonName(DisconnectReason reason);
+// The same reason as people are told it, in Spanish ("la central cerró la conexión").
+std::string_view ReasonText(DisconnectReason reason);
 
 struct DisconnectInfo {
     DisconnectReason reason = DisconnectReason::ConnectionFailed;

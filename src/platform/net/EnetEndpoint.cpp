@@ -160,7 +160,7 @@ void EnetEndpoint::SendDiscoveryRequest(std::span<const std::uint8_t> data, int 
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, _broadcastAddress.c_str()) != 0 &&
         enet_address_set_host(&address, _broadcastAddress.c_str()) != 0) {
-        _dropLog.Warn([&] { return "Direccion de difusion no valida: " + _broadcastAddress; });
+        _dropLog.Warn([&] { return "Dirección de difusión no válida: " + _broadcastAddress; });
         return;
     }
     SendRaw(P::KindDiscoveryRequest, data,
@@ -296,7 +296,7 @@ void EnetEndpoint::OnConnected(HostEvent& event, double now) {
     _peers[event.connection] = std::move(peer);
     if (event.data != P::ConnectData) {
         _dropLog.Warn([&] {
-            return "Conexion de otro protocolo rechazada: " + incoming.Address().ToString();
+            return "Conexión de otro protocolo rechazada: " + incoming.Address().ToString();
         });
         Apply(incoming, HandshakeEvent::ForeignConnected);
         return;

@@ -579,7 +579,7 @@ int EnetHostThread::OnDatagram() {
             return 1;
         case UnconnectedFilter::Verdict::Malformed:
             Warn([&] {
-                return "Datagrama sin conexion descartado de " + from.ToString() + " (" +
+                return "Datagrama sin conexión descartado de " + from.ToString() + " (" +
                        std::to_string(size) + " bytes)";
             });
             return 1;
@@ -597,7 +597,7 @@ int EnetHostThread::OnDatagram() {
             if (_warning)
                 ++_warning->heldBack;
             else
-                _warning = Warning{"Demasiados datagramas sin conexion; descartado el de " +
+                _warning = Warning{"Demasiados datagramas sin conexión; descartado el de " +
                                    from.ToString()};
             return 1;
         }

@@ -140,7 +140,7 @@ void MemoryEndpoint::SendRaw(std::uint8_t kind, std::span<const std::uint8_t> da
 void MemoryEndpoint::SendDiscoveryRequest(std::span<const std::uint8_t> data, int port) {
     auto to = NetAddress::Parse(_broadcastAddress, port);
     if (!to) {
-        Log::Warning("Direccion de difusion no valida: " + _broadcastAddress);
+        Log::Warning("Dirección de difusión no válida: " + _broadcastAddress);
         return;
     }
     SendRaw(P::KindDiscoveryRequest, data, *to);

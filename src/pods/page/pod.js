@@ -194,7 +194,11 @@
       case 'bye':
         farewell = message.why;
         setStatus(message.why);
-        if (message.why === 'Este teléfono se abrió en otra página') stopped = true;
+        // Another page took this phone's place, the hub has no room or has closed: trying again
+        // would not help; the page stays as it is and says why.
+        if (message.why === 'Este teléfono se abrió en otra página' ||
+            message.why === 'La central se cerró' || String(message.why).startsWith('Ya hay 16 '))
+          stopped = true;
         break;
       default:
         break;
@@ -214,18 +218,42 @@
       try { message = JSON.parse(event.data); } catch (e) { return; }
       if (message && typeof message.t === 'string') onMessage(message);
     };
+    let opened = false;
+    socket.addEventListener('open', () => { opened = true; });
     socket.onclose = () => {
       socket = null;
       armed = false;
       body.dataset.connected = '0';
       render('waiting');
-      if (stopped) return;
-      setStatus((farewell ? farewell + '. ' : '') + 'Sin conexión con la central; reintentando…');
-      farewell = '';
-      const wait = backoff * (0.75 + Math.random() * 0.5);
-      backoff = Math.min(MaxBackoff, backoff * 2);
-      setTimeout(connect, wait);
+      if (stopped) {
+        setStatus(farewell === 'La central se cerró'
+          ? 'La central se cerró: cuando vuelva a abrir «Central», escanee otra vez su código.'
+          : (farewell || 'La central cerró la conexión'));
+        return;
+      }
+      if (!opened) {
+        // Refused before it opened: the page asks why, and a link that is no longer valid (the
+        // hub's screen was closed and opened again) is not tried again.
+        fetch(location.href, { method: 'HEAD', cache: 'no-store' }).then((answer) => {
+          if (answer.status === 403) {
+            stopped = true;
+            setStatus('Este enlace ya no vale: escanee otra vez el código del panel «Añadir teléfono».');
+          } else {
+            retry();
+          }
+        }).catch(retry);
+        return;
+      }
+      retry();
     };
+  }
+
+  function retry() {
+    setStatus((farewell ? farewell + '. ' : '') + 'Sin conexión con la central; reintentando…');
+    farewell = '';
+    const wait = backoff * (0.75 + Math.random() * 0.5);
+    backoff = Math.min(MaxBackoff, backoff * 2);
+    setTimeout(connect, wait);
   }
 
   face.addEventListener('pointerdown', (event) => {

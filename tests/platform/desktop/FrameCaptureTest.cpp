@@ -45,6 +45,7 @@ class FrameCaptureTest : public ::testing::Test {
 TEST_F(FrameCaptureTest, AWrittenPictureIsWholeAndReadableByOthers) {
     ScopedTempDir temp;
     const auto path = temp.path() / "capturas" / "inicio.png";
+    std::filesystem::create_directory(path.parent_path());  // a folder someone named is theirs
     LogCapture log;
     const mode_t previous = ::umask(022);
     Capture(path);

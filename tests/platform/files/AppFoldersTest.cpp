@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "platform/files/ScopedEnv.h"
+#include "platform/files/TempFolder.h"
 
 namespace Brellix::Testing {
 namespace {
@@ -45,6 +48,35 @@ TEST(AppFolders, WithoutAHomeVariableTheAccountsHomeIsUsed) {
         EXPECT_TRUE(folder.is_absolute()) << folder;
         EXPECT_EQ(folder.filename(), "brellix");
         EXPECT_EQ(folder.parent_path().filename(), ".cache");
+    }
+}
+
+TEST(AppFolders, TheDocumentsFolderIsTheOneTheDesktopNames) {
+    struct Case {
+        std::optional<std::string> variable;  // XDG_DOCUMENTS_DIR
+        std::optional<std::string> userDirs;  // what user-dirs.dirs holds
+        const char* expected;
+    };
+    const Case cases[] = {
+        {std::nullopt,
+         "XDG_DESKTOP_DIR=\"$HOME/Escritorio\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n",
+         "/home/ana/Documentos"},
+        {std::nullopt, "# comentario\n  XDG_DOCUMENTS_DIR=\"/datos/Papeles\"\n", "/datos/Papeles"},
+        {"/srv/docs", "XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n", "/srv/docs"},
+        {std::nullopt, "XDG_DOCUMENTS_DIR=\"$HOME/\"\n", "/home/ana/Documents"},  // none wanted
+        {std::nullopt, "XDG_DOCUMENTS_DIR=\"Documentos\"\n", "/home/ana/Documents"},
+        {std::nullopt, std::nullopt, "/home/ana/Documents"},
+    };
+    ScopedTempDir config;
+    ScopedEnv home("HOME", "/home/ana");
+    ScopedEnv configHome("XDG_CONFIG_HOME", config.path().string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userDirs.value_or("(no user-dirs.dirs)"));
+        std::filesystem::remove(config.path() / "user-dirs.dirs");
+        if (c.userDirs)
+            std::ofstream(config.path() / "user-dirs.dirs") << *c.userDirs;
+        ScopedEnv variable("XDG_DOCUMENTS_DIR", c.variable);
+        EXPECT_EQ(AppFolders::Documents(), c.expected);
     }
 }
 

@@ -123,16 +123,24 @@ TEST_F(AtomicFileTest, AFifoOrAFolderUnderTheNameIsNeverReplaced) {
     EXPECT_EQ(Entries(folder), (std::vector<std::string>{"carpeta", "fifo"}));
 }
 
-TEST_F(AtomicFileTest, ASymbolicLinkIsWrittenThroughToItsTarget) {
+TEST_F(AtomicFileTest, ASymbolicLinkIsWrittenThroughToItsTargetEvenBeforeThatExists) {
     std::filesystem::create_directory(folder / "dotfiles");
+    // A link to a file, a relative link to one not written yet, and a link to that link.
     WriteText(folder / "dotfiles" / "settings.json", "old");
     std::filesystem::create_symlink(folder / "dotfiles" / "settings.json",
                                     folder / "settings.json");
-    ASSERT_FALSE(AtomicFile::Write(folder / "settings.json", [](std::ostream& out) {
-                     return Emit(out, "new");
-                 }).IsError());
-    EXPECT_TRUE(std::filesystem::is_symlink(folder / "settings.json"));
+    std::filesystem::create_symlink("dotfiles/preferences.json", folder / "preferences.json");
+    std::filesystem::create_symlink("preferences.json", folder / "prefs");
+    for (const char* name : {"settings.json", "prefs"}) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(AtomicFile::Write(folder / name, [](std::ostream& out) {
+                         return Emit(out, "new");
+                     }).IsError());
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / name));
+    }
     EXPECT_EQ(ReadFile(folder / "dotfiles" / "settings.json"), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "preferences.json"));
+    EXPECT_EQ(ReadFile(folder / "dotfiles" / "preferences.json"), "new");
 }
 
 TEST(AtomicFileOnASmallDisk, AFullDiskLeavesTheGoodFileAndSaysWhy) {

@@ -338,7 +338,7 @@ TEST_F(UnconnectedTest, AFloodIsLoggedAtMostOnceASecond) {
     // flood falls inside the same second.
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
-    EXPECT_EQ(log.Lines()[0].text, "Datagrama sin conexion descartado de " +
+    EXPECT_EQ(log.Lines()[0].text, "Datagrama sin conexión descartado de " +
                                        Loopback(raw.Port()).ToString() + " (4 bytes)");
     EXPECT_TRUE(hub.unconnected.empty());
 }
