@@ -79,11 +79,16 @@ MemoryJudge::Verdict MemoryJudge::OnTouch(const TouchJudge::Touch& touch) {
     return {Outcome::Next, record, v.feedback};
 }
 
-MemoryJudge::Verdict MemoryJudge::OnTimeOut(double now) {
+MemoryJudge::Verdict MemoryJudge::OnTimeOut(double now, bool expectedAnswered) {
     if (_phase != Phase::Recall || now - _armedAt + Slack < _rules.timeout)
         return {};
+    const int position = static_cast<int>(_step) + 1;
+    if (!expectedAnswered) {
+        const Secuencia silent(_sequence[_step].index, -1, Reason::Unanswered);
+        return EndRound(Outcome::Dropped, Stamped(silent, position), std::nullopt);
+    }
     const Secuencia late(_sequence[_step].index, -1, Reason::Timeout);
-    return EndRound(Outcome::Lost, Stamped(late, static_cast<int>(_step) + 1), std::nullopt);
+    return EndRound(Outcome::Lost, Stamped(late, position), std::nullopt);
 }
 
 MemoryJudge::Verdict MemoryJudge::OnModuleLost(int index) {

@@ -65,7 +65,9 @@ class MemoryJudge {
     Verdict OnTouch(const TouchJudge::Touch& touch);
     // The expected step's time-out, run at frame time `now`. One armed less than the time-out
     // ago belongs to a step judged since (its time-out was left behind) and changes nothing.
-    Verdict OnTimeOut(double now);
+    // `expectedAnswered` false: the expected module never acknowledged its arming, or has gone
+    // silent, and the round ends as the module's fault, never as the athlete's time-out.
+    Verdict OnTimeOut(double now, bool expectedAnswered = true);
     // Module `index` dropped: the round ends when a step still to come needs it.
     Verdict OnModuleLost(int index);
     // The round under way is let go, unrecorded (the game ended or paused).

@@ -71,7 +71,8 @@ void MemoryRounds::OnTouch(LinkPeer& peer, TouchJudge::Touch touch) {
 }
 
 void MemoryRounds::OnTimeOut(double now) {
-    Apply(_judge.OnTimeOut(now), nullptr);
+    const int expected = _judge.Expected();
+    Apply(_judge.OnTimeOut(now, expected < 0 || _board.Answered(expected)), nullptr);
 }
 
 void MemoryRounds::OnModuleLost(int number) {

@@ -87,8 +87,9 @@ TEST_F(MemoryJudgeTest, TheShowLightsTheSequenceInOrderAndIgnoresTouches) {
 TEST_F(MemoryJudgeTest, EveryOutcomeOfAStep) {
     struct Case {
         std::string name;
-        int module;                 // touched; 0: no touch, the time-out runs instead
-        double after;               // seconds from the step's arming
+        int module;    // touched; 0: no touch, the time-out runs instead; -1: the same, and the
+                       // expected module never acknowledged its arming
+        double after;  // seconds from the step's arming
         std::optional<double> own;  // the module's own measure
         Outcome outcome;
         Reason reason;
@@ -105,6 +106,8 @@ TEST_F(MemoryJudgeTest, EveryOutcomeOfAStep) {
          std::nullopt},
         {"no touch: the time-out", 0, Timeout, std::nullopt, Outcome::Lost, Reason::Timeout, -1,
          std::nullopt},
+        {"a silent module: not the athlete's", -1, Timeout, std::nullopt, Outcome::Dropped,
+         Reason::Unanswered, -1, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +121,7 @@ TEST_F(MemoryJudgeTest, EveryOutcomeOfAStep) {
             v = TouchAfter(c.module, c.after, c.own);
         } else {
             clock.Set(armSentAt - 0.001 + c.after);
-            v = judge.OnTimeOut(clock.Now());
+            v = judge.OnTimeOut(clock.Now(), c.module == 0);
         }
         EXPECT_EQ(v.outcome, c.outcome);
         ASSERT_TRUE(v.record);

@@ -115,5 +115,29 @@ TEST_F(SilentModuleTest, ASilentModuleIsNotDrawnAndItsStrapSaysSo) {
     EXPECT_EQ(draws.ranges.back(), (std::pair<int, int>{0, 1})) << "drawn among one module";
 }
 
+// In a memory game's recall a step waits on one module: its silence ends the round as the
+// module's, not as the athlete's time-out.
+TEST_F(SilentModuleTest, AMemoryStepWhoseModuleFellSilentEndsAsItsSilence) {
+    ConnectModules(3);
+    board->SetCantModules(3);
+    MakeGame(GameMode::Memoria);
+    ChooseColors({0}, 1);
+    Times(3, 1);
+    EndByCount("1");
+    Settle();
+    AlignClock();
+    draws = ScriptedDraws({1, 0, 1});  // the show: modules 2, 1, 3
+    ASSERT_TRUE(game->ComenzarJuego(*settings));
+    // Module 2 has shown its light and acknowledged it; it falls silent before the recall is
+    // armed, the first step of which is its own.
+    Step(1.2);
+    silent = &at(2);
+    ASSERT_TRUE(
+        Testing::PumpUntil([&] { Step(0.1); }, [&] { return !game->secuencias().empty(); }, 80));
+    const Secuencia& first = game->secuencias().front();
+    EXPECT_EQ(first.nro, 2);
+    EXPECT_EQ(first.failReason, Reason::Unanswered) << "not the athlete's time-out";
+}
+
 }  // namespace
 }  // namespace Brellix::Testing
