@@ -17,6 +17,7 @@
 #include "platform/engine/Object.h"
 #include "platform/files/AppFolders.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/text/Plural.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
 #include "report/AthleteReport.h"
@@ -201,6 +202,16 @@ void HistoryBrowser::FillAthletes() {
 void HistoryBrowser::ShowAthlete(std::int64_t athlete) {
     if (!_store)
         return;
+    if (_mergeFrom && _view == View::Athletes) {
+        // Choosing whom the athlete shown before is: ask, never merge on a tap alone.
+        if (athlete == *_mergeFrom)
+            return;
+        if (auto athletes = _store->Athletes(); !athletes.IsError())
+            for (const AthleteSummary& a : *athletes)
+                if (a.id == athlete)
+                    AskMerge(athlete, a.name);
+        return;
+    }
     auto sessions = AthleteHistory::Load(*_store, athlete);
     if (sessions.IsError()) {
         Problem(sessions.GetError().message);
@@ -483,50 +494,98 @@ void HistoryBrowser::Back() {
             ShowAthletes();
             break;
         case View::Athletes:
+            if (_mergeFrom) {
+                const std::int64_t from = *_mergeFrom;
+                _mergeFrom.reset();
+                Problem("");
+                ShowAthlete(from);
+                break;
+            }
             UIUtils::LoadScene(AppScreens::StartScreenName);
             break;
     }
 }
 
+void HistoryBrowser::Ask(const std::string& question, const char* yes, bool offerVacuum) {
+    SetText(confirmText, question);
+    SetText(confirmYesText, yes);
+    SetShown(vacuumToggle ? Ref<Object>(vacuumToggle->GetObject()) : Ref<Object>(), offerVacuum);
+    SetShown(confirmView, true);
+}
+
 void HistoryBrowser::AskDeleteAthlete() {
     if (!_athlete)
         return;
-    _deleting = Deleting::Athlete;
-    SetText(confirmText,
-            "¿Borrar a " + _athleteName + " y sus " + std::to_string(_sessions.size()) +
-                (_sessions.size() == 1 ? " sesión" : " sesiones") + "?\nNo se puede deshacer.");
-    SetShown(confirmView, true);
+    _asking = Asking::DeleteAthlete;
+    Ask("¿Borrar a " + _athleteName + " y sus " + std::to_string(_sessions.size()) +
+            (_sessions.size() == 1 ? " sesión" : " sesiones") + "?\nNo se puede deshacer.",
+        "Borrar", true);
 }
 
 void HistoryBrowser::AskDeleteSession() {
     if (!_session)
         return;
-    _deleting = Deleting::Session;
-    SetText(confirmText, "¿Borrar esta sesión y sus " + std::to_string(_rows.size()) +
-                             " secuencias?\nNo se puede deshacer.");
-    SetShown(confirmView, true);
+    _asking = Asking::DeleteSession;
+    const long long rows = static_cast<long long>(_rows.size());
+    Ask("¿Borrar esta sesión y " + std::string(Plural::Word(rows, "su ", "sus ")) +
+            Plural::Count(rows, "secuencia", "secuencias") + "?\nNo se puede deshacer.",
+        "Borrar", true);
+}
+
+void HistoryBrowser::ChooseMergeTarget() {
+    if (!_athlete)
+        return;
+    const std::int64_t from = *_athlete;
+    const std::string name = _athleteName;
+    ShowAthletes();
+    _mergeFrom = from;
+    _mergeFromName = name;
+    Problem("Elija quién es " + name + ": sus sesiones pasarán a ese atleta. «Volver» no une.");
+}
+
+void HistoryBrowser::AskMerge(std::int64_t into, const std::string& intoName) {
+    _mergeInto = into;
+    _asking = Asking::Merge;
+    Ask("¿Unir a " + _mergeFromName + " con " + intoName + "?\nSus " + "sesiones pasan a " +
+            intoName + " y " + _mergeFromName + " deja de estar en la lista.",
+        "Unir", false);
 }
 
 void HistoryBrowser::Cancel() {
-    _deleting = Deleting::Nothing;
+    _asking = Asking::Nothing;
     SetShown(confirmView, false);
 }
 
 void HistoryBrowser::Confirm() {
-    if (!_store || _deleting == Deleting::Nothing)
+    if (!_store || _asking == Asking::Nothing)
         return;
-    Status done = _deleting == Deleting::Athlete ? _store->DeleteAthlete(*_athlete)
-                                                 : _store->DeleteSession(*_session);
-    const Deleting what = _deleting;
+    const Asking what = _asking;
+    Status done;
+    if (what == Asking::Merge) {
+        auto moved = _store->MergeAthlete(*_mergeFrom, *_mergeInto);
+        if (moved.IsError())
+            done = moved.GetError();
+    } else {
+        done = what == Asking::DeleteAthlete ? _store->DeleteAthlete(*_athlete)
+                                             : _store->DeleteSession(*_session);
+    }
     Cancel();
     if (done.IsError()) {
         Problem(done.GetError().message);
         return;
     }
+    if (what == Asking::Merge) {
+        const std::int64_t into = *_mergeInto;
+        _mergeFrom.reset();
+        _mergeInto.reset();
+        Problem("");
+        ShowAthlete(into);
+        return;
+    }
     if (Toggle* vacuum = vacuumToggle.Get(); vacuum && vacuum->isOn())
         if (Status compacted = _store->Vacuum(); compacted.IsError())
             Problem(compacted.GetError().message);
-    if (what == Deleting::Session && _athlete)
+    if (what == Asking::DeleteSession && _athlete)
         ShowAthlete(*_athlete);
     else
         ShowAthletes();

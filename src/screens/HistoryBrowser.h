@@ -29,8 +29,9 @@ class HistoryStore;
 // What the "Historial" screen shows and does: the athletes (searched by name), one athlete's
 // sessions of one drill and settings with the trend of the drill's measure and accuracy over the
 // dates played, inside the band of the smallest real change around their baseline, one session's
-// rows with its fatigue line, its left/right asymmetry and its modules, and deleting an athlete or
-// a session after a confirmation. The back key goes up one level.
+// rows with its fatigue line, its left/right asymmetry and its modules, deleting an athlete or a
+// session, and merging two athletes (the same person created twice, on two hubs, say), each after
+// a confirmation. The back key goes up one level.
 class HistoryBrowser : public Component {
   public:
     enum class View { Athletes, Athlete, Session };
@@ -75,6 +76,8 @@ class HistoryBrowser : public Component {
     Ref<Text> confirmText;
     Ref<Toggle> vacuumToggle;
     Ref<Button> deleteAthleteButton, deleteSessionButton;
+    Ref<Text> confirmYesText;  // the confirming button's word: "Borrar", "Unir"
+    Ref<Button> mergeButton;
 
     static constexpr float BarWidth = 300;  // the longer asymmetry bar
 
@@ -96,6 +99,11 @@ class HistoryBrowser : public Component {
     // Asks first; Confirm does it (and compacts the store when the toggle is on).
     void AskDeleteAthlete();
     void AskDeleteSession();
+    // Merging: the athlete shown is the one to go; the list of athletes then asks which one they
+    // are, and choosing one asks before moving every session to it.
+    void ChooseMergeTarget();
+    // While choosing: the athlete who would go; none otherwise.
+    const std::optional<std::int64_t>& mergingFrom() const { return _mergeFrom; }
     void Confirm();
     void Cancel();
 
@@ -132,7 +140,13 @@ class HistoryBrowser : public Component {
     std::size_t _trend = 0;
     std::vector<Ref<Button>> _athleteButtons, _sessionButtons, _drillButtons;
     std::vector<Ref<Object>> _rows;
-    enum class Deleting { Nothing, Athlete, Session } _deleting = Deleting::Nothing;
+    void AskMerge(std::int64_t into, const std::string& intoName);
+    void Ask(const std::string& question, const char* yes, bool offerVacuum);
+
+    // What the confirmation would do.
+    enum class Asking { Nothing, DeleteAthlete, DeleteSession, Merge } _asking = Asking::Nothing;
+    std::optional<std::int64_t> _mergeFrom, _mergeInto;
+    std::string _mergeFromName;
     std::string _searched;
     std::filesystem::path _lastReport;
     std::filesystem::path _lastCsv;

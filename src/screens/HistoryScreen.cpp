@@ -97,6 +97,13 @@ void HistoryScreen::Build(Scene& scene) {
     // One athlete.
     Object& athlete = View(*canvas, "Atleta");
     browser.athleteTitle = Title(athlete, 100, 40);
+    browser.athleteTitle->GetObject().GetComponent<RectTransform>()->size.x = Inner - 190;
+    Button& merge = UiFactory::MakeButton(athlete, "Unir", {W - Margin - 170, 18, 170, 64},
+                                          "Unir con…", AppLook::Muted);
+    merge.onClick.AddListener(browser, [b] { b->ChooseMergeTarget(); });
+    if (Text* text = merge.GetObject().GetComponentInChildren<Text>())
+        text->fontSize = 28;
+    browser.mergeButton = merge;
     Object& drills = athlete.AddChild("Ejercicios");
     drills.AddComponent<RectTransform>(Vector2{Margin, 108}, Vector2{Inner, 118});
     browser.drillBar = drills;
@@ -188,6 +195,7 @@ void HistoryScreen::Build(Scene& scene) {
     Button& yes = UiFactory::MakeButton(confirm, "Borrar", {90, 720, 250, 100}, "Borrar",
                                         AppLook::ErrorColor);
     yes.onClick.AddListener(browser, [b] { b->Confirm(); });
+    browser.confirmYesText = yes.GetObject().GetComponentInChildren<Text>();
     Button& no = UiFactory::MakeButton(confirm, "Cancelar", {380, 720, 250, 100}, "Cancelar",
                                        AppLook::Muted);
     no.onClick.AddListener(browser, [b] { b->Cancel(); });

@@ -333,7 +333,7 @@ TEST_F(HistoryScreenTest, DeletingAsksFirstAndReallyRemoves) {
     Tap(browser.sessionButtons()[0]);
     Tap(browser.deleteSessionButton);
     ASSERT_TRUE(browser.confirmView->activeSelf());
-    EXPECT_NE(browser.confirmText->text.find("¿Borrar esta sesión y sus 1 secuencias?"),
+    EXPECT_NE(browser.confirmText->text.find("¿Borrar esta sesión y su 1 secuencia?"),
               std::string::npos);
     Tap(scene().FindRoot(HistoryScreen::Name)->Find("Confirmar/Cancelar")->GetComponent<Button>());
     EXPECT_FALSE(browser.confirmView->activeSelf());
@@ -356,6 +356,54 @@ TEST_F(HistoryScreenTest, DeletingAsksFirstAndReallyRemoves) {
     EXPECT_FALSE(store->FindAthlete("Ana").Value());
     EXPECT_EQ((*store->database().Query("SELECT count(*) FROM trials"))[0].Int(0), 1);
     EXPECT_EQ((*store->database().Query("PRAGMA freelist_count"))[0].Int(0), 0);  // compacted
+}
+
+// The same person created twice (on two hubs, say) becomes one only when the coach says so: the
+// athlete's page asks whom they are, the list picks one, and a question comes before anything
+// moves; "Volver" while choosing merges nothing.
+TEST_F(HistoryScreenTest, MergingTwoAthletesAsksWhomAndBeforeMovingTheirSessions) {
+    Fill();
+    Open();
+    HistoryBrowser& browser = Browser();
+    Object* root = scene().FindRoot(HistoryScreen::Name);
+    Button* yes = root->Find("Confirmar/Borrar")->GetComponent<Button>();
+    Button* no = root->Find("Confirmar/Cancelar")->GetComponent<Button>();
+    ASSERT_EQ(browser.athleteButtons().size(), 2u);
+    Tap(browser.athleteButtons()[1]);  // Luis, one session
+    ASSERT_EQ(browser.view(), HistoryBrowser::View::Athlete);
+
+    Tap(browser.mergeButton);
+    EXPECT_EQ(browser.view(), HistoryBrowser::View::Athletes);
+    EXPECT_NE(browser.status->text.find("Elija quién es Luis"), std::string::npos);
+    browser.Back();
+    EXPECT_EQ(browser.view(), HistoryBrowser::View::Athlete) << "back to Luis, nothing merged";
+    EXPECT_FALSE(browser.mergingFrom());
+
+    Tap(browser.mergeButton);
+    Tap(browser.athleteButtons()[1]);  // Luis himself: not a choice
+    EXPECT_FALSE(browser.confirmView->activeSelf());
+    Tap(browser.athleteButtons()[0]);  // Ana
+    ASSERT_TRUE(browser.confirmView->activeSelf());
+    EXPECT_NE(browser.confirmText->text.find("¿Unir a Luis con Ana?"), std::string::npos)
+        << browser.confirmText->text;
+    EXPECT_EQ(browser.confirmYesText->text, "Unir");
+    EXPECT_FALSE(browser.vacuumToggle->GetObject().activeSelf());
+    Tap(no);
+    EXPECT_EQ(Store()->FindAthlete("Luis").Value().has_value(), true) << "asked, not done";
+
+    Tap(browser.athleteButtons()[0]);
+    Tap(yes);
+    EXPECT_EQ(browser.view(), HistoryBrowser::View::Athlete);
+    EXPECT_NE(browser.athleteTitle->text.find("Ana  ·  5 sesiones"), std::string::npos)
+        << browser.athleteTitle->text;
+    auto store = Store();
+    EXPECT_FALSE(store->FindAthlete("Luis").Value());
+    EXPECT_EQ(store->AllSessions()->size(), 5u) << "every session kept";
+
+    // Deleting afterwards says "Borrar" again.
+    Tap(browser.deleteAthleteButton);
+    EXPECT_EQ(browser.confirmYesText->text, "Borrar");
+    EXPECT_TRUE(browser.vacuumToggle->GetObject().activeSelf());
 }
 
 TEST_F(HistoryScreenTest, AStoreThatCannotBeReadIsSaidOnTheScreen) {
