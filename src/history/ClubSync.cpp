@@ -25,20 +25,6 @@ SqlValue Whole(std::int64_t n) {
     return SqlValue{n};
 }
 
-// Runs `body` in a transaction of `db`: committed when it succeeds, rolled back otherwise.
-template <class Body>
-auto InTransaction(Database& db, Body body) -> decltype(body()) {
-    TRY(db.Begin());
-    auto result = body();
-    if (result.IsError()) {
-        (void)db.Rollback();
-        return result;
-    }
-    if (Status committed = db.Commit(); committed.IsError())
-        return committed.ReleaseError();
-    return result;
-}
-
 // A name free on `db`: `name`, else "name (hub)", else with the uid's start too.
 ErrorOr<std::string> FreeName(Database& db, const std::string& name, const std::string& hub,
                               const std::string& uid) {
@@ -96,7 +82,7 @@ ErrorOr<Sent> SendSession(Database& local, Database& club, const std::string& ui
     const SqlRow& s = rows[0];
     // The athlete in a short transaction of its own, so that hubs sending sessions of athletes
     // of the same name at once wait for each other only that long.
-    const std::int64_t athlete = TRY(InTransaction(club, [&]() -> ErrorOr<std::int64_t> {
+    const std::int64_t athlete = TRY(club.InTransaction([&]() -> ErrorOr<std::int64_t> {
         // An athlete another hub merged away is sent as the one she became.
         const SqlValue uid = s.values[11];
         SqlRows merged = TRY(
@@ -105,7 +91,7 @@ ErrorOr<Sent> SendSession(Database& local, Database& club, const std::string& ui
             return AthleteOn(club, merged[0].Text(0), s.Text(12), s.Text(13), s.Text(10));
         return AthleteOn(club, s.Text(11), s.Text(12), s.Text(13), s.Text(10));
     }));
-    return InTransaction(club, [&]() -> ErrorOr<Sent> {
+    return club.InTransaction([&]() -> ErrorOr<Sent> {
         SqlRows there =
             TRY(club.Query("SELECT id FROM sessions WHERE uid = $1", std::span(&key, 1)));
         std::int64_t id = 0;
@@ -199,7 +185,7 @@ ErrorOr<int> CarryMerges(Database& from, Database& to) {
         const bool there = !known[0].IsNull(1);
         if (kept && !there)
             continue;
-        TRY(InTransaction(to, [&]() -> Status {
+        TRY(to.InTransaction([&]() -> Status {
             if (there) {
                 std::int64_t into = known[0].Int(2);
                 if (known[0].IsNull(2)) {
@@ -235,7 +221,7 @@ ErrorOr<int> PullAthletes(Database& local, Database& club) {
     for (const SqlRow& row : theirs) {
         if (known.contains(row.Text(0)))
             continue;
-        TRY(InTransaction(local, [&]() -> ErrorOr<std::int64_t> {
+        TRY(local.InTransaction([&]() -> ErrorOr<std::int64_t> {
             return AthleteOn(local, row.Text(0), row.Text(1), row.Text(2), row.Text(3));
         }));
         ++pulled;

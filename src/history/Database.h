@@ -41,6 +41,20 @@ class Database {
     Status Begin();
     Status Commit();
     Status Rollback();
+    // Runs `body` (returning a Status or an ErrorOr) in a transaction: committed when it
+    // succeeds, rolled back otherwise.
+    template <class Body>
+    auto InTransaction(Body body) -> decltype(body()) {
+        TRY(Begin());
+        auto result = body();
+        if (result.IsError()) {
+            (void)Rollback();
+            return result;
+        }
+        if (Status committed = Commit(); committed.IsError())
+            return committed.ReleaseError();
+        return result;
+    }
 
   private:
     int _depth = 0;

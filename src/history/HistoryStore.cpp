@@ -34,20 +34,6 @@ SqlValue Str(std::string_view text) {
     return SqlValue{std::string(text)};
 }
 
-// Runs `body` in a transaction: committed when it succeeds, rolled back otherwise.
-template <class Body>
-auto InTransaction(Database& db, Body body) -> decltype(body()) {
-    TRY(db.Begin());
-    auto result = body();
-    if (result.IsError()) {
-        (void)db.Rollback();
-        return result;
-    }
-    if (Status committed = db.Commit(); committed.IsError())
-        return committed.ReleaseError();
-    return result;
-}
-
 constexpr const char* SessionColumns =
     "s.id, s.uid, a.name, s.mode, s.settings, s.layout, s.description, s.started_at, s.ended_at, "
     "s.total_seconds, s.program_version, s.picture_path, s.hub";
@@ -162,7 +148,7 @@ Status HistoryStore::AddSession(SessionRecord& session) {
         if (gethostname(host, sizeof host - 1) == 0)
             session.hub = host;
     }
-    return InTransaction(*_db, [&]() -> Status {
+    return _db->InTransaction([&]() -> Status {
         const std::int64_t athlete = TRY(AthleteId(session.athlete));
         const std::array<SqlValue, 12> values{
             Str(session.uid),
@@ -235,7 +221,7 @@ Status HistoryStore::EndSession(std::int64_t session, const std::string& endedAt
 
 Status HistoryStore::SetAthlete(std::int64_t session, std::string_view name) {
     const std::string athleteName(name.empty() ? HistoryNames::NoName : name);
-    return InTransaction(*_db, [&]() -> Status {
+    return _db->InTransaction([&]() -> Status {
         const SqlValue key = Int(session);
         SqlRows before =
             TRY(_db->Query("SELECT athlete_id FROM sessions WHERE id = $1", std::span(&key, 1)));
@@ -391,7 +377,7 @@ ErrorOr<int> HistoryStore::MergeAthlete(std::int64_t from, std::int64_t into) {
 ErrorOr<int> HistoryStore::MergeOn(Database& db, std::int64_t from, std::int64_t into) {
     if (from == into)
         return Error{"Un atleta no se puede unir consigo mismo"};
-    return InTransaction(db, [&]() -> ErrorOr<int> {
+    return db.InTransaction([&]() -> ErrorOr<int> {
         const std::array<SqlValue, 2> ids{Int(from), Int(into)};
         SqlRows both = TRY(db.Query(
             "SELECT id, uid, name FROM athletes WHERE id IN ($1, $2) ORDER BY id = $1", ids));
@@ -436,7 +422,7 @@ Status HistoryStore::DeleteSession(std::int64_t id) {
 ErrorOr<bool> HistoryStore::Import(SessionRecord session, const std::vector<TrialRecord>& trials) {
     if (TRY(FindSession(session.uid)))
         return false;
-    return InTransaction(*_db, [&]() -> ErrorOr<bool> {
+    return _db->InTransaction([&]() -> ErrorOr<bool> {
         TRY(AddSession(session));
         for (const TrialRecord& trial : trials)
             TRY(AddTrial(session.id, trial));
