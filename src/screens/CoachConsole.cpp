@@ -26,15 +26,6 @@ namespace Brellix {
 
 namespace {
 
-std::string Hex(const Color& c) {
-    auto byte = [](float v) {
-        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-    };
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
-    return text;
-}
-
 // Black or white, whichever reads on `c`.
 std::string Ink(const Color& c) {
     return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.55f ? "#000000" : "#FFFFFF";
@@ -484,7 +475,7 @@ void CoachConsole::Publish() {
                               {"marked", false}});
             if (lighting && tile->isOn()) {
                 const Color lit = tile->litColor().value_or(tile->colorOn);
-                t.Set("lit", Hex(lit));
+                t.Set("lit", lit.Hex());
                 t.Set("ink", Ink(lit));
             }
             if (const LinkBadge* badge = tile->linkBadge.Get()) {

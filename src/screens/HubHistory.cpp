@@ -15,15 +15,6 @@ namespace Brellix {
 
 namespace {
 
-std::string Hex(const Color& c) {
-    auto byte = [](float v) {
-        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-    };
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
-    return text;
-}
-
 // At the foot of a view, under its buttons, where nothing else is drawn.
 Text& ProblemLine(Object& view) {
     Text& line = UiFactory::Label(view, "Historial", {10, 1251, 700, 29}, "", 16);
@@ -80,20 +71,20 @@ SessionRecord HubHistory::SessionOf(GameMode mode, const GameSettings& settings,
     session.mode = mode;
     Json onColors = Json::Array();
     for (const Color& c : settings.onColors)
-        onColors.Append(Hex(c));
+        onColors.Append(c.Hex());
     Json json = Json::Object({{"timeout_s", settings.timeout},
                               {"between_s", settings.beetwenTime},
                               {"end", settings.byCount ? "count" : "time"},
                               {"duration_s", settings.duration},
                               {"count", settings.count},
                               {"on_colors", onColors},
-                              {"off_color", Hex(settings.offColor)},
+                              {"off_color", settings.offColor.Hex()},
                               {"anticipation_s", settings.anticipation},
                               {"modules", board.modulesItems().size()}});
     if (DrillCatalog::Of(mode).athletes == 2) {
         json.Set("players", Json::ArrayOf(settings.players));
         json.Set("player_colors",
-                 Json::Array({Hex(settings.playerColors[0]), Hex(settings.playerColors[1])}));
+                 Json::Array({settings.playerColors[0].Hex(), settings.playerColors[1].Hex()}));
     }
     session.settings = json.Dump();
     for (int k = 1; k <= static_cast<int>(board.modulesItems().size()); ++k)
@@ -124,7 +115,7 @@ void HubHistory::Watch(GameManager& game, HistoryRecorder& recorder, const GameS
         trial.tileY = place.y;
         // A duel's light showed its player's colour.
         trial.symbol = s.player == 1 || s.player == 2
-                           ? Hex(settings.playerColors[static_cast<std::size_t>(s.player - 1)])
+                           ? settings.playerColors[static_cast<std::size_t>(s.player - 1)].Hex()
                            : controller->targetSymbol();
         history->Record(std::move(trial));
     });

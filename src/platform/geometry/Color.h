@@ -1,5 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 namespace Brellix {
 
 // A colour as four channels from 0 to 1: red, green, blue, alpha.
@@ -21,6 +26,16 @@ struct Color {
         return {c.r * k.r, c.g * k.g, c.b * k.b, c.a * k.a};
     }
     friend constexpr bool operator==(const Color&, const Color&) = default;
+
+    // "#RRGGBB", as pages and stored settings write a colour (alpha left out).
+    std::string Hex() const {
+        auto byte = [](float v) {
+            return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        };
+        char text[8];
+        std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(r), byte(g), byte(b));
+        return text;
+    }
 };
 
 }  // namespace Brellix
