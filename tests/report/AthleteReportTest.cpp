@@ -8,6 +8,7 @@
 #include "history/HistoryStore.h"
 #include "report/AthleteReport.h"
 #include "report/ReportPdf.h"
+#include "support/ReportFonts.h"
 
 namespace Brellix {
 namespace {
@@ -53,14 +54,6 @@ std::string Output(const std::string& command) {
     }
     return out;
 }
-
-// The font caches go before the process ends, so the leak checker of the sanitized build sees
-// only what the report itself left.
-class ReleaseFontsAtExit : public ::testing::Environment {
-  public:
-    void TearDown() override { ReportPdf::ReleaseFonts(); }
-};
-const auto* const releaseFonts = ::testing::AddGlobalTestEnvironment(new ReleaseFontsAtExit);
 
 class AthleteReportTest : public ::testing::Test {
   protected:

@@ -21,6 +21,7 @@
 #include "screens/AppScreens.h"
 #include "screens/HistoryBrowser.h"
 #include "screens/HistoryScreen.h"
+#include "support/ReportFonts.h"
 
 namespace Brellix::Testing {
 namespace {
