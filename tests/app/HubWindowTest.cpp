@@ -13,8 +13,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "app/ProgramRun.h"
 #include "link/Config.h"
@@ -286,28 +284,28 @@ TEST_F(HubWindowTest, TheLaunchersWindowPairsTheModulesThatAreThereAndNoVirtualO
     // The modules run beside the program as hardware does, each answering its pairing request.
     std::vector<int> askedAs(outside.size(), 0);
     int status = -1;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < end) {
-        for (std::size_t m = 0; m < outside.size(); ++m) {
-            Testing::BareModule& module = *outside[m];
-            const std::size_t before = module.Received().size();
-            module.Pump();
-            for (std::size_t i = before; i < module.Received().size(); ++i) {
-                const std::uint64_t word = module.Received()[i];
-                if (LinkMessage::CodeOf(word) == static_cast<std::uint8_t>(NetCode::Pairing) &&
-                    LinkMessage::PayloadOf(word) > 0) {
-                    askedAs[m] = static_cast<int>(LinkMessage::PayloadOf(word));
-                    module.Reply(NetCode::Pairing);
+    Testing::WaitFor(
+        [&] {
+            for (std::size_t m = 0; m < outside.size(); ++m) {
+                Testing::BareModule& module = *outside[m];
+                const std::size_t before = module.Received().size();
+                module.Pump();
+                for (std::size_t i = before; i < module.Received().size(); ++i) {
+                    const std::uint64_t word = module.Received()[i];
+                    if (LinkMessage::CodeOf(word) == static_cast<std::uint8_t>(NetCode::Pairing) &&
+                        LinkMessage::PayloadOf(word) > 0) {
+                        askedAs[m] = static_cast<int>(LinkMessage::PayloadOf(word));
+                        module.Reply(NetCode::Pairing);
+                    }
                 }
             }
-        }
-        int wstatus = 0;
-        if (waitpid(program, &wstatus, WNOHANG) == program) {
+            int wstatus = 0;
+            if (waitpid(program, &wstatus, WNOHANG) != program)
+                return false;
             status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+            return true;
+        },
+        60);
     if (status == -1 && kill(program, SIGKILL) == 0)
         waitpid(program, nullptr, 0);
     ASSERT_EQ(status, 0);

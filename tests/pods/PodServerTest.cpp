@@ -46,37 +46,35 @@ class Client {
     // open by then.
     std::optional<std::string> ReadUntilClosed(double seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            pollfd wait{_fd, POLLIN, 0};
-            if (::poll(&wait, 1, 50) <= 0)
-                continue;
-            char buffer[4096];
-            const ssize_t n = ::recv(_fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
+        while (std::chrono::steady_clock::now() < end)
+            if (!ReadSome())
                 return _received;
-            _received.append(buffer, static_cast<std::size_t>(n));
-        }
         return std::nullopt;
     }
     // The head of the first response, once it has come whole (at most `seconds`).
     std::string Head(double seconds = 5) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (_received.find("\r\n\r\n") == std::string::npos &&
-               std::chrono::steady_clock::now() < end) {
-            pollfd wait{_fd, POLLIN, 0};
-            if (::poll(&wait, 1, 50) <= 0)
-                continue;
-            char buffer[4096];
-            const ssize_t n = ::recv(_fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            _received.append(buffer, static_cast<std::size_t>(n));
+               std::chrono::steady_clock::now() < end && ReadSome()) {
         }
         return _received.substr(0, _received.find("\r\n\r\n"));
     }
     const std::string& received() const { return _received; }
 
   private:
+    // Takes in what has come within 50 ms; false once the server has closed.
+    bool ReadSome() {
+        pollfd wait{_fd, POLLIN, 0};
+        if (::poll(&wait, 1, 50) <= 0)
+            return true;
+        char buffer[4096];
+        const ssize_t n = ::recv(_fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        _received.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
     int _fd = -1;
     bool _connected = false;
     std::string _received;
