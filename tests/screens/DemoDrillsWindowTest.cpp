@@ -106,7 +106,10 @@ TEST_F(DemoDrillsWindowTest, EveryDrillIsPlayedWithNoTimeOutOnAModuleThePlayerCa
         for (const Secuencia& s : game->secuencias()) {
             EXPECT_NE(s.failReason, Secuencia::FailReason::Timeout) << "module " << s.nro;
             EXPECT_NE(s.failReason, Secuencia::FailReason::FailTouch) << "module " << s.nro;
-            correct += s.failReason == Secuencia::FailReason::None;
+            // A no-go light left alone is played right too: four Ir / No ir lightings may all be
+            // no-go ones, as the draw is not seeded here.
+            correct += s.failReason == Secuencia::FailReason::None ||
+                       s.failReason == Secuencia::FailReason::Withheld;
         }
         EXPECT_GT(correct, 0);
         StepFrames(3, 0.2);  // a coach reads the results before the next click
