@@ -370,6 +370,46 @@ ErrorOr<std::vector<TrialRecord>> HistoryStore::Trials(std::int64_t session) {
     return trials;
 }
 
+Status HistoryStore::ChooseBaseline(std::span<const std::int64_t> sessions,
+                                    std::span<const std::int64_t> chosen) {
+    return _db->InTransaction([&]() -> Status {
+        TRY(ProposeBaseline(sessions));
+        const std::string now = Timestamp::Now();
+        for (std::int64_t session : sessions) {
+            const bool in = std::find(chosen.begin(), chosen.end(), session) != chosen.end();
+            const std::array<SqlValue, 3> values{Int(session), Int(in ? 1 : 0), Str(now)};
+            TRY(_db->Execute(
+                "INSERT INTO baseline_choices (session_id, in_baseline, chosen_at) VALUES ($1, "
+                "$2, $3)",
+                values));
+        }
+        return {};
+    });
+}
+
+Status HistoryStore::ProposeBaseline(std::span<const std::int64_t> sessions) {
+    return _db->InTransaction([&]() -> Status {
+        for (std::int64_t session : sessions) {
+            const SqlValue key = Int(session);
+            TRY(_db->Execute("DELETE FROM baseline_choices WHERE session_id = $1",
+                             std::span(&key, 1)));
+        }
+        return {};
+    });
+}
+
+ErrorOr<std::map<std::int64_t, bool>> HistoryStore::BaselineChoices(std::int64_t athlete) {
+    const SqlValue key = Int(athlete);
+    SqlRows rows = TRY(_db->Query(
+        "SELECT c.session_id, c.in_baseline FROM baseline_choices c JOIN sessions s ON s.id = "
+        "c.session_id WHERE s.athlete_id = $1",
+        std::span(&key, 1)));
+    std::map<std::int64_t, bool> choices;
+    for (const SqlRow& row : rows)
+        choices[row.Int(0)] = row.Int(1) != 0;
+    return choices;
+}
+
 ErrorOr<int> HistoryStore::MergeAthlete(std::int64_t from, std::int64_t into) {
     return MergeOn(*_db, from, into);
 }
