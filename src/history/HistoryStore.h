@@ -68,6 +68,14 @@ class HistoryStore {
     // Whole sessions, oldest first: one athlete's, or every one.
     ErrorOr<std::vector<SessionRecord>> AllSessions(std::optional<std::int64_t> athlete = {});
     ErrorOr<std::vector<TrialRecord>> Trials(std::int64_t session);
+    // Every athlete's sessions of one drill, oldest first, counted and averaged in one query, with
+    // the coach's choice of baseline; the records carry their athlete, settings, times and end.
+    struct DrillSession {
+        SessionRecord record;
+        SessionSummary summary;
+        std::optional<bool> baselineChoice;
+    };
+    ErrorOr<std::vector<DrillSession>> DrillSessions(GameMode mode);
 
     // The baseline a coach chose for one trend: of its `sessions`, `chosen` form the baseline
     // (the sessions played later are judged against it). ProposeBaseline gives the trend back

@@ -3,68 +3,11 @@
 #include <map>
 #include <set>
 
-#include "history/HistoryNames.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryText.h"
 #include "platform/text/Plural.h"
 
 namespace Brellix {
-
-namespace {
-
-// Every athlete's sessions of `mode`, counted and averaged in one query (the tables are an open
-// format: docs/history.md), oldest first, with the coach's choice of baseline. The sessions carry
-// what their digest needs, not their layout.
-struct SquadSession {
-    SessionRecord record;
-    SessionSummary summary;
-    std::optional<bool> baselineChoice;
-};
-
-ErrorOr<std::vector<SquadSession>> SessionsOf(HistoryStore& store, GameMode mode) {
-    const SqlValue key{std::string(HistoryNames::Of(mode))};
-    const SqlRows rows = TRY(store.database().Query(
-        "SELECT s.id, a.name, s.settings, s.started_at, s.ended_at, s.total_seconds, "
-        "count(t.sequence), "
-        "sum(CASE WHEN t.status IN ('correcto', 'no_ir_respetado') THEN 1 ELSE 0 END), "
-        "sum(CASE WHEN t.status IN ('desconectado', 'reemplazado', 'sin_respuesta') THEN 0 WHEN "
-        "t.status IS NULL THEN 0 ELSE 1 END), "
-        "avg(CASE WHEN t.status = 'correcto' THEN t.time_ms END), "
-        "(SELECT c.in_baseline FROM baseline_choices c WHERE c.session_id = s.id) "
-        "FROM sessions s JOIN athletes a ON a.id = s.athlete_id "
-        "LEFT JOIN trials t ON t.session_id = s.id WHERE s.mode = $1 "
-        "GROUP BY s.id, a.name, s.settings, s.started_at, s.ended_at, s.total_seconds "
-        "ORDER BY s.started_at, s.id",
-        std::span(&key, 1)));
-    std::vector<SquadSession> out;
-    out.reserve(rows.size());
-    for (const SqlRow& row : rows) {
-        SquadSession s;
-        s.record.id = row.Int(0);
-        s.record.athlete = row.Text(1);
-        s.record.mode = mode;
-        s.record.settings = row.Text(2);
-        s.record.startedAt = row.Text(3);
-        s.record.endedAt = row.Text(4);
-        s.record.totalSeconds = row.Real(5, -1);
-        s.summary.id = s.record.id;
-        s.summary.mode = mode;
-        s.summary.startedAt = s.record.startedAt;
-        s.summary.endedAt = s.record.endedAt;
-        s.summary.trials = static_cast<int>(row.Int(6));
-        s.summary.correct = static_cast<int>(row.Int(7));
-        s.summary.judged = static_cast<int>(row.Int(8));
-        s.summary.meanMs = row.Real(9, -1);
-        s.summary.accuracy =
-            s.summary.judged > 0 ? static_cast<double>(s.summary.correct) / s.summary.judged : -1;
-        if (!row.IsNull(10))
-            s.baselineChoice = row.Int(10) != 0;
-        out.push_back(std::move(s));
-    }
-    return out;
-}
-
-}  // namespace
 
 ErrorOr<SquadBaselines> SquadBaselines::Of(HistoryStore& store, const DrillTrend& trend,
                                            const std::string& name,
@@ -76,7 +19,7 @@ ErrorOr<SquadBaselines> SquadBaselines::Of(HistoryStore& store, const DrillTrend
     for (const SessionDigest& d : sessions)
         own.insert(d.summary.id);
     std::map<std::string, std::vector<SessionDigest>> byAthlete;
-    for (SquadSession& s : TRY(SessionsOf(store, trend.mode))) {
+    for (HistoryStore::DrillSession& s : TRY(store.DrillSessions(trend.mode))) {
         if (own.contains(s.record.id))
             continue;
         auto settings = SessionJson::SettingsOf(s.record.settings);
