@@ -437,30 +437,37 @@ TEST_F(HistoryEndToEndTest, ImportReadsRegularFilesIntoTheStoreTheCommandLineNam
 class HistoryWindowTest : public Testing::ProgramWindowTest {
   protected:
     HistoryWindowTest() : ProgramWindowTest("history-window") {}
-};
 
-TEST_F(HistoryWindowTest, AClickOnTheAthleteDrawsTheTrendWithItsBandAndTheRealChange) {
-    fs::create_directories(home);
-    const fs::path db = home / "historial.sqlite3";
-    {
+    // Ana's five sessions of Colores, one a day, one trial each: 420, 400, 410, 405 and 300 ms.
+    // Returns their ids.
+    std::vector<std::int64_t> FillAna() {
+        fs::create_directories(home);
         auto store = HistoryStore::Open(db.string());
-        ASSERT_FALSE(store.IsError());
-        // Differences -20, 10, -5, -105: SEM 38.0 ms, band 420 ± 105.3 ms; 300 lies outside.
+        EXPECT_FALSE(store.IsError());
+        std::vector<std::int64_t> ids;
         int day = 1;
         for (double ms : {420.0, 400.0, 410.0, 405.0, 300.0}) {
             SessionRecord s;
             s.athlete = "Ana";
             s.mode = GameMode::Colores;
-            s.startedAt = "2026-01-0" + std::to_string(day++) + "T10:00:00.000Z";
-            s.endedAt = s.startedAt;
-            ASSERT_FALSE((*store)->AddSession(s).IsError());
+            s.startedAt = s.endedAt = "2026-01-0" + std::to_string(day++) + "T10:00:00.000Z";
+            EXPECT_FALSE((*store)->AddSession(s).IsError());
+            ids.push_back(s.id);
             TrialRecord t;
             t.sequence = 1;
             t.module = 1;
             t.timeMs = ms;
-            ASSERT_FALSE((*store)->AddTrial(s.id, t).IsError());
+            EXPECT_FALSE((*store)->AddTrial(s.id, t).IsError());
         }
+        return ids;
     }
+
+    const fs::path db = home / "historial.sqlite3";
+};
+
+TEST_F(HistoryWindowTest, AClickOnTheAthleteDrawsTheTrendWithItsBandAndTheRealChange) {
+    // Differences -20, 10, -5, -105: SEM 38.0 ms, band 420 ± 105.3 ms; 300 lies outside.
+    FillAna();
     // The first row of the athletes' list: 266 + 38 reference pixels down.
     const Vector2 row = ToWindow({360, 304});
     const std::string click = std::to_string(row.x) + "," + std::to_string(row.y) + "@3";
@@ -492,27 +499,7 @@ TEST_F(HistoryWindowTest, AClickOnTheAthleteDrawsTheTrendWithItsBandAndTheRealCh
 // Pushed clicks in a real headless window: the athlete, their newest session, then "Usar como
 // línea base" on it: the store keeps the coach's baseline, the proposed three and that one.
 TEST_F(HistoryWindowTest, AClickOnASessionPutsItIntoTheBaseline) {
-    fs::create_directories(home);
-    const fs::path db = home / "historial.sqlite3";
-    std::vector<std::int64_t> ids;
-    {
-        auto store = HistoryStore::Open(db.string());
-        ASSERT_FALSE(store.IsError());
-        int day = 1;
-        for (double ms : {420.0, 400.0, 410.0, 405.0, 300.0}) {
-            SessionRecord s;
-            s.athlete = "Ana";
-            s.mode = GameMode::Colores;
-            s.startedAt = s.endedAt = "2026-01-0" + std::to_string(day++) + "T10:00:00.000Z";
-            ASSERT_FALSE((*store)->AddSession(s).IsError());
-            ids.push_back(s.id);
-            TrialRecord t;
-            t.sequence = 1;
-            t.module = 1;
-            t.timeMs = ms;
-            ASSERT_FALSE((*store)->AddTrial(s.id, t).IsError());
-        }
-    }
+    const std::vector<std::int64_t> ids = FillAna();
     auto click = [](Vector2 reference, int frame) {
         const Vector2 at = ToWindow(reference);
         return std::vector<std::string>{
