@@ -1,6 +1,7 @@
 #include "screens/HubGamePanel.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/ui/UiFactory.h"
 #include "records/DrillFacts.h"
 #include "results/ResultsPanel.h"
@@ -199,7 +200,7 @@ bool HubGamePanel::StartGame(GameMode mode) {
         ShowSettings();
         return false;
     }
-    setting->Remember();
+    Log::WarningIf(setting->Remember());  // the game goes on; the next run starts on defaults
     if (ScoreboardUI* results = scoreboard.Get()) {
         const int tiles = board ? static_cast<int>(board->modulesItems().size()) : 0;
         results->maxModules = tiles;
