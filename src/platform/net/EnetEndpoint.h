@@ -35,7 +35,7 @@ class EnetEndpoint final : public LinkEndpoint {
     // Not used: the host's thread does ENet's housekeeping.
     void SetUpdateTime(int) override {}
 
-    bool Start(int port) override;
+    Status Start(int port) override;
     void Stop() override;
     bool IsRunning() const override { return _host != nullptr; }
     int LocalPort() const override;
@@ -74,7 +74,6 @@ class EnetEndpoint final : public LinkEndpoint {
     int SocketDescriptor() const;
 
   private:
-    class Request;
     using HandshakeEvent = PeerHandshake::Event;
 
     void Dispatch(HostEvent& event, double now);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/net/LinkProtocol.h"
+#include "platform/net/SocketError.h"
 #include "platform/net/UnconnectedFilter.h"
 
 namespace Brellix {
@@ -127,13 +128,14 @@ ErrorOr<std::unique_ptr<EnetHostThread>> EnetHostThread::Open(int port, const Cl
     if (!EnetReady())
         return Error{"No se pudo iniciar ENet"};
     if (port < 0 || port > 65535)
-        return Error{"Puerto no válido: " + std::to_string(port)};
+        return Error{"Puerto no válido para el enlace: " + std::to_string(port)};
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = static_cast<enet_uint16>(port);
+    errno = 0;
     ENetHost* host = enet_host_create(&address, P::PeerSlots, P::ChannelCount, 0, 0);
-    if (!host)
-        return Error{"No se pudo abrir el puerto " + std::to_string(port) + " del enlace"};
+    if (!host)  // errno is the bind's (closing the socket after it leaves it alone)
+        return Error{BindFailureText(port, SocketErrorFromErrno(errno))};
     // A child the program starts (a file opener) must not keep the link's port.
     int flags = fcntl(host->socket, F_GETFD);
     if (flags < 0 || fcntl(host->socket, F_SETFD, flags | FD_CLOEXEC) < 0) {

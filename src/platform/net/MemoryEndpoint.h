@@ -37,7 +37,7 @@ class MemoryEndpoint final : public LinkEndpoint {
 
     void SetUpdateTime(int) override {}
 
-    bool Start(int port) override;
+    Status Start(int port) override;
     void Stop() override;
     bool IsRunning() const override { return _running; }
     int LocalPort() const override { return _running ? _address.port : 0; }
@@ -82,8 +82,6 @@ class MemoryEndpoint final : public LinkEndpoint {
     double LastPolled(std::uint64_t serial) const { return _medium->LastPolled(serial); }
 
   private:
-    class Request;
-
     void Handle(MemoryMedium::Packet& packet);
     void OnUnconnected(MemoryMedium::Packet& packet);
     void OnConnect(MemoryMedium::Packet& packet);

@@ -200,16 +200,34 @@ TYPED_TEST(LinkEndpointContract, ConnectingTwiceToOneAddressGivesTheSamePeer) {
     EXPECT_EQ(hub.requests.size(), 1u);
 }
 
-TYPED_TEST(LinkEndpointContract, StartingTwiceKeepsTheFirstPort) {
+TYPED_TEST(LinkEndpointContract, AStartThatCannotBindSaysWhyAndLeavesTheEndpointAsItWas) {
     End& hub = this->MakeHub();
-    int port = hub.endpoint->LocalPort();
-    EXPECT_FALSE(hub.endpoint->Start(0));
-    EXPECT_EQ(hub.endpoint->LocalPort(), port);
-    End other;
-    other.endpoint = this->network.factory.Make(other);
-    EXPECT_FALSE(other.endpoint->Start(port)) << "the port is taken";
-    EXPECT_FALSE(other.endpoint->IsRunning());
-    EXPECT_EQ(other.endpoint->LocalPort(), 0);
+    const int port = hub.endpoint->LocalPort();
+    const std::string number = std::to_string(port);
+    struct Case {
+        const char* name;
+        bool onTheRunningOne;
+        int port;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a second start", true, 0, "El enlace ya está abierto en el puerto " + number},
+        {"a taken port", false, port, "El puerto " + number + " lo usa otro programa"},
+        {"below every port", false, -1, "Puerto no válido para el enlace: -1"},
+        {"above every port", false, 65536, "Puerto no válido para el enlace: 65536"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        End other;
+        other.endpoint = this->network.factory.Make(other);
+        LinkEndpoint& endpoint = c.onTheRunningOne ? *hub.endpoint : *other.endpoint;
+        const Status started = endpoint.Start(c.port);
+        ASSERT_TRUE(started.IsError());
+        EXPECT_EQ(started.GetError().message, c.said);
+        EXPECT_EQ(hub.endpoint->LocalPort(), port) << "the running one keeps its port";
+        EXPECT_FALSE(other.endpoint->IsRunning());
+        EXPECT_EQ(other.endpoint->LocalPort(), 0);
+    }
 }
 
 TYPED_TEST(LinkEndpointContract, DiscoveryIsAnsweredToTheRequestersOwnPort) {
