@@ -2,6 +2,7 @@
 
 #include "game/drills/DrillTable.h"
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/ui/UiFactory.h"
 #include "records/DrillFacts.h"
 #include "results/ResultsPanel.h"
@@ -179,7 +180,7 @@ bool HubGamePanel::StartGame(GameMode mode) {
         ShowSettings();
         return false;
     }
-    setting->Remember();
+    Log::WarningIf(setting->Remember());  // the game goes on; the next run starts on defaults
     if (ScoreboardUI* results = scoreboard.Get()) {
         const int tiles = board ? static_cast<int>(board->modulesItems().size()) : 0;
         results->maxModules = tiles;
