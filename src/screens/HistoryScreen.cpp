@@ -72,8 +72,8 @@ void HistoryScreen::Build(Scene& scene) {
     auto canvas = UiFactory::MakeCanvas(Name);
     UIUtils& navigation = canvas->AddComponent<UIUtils>();
     HistoryBrowser& browser = canvas->AddComponent<HistoryBrowser>();
-    browser.location = HistoryLocation::Current();
-    browser.club = HistoryLocation::Club();
+    browser.location = HistoryLocation::Current().store;
+    browser.club = HistoryLocation::Current().club;
     HistoryBrowser* b = &browser;
     navigation.onBack.AddListener(browser, [b] { b->Back(); });
     auto backButton = [b](Object& view, Rect rect) {

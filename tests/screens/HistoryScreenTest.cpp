@@ -49,14 +49,14 @@ class HistoryScreenTest : public EngineTest {
         fs::remove_all(folder);
         fs::create_directories(folder);
         path = folder / "historial.sqlite3";
-        HistoryLocation::Current() = path.string();
+        HistoryLocation::Current().store = path.string();
         Input::Reset();
         engine.SetInputHook([] { Input::BeginFrame(); });
         AppScreens::RegisterAll(engine.Screens());
     }
     void TearDown() override {
-        HistoryLocation::Current().clear();
-        HistoryLocation::Club().clear();
+        HistoryLocation::Current().store.clear();
+        HistoryLocation::Current().club.clear();
         Input::Reset();
         fs::remove_all(folder);
     }
@@ -153,7 +153,7 @@ TEST_F(HistoryScreenTest, TheStartScreenOpensItAndTheBackKeyClimbsOneLevelAtATim
 // an athlete's sessions the club does not hold are marked.
 TEST_F(HistoryScreenTest, TheClubsSyncStateIsShownAndSessionsNotThereAreMarked) {
     Fill();
-    HistoryLocation::Club() = "postgresql://entrenador@club.example:5432/brellix";
+    HistoryLocation::Current().club = "postgresql://entrenador@club.example:5432/brellix";
     {
         auto store = Store();
         // The club holds Luis's session as the hub has it, and the last sync failed.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
@@ -59,6 +60,16 @@ class Engine {
     T* Service() const {
         auto it = _services.find(std::type_index(typeid(T)));
         return it == _services.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    // The engine's own settings of type T (the link's port and key, where the history is kept):
+    // made with their defaults on first use, set by whoever builds the engine, and gone with it,
+    // so nothing set for one run leaks into the next.
+    template <class T>
+    T& Settings() {
+        auto [it, made] = _settings.try_emplace(std::type_index(typeid(T)));
+        if (made)
+            it->second = std::make_shared<T>();
+        return *static_cast<T*>(it->second.get());
     }
     // Provides `service` for as long as the provision lives, then puts back the one provided
     // before, or none (the desktop's sound output, a test's recording player over it).
@@ -122,6 +133,7 @@ class Engine {
     std::vector<std::function<void()>> _posted;
     std::unordered_map<std::type_index, void*> _services;
     MainInstances _mains;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> _settings;
     bool _quitRequested = false;
     bool _shutDown = false;
 };
