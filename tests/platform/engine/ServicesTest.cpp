@@ -52,6 +52,22 @@ TEST_F(ServicesTest, TheFirstLiveInstanceOfAKindStaysInChargeUntilItIsDestroyed)
     EXPECT_EQ(mains.Of<Single>().Get(), &second);
 }
 
+struct Port {
+    int number = 7002;
+};
+
+TEST(EngineServices, SettingsStartAtTheirDefaultsAndGoWithTheirEngine) {
+    ManualClock clock;
+    {
+        Engine first(clock);
+        EXPECT_EQ(first.Settings<Port>().number, 7002);
+        first.Settings<Port>().number = 7100;
+        EXPECT_EQ(Engine::Current().Settings<Port>().number, 7100) << "one value per engine";
+    }
+    Engine second(clock);
+    EXPECT_EQ(second.Settings<Port>().number, 7002) << "what one run set does not leak";
+}
+
 struct Counter : Component {
     int ran = 0;
     void Count() { ++ran; }
