@@ -196,6 +196,7 @@ void GameManager::OnModuleLost(const NetAddress& address) {
         _pausedByCoach = false;
         Log::Warning(AllLost);
         StopSequences();
+        SendAllTintFalse();  // the tiles show the modules as they come back: at rest
     }
     ShowLinkState();
 }
