@@ -16,8 +16,10 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "screens/AppLook.h"
 #include "screens/AppScreens.h"
 #include "screens/HistoryBrowser.h"
 #include "screens/HistoryScreen.h"
@@ -146,6 +148,37 @@ TEST_F(HistoryScreenTest, TheStartScreenOpensItAndTheBackKeyClimbsOneLevelAtATim
     Step();
     Input::KeyReleased(KeyCode::Escape);
     Step();
+    EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
+}
+
+// Each view's "Volver" sits in the top left corner, as on the other screens, and climbs one level.
+TEST_F(HistoryScreenTest, EachViewsBackButtonSitsTopLeftAndClimbsOneLevel) {
+    Fill();
+    Open();
+    HistoryBrowser& browser = Browser();
+    Tap(browser.athleteButtons().front());
+    Tap(browser.sessionButtons().front());
+    Object& root = *scene().FindRoot(HistoryScreen::Name);
+    struct Level {
+        const char* view;
+        HistoryBrowser::View above;
+    };
+    for (const Level& level : {Level{"Sesion", HistoryBrowser::View::Athlete},
+                               Level{"Atleta", HistoryBrowser::View::Athletes}}) {
+        SCOPED_TRACE(level.view);
+        Object* back = root.Find(std::string(level.view) + "/Volver");
+        ASSERT_NE(back, nullptr);
+        ASSERT_TRUE(back->ActiveInHierarchy());
+        const Rect at = RectTransform::Of(*back).WorldRect();
+        EXPECT_EQ(at.min(), AppLook::BackRect.min());
+        EXPECT_EQ(at.max(), AppLook::BackRect.max());
+        Tap(back->GetComponent<Button>());
+        EXPECT_EQ(Browser().view(), level.above);
+    }
+    Object* back = root.Find("Atletas/Volver");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(RectTransform::Of(*back).WorldRect().min(), AppLook::BackRect.min());
+    Tap(back->GetComponent<Button>());
     EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
 }
 
