@@ -111,12 +111,34 @@ void HistoryScreen::Build(Scene& scene) {
     browser.timeCaption = *caption;
     browser.timePlot->xLabel = [](double day) { return HistoryText::Date(day); };
     browser.bandText = Note(athlete, "Banda", {Margin, 500, Inner, 132}, ReadableSize);
-    browser.accuracyPlot = Plot(athlete, "Aciertos", {Margin, 634, Inner, 200}, "Aciertos (%)");
+    browser.accuracyPlot = Plot(athlete, "Aciertos", {Margin, 634, Inner, 164}, "Aciertos (%)");
     browser.accuracyPlot->label = [](double v) {
         return std::to_string(static_cast<int>(v + 0.5));
     };
     browser.accuracyPlot->xLabel = browser.timePlot->xLabel;
-    browser.sessionList = List(athlete, "Sesiones", {Margin, 842, Inner, 306});
+    // The trend's sessions or its figures, switched by two tabs; beside them, while the coach's
+    // baseline is the trend's, the way back to the proposed one.
+    constexpr float TabY = 804, TabHeight = 56, ListY = TabY + TabHeight + 6;
+    auto tab = [&](const char* name, Rect rect, const char* label, Color color) -> Button& {
+        Button& button = UiFactory::MakeButton(athlete, name, rect, label, color);
+        if (Text* text = button.GetObject().GetComponentInChildren<Text>())
+            text->fontSize = ReadableSize + 3;
+        return button;
+    };
+    Button& sessionsTab =
+        tab("TabSesiones", {Margin, TabY, 180, TabHeight}, "Sesiones", AppLook::Accent);
+    sessionsTab.onClick.AddListener(browser, [b] { b->ShowFigures(false); });
+    browser.sessionsTab = sessionsTab;
+    Button& figuresTab =
+        tab("TabCifras", {Margin + 188, TabY, 180, TabHeight}, "Cifras", AppLook::Muted);
+    figuresTab.onClick.AddListener(browser, [b] { b->ShowFigures(true); });
+    browser.figuresTab = figuresTab;
+    Button& proposed = tab("Propuesta", {Margin + 376, TabY, Inner - 376, TabHeight},
+                           "Línea base propuesta", AppLook::Muted);
+    proposed.onClick.AddListener(browser, [b] { b->UseProposedBaseline(); });
+    browser.proposedButton = proposed;
+    browser.sessionList = List(athlete, "Sesiones", {Margin, ListY, Inner, 1148 - ListY});
+    browser.figureList = List(athlete, "Cifras", {Margin, ListY, Inner, 1148 - ListY}, 6);
     // Four in a row: delete, the two exports, merge.
     Button& deleteAthlete = UiFactory::MakeButton(athlete, "Borrar atleta", {20, 1160, 161, 100},
                                                   "Borrar atleta", AppLook::ErrorColor);
@@ -144,7 +166,8 @@ void HistoryScreen::Build(Scene& scene) {
 
     // One session.
     Object& session = View(*canvas, "Sesion");
-    // The title under the back button's row, the whole width for a long one; the rest under it.
+    // The title under the back button's row, the whole width for a long one; the list and the
+    // modules under it, the rest where it was.
     constexpr float Top = 70;
     browser.sessionTitle = Title(session, 110 + Top, 30);
     RectTransform& sessionTitle = *browser.sessionTitle->GetObject().GetComponent<RectTransform>();
@@ -158,34 +181,43 @@ void HistoryScreen::Build(Scene& scene) {
                          text, 20)
             .bold = true;
     }
-    Object& rows = UiFactory::Panel(session, "Filas", {Margin, Top + 158, listWidth, 374},
+    Object& rows = UiFactory::Panel(session, "Filas", {Margin, Top + 158, listWidth, 374 - Top},
                                     UiFactory::FieldColor)
                        .GetObject();
     browser.rowList = ScrollView::Make(rows, 4).content->GetObject();
     browser.rowTemplate = ResultsPanel::ItemTemplate(listWidth);
     // What the clock marks beside the times mean, as under the results list.
     // On two lines when it needs them, clear of the plot's caption.
-    UiFactory::Label(session, "Relojes", {Margin, Top + 534, listWidth, 58},
+    UiFactory::Label(session, "Relojes", {Margin, 534, listWidth, 58},
                      std::string(ResultRow::ClockLegend), 22, Text::Anchor::UpperLeft)
         .color = AppLook::Muted;
-    browser.moduleText = Note(
-        session, "Modulos", {Margin + listWidth + 20, Top + 120, Inner - listWidth - 20, 470}, 24);
-    browser.fatiguePlot = Plot(session, "Fatiga", {Margin, Top + 600, Inner, 300},
+    browser.moduleText =
+        Note(session, "Modulos",
+             {Margin + listWidth + 20, Top + 120, Inner - listWidth - 20, 470 - Top}, 24);
+    browser.fatiguePlot = Plot(session, "Fatiga", {Margin, 600, Inner, 300},
                                "Tiempo de cada toque según el minuto de juego (ms)");
-    browser.fatigueText = Note(session, "FatigaTexto", {Margin, Top + 904, Inner, 34}, 24);
-    UiFactory::Label(session, "Asimetria", {Margin, Top + 944, Inner, 34}, "Izquierda y derecha",
-                     24, Text::Anchor::MiddleLeft)
+    browser.fatigueText = Note(session, "FatigaTexto", {Margin, 904, Inner, 34}, 24);
+    UiFactory::Label(session, "Asimetria", {Margin, 944, Inner, 34}, "Izquierda y derecha", 24,
+                     Text::Anchor::MiddleLeft)
         .bold = true;
-    UiFactory::Label(session, "Izq", {Margin, Top + 984, 50, 36}, "I", 24);
-    UiFactory::Label(session, "Der", {Margin, Top + 1028, 50, 36}, "D", 24);
+    UiFactory::Label(session, "Izq", {Margin, 984, 50, 36}, "I", 24);
+    UiFactory::Label(session, "Der", {Margin, 1028, 50, 36}, "D", 24);
     browser.leftBar =
         UiFactory::Panel(session, "BarraIzquierda",
-                         {Margin + 56, Top + 986, HistoryBrowser::BarWidth, 32}, AppLook::Accent);
-    browser.rightBar = UiFactory::Panel(session, "BarraDerecha",
-                                        {Margin + 56, Top + 1030, HistoryBrowser::BarWidth, 32},
-                                        Color{0.0f, 0.62f, 0.45f, 1});
+                         {Margin + 56, 986, HistoryBrowser::BarWidth, 32}, AppLook::Accent);
+    browser.rightBar =
+        UiFactory::Panel(session, "BarraDerecha", {Margin + 56, 1030, HistoryBrowser::BarWidth, 32},
+                         Color{0.0f, 0.62f, 0.45f, 1});
     browser.asymmetryText =
-        Note(session, "AsimetriaTexto", {Margin + 380, Top + 976, Inner - 380, 96}, ReadableSize);
+        Note(session, "AsimetriaTexto", {Margin + 380, 976, Inner - 380, 96}, ReadableSize);
+    Button& baseline = UiFactory::MakeButton(session, "LineaBase", {Margin, 1082, 300, 68},
+                                             "Usar como línea base", AppLook::Accent);
+    if (Text* text = baseline.GetObject().GetComponentInChildren<Text>())
+        text->fontSize = 26;
+    baseline.onClick.AddListener(browser, [b] { b->ToggleBaseline(); });
+    browser.baselineButton = baseline;
+    browser.baselineNote =
+        Note(session, "LineaBaseNota", {Margin + 312, 1078, Inner - 312, 78}, ReadableSize);
     Button& deleteSession = UiFactory::MakeButton(session, "Borrar sesión", {160, 1160, 400, 100},
                                                   "Borrar sesión", AppLook::ErrorColor);
     deleteSession.onClick.AddListener(browser, [b] { b->AskDeleteSession(); });
