@@ -101,6 +101,11 @@ CREATE TABLE athlete_merges (
     merged_at TEXT NOT NULL
 )
 )sql",
+        // 7: a trial a virtual module played (a demonstration), not the athlete (1; 0 for
+        // hardware).
+        R"sql(
+ALTER TABLE trials ADD COLUMN virtual_module INTEGER NOT NULL DEFAULT 0
+)sql",
     };
     return steps;
 }

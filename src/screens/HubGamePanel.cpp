@@ -7,6 +7,7 @@
 #include "screens/DrillPlayers.h"
 #include "screens/HubHistory.h"
 #include "screens/HubLook.h"
+#include "services/RandomRange.h"
 #include "sim/DemoModules.h"
 
 namespace Brellix {
@@ -170,6 +171,9 @@ bool HubGamePanel::StartGame(GameMode mode) {
     controller.sandboxModules = board;
     controller.scoreboardUI = scoreboard;
     controller.gameMode = mode;
+    // The run's seed decides the targets, game after game.
+    if (RandomSource* chance = Engine::Current().Service<RandomSource>())
+        controller.SetRandomRange(chance->Stream("sequences"));
     controller.timeText = timeText;
     controller.sequenceText = sequenceText;
     controller.errorText = errorText;

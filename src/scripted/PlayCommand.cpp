@@ -30,6 +30,7 @@
 #include "screens/HubScreen.h"
 #include "scripted/PlaySession.h"
 #include "scripted/PlayTiming.h"
+#include "sim/DemoModules.h"
 #include "sim/PlayerOptions.h"
 #include "sim/VirtualModulesThread.h"
 
@@ -293,6 +294,11 @@ int RunPlayCommand(const PlayOptions& options) {
 
     EnetEndpointFactory endpoints(engine.GetClock());
     engine.Provide<LinkEndpointFactory>(endpoints);
+    // The session's own modules run on their thread; this service only tells them from real
+    // ones (tiles and trials marked "virtual"), and a remembered demonstration choice adds none.
+    DemoModules demo(engine.GetScene(), endpoints);
+    demo.asked = 0;
+    engine.Provide<DemoModules>(demo);
     HubScreen::Parts hub = HubScreen::Make(engine.GetScene());
     // The phones' address, token included, for whoever runs the session to open.
     if (PodService* pods = hub.pods.Get(); pods && !pods->Url().empty())
@@ -336,6 +342,8 @@ int RunPlayCommand(const PlayOptions& options) {
                                                         std::move(virtuals));
         if (!runner->Start())
             return Fail("no se pudieron abrir los sockets de los módulos virtuales");
+        for (const auto& module : runner->Modules().Modules())
+            demo.Adopt(static_cast<std::uint16_t>(module->LocalPort()));
     }
     Say("central en el puerto " + std::to_string(Config::AppPort()) + ", " +
         Plural::Count(simulated, "módulo virtual", "módulos virtuales") + " de " +

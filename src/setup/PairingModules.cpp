@@ -130,9 +130,7 @@ void PairingModules::OnDataReceive(LinkPeer& peer, std::uint64_t /*payload*/) {
         return;
     if (peer.Id() == _peerPairing->id) {
         if (ModuleItem* tile = _moduleItemPairing.Get()) {
-            tile->module = peer.Address();
-            const DemoModules* demo = Engine::Current().Service<DemoModules>();
-            tile->SetVirtual(demo && demo->IsVirtual(peer.Address()));
+            tile->StandFor(peer.Address());
             tile->SetIsOn(true);
         }
     } else {
