@@ -1,5 +1,6 @@
 #include "screens/HubGamePanel.h"
 
+#include "game/drills/DrillTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiFactory.h"
 #include "records/DrillFacts.h"
@@ -24,38 +25,12 @@ void Show(const Ref<Object>& object, bool shown) {
 }  // namespace
 
 std::string HubGamePanel::RuleOf(GameMode mode, const GameSettings& settings) {
-    auto name = [](const Color& color) { return std::string(HubLook::LightingColorName(color)); };
-    const std::string plain(DrillCatalog::Of(mode).rule);
-    switch (mode) {
-        case GameMode::IrNoIr: {
-            const std::string go = name(settings.goColor), noGo = name(settings.noGoColor);
-            if (go.empty() || noGo.empty())
-                return plain;
-            return "Ir: " + go + " · No ir: " + noGo + " (déjelo pasar)";
-        }
-        case GameMode::Foco: {
-            const std::string own = settings.onColors.empty() ? "" : name(settings.onColors[0]);
-            return own.empty() ? plain : "Toque solo el " + own + "; ignore los demás";
-        }
-        case GameMode::Duelo: {
-            const std::string a = name(settings.playerColors[0]),
-                              b = name(settings.playerColors[1]);
-            if (a.empty() || b.empty())
-                return plain;
-            return settings.players[0] + ": " + a + " · " + settings.players[1] + ": " + b;
-        }
-        case GameMode::Memoria:
-        case GameMode::Todos: {
-            const std::string lit = settings.onColors.empty() ? "" : name(settings.onColors[0]);
-            if (lit.empty())
-                return plain;
-            return mode == GameMode::Memoria
-                       ? "Mire la secuencia en " + lit + " y tóquela en el mismo orden"
-                       : "Toque cada módulo en " + lit + " lo antes posible";
-        }
-        default:
-            return plain;
-    }
+    const Drill* drill = DrillTable::Of(mode);
+    if (!drill)
+        return std::string(DrillCatalog::Of(mode).rule);
+    return drill->RuleFor(settings, [](const Color& color) {
+        return std::string(HubLook::LightingColorName(color));
+    });
 }
 
 HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "PlayRecords.h"
@@ -214,6 +216,79 @@ TEST_F(HistoryEndToEndTest, AGoNoGoOnlyAthleteIsShownWithTheirSensitivity) {
     // z(2.5/4) - z(1.5/3) = 0.32 and c = -(0.319 + 0) / 2.
     EXPECT_NE(shown.find("d′ 0.32, c -0.16"), std::string::npos) << shown;
     EXPECT_NE(shown.find("sin d′: no hubo ninguna luz de ir"), std::string::npos) << shown;
+}
+
+// The coach chooses the baseline from the command line, `show` judges by it, and `--proposed`
+// gives the program's back; a session of another athlete or drill is refused.
+TEST_F(HistoryEndToEndTest, TheCoachChoosesTheBaselineAndShowJudgesByIt) {
+    std::vector<std::int64_t> ids;
+    {
+        auto store = HistoryStore::Open(db.string());
+        ASSERT_FALSE(store.IsError()) << store.GetError().message;
+        int day = 1;
+        for (const auto& [athlete, mode, ms] : {std::tuple{"Ana", GameMode::Colores, 520.0},
+                                                {"Ana", GameMode::Colores, 400.0},
+                                                {"Ana", GameMode::Colores, 402.0},
+                                                {"Ana", GameMode::Colores, 398.0},
+                                                {"Ana", GameMode::Colores, 300.0},
+                                                {"Ana", GameMode::Letras, 450.0},
+                                                {"Eva", GameMode::Colores, 410.0}}) {
+            SessionRecord s;
+            s.athlete = athlete;
+            s.mode = mode;
+            s.startedAt = s.endedAt = "2026-02-0" + std::to_string(day++) + "T10:00:00.000Z";
+            s.layout = {{1, 100, 300}, {2, 620, 300}};
+            ASSERT_FALSE((*store)->AddSession(s).IsError());
+            ids.push_back(s.id);
+            for (int i = 1; i <= 2; ++i) {
+                TrialRecord t;
+                t.sequence = i;
+                t.module = i;
+                t.tileX = i == 1 ? 100 : 620;
+                t.timeMs = ms;
+                ASSERT_FALSE((*store)->AddTrial(s.id, t).IsError());
+            }
+        }
+    }
+    auto id = [&](std::size_t i) { return std::to_string(ids[i]); };
+    ASSERT_EQ(History({"baseline", "Ana", "--sessions", id(1), id(2), id(3)}, db, "choose"), 0)
+        << ReadText(home / "choose.err");
+    EXPECT_NE(ReadText(out).find("Línea base elegida (3 sesiones): media 400 ms"),
+              std::string::npos)
+        << ReadText(out);
+    ASSERT_EQ(History({"show", "Ana"}, db, "show"), 0) << ReadText(home / "show.err");
+    std::string shown = ReadText(out);
+    EXPECT_NE(shown.find("520 ms (mediana 520 ms), acierto 100 % · fuera de la línea base elegida"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Mejora real: 100 ms más rápido que su línea base"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Módulo 1: media 404 ms, mediana 400 ms en 5 sesiones (5 toques)"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Izquierda menos derecha en 5 sesiones: media +0 ms"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Equipo: Cambio mínimo importante e ICC: hacen falta dos atletas"),
+              std::string::npos)
+        << shown;
+
+    for (const auto& [args, why] :
+         {std::pair{std::vector<std::string>{"baseline", "Ana", "--sessions", id(1), id(6)},
+                    "La sesión " + id(6) + " no es de Ana"},
+          {{"baseline", "Ana", "--sessions", id(1), id(5)},
+           "La sesión " + id(5) + " no es de Colores"},
+          {{"baseline", "Ana", "--drill", "todos", "--proposed"}, "Ana no tiene sesiones de Todos"},
+          {{"baseline", "Ana", "--drill", "colores"}, "indique --proposed"}}) {
+        EXPECT_EQ(History(args, db, "refused"), 1);
+        EXPECT_NE(ReadText(home / "refused.err").find(why), std::string::npos)
+            << ReadText(home / "refused.err");
+    }
+
+    ASSERT_EQ(History({"baseline", "Ana", "--drill", "colores", "--proposed"}, db, "propose"), 0)
+        << ReadText(home / "propose.err");
+    EXPECT_NE(ReadText(out).find("Línea base propuesta (3 sesiones): media 441 ms"),
+              std::string::npos)
+        << ReadText(out);
 }
 
 TEST_F(HistoryEndToEndTest, AStoreThatCannotBeUsedLetsTheGamePlayAndSaysWhy) {
