@@ -161,9 +161,11 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     cmd.add_option("--timeout", o.timeout, "Segundos que un módulo encendido espera su toque");
     cmd.add_option("--between", o.between, "Segundos entre secuencias");
     cmd.add_option("--export", o.exportDir,
-                   "Carpeta para el libro de resultados y la imagen del tablero");
+                   "Carpeta para el libro de resultados y la imagen del tablero (relativa a la "
+                   "carpeta actual)");
     cmd.add_option("--game-picture", o.gamePicture,
-                   "Imagen PNG de la vista del juego durante una secuencia");
+                   "Imagen PNG de la vista del juego durante una secuencia (relativa a la carpeta "
+                   "actual)");
     cmd.add_option("--truth", o.truthPath,
                    "Archivo para el registro propio de los toques de los módulos virtuales");
     cmd.add_flag("--timing", o.timing, "Informa de la exactitud de los tiempos y del coste");
@@ -283,11 +285,13 @@ int RunPlayCommand(const PlayOptions& options) {
             // The folder asked for the results is made for them (the board picture comes first).
             std::error_code made;
             std::filesystem::create_directories(options.exportDir, made);
-            plan.capture = std::filesystem::path(options.exportDir) / "arenero.png";
+            plan.capture = AppFolders::Named(options.exportDir) / "arenero.png";
         }
         if (desktop) {
-            plan.gameCapture = options.gamePicture;
-            plan.coachCapture = options.coachPicture;
+            if (!options.gamePicture.empty())
+                plan.gameCapture = AppFolders::Named(options.gamePicture);
+            if (!options.coachPicture.empty())
+                plan.coachCapture = AppFolders::Named(options.coachPicture);
         } else
             Say("sin ventana: no se guardará la imagen del tablero");
     }
@@ -396,7 +400,7 @@ int RunPlayCommand(const PlayOptions& options) {
     }
     HubGamePanel* game = hub.game.Get();
     if (status == 0 && !options.exportDir.empty() && game) {
-        if (!ExportResults(options.exportDir, *game, options.mode)) {
+        if (!ExportResults(AppFolders::Named(options.exportDir).string(), *game, options.mode)) {
             status = 1;
         } else if (desktop) {
             // Named only once it is on the disk whole.
@@ -407,7 +411,7 @@ int RunPlayCommand(const PlayOptions& options) {
         }
     }
     if (status == 0 && desktop && !plan.gameCapture.empty()) {
-        const auto picture = AppFolders::ResolveDataFile(plan.gameCapture.string());
+        const std::filesystem::path& picture = plan.gameCapture;
         if (desktop->capture().Written(picture))
             Say("imagen del juego en " + picture.string());
         else

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/engine/Engine.h"
+#include "platform/files/AppFolders.h"
 #include "platform/media/ScreenCapture.h"
 
 namespace Brellix {
@@ -15,7 +16,7 @@ std::optional<ScriptedCaptures::Capture> ScriptedCaptures::Parse(const std::stri
     char end = 0;
     if (std::sscanf(text.c_str() + at + 1, "%llu%c", &frame, &end) != 1 || frame == 0)
         return std::nullopt;
-    return Capture{text.substr(0, at), frame};
+    return Capture{AppFolders::Named(text.substr(0, at)).string(), frame};
 }
 
 void ScriptedCaptures::AfterFrame(Engine& engine) {
