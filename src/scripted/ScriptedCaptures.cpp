@@ -16,14 +16,14 @@ std::optional<ScriptedCaptures::Capture> ScriptedCaptures::Parse(const std::stri
     char end = 0;
     if (std::sscanf(text.c_str() + at + 1, "%llu%c", &frame, &end) != 1 || frame == 0)
         return std::nullopt;
-    return Capture{AppFolders::Named(text.substr(0, at)).string(), frame};
+    return Capture{text.substr(0, at), frame};
 }
 
 void ScriptedCaptures::AfterFrame(Engine& engine) {
     const std::uint64_t next = engine.FrameCount() + 1;
     for (const Capture& capture : _captures)
         if (capture.frame == next)
-            ScreenCapture::CaptureScreenshot(capture.file);
+            ScreenCapture::CaptureScreenshot(AppFolders::Named(capture.file).string());
 }
 
 }  // namespace Brellix
