@@ -300,7 +300,7 @@ void CoachConsole::FollowGame() {
     const bool running = controller && controller->running();
     if (controller && (controller != _watched || (running && !_wasRunning))) {
         _watched = controller;
-        _drill = controller->gameMode;
+        _drill = controller->gameMode();
         ++_gameId;
         _published = 0;
         channel->BeginGame(_gameId);
@@ -547,8 +547,8 @@ void CoachConsole::Publish() {
         }
         gameJson =
             Json::Object({{"id", _gameId},
-                          {"drill", std::string(DrillCatalog::Of(controller->gameMode).name)},
-                          {"name", std::string(DrillCatalog::Of(controller->gameMode).title)},
+                          {"drill", std::string(DrillCatalog::Of(controller->gameMode()).name)},
+                          {"name", std::string(DrillCatalog::Of(controller->gameMode()).title)},
                           {"running", controller->running()},
                           {"paused", controller->paused()},
                           {"clock", game->timeText ? game->timeText->text : ""},

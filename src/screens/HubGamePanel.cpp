@@ -2,10 +2,12 @@
 
 #include "game/drills/DrillTable.h"
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/ui/UiFactory.h"
 #include "records/DrillFacts.h"
 #include "results/ResultsPanel.h"
 #include "screens/DrillPlayers.h"
+#include "screens/GamePresenter.h"
 #include "screens/HubHistory.h"
 #include "screens/HubLook.h"
 #include "services/RandomRange.h"
@@ -143,17 +145,21 @@ bool HubGamePanel::StartGame(GameMode mode) {
     // On an object of its own that is never hidden: the clock and the time-outs keep running
     // while the results are shown.
     GameManager& controller = GetObject().AddChild(ControllerName).AddComponent<GameManager>();
-    controller.sandboxModules = board;
-    controller.scoreboardUI = scoreboard;
-    controller.gameMode = mode;
+    if (SandboxModules* tiles = board.Get())
+        controller.SetSandboxModules(*tiles);
+    if (ScoreboardUI* results = scoreboard.Get())
+        controller.SetScoreboardUI(*results);
+    controller.SetGameMode(mode);
     // The run's seed decides the targets, game after game.
     if (RandomSource* chance = Engine::Current().Service<RandomSource>())
         controller.SetRandomRange(chance->Stream("sequences"));
-    controller.timeText = timeText;
-    controller.sequenceText = sequenceText;
-    controller.errorText = errorText;
-    controller.linkText = linkText;
-    controller.resumeButton = resumeButton ? Ref<Object>(resumeButton->GetObject()) : nullptr;
+    GamePresenter& presenter = controller.GetObject().AddComponent<GamePresenter>();
+    presenter.timeText = timeText;
+    presenter.sequenceText = sequenceText;
+    presenter.errorText = errorText;
+    presenter.linkText = linkText;
+    presenter.resumeButton = resumeButton ? Ref<Object>(resumeButton->GetObject()) : nullptr;
+    presenter.Follow(controller);
     controller.onFinishGame.AddListener(*this, &HubGamePanel::ShowResults);
     if (HistoryRecorder* recorder = history.Get(); recorder && board && scoreboard)
         HubHistory::Watch(controller, *recorder, *reading.settings, *board, *scoreboard);
@@ -178,7 +184,7 @@ bool HubGamePanel::StartGame(GameMode mode) {
         ShowSettings();
         return false;
     }
-    setting->Remember();
+    Log::WarningIf(setting->Remember());  // the game goes on; the next run starts on defaults
     if (ScoreboardUI* results = scoreboard.Get()) {
         const int tiles = board ? static_cast<int>(board->modulesItems().size()) : 0;
         results->maxModules = tiles;

@@ -344,8 +344,9 @@ int RunPlayCommand(const PlayOptions& options) {
         virtuals.rival = players.rival;
         runner = std::make_unique<VirtualModulesThread>(moduleEndpoints, moduleClock,
                                                         std::move(virtuals));
-        if (!runner->Start())
-            return Fail("no se pudieron abrir los sockets de los módulos virtuales");
+        if (Status started = runner->Start(); started.IsError())
+            return Fail("no se pudieron abrir los módulos virtuales: " +
+                        started.GetError().message);
         for (const auto& module : runner->Modules().Modules())
             demo.Adopt(static_cast<std::uint16_t>(module->LocalPort()));
     }
