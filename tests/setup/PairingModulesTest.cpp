@@ -368,6 +368,40 @@ TEST_F(PairingModulesTest, ATileWhoseModuleCameBackFromANewAddressIsPairedAgain)
         << "the board's tile takes it too";
 }
 
+// A lower count drops the last tiles: their modules are told pairing is over (they hold no number
+// and are not part of the game), a module being asked by a dropped tile too, and that pairing
+// ends. The tiles that stay and their modules hear nothing.
+TEST_F(PairingModulesTest, ATileDroppedByALowerCountReleasesItsModule) {
+    constexpr std::uint64_t kAsk3 = 0x33;
+    ConnectTestModules(3);
+    Type("4");
+    for (int p = 0; p < 2; ++p) {
+        Tap(p);
+        ASSERT_TRUE(PumpUntil([&] { return !atPosition[p]->Received().empty(); }));
+        atPosition[p]->Reply(NetCode::Pairing);
+        ASSERT_TRUE(PumpUntil([&] { return tile(p).isOn(); }));
+    }
+    Tap(2);  // asking the third module when the count drops
+    ASSERT_TRUE(PumpUntil([&] { return !atPosition[2]->Received().empty(); }));
+
+    Type("1");
+    EXPECT_FALSE(pairing->IsPairing()) << "the dropped tile's pairing ended";
+    EXPECT_FALSE(loading());
+    ASSERT_TRUE(PumpUntil([&] { return atPosition[2]->Received().size() == 2; }));
+    Step(Config::timeOutPairing + 1);
+    Settle();
+    EXPECT_EQ(error(), "") << "no time-out follows";
+    EXPECT_EQ(atPosition[0]->Received(), (std::vector<std::uint64_t>{kAsk1}));
+    EXPECT_EQ(atPosition[1]->Received(), (std::vector<std::uint64_t>{kAsk2, kStop}));
+    EXPECT_EQ(atPosition[2]->Received(), (std::vector<std::uint64_t>{kAsk3, kStop}));
+
+    atPosition[2]->Reply(NetCode::Pairing);  // too late: nothing is under way
+    Settle();
+    EXPECT_TRUE(tile(0).isOn());
+    EXPECT_EQ(pairing->modulesItems().size(), 1u);
+    EXPECT_TRUE(nextUsable());
+}
+
 TEST_F(PairingModulesTest, TooFewModulesSendsNothing) {
     ConnectTestModules(2);
     Type("3");
