@@ -88,6 +88,15 @@ class PairingModulesTest : public SetupTest {
         PumpUntilQuiet([this] { Round(); }, [this] { return network.InFlight() > 0; });
     }
 
+    // Pairs tiles 1..n with the modules at their positions, each answering its request.
+    void PairFirstTiles(int n) {
+        for (int p = 0; p < n; ++p) {
+            Tap(p);
+            ASSERT_TRUE(PumpUntil([&] { return !atPosition[p]->Received().empty(); }));
+            atPosition[p]->Reply(NetCode::Pairing);
+            ASSERT_TRUE(PumpUntil([&] { return tile(p).isOn(); }));
+        }
+    }
     // Connects n test modules; atPosition[k] is the one the hub numbers k + 1.
     void ConnectTestModules(int n) {
         ASSERT_TRUE(StartBareModules(modules, n, port, network, clock));
@@ -328,12 +337,7 @@ TEST_F(PairingModulesTest, AReplyFromAnotherModuleIsRefused) {
 TEST_F(PairingModulesTest, ATileWhoseModuleCameBackFromANewAddressIsPairedAgain) {
     ConnectTestModules(2);
     Type("2");
-    for (int p = 0; p < 2; ++p) {
-        Tap(p);
-        ASSERT_TRUE(PumpUntil([&] { return !atPosition[p]->Received().empty(); }));
-        atPosition[p]->Reply(NetCode::Pairing);
-        ASSERT_TRUE(PumpUntil([&] { return tile(p).isOn(); }));
-    }
+    ASSERT_NO_FATAL_FAILURE(PairFirstTiles(2));
     BareModule& first = *atPosition[0];
     BareModule& second = *atPosition[1];
     const NetAddress before = *tile(0).module;
@@ -375,12 +379,7 @@ TEST_F(PairingModulesTest, ATileDroppedByALowerCountReleasesItsModule) {
     constexpr std::uint64_t kAsk3 = 0x33;
     ConnectTestModules(3);
     Type("4");
-    for (int p = 0; p < 2; ++p) {
-        Tap(p);
-        ASSERT_TRUE(PumpUntil([&] { return !atPosition[p]->Received().empty(); }));
-        atPosition[p]->Reply(NetCode::Pairing);
-        ASSERT_TRUE(PumpUntil([&] { return tile(p).isOn(); }));
-    }
+    ASSERT_NO_FATAL_FAILURE(PairFirstTiles(2));
     Tap(2);  // asking the third module when the count drops
     ASSERT_TRUE(PumpUntil([&] { return !atPosition[2]->Received().empty(); }));
 
