@@ -38,6 +38,26 @@ constexpr const char* SessionColumns =
     "s.id, s.uid, a.name, s.mode, s.settings, s.layout, s.description, s.started_at, s.ended_at, "
     "s.total_seconds, s.program_version, s.picture_path, s.hub";
 
+// A session's trials counted and averaged, as a list shows them (every query that summarises
+// sessions groups its rows by session and joins trials as t).
+constexpr const char* SummaryColumns =
+    "count(t.sequence), "
+    "sum(CASE WHEN t.status IN ('correcto', 'no_ir_respetado') THEN 1 ELSE 0 END), "
+    "sum(CASE WHEN t.status IN ('desconectado', 'reemplazado', 'sin_respuesta') THEN 0 WHEN "
+    "t.status IS NULL THEN 0 ELSE 1 END), "
+    "avg(CASE WHEN t.status = 'correcto' THEN t.time_ms END)";
+
+// The counts of SummaryColumns, read from `first` on.
+SessionSummary SummaryOf(const SqlRow& row, std::size_t first) {
+    SessionSummary s;
+    s.trials = static_cast<int>(row.Int(first));
+    s.correct = static_cast<int>(row.Int(first + 1));
+    s.judged = static_cast<int>(row.Int(first + 2));
+    s.meanMs = row.Real(first + 3, -1);
+    s.accuracy = s.judged > 0 ? static_cast<double>(s.correct) / s.judged : -1;
+    return s;
+}
+
 SessionRecord SessionOf(const SqlRow& row) {
     SessionRecord s;
     s.id = row.Int(0);
@@ -273,31 +293,55 @@ ErrorOr<std::vector<std::string>> HistoryStore::NamesStartingWith(std::string_vi
 ErrorOr<std::vector<SessionSummary>> HistoryStore::Sessions(std::int64_t athlete) {
     const SqlValue key = Int(athlete);
     SqlRows rows = TRY(_db->Query(
-        "SELECT s.id, s.mode, s.started_at, s.ended_at, count(t.sequence), "
-        "sum(CASE WHEN t.status IN ('correcto', 'no_ir_respetado') THEN 1 ELSE 0 END), "
-        "sum(CASE WHEN t.status IN ('desconectado', 'reemplazado', 'sin_respuesta') THEN 0 WHEN "
-        "t.status IS NULL "
-        "THEN 0 ELSE 1 END), "
-        "avg(CASE WHEN t.status = 'correcto' THEN t.time_ms END) "
-        "FROM sessions s LEFT JOIN trials t ON t.session_id = s.id WHERE s.athlete_id = $1 "
-        "GROUP BY s.id, s.mode, s.started_at, s.ended_at ORDER BY s.started_at, s.id",
+        std::string("SELECT s.id, s.mode, s.started_at, s.ended_at, ") + SummaryColumns +
+            " FROM sessions s LEFT JOIN trials t ON t.session_id = s.id WHERE s.athlete_id = $1 "
+            "GROUP BY s.id, s.mode, s.started_at, s.ended_at ORDER BY s.started_at, s.id",
         std::span(&key, 1)));
     std::vector<SessionSummary> sessions;
     sessions.reserve(rows.size());
     for (const SqlRow& row : rows) {
-        SessionSummary s;
+        SessionSummary s = SummaryOf(row, 4);
         s.id = row.Int(0);
         s.mode = HistoryNames::Mode(row.Text(1)).value_or(GameMode::None);
         s.startedAt = row.Text(2);
         s.endedAt = row.Text(3);
-        s.trials = static_cast<int>(row.Int(4));
-        s.correct = static_cast<int>(row.Int(5));
-        s.judged = static_cast<int>(row.Int(6));
-        s.meanMs = row.Real(7, -1);
-        s.accuracy = s.judged > 0 ? static_cast<double>(s.correct) / s.judged : -1;
         sessions.push_back(std::move(s));
     }
     return sessions;
+}
+
+ErrorOr<std::vector<HistoryStore::DrillSession>> HistoryStore::DrillSessions(GameMode mode) {
+    const SqlValue key = Str(HistoryNames::Of(mode));
+    const SqlRows rows = TRY(_db->Query(
+        std::string("SELECT s.id, a.name, s.settings, s.started_at, s.ended_at, s.total_seconds, "
+                    "(SELECT c.in_baseline FROM baseline_choices c WHERE c.session_id = s.id), ") +
+            SummaryColumns +
+            " FROM sessions s JOIN athletes a ON a.id = s.athlete_id "
+            "LEFT JOIN trials t ON t.session_id = s.id WHERE s.mode = $1 "
+            "GROUP BY s.id, a.name, s.settings, s.started_at, s.ended_at, s.total_seconds "
+            "ORDER BY s.started_at, s.id",
+        std::span(&key, 1)));
+    std::vector<DrillSession> out;
+    out.reserve(rows.size());
+    for (const SqlRow& row : rows) {
+        DrillSession s;
+        s.record.id = row.Int(0);
+        s.record.athlete = row.Text(1);
+        s.record.mode = mode;
+        s.record.settings = row.Text(2);
+        s.record.startedAt = row.Text(3);
+        s.record.endedAt = row.Text(4);
+        s.record.totalSeconds = row.Real(5, -1);
+        if (!row.IsNull(6))
+            s.baselineChoice = row.Int(6) != 0;
+        s.summary = SummaryOf(row, 7);
+        s.summary.id = s.record.id;
+        s.summary.mode = mode;
+        s.summary.startedAt = s.record.startedAt;
+        s.summary.endedAt = s.record.endedAt;
+        out.push_back(std::move(s));
+    }
+    return out;
 }
 
 ErrorOr<std::vector<SessionRecord>> HistoryStore::SessionsWhere(std::string_view where,
@@ -368,6 +412,46 @@ ErrorOr<std::vector<TrialRecord>> HistoryStore::Trials(std::int64_t session) {
         trials.push_back(std::move(t));
     }
     return trials;
+}
+
+Status HistoryStore::ChooseBaseline(std::span<const std::int64_t> sessions,
+                                    std::span<const std::int64_t> chosen) {
+    return _db->InTransaction([&]() -> Status {
+        TRY(ProposeBaseline(sessions));
+        const std::string now = Timestamp::Now();
+        for (std::int64_t session : sessions) {
+            const bool in = std::find(chosen.begin(), chosen.end(), session) != chosen.end();
+            const std::array<SqlValue, 3> values{Int(session), Int(in ? 1 : 0), Str(now)};
+            TRY(_db->Execute(
+                "INSERT INTO baseline_choices (session_id, in_baseline, chosen_at) VALUES ($1, "
+                "$2, $3)",
+                values));
+        }
+        return {};
+    });
+}
+
+Status HistoryStore::ProposeBaseline(std::span<const std::int64_t> sessions) {
+    return _db->InTransaction([&]() -> Status {
+        for (std::int64_t session : sessions) {
+            const SqlValue key = Int(session);
+            TRY(_db->Execute("DELETE FROM baseline_choices WHERE session_id = $1",
+                             std::span(&key, 1)));
+        }
+        return {};
+    });
+}
+
+ErrorOr<std::map<std::int64_t, bool>> HistoryStore::BaselineChoices(std::int64_t athlete) {
+    const SqlValue key = Int(athlete);
+    SqlRows rows = TRY(_db->Query(
+        "SELECT c.session_id, c.in_baseline FROM baseline_choices c JOIN sessions s ON s.id = "
+        "c.session_id WHERE s.athlete_id = $1",
+        std::span(&key, 1)));
+    std::map<std::int64_t, bool> choices;
+    for (const SqlRow& row : rows)
+        choices[row.Int(0)] = row.Int(1) != 0;
+    return choices;
 }
 
 ErrorOr<int> HistoryStore::MergeAthlete(std::int64_t from, std::int64_t into) {

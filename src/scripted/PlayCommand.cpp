@@ -334,8 +334,9 @@ int RunPlayCommand(const PlayOptions& options) {
         virtuals.rival = players.rival;
         runner = std::make_unique<VirtualModulesThread>(moduleEndpoints, moduleClock,
                                                         std::move(virtuals));
-        if (!runner->Start())
-            return Fail("no se pudieron abrir los sockets de los módulos virtuales");
+        if (Status started = runner->Start(); started.IsError())
+            return Fail("no se pudieron abrir los módulos virtuales: " +
+                        started.GetError().message);
     }
     Say("central en el puerto " + std::to_string(Config::AppPort()) + ", " +
         Plural::Count(simulated, "módulo virtual", "módulos virtuales") + " de " +

@@ -47,8 +47,9 @@ class SettingModules : public Component {
     // Called by the screen whenever the end-mode choice changes.
     void ChangeFinishMode();
 
-    // Keeps the settings as they are now for the next run (a game just started on them).
-    void Remember();
+    // Keeps the settings as they are now for the next run (a game just started on them); stops at
+    // the first one that cannot be written and says why.
+    Status Remember();
 
     // Replaces the random source of the initial colour draw.
     void SetRandomRange(RandomRange random) { _randomRange = std::move(random); }
