@@ -251,6 +251,8 @@ void GameManager::ShowLinkState() {
 }
 
 void GameManager::Record(Secuencia secuencia) {
+    if (const ModuleItem* tile = _board.TileAt(secuencia.nro))
+        secuencia.virtualModule = tile->isVirtual();
     _secuencias.push_back(secuencia);
     onSequenceRecorded.Invoke(_secuencias.back());
 }

@@ -360,6 +360,47 @@ TEST_F(HistoryScreenTest, ASessionShowsItsRowsFatigueAsymmetryAndModules) {
     EXPECT_EQ(browser.moduleText->text, "Por módulo\n1: 1/1  420 ms\n2: 1/2  380 ms");
 }
 
+// A session a virtual module played part of is told from the athlete's own: its line in the list
+// and its page say so; a session on hardware alone says nothing of the kind.
+TEST_F(HistoryScreenTest, ASessionWithVirtualModulesIsMarkedAsADemonstration) {
+    {
+        auto store = Store();
+        for (const char* at : {"2026-01-01T10:00:00.000Z", "2026-01-02T10:00:00.000Z"}) {
+            SessionRecord s;
+            s.athlete = "Eva";
+            s.mode = GameMode::Colores;
+            s.startedAt = s.endedAt = at;
+            s.layout = {{1, 100, 300}, {2, 620, 300}};
+            ASSERT_FALSE(store->AddSession(s).IsError());
+            TrialRecord real = Trial(1, 1, 100, FR::None, 400, 0);
+            TrialRecord demo = Trial(2, 2, 620, FR::None, 300, 2);
+            demo.virtualModule = s.startedAt == std::string("2026-01-02T10:00:00.000Z");
+            ASSERT_FALSE(store->AddTrial(s.id, real).IsError());
+            ASSERT_FALSE(store->AddTrial(s.id, demo).IsError());
+        }
+    }
+    Open();
+    HistoryBrowser& browser = Browser();
+    Tap(browser.athleteButtons().front());
+    ASSERT_EQ(browser.sessionButtons().size(), 2u);  // newest first
+    EXPECT_NE(Label(browser.sessionButtons()[0]).find("  ·  demostración"), std::string::npos)
+        << Label(browser.sessionButtons()[0]);
+    EXPECT_EQ(Label(browser.sessionButtons()[1]).find("demostración"), std::string::npos)
+        << Label(browser.sessionButtons()[1]);
+
+    Tap(browser.sessionButtons()[0]);
+    ASSERT_EQ(browser.view(), HistoryBrowser::View::Session);
+    EXPECT_NE(
+        browser.sessionTitle->text.find("\nDemostración: 1 de 2 secuencias en módulos virtuales"),
+        std::string::npos)
+        << browser.sessionTitle->text;
+    browser.Back();
+    Step();
+    Tap(browser.sessionButtons()[1]);
+    EXPECT_EQ(browser.sessionTitle->text.find("Demostración"), std::string::npos)
+        << browser.sessionTitle->text;
+}
+
 // The coach places sessions in and out of the baseline from a session's page, the trend is
 // judged by that choice, and the athlete's page gives the proposed baseline back.
 TEST_F(HistoryScreenTest, TheCoachChoosesTheBaselineOnASessionAndGoesBackToTheProposedOne) {
