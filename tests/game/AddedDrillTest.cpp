@@ -62,7 +62,7 @@ TEST_F(AddedDrillTest, ADrillRegisteredThroughTheTablePlaysEndToEnd) {
     ChooseColors({0}, 1);
     Times(3, 1);
     EndByCount("4");
-    ASSERT_TRUE(game->ComenzarJuego(*settings)) << game->errorText->text;
+    ASSERT_TRUE(game->ComenzarJuego(*settings)) << view->errorText->text;
     // The targets come in turn; each touch on the lit one is a correct sequence.
     for (int expected : {1, 2, 3, 1}) {
         ASSERT_TRUE(PumpUntil([&] { return game->indexPending() == expected; }))

@@ -14,6 +14,7 @@
 #include "platform/net/LinkEndpoint.h"
 #include "platform/net/LinkEndpointFactory.h"
 #include "platform/net/LinkListener.h"
+#include "platform/net/LinkProtocol.h"
 
 namespace Brellix {
 
@@ -67,7 +68,7 @@ class EnetEndpoint final : public LinkEndpoint {
     void SetAdmissionLimits(AdmissionLimits limits);
     // How often ENet pings a quiet peer, refreshing its round-trip time and showing it alive
     // (0: ENet's default, 500 ms). 100 ms unless set: a silent module is noticed within a second.
-    static constexpr std::uint32_t DefaultPingIntervalMs = 100;
+    static constexpr std::uint32_t DefaultPingIntervalMs = LinkProtocol::PingIntervalMs;
     void SetPingInterval(std::uint32_t milliseconds);
     // The socket's descriptor while running, -1 otherwise (for checks).
     int SocketDescriptor() const;
