@@ -352,6 +352,8 @@ void HistoryBrowser::ShowTrend(std::size_t index) {
             text += "  ·  " + t.Verdict(*e);
         else if (e->RealChange())
             text += "  ·  cambio real";
+        if (e->digest.summary.demonstration())
+            text += "  ·  demostración";
         if (_notInClub.contains(e->digest.summary.id))
             text += "  ·  sin enviar al club";
         Button& row = RowButton(*list, text, e->Measured() ? AppLook::Accent : AppLook::Muted);
@@ -372,11 +374,15 @@ void HistoryBrowser::ShowSession(std::int64_t id) {
     }
     _session = id;
     Show(View::Session);
+    const SessionSummary summary = SessionStatistics::Summary(*session, *trials);
+    const std::string demonstration =
+        HistoryText::VirtualShare(summary.virtualTrials, summary.trials);
     SetText(
         sessionTitle,
         session->athlete + "  ·  " + std::string(HistoryNames::Title(session->mode)) + "  ·  " +
             Timestamp::LocalDateTime(session->startedAt) +
-            (session->interrupted() ? "\nInterrumpida: el programa se cerró antes del final" : ""));
+            (session->interrupted() ? "\nInterrumpida: el programa se cerró antes del final" : "") +
+            (demonstration.empty() ? "" : "\nDemostración: " + demonstration));
 
     for (const Ref<Object>& row : _rows)
         if (Object* o = row.Get())

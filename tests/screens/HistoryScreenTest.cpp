@@ -17,8 +17,10 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "screens/AppLook.h"
 #include "screens/AppScreens.h"
 #include "screens/HistoryBrowser.h"
 #include "screens/HistoryScreen.h"
@@ -50,14 +52,14 @@ class HistoryScreenTest : public EngineTest {
         fs::remove_all(folder);
         fs::create_directories(folder);
         path = folder / "historial.sqlite3";
-        HistoryLocation::Current() = path.string();
+        HistoryLocation::Current().store = path.string();
         Input::Reset();
         engine.SetInputHook([] { Input::BeginFrame(); });
         AppScreens::RegisterAll(engine.Screens());
     }
     void TearDown() override {
-        HistoryLocation::Current().clear();
-        HistoryLocation::Club().clear();
+        HistoryLocation::Current().store.clear();
+        HistoryLocation::Current().club.clear();
         Input::Reset();
         fs::remove_all(folder);
     }
@@ -150,11 +152,42 @@ TEST_F(HistoryScreenTest, TheStartScreenOpensItAndTheBackKeyClimbsOneLevelAtATim
     EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
 }
 
+// Each view's "Volver" sits in the top left corner, as on the other screens, and climbs one level.
+TEST_F(HistoryScreenTest, EachViewsBackButtonSitsTopLeftAndClimbsOneLevel) {
+    Fill();
+    Open();
+    HistoryBrowser& browser = Browser();
+    Tap(browser.athleteButtons().front());
+    Tap(browser.sessionButtons().front());
+    Object& root = *scene().FindRoot(HistoryScreen::Name);
+    struct Level {
+        const char* view;
+        HistoryBrowser::View above;
+    };
+    for (const Level& level : {Level{"Sesion", HistoryBrowser::View::Athlete},
+                               Level{"Atleta", HistoryBrowser::View::Athletes}}) {
+        SCOPED_TRACE(level.view);
+        Object* back = root.Find(std::string(level.view) + "/Volver");
+        ASSERT_NE(back, nullptr);
+        ASSERT_TRUE(back->ActiveInHierarchy());
+        const Rect at = RectTransform::Of(*back).WorldRect();
+        EXPECT_EQ(at.min(), AppLook::BackRect.min());
+        EXPECT_EQ(at.max(), AppLook::BackRect.max());
+        Tap(back->GetComponent<Button>());
+        EXPECT_EQ(Browser().view(), level.above);
+    }
+    Object* back = root.Find("Atletas/Volver");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(RectTransform::Of(*back).WorldRect().min(), AppLook::BackRect.min());
+    Tap(back->GetComponent<Button>());
+    EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
+}
+
 // With a club, the list says when the hub last synced, what waits and why the last sync failed;
 // an athlete's sessions the club does not hold are marked.
 TEST_F(HistoryScreenTest, TheClubsSyncStateIsShownAndSessionsNotThereAreMarked) {
     Fill();
-    HistoryLocation::Club() = "postgresql://entrenador@club.example:5432/brellix";
+    HistoryLocation::Current().club = "postgresql://entrenador@club.example:5432/brellix";
     {
         auto store = Store();
         // The club holds Luis's session as the hub has it, and the last sync failed.
@@ -325,6 +358,47 @@ TEST_F(HistoryScreenTest, ASessionShowsItsRowsFatigueAsymmetryAndModules) {
     EXPECT_NE(browser.asymmetryText->text.find("Diferencia +40 ms (+10.0 %)"), std::string::npos)
         << browser.asymmetryText->text;
     EXPECT_EQ(browser.moduleText->text, "Por módulo\n1: 1/1  420 ms\n2: 1/2  380 ms");
+}
+
+// A session a virtual module played part of is told from the athlete's own: its line in the list
+// and its page say so; a session on hardware alone says nothing of the kind.
+TEST_F(HistoryScreenTest, ASessionWithVirtualModulesIsMarkedAsADemonstration) {
+    {
+        auto store = Store();
+        for (const char* at : {"2026-01-01T10:00:00.000Z", "2026-01-02T10:00:00.000Z"}) {
+            SessionRecord s;
+            s.athlete = "Eva";
+            s.mode = GameMode::Colores;
+            s.startedAt = s.endedAt = at;
+            s.layout = {{1, 100, 300}, {2, 620, 300}};
+            ASSERT_FALSE(store->AddSession(s).IsError());
+            TrialRecord real = Trial(1, 1, 100, FR::None, 400, 0);
+            TrialRecord demo = Trial(2, 2, 620, FR::None, 300, 2);
+            demo.virtualModule = s.startedAt == std::string("2026-01-02T10:00:00.000Z");
+            ASSERT_FALSE(store->AddTrial(s.id, real).IsError());
+            ASSERT_FALSE(store->AddTrial(s.id, demo).IsError());
+        }
+    }
+    Open();
+    HistoryBrowser& browser = Browser();
+    Tap(browser.athleteButtons().front());
+    ASSERT_EQ(browser.sessionButtons().size(), 2u);  // newest first
+    EXPECT_NE(Label(browser.sessionButtons()[0]).find("  ·  demostración"), std::string::npos)
+        << Label(browser.sessionButtons()[0]);
+    EXPECT_EQ(Label(browser.sessionButtons()[1]).find("demostración"), std::string::npos)
+        << Label(browser.sessionButtons()[1]);
+
+    Tap(browser.sessionButtons()[0]);
+    ASSERT_EQ(browser.view(), HistoryBrowser::View::Session);
+    EXPECT_NE(
+        browser.sessionTitle->text.find("\nDemostración: 1 de 2 secuencias en módulos virtuales"),
+        std::string::npos)
+        << browser.sessionTitle->text;
+    browser.Back();
+    Step();
+    Tap(browser.sessionButtons()[1]);
+    EXPECT_EQ(browser.sessionTitle->text.find("Demostración"), std::string::npos)
+        << browser.sessionTitle->text;
 }
 
 // The coach places sessions in and out of the baseline from a session's page, the trend is
