@@ -20,6 +20,7 @@
 #include "platform/files/AppFolders.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/text/Plural.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
 #include "report/AthleteReport.h"
@@ -37,12 +38,6 @@ constexpr float RowHeight = 84;
 constexpr float DrillWidth = 130, DrillHeight = 56, DrillGap = 6;
 constexpr int DrillsPerRow = 5;
 constexpr float FigureSize = 23;  // 14 window pixels in the 450×800 window
-
-std::size_t Utf8Length(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
 
 // A plot with points, or hidden with the sentence that says why there are none.
 void Draw(const Ref<HistoryPlot>& plot, std::vector<HistoryPlot::Point> points,
@@ -566,7 +561,7 @@ void HistoryBrowser::FillFigures() {
     for (const std::string& line : _figureLines) {
         // Rows are as tall as their wrapped lines: about half an em per character.
         const float perLine = std::max(1.0f, width / (FigureSize * 0.55f));
-        const float lines = std::ceil(static_cast<float>(Utf8Length(line)) / perLine);
+        const float lines = std::ceil(static_cast<float>(Utf8::Length(line)) / perLine);
         Text& text = UiFactory::Label(*list, "Cifra", {0, 0, width, lines * FigureSize * 1.3f + 4},
                                       line, FigureSize, Text::Anchor::UpperLeft);
         text.wrap = true;
