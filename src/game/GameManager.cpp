@@ -195,6 +195,7 @@ void GameManager::OnModuleLost(const NetAddress& address) {
         _pausedByCoach = false;
         Log::Warning("Se perdió la conexión con todos los módulos: juego en pausa");
         StopSequences();
+        SendAllTintFalse();  // the tiles show the modules as they come back: at rest
     }
     ShowLinkState();
 }
@@ -250,6 +251,8 @@ void GameManager::ShowLinkState() {
 }
 
 void GameManager::Record(Secuencia secuencia) {
+    if (const ModuleItem* tile = _board.TileAt(secuencia.nro))
+        secuencia.virtualModule = tile->isVirtual();
     _secuencias.push_back(secuencia);
     onSequenceRecorded.Invoke(_secuencias.back());
 }

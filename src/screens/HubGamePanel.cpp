@@ -10,6 +10,7 @@
 #include "screens/GamePresenter.h"
 #include "screens/HubHistory.h"
 #include "screens/HubLook.h"
+#include "services/RandomRange.h"
 #include "sim/DemoModules.h"
 
 namespace Brellix {
@@ -149,6 +150,9 @@ bool HubGamePanel::StartGame(GameMode mode) {
     if (ScoreboardUI* results = scoreboard.Get())
         controller.SetScoreboardUI(*results);
     controller.SetGameMode(mode);
+    // The run's seed decides the targets, game after game.
+    if (RandomSource* chance = Engine::Current().Service<RandomSource>())
+        controller.SetRandomRange(chance->Stream("sequences"));
     GamePresenter& presenter = controller.GetObject().AddComponent<GamePresenter>();
     presenter.timeText = timeText;
     presenter.sequenceText = sequenceText;
