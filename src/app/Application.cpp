@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "account/AccountConfig.h"
+#include "history/HistoryLocation.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FramePacer.h"
@@ -16,6 +18,10 @@ namespace Brellix {
 int Application::Run(const Options& options, const FrameHooks& hooks) {
     MonotonicClock clock;
     Engine engine(clock);
+    engine.Settings<Config::Settings>() = options.settings.link;
+    engine.Settings<AccountConfig::Address>().url = options.settings.accountUrl;
+    engine.Settings<HistoryLocation>() = {options.settings.history, options.settings.club};
+    engine.Settings<RemoteScreen::Connection>() = options.remote;
     EnetEndpointFactory endpoints(engine.GetClock());
     engine.Provide<LinkEndpointFactory>(endpoints);
     CurlTransport web;
@@ -43,7 +49,7 @@ int Application::Run(const Options& options, const FrameHooks& hooks) {
     // The first screen is built at the end of the first frame, like every later screen load.
     engine.Screens().Load(start);
     auto screenshot = options.screenshot.empty() ? std::filesystem::path{}
-                                                 : AppFolders::ResolveDataFile(options.screenshot);
+                                                 : AppFolders::Named(options.screenshot);
     bool captured = false;
     // With vsync, presenting waits for the display; a frame that presented nothing (its picture
     // was already on the screen) waits for its slot instead.

@@ -19,6 +19,7 @@
 #include "history/HistoryLocation.h"
 #include "history/HistoryNames.h"
 #include "history/HistoryStore.h"
+#include "history/HistoryText.h"
 #include "history/NameFold.h"
 #include "history/PostgresDatabase.h"
 #include "history/SessionStatistics.h"
@@ -102,9 +103,12 @@ Status ShowSession(HistoryStore& store, std::int64_t id) {
         std::string(HistoryNames::Title(session.mode)) + ", " +
         Timestamp::LocalDateTime(session.startedAt) +
         (session.interrupted() ? " (interrumpida)" : ""));
+    if (summary.demonstration())
+        Say("demostración: " + HistoryText::VirtualShare(summary.virtualTrials, summary.trials));
     for (const TrialRecord& t : trials) {
         std::string line = std::to_string(t.sequence) + ": módulo " + std::to_string(t.module) +
-                           ", " + std::string(HistoryNames::StatusTitle(t.status));
+                           (t.virtualModule ? " (virtual)" : "") + ", " +
+                           std::string(HistoryNames::StatusTitle(t.status));
         if (t.timeMs >= 0)
             line += ", " + Ms(t.timeMs);
         Say(line);
@@ -146,6 +150,8 @@ Status Show(HistoryStore& store, HistoryOptions& o) {
                                std::to_string(s.trials) + " secuencias";
             if (const std::string figures = e.digest.Text(); !figures.empty())
                 line += ", " + figures;
+            if (s.demonstration())
+                line += " · demostración";
             Say(line + " · " + trend.Verdict(e));
         }
         Say("  " + trend.BaselineText());
@@ -428,7 +434,7 @@ int Run(HistoryOptions& o, Action action, HistoryStore::Access access) {
 }  // namespace
 
 CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
-                            std::function<std::string()> configured) {
+                            std::function<HistoryLocation()> configured) {
     auto o = std::make_shared<HistoryOptions>();
     CLI::App& history = *app.add_subcommand(
         "history",
@@ -441,12 +447,11 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
     // `brellix --history X history` names the store too, and without either the settings do.
     auto run = [o, configured, &pending](Action action, HistoryStore::Access access) {
         pending = [o, configured, action, access] {
+            const HistoryLocation program = configured();
             if (o->location.empty())
-                o->location = HistoryLocation::Current();
-            if (o->location.empty())
-                o->location = configured();
+                o->location = program.store;
             if (o->club.empty())
-                o->club = HistoryLocation::Club();
+                o->club = program.club;
             return Run(*o, action, access);
         };
     };

@@ -111,6 +111,11 @@ CREATE TABLE baseline_choices (
     chosen_at TEXT NOT NULL
 )
 )sql",
+        // 8: a trial a virtual module played (a demonstration), not the athlete (1; 0 for
+        // hardware).
+        R"sql(
+ALTER TABLE trials ADD COLUMN virtual_module INTEGER NOT NULL DEFAULT 0
+)sql",
     };
     return steps;
 }

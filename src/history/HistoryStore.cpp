@@ -45,7 +45,8 @@ constexpr const char* SummaryColumns =
     "sum(CASE WHEN t.status IN ('correcto', 'no_ir_respetado') THEN 1 ELSE 0 END), "
     "sum(CASE WHEN t.status IN ('desconectado', 'reemplazado', 'sin_respuesta') THEN 0 WHEN "
     "t.status IS NULL THEN 0 ELSE 1 END), "
-    "avg(CASE WHEN t.status = 'correcto' THEN t.time_ms END)";
+    "avg(CASE WHEN t.status = 'correcto' THEN t.time_ms END), "
+    "sum(CASE WHEN t.virtual_module <> 0 THEN 1 ELSE 0 END)";
 
 // The counts of SummaryColumns, read from `first` on.
 SessionSummary SummaryOf(const SqlRow& row, std::size_t first) {
@@ -54,6 +55,7 @@ SessionSummary SummaryOf(const SqlRow& row, std::size_t first) {
     s.correct = static_cast<int>(row.Int(first + 1));
     s.judged = static_cast<int>(row.Int(first + 2));
     s.meanMs = row.Real(first + 3, -1);
+    s.virtualTrials = static_cast<int>(row.Int(first + 4));
     s.accuracy = s.judged > 0 ? static_cast<double>(s.correct) / s.judged : -1;
     return s;
 }
@@ -199,7 +201,7 @@ Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
     if (auto wrong = TrialCheck::Of(t, 0))
         return Error{"Intento " + std::to_string(t.sequence) + " no guardado, " +
                      std::string(wrong->column) + ": " + wrong->why};
-    const std::array<SqlValue, 18> values{Int(session),
+    const std::array<SqlValue, 19> values{Int(session),
                                           Int(t.sequence),
                                           Int(t.module),
                                           SqlValue{t.tileX},
@@ -216,12 +218,14 @@ Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
                                           Int(t.player),
                                           Int(t.set),
                                           Int(t.position),
-                                          Int(t.length)};
+                                          Int(t.length),
+                                          Int(t.virtualModule ? 1 : 0)};
     return _db->Execute(
         "INSERT INTO trials (session_id, sequence, module, tile_x, tile_y, symbol, status, "
         "time_ms, clock, frame_time_ms, hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s, player, "
-        "set_number, position, set_length) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18)",
+        "set_number, position, set_length, virtual_module) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, "
+        "$19)",
         values);
 }
 
@@ -384,8 +388,8 @@ ErrorOr<std::vector<TrialRecord>> HistoryStore::Trials(std::int64_t session) {
     const SqlValue key = Int(session);
     SqlRows rows = TRY(_db->Query(
         "SELECT sequence, module, tile_x, tile_y, symbol, status, time_ms, clock, frame_time_ms, "
-        "hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s, player, set_number, position, set_length "
-        "FROM trials WHERE session_id = $1 "
+        "hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s, player, set_number, position, set_length, "
+        "virtual_module FROM trials WHERE session_id = $1 "
         "ORDER BY sequence",
         std::span(&key, 1)));
     std::vector<TrialRecord> trials;
@@ -409,6 +413,7 @@ ErrorOr<std::vector<TrialRecord>> HistoryStore::Trials(std::int64_t session) {
         t.set = static_cast<int>(row.Int(14));
         t.position = static_cast<int>(row.Int(15));
         t.length = static_cast<int>(row.Int(16));
+        t.virtualModule = row.Int(17) != 0;
         trials.push_back(std::move(t));
     }
     return trials;

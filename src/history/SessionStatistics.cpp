@@ -169,6 +169,8 @@ SessionSummary SessionStatistics::Summary(const SessionRecord& session,
     int timed = 0;
     for (const TrialRecord& t : trials) {
         ++s.trials;
+        if (t.virtualModule)
+            ++s.virtualTrials;
         if (HistoryNames::Judged(t.status))
             ++s.judged;
         if (t.right())

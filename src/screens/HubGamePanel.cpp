@@ -7,8 +7,10 @@
 #include "records/DrillFacts.h"
 #include "results/ResultsPanel.h"
 #include "screens/DrillPlayers.h"
+#include "screens/GamePresenter.h"
 #include "screens/HubHistory.h"
 #include "screens/HubLook.h"
+#include "services/RandomRange.h"
 #include "sim/DemoModules.h"
 
 namespace Brellix {
@@ -143,14 +145,21 @@ bool HubGamePanel::StartGame(GameMode mode) {
     // On an object of its own that is never hidden: the clock and the time-outs keep running
     // while the results are shown.
     GameManager& controller = GetObject().AddChild(ControllerName).AddComponent<GameManager>();
-    controller.sandboxModules = board;
-    controller.scoreboardUI = scoreboard;
-    controller.gameMode = mode;
-    controller.timeText = timeText;
-    controller.sequenceText = sequenceText;
-    controller.errorText = errorText;
-    controller.linkText = linkText;
-    controller.resumeButton = resumeButton ? Ref<Object>(resumeButton->GetObject()) : nullptr;
+    if (SandboxModules* tiles = board.Get())
+        controller.SetSandboxModules(*tiles);
+    if (ScoreboardUI* results = scoreboard.Get())
+        controller.SetScoreboardUI(*results);
+    controller.SetGameMode(mode);
+    // The run's seed decides the targets, game after game.
+    if (RandomSource* chance = Engine::Current().Service<RandomSource>())
+        controller.SetRandomRange(chance->Stream("sequences"));
+    GamePresenter& presenter = controller.GetObject().AddComponent<GamePresenter>();
+    presenter.timeText = timeText;
+    presenter.sequenceText = sequenceText;
+    presenter.errorText = errorText;
+    presenter.linkText = linkText;
+    presenter.resumeButton = resumeButton ? Ref<Object>(resumeButton->GetObject()) : nullptr;
+    presenter.Follow(controller);
     controller.onFinishGame.AddListener(*this, &HubGamePanel::ShowResults);
     if (HistoryRecorder* recorder = history.Get(); recorder && board && scoreboard)
         HubHistory::Watch(controller, *recorder, *reading.settings, *board, *scoreboard);

@@ -28,8 +28,8 @@ Text& ProblemLine(Object& view) {
 HistoryRecorder& HubHistory::Build(Object& owner, Object& gameView, Object& resultsView,
                                    ScoreboardUI& scoreboard) {
     HistoryRecorder& recorder = owner.AddComponent<HistoryRecorder>();
-    recorder.location = HistoryLocation::Current();
-    recorder.club = HistoryLocation::Club();
+    recorder.location = HistoryLocation::Current().store;
+    recorder.club = HistoryLocation::Current().club;
     recorder.statusTexts = {ProblemLine(gameView), ProblemLine(resultsView)};
 
     InputField* name = scoreboard.nameInput.Get();
@@ -101,7 +101,7 @@ void HubHistory::Watch(GameManager& game, HistoryRecorder& recorder, const GameS
     const SandboxModules* tiles = &board;
     const ScoreboardUI* results = &scoreboard;
     game.onStartGame.AddListener(recorder, [=] {
-        SessionRecord session = SessionOf(controller->gameMode, settings, *tiles);
+        SessionRecord session = SessionOf(controller->gameMode(), settings, *tiles);
         if (const InputField* name = results->nameInput.Get())
             session.athlete = name->text;
         if (const InputField* description = results->descriptionInput.Get())

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/engine/Engine.h"
 #include "platform/text/ValueReading.h"
 #include "setup/WholeNumber.h"
 
@@ -141,6 +142,11 @@ void SettingModules::RandomColors() {
     int offCount = static_cast<int>(off->colors.size());
     if (onCount == 0 || offCount == 0)
         return;
+    // The run's seed decides them, unless a test scripted the draw.
+    if (!_randomRange) {
+        RandomSource* chance = Engine::Current().Service<RandomSource>();
+        _randomRange = chance ? chance->Stream("colours") : UnseededRandomRange();
+    }
     int a = _randomRange(0, onCount);
     int b = _randomRange(0, offCount);
     // A rest palette of one colour has no other position to offer: keep the draw rather than

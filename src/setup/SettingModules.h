@@ -64,7 +64,7 @@ class SettingModules : public Component {
     bool Recall();
 
     int _indexModoFinalizacion = 0;
-    RandomRange _randomRange = UnseededRandomRange();
+    RandomRange _randomRange;  // the run's colours stream once first drawn
 };
 
 }  // namespace Brellix

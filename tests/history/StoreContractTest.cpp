@@ -148,6 +148,8 @@ TEST_P(StoreContractTest, SummariesCountJudgedTrialsAndAverageTheCorrectOnes) {
     EXPECT_EQ(s.judged, 3);
     EXPECT_DOUBLE_EQ(s.meanMs, 450);
     EXPECT_DOUBLE_EQ(s.accuracy, 2.0 / 3);
+    EXPECT_EQ(s.virtualTrials, 0);
+    EXPECT_FALSE(s.demonstration());
 }
 
 TEST_P(StoreContractTest, SummariesCountANoGoLetPassAsRight) {
@@ -169,6 +171,7 @@ TEST_P(StoreContractTest, SummariesCountANoGoLetPassAsRight) {
         t.module = 1;
         t.status = status;
         t.timeMs = ms;
+        t.virtualModule = t.sequence % 2 == 0;  // the 2nd and 4th on a demonstration module
         ASSERT_FALSE(store->AddTrial(session.id, t).IsError());
     }
     auto athlete = store->FindAthlete("Eva");
@@ -184,6 +187,9 @@ TEST_P(StoreContractTest, SummariesCountANoGoLetPassAsRight) {
     const SessionSummary worked = SessionStatistics::Summary(session, trials);
     EXPECT_EQ(worked.correct, s.correct);
     EXPECT_DOUBLE_EQ(worked.accuracy, s.accuracy);
+    EXPECT_EQ(s.virtualTrials, 2);
+    EXPECT_EQ(worked.virtualTrials, 2);
+    EXPECT_TRUE(s.demonstration());
 }
 
 TEST_P(StoreContractTest, AthletesAreListedWithCountAndLastDateAndFoundIgnoringAccents) {

@@ -4,6 +4,7 @@
 
 #include "link/Config.h"
 #include "platform/json/Json.h"
+#include "screens/GamePresenter.h"
 #include "screens/HubScreen.h"
 #include "sim/VirtualModules.h"
 #include "support/LinkSettings.h"
@@ -232,7 +233,7 @@ TEST_F(CoachConsoleTest, APauseCutsTheLitTargetUnjudgedAndStopsTheGameUntilResum
     Json state = LastState(Heard(1));
     EXPECT_EQ(state.Get("game").Bool("paused"), true);
     EXPECT_FALSE(game->SequenceLit());
-    EXPECT_EQ(hub.game->linkText->text, GameManager::CoachPause);
+    EXPECT_EQ(hub.game->linkText->text, GamePresenter::CoachPause);
     EXPECT_TRUE(hub.game->resumeButton->GetObject().activeSelf());
     StepFrames(600);  // ten seconds: longer than any time-out
     EXPECT_EQ(game->secuencias().size(), before) << "nothing is judged while paused";
