@@ -37,6 +37,8 @@ int Application::Run(const Options& options, const FrameHooks& hooks) {
     desktopOptions.window.width = options.width;
     desktopOptions.window.height = options.height;
     desktopOptions.silentAudio = options.headless;
+    desktopOptions.fontCacheFolder = AppFolders::TemporaryCache();
+    desktopOptions.endsWithProcess = true;
     auto desktop = Desktop::Open(engine, desktopOptions);
     if (!desktop)
         return 1;
