@@ -135,9 +135,17 @@ class BenchModule final : public LinkListener {
 // Answers every touch with a verdict, as the game controller does.
 struct BenchJudge : Component {};
 
+// Opens `endpoint` on any free port, or ends the benchmark saying why it could not.
+void StartOrExit(EnetEndpoint& endpoint) {
+    if (Status started = endpoint.Start(0); started.IsError()) {
+        std::fprintf(stderr, "%s\n", started.GetError().message.c_str());
+        std::exit(1);
+    }
+}
+
 int FreePort() {
     BenchModule probe;
-    probe.endpoint.Start(0);
+    StartOrExit(probe.endpoint);
     return probe.endpoint.LocalPort();
 }
 
@@ -172,7 +180,7 @@ std::vector<double> LinkRoundTrip(int warmup, int iterations, double frameSecond
         std::this_thread::yield();
 
     BenchModule module;
-    module.endpoint.Start(0);
+    StartOrExit(module.endpoint);
     module.endpoint.Connect(*NetAddress::Parse("127.0.0.1", Config::AppPort()),
                             Config::KeyConnection());
     auto deadline = Clock::now() + std::chrono::seconds(5);

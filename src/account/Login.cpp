@@ -28,7 +28,7 @@ void Login::Start() {
     std::optional<std::string> email = _preferences.GetString(EmailKey);
     if (!email)
         return;
-    std::optional<std::string> password = _credentials.Get(PasswordKey);
+    std::optional<std::string> password = Stored(PasswordKey);
     if (password && inputEmail && inputPass) {
         inputEmail->text = *email;
         inputPass->text = *password;
@@ -41,13 +41,15 @@ bool Login::AgreementAccepted() const {
 }
 
 void Login::AcceptAgreement() {
-    _preferences.SetInt(AgreementKey, 1);
+    // Not kept, the agreement is asked for again at the next start: the screen says why.
+    if (Status kept = _preferences.SetInt(AgreementKey, 1); kept.IsError())
+        onError.Invoke(kept.GetError().message);
     if (politicaPrivacidad)
         politicaPrivacidad->SetActive(false);
 }
 
 void Login::DeclineAgreement() {
-    _preferences.SetInt(AgreementKey, 0);
+    Log::WarningIf(_preferences.SetInt(AgreementKey, 0));
     onDeclined.Invoke();
 }
 
@@ -93,18 +95,28 @@ void Login::CancelSignIn() {
 }
 
 void Login::RemoveToken() {
-    if (!_credentials.Get(TokenKey))
+    if (!Stored(TokenKey))
         return;
     ForgetSignIn();
-    _preferences.Flush();
+    Log::WarningIf(_preferences.Flush());
+}
+
+std::optional<std::string> Login::Stored(std::string_view key) {
+    if (!_credentials.Reachable())
+        return std::nullopt;  // said once, when found out
+    auto secret = _credentials.Get(key);
+    if (secret.IsError()) {
+        Log::Warning(secret.GetError().message);
+        return std::nullopt;
+    }
+    return secret.ReleaseValue();
 }
 
 std::optional<std::string> Login::StoredTokenFor(const Credentials& typed) {
-    std::optional<std::string> token = _credentials.Get(TokenKey);
+    std::optional<std::string> token = Stored(TokenKey);
     if (!token)
         return std::nullopt;
-    if (_preferences.GetString(EmailKey) != typed.email ||
-        _credentials.Get(PasswordKey) != typed.password)
+    if (_preferences.GetString(EmailKey) != typed.email || Stored(PasswordKey) != typed.password)
         return std::nullopt;  // someone typed other credentials: they sign in with those
     return token;
 }
@@ -148,7 +160,7 @@ Routine Login::GetLogin(std::string token, std::optional<Credentials> fallback) 
         Log::Info("Login: el servicio rechazó la sesión guardada (código " +
                   std::to_string(request.ResponseCode()) + ")");
         ForgetSignIn();
-        _preferences.Flush();
+        Log::WarningIf(_preferences.Flush());
         if (fallback && !fallback->email.empty() && !fallback->password.empty())
             (void)StartRoutine(PostLogin(std::move(*fallback)));
         else
@@ -202,19 +214,26 @@ std::string Login::FailureText(const WebRequest& request) {
 void Login::StoreSignIn(const std::string& token, const std::string& email,
                         const std::string& password) {
     // The three items go together: without protected storage none of them is kept. A store
-    // that fails (a locked keyring) counts as none from then on, and the screen says so.
-    if (_credentials.Set(TokenKey, token) && _credentials.Set(PasswordKey, password)) {
-        _preferences.SetString(EmailKey, email);
-    } else {
-        ForgetSignIn();
+    // that fails (a locked keyring) counts as none from then on, and the screen says so
+    // (CanStoreCredentials), as the store's one warning does in the log.
+    Status kept = _credentials.Set(TokenKey, token);
+    if (!kept.IsError())
+        kept = _credentials.Set(PasswordKey, password);
+    if (!kept.IsError()) {
+        kept = _preferences.SetString(EmailKey, email);
+        Log::WarningIf(kept);
     }
-    _preferences.Flush();
+    if (kept.IsError())
+        ForgetSignIn();
+    Log::WarningIf(_preferences.Flush());
 }
 
 void Login::ForgetSignIn() {
-    _credentials.Remove(TokenKey);
-    _credentials.Remove(PasswordKey);
-    _preferences.DeleteKey(EmailKey);
+    if (_credentials.Reachable()) {
+        Log::WarningIf(_credentials.Remove(TokenKey));
+        Log::WarningIf(_credentials.Remove(PasswordKey));
+    }
+    Log::WarningIf(_preferences.DeleteKey(EmailKey));
 }
 
 void Login::Succeed() {

@@ -96,6 +96,8 @@ class Login : public Component {
     Routine GetLogin(std::string token, std::optional<Credentials> fallback);
     Routine PostDeviceRegister(std::string token);
 
+    // The secret stored under `key`; nothing when none is, or when it cannot be read (logged).
+    std::optional<std::string> Stored(std::string_view key);
     // The stored token, when the fields hold the stored email and password untouched.
     std::optional<std::string> StoredTokenFor(const Credentials& typed);
     // Whether the token check's answer says the service no longer knows the token.

@@ -45,7 +45,7 @@ int Application::Run(const Options& options, const FrameHooks& hooks) {
     // The first screen is built at the end of the first frame, like every later screen load.
     engine.Screens().Load(start);
     auto screenshot = options.screenshot.empty() ? std::filesystem::path{}
-                                                 : AppFolders::ResolveDataFile(options.screenshot);
+                                                 : AppFolders::Named(options.screenshot);
     bool captured = false;
     // With vsync, presenting waits for the display; a frame that presented nothing (its picture
     // was already on the screen) waits for its slot instead.

@@ -17,15 +17,15 @@ CommandLine::CommandLine(CLI::App& app) : _app(&app) {
     app.add_option("--frames", _options.frames,
                    "Termina tras este número de fotogramas (0: al cerrar)")
         ->check(OptionCheck::Whole(0, 1'000'000'000));
-    app.add_option(
-        "--screenshot", _options.screenshot,
-        "Guarda el último fotograma como PNG (un nombre solo va a ~/.local/share/brellix)");
+    app.add_option("--screenshot", _options.screenshot,
+                   "Guarda el último fotograma como PNG (relativo a la carpeta actual)");
     std::vector<std::string> screens;
     for (const AppScreens::Screen& screen : AppScreens::All())
         screens.push_back(screen.name);
     app.add_option("--screen", _options.screen, "Pantalla de inicio")
         ->check(OptionCheck::OneOf(screens));
-    app.add_option("--fps", _fps, "Fotogramas por segundo sin sincronía vertical (60; 0: sin pausa)")
+    app.add_option("--fps", _fps,
+                   "Fotogramas por segundo sin sincronía vertical (60; 0: sin pausa)")
         ->check(OptionCheck::Whole(0, 1000));
     app.add_option("--window", _window, "Tamaño de la ventana en píxeles, ANCHOxALTO (450x800)")
         ->check(OptionCheck::Size());

@@ -19,9 +19,11 @@
 #include "history/HistoryLocation.h"
 #include "history/HistoryNames.h"
 #include "history/HistoryStore.h"
+#include "history/HistoryText.h"
 #include "history/NameFold.h"
 #include "history/PostgresDatabase.h"
 #include "history/SessionStatistics.h"
+#include "history/SquadBaselines.h"
 #include "history/Timestamp.h"
 #include "history/TrialCsv.h"
 #include "platform/files/AtomicFile.h"
@@ -46,6 +48,12 @@ struct HistoryOptions {
     std::string pdf;
     std::string club;
     std::string into;  // merge: the athlete `athlete` becomes
+    // baseline: the sessions the coach chooses, or the drill (and its group of settings) whose
+    // baseline goes back to the proposed one.
+    std::vector<std::int64_t> sessions;
+    std::string drill;
+    int group = 1;
+    bool proposed = false;
     // The exit code of a failure: 1, or 2 when the input was refused.
     int failure = 1;
 };
@@ -95,9 +103,12 @@ Status ShowSession(HistoryStore& store, std::int64_t id) {
         std::string(HistoryNames::Title(session.mode)) + ", " +
         Timestamp::LocalDateTime(session.startedAt) +
         (session.interrupted() ? " (interrumpida)" : ""));
+    if (summary.demonstration())
+        Say("demostración: " + HistoryText::VirtualShare(summary.virtualTrials, summary.trials));
     for (const TrialRecord& t : trials) {
         std::string line = std::to_string(t.sequence) + ": módulo " + std::to_string(t.module) +
-                           ", " + std::string(HistoryNames::StatusTitle(t.status));
+                           (t.virtualModule ? " (virtual)" : "") + ", " +
+                           std::string(HistoryNames::StatusTitle(t.status));
         if (t.timeMs >= 0)
             line += ", " + Ms(t.timeMs);
         Say(line);
@@ -139,12 +150,95 @@ Status Show(HistoryStore& store, HistoryOptions& o) {
                                std::to_string(s.trials) + " secuencias";
             if (const std::string figures = e.digest.Text(); !figures.empty())
                 line += ", " + figures;
+            if (s.demonstration())
+                line += " · demostración";
             Say(line + " · " + trend.Verdict(e));
         }
         Say("  " + trend.BaselineText());
         if (trend.measure && trend.trendMeasure().unit == "ms")
             Say("  " + std::string(Reliability::PublishedReference));
+        if (!trend.trendMeasure().trended)
+            continue;
+        for (const std::string& line : trend.ModuleLines())
+            Say("  " + line);
+        Say("  " + trend.SidesText());
+        const SquadBaselines squad =
+            TRY(SquadBaselines::Of(store, trend, o.athlete, sessions, o.trend));
+        for (const std::string& line : squad.FigureLines())
+            Say("  Equipo: " + line);
     }
+    return {};
+}
+
+// The trend of the athlete's sessions `o.sessions` (all of one trend), or of `o.drill` (the
+// `o.group`-th of its settings, as the screen numbers them).
+ErrorOr<DrillTrend> ChosenTrend(const std::vector<DrillTrend>& trends, const HistoryOptions& o) {
+    if (!o.sessions.empty()) {
+        for (std::int64_t id : o.sessions)
+            if (std::none_of(trends.begin(), trends.end(), [id](const DrillTrend& t) {
+                    const std::vector<std::int64_t> ids = t.SessionIds();
+                    return std::find(ids.begin(), ids.end(), id) != ids.end();
+                }))
+                return Error{"La sesión " + std::to_string(id) + " no es de " + o.athlete};
+        for (const DrillTrend& t : trends) {
+            const std::vector<std::int64_t> ids = t.SessionIds();
+            if (std::find(ids.begin(), ids.end(), o.sessions.front()) == ids.end())
+                continue;
+            for (std::int64_t id : o.sessions)
+                if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                    return Error{"La sesión " + std::to_string(id) + " no es de " +
+                                 std::string(HistoryNames::Title(t.mode)) + " (" +
+                                 t.settings.Text() + ") como la " +
+                                 std::to_string(o.sessions.front()) +
+                                 ": una línea base es de un ejercicio y unos ajustes"};
+            return t;
+        }
+    }
+    const auto mode = HistoryNames::Mode(o.drill);
+    if (!mode)
+        return Error{"No hay ningún ejercicio «" + o.drill + "»"};
+    int group = 0;
+    for (const DrillTrend& t : trends)
+        if (t.mode == *mode && ++group == o.group)
+            return t;
+    return Error{o.athlete + " no tiene " +
+                 (group == 0
+                      ? "sesiones de " + std::string(HistoryNames::Title(*mode))
+                      : std::string(HistoryNames::Title(*mode)) + " " + std::to_string(o.group) +
+                            " (hay " + std::to_string(group) + ")")};
+}
+
+// The coach's baseline: these sessions, or back to the proposed one.
+Status Baseline(HistoryStore& store, HistoryOptions& o) {
+    if (o.sessions.empty() == o.drill.empty())
+        return Error{
+            "Indique --sessions N... (la línea base elegida) o --drill EJERCICIO "
+            "--proposed (la propuesta)"};
+    if (!o.drill.empty() && !o.proposed)
+        return Error{"Con --drill, indique --proposed para volver a la línea base propuesta"};
+    const std::int64_t athlete = TRY(AthleteNamed(store, o.athlete));
+    const std::vector<SessionDigest> sessions = TRY(AthleteHistory::Load(store, athlete));
+    const DrillTrend trend = TRY(ChosenTrend(DrillTrend::Of(sessions, o.trend), o));
+    if (!trend.trendMeasure().trended)
+        return Error{"Un duelo enfrenta a dos atletas: no tiene línea base de uno"};
+    if (o.proposed) {
+        TRY(store.ProposeBaseline(trend.SessionIds()));
+    } else {
+        for (const DrillTrend::Entry& e : trend.sessions)
+            if (std::find(o.sessions.begin(), o.sessions.end(), e.digest.summary.id) !=
+                    o.sessions.end() &&
+                !trend.CanJoinBaseline(e))
+                return Error{"La sesión " + std::to_string(e.digest.summary.id) + " no tiene " +
+                             std::string(trend.trendMeasure().name) +
+                             ": no puede formar una línea base"};
+        TRY(store.ChooseBaseline(trend.SessionIds(), o.sessions));
+    }
+    // What the trend says now.
+    const std::vector<SessionDigest> after = TRY(AthleteHistory::Load(store, athlete));
+    for (const DrillTrend& t : DrillTrend::Of(after, o.trend))
+        if (t.mode == trend.mode && t.settings == trend.settings)
+            Say(std::string(HistoryNames::Title(t.mode)) + " (" + t.settings.Text() +
+                "): " + t.BaselineText());
     return {};
 }
 
@@ -390,6 +484,25 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
         else
             run(Show, Access::ReadOnly);
     });
+
+    CLI::App& baseline = *history.add_subcommand(
+        "baseline", "Elige las sesiones de la línea base de un ejercicio, o vuelve a la propuesta");
+    baseline.add_option("athlete", o->athlete, "El nombre del atleta")->required();
+    auto* chosen = baseline.add_option(
+        "--sessions", o->sessions,
+        "Las sesiones que forman la línea base, por su número (history show las numera)");
+    auto* drill = baseline.add_option("--drill", o->drill,
+                                      "El ejercicio (manual, colores, ir-no-ir...) cuya línea "
+                                      "base vuelve a ser la propuesta");
+    baseline
+        .add_option("--group", o->group,
+                    "Con --drill, sus ajustes cuando los hubo distintos: 1, 2... como en "
+                    "la pantalla")
+        ->check(CLI::PositiveNumber);
+    baseline.add_flag("--proposed", o->proposed, "Vuelve a la línea base propuesta")
+        ->excludes(chosen);
+    chosen->excludes(drill);
+    baseline.callback([run] { run(Baseline, Access::ReadWrite); });
 
     CLI::App& exportCmd =
         *history.add_subcommand("export", "A CSV (una fila por intento) o a libros de resultados");

@@ -44,7 +44,7 @@ std::optional<std::string> ReadAs(const Json& object, const char* name, const st
 // Reads one member into `out` when present and of the right kind; false when it is present but
 // unusable.
 template <class T>
-bool Read(const Json& object, const char* name, T& out, bool (*valid)(const T&)) {
+bool ReadMember(const Json& object, const char* name, T& out, bool (*valid)(const T&)) {
     if (!object.Has(name))
         return true;
     std::optional<T> value = ReadAs(object, name, out);
@@ -83,15 +83,12 @@ std::filesystem::path SettingsFile::DefaultPath() {
     return AppFolders::Config() / "settings.json";
 }
 
-SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
-    Values defaults;
+ErrorOr<SettingsFile::Values> SettingsFile::Read(const std::filesystem::path& path) {
     auto text = TextFile::Read(path, MaxBytes);
-    if (text.IsError()) {
-        Log::Warning("No se pueden leer los ajustes: " + text.GetError().message +
-                     "; se usan los valores por defecto");
-        return defaults;
-    }
+    if (text.IsError())
+        return Error{"No se pueden leer los ajustes: " + text.GetError().message};
     if (!text->has_value()) {
+        const Values defaults;
         if (Status written = Write(path, defaults))
             Log::Info("Ajustes creados con los valores por defecto en " + path.string());
         else
@@ -105,31 +102,28 @@ SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
     const char* wrong = nullptr;
     if (!document.IsObject())
         wrong = "no es un objeto JSON";
-    else if (!Read(document, "port", values.link.appPort, ValidPort))
+    else if (!ReadMember(document, "port", values.link.appPort, ValidPort))
         wrong = "\"port\" debe ser un número de 1 a 65535";
-    else if (!Read(document, "bindPort", values.link.bindPort, ValidBindPort))
+    else if (!ReadMember(document, "bindPort", values.link.bindPort, ValidBindPort))
         wrong = "\"bindPort\" debe ser un número de 0 a 65535";
-    else if (!Read(document, "key", values.link.keyConnection, ValidKey))
+    else if (!ReadMember(document, "key", values.link.keyConnection, ValidKey))
         wrong = "\"key\" debe tener de 1 a 64 caracteres ASCII imprimibles";
-    else if (!Read(document, "broadcast", values.link.broadcastAddress, NonEmpty))
+    else if (!ReadMember(document, "broadcast", values.link.broadcastAddress, NonEmpty))
         wrong = "\"broadcast\" no puede estar vacío";
-    else if (!Read(document, "accountUrl", values.accountUrl, NonEmpty))
+    else if (!ReadMember(document, "accountUrl", values.accountUrl, NonEmpty))
         wrong = "\"accountUrl\" no puede estar vacío";
-    else if (!Read(document, "podsPort", values.link.podsPort, ValidBindPort))
+    else if (!ReadMember(document, "podsPort", values.link.podsPort, ValidBindPort))
         wrong = "\"podsPort\" debe ser un número de 0 a 65535";
-    else if (!Read(document, "podsBind", values.link.podsBind, EmptyOrIpv4))
+    else if (!ReadMember(document, "podsBind", values.link.podsBind, EmptyOrIpv4))
         wrong = "\"podsBind\" debe estar vacío o ser una dirección IPv4";
-    else if (!Read(document, "fps", values.fps, ValidFps))
+    else if (!ReadMember(document, "fps", values.fps, ValidFps))
         wrong = "\"fps\" debe ser un número de 0 a 1000";
-    else if (!Read(document, "history", values.history, AnyText))
+    else if (!ReadMember(document, "history", values.history, AnyText))
         wrong = "\"history\" debe ser un texto";
-    else if (!Read(document, "club", values.club, AnyText))
+    else if (!ReadMember(document, "club", values.club, AnyText))
         wrong = "\"club\" debe ser un texto";
-    if (wrong) {
-        Log::Warning("Los ajustes de " + path.string() + " no se pueden usar (" + wrong +
-                     "); se usan los valores por defecto y el archivo se deja como está");
-        return defaults;
-    }
+    if (wrong)
+        return Error{"Los ajustes de " + path.string() + " no se pueden usar (" + wrong + ")"};
     // A file from an older version, or made by hand, may show the key to every user.
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 0077) &&
@@ -137,6 +131,16 @@ SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
         Log::Info("Los ajustes de " + path.string() +
                   " eran legibles por otros usuarios; ahora solo por su dueño");
     return values;
+}
+
+SettingsFile::Values SettingsFile::Load(const std::filesystem::path& path) {
+    auto values = Read(path);
+    if (values.IsError()) {
+        Log::Warning(values.GetError().message +
+                     "; se usan los valores por defecto y el archivo se deja como está");
+        return {};
+    }
+    return values.ReleaseValue();
 }
 
 Status SettingsFile::Write(const std::filesystem::path& path, const Values& values) {

@@ -71,6 +71,16 @@ ErrorOr<CoachMessage::Settings> ReadSettings(const Json& json) {
 
 }  // namespace
 
+std::optional<int> CoachMessage::Settings::Own(std::string_view key) const {
+    if (key == "noGoPercent")
+        return noGoPercent;
+    if (key == "distractors")
+        return distractors;
+    if (key == "showMs")
+        return showMs;
+    return std::nullopt;
+}
+
 ErrorOr<CoachMessage::Command> CoachMessage::Parse(std::string_view text) {
     if (text.size() > MaxLength)
         return Error{"mensaje demasiado largo"};

@@ -23,6 +23,10 @@ class CoachMessage {
         std::optional<bool> byCount;
         std::optional<int> count;
         std::optional<int> anticipationMs, noGoPercent, distractors, showMs;
+
+        // A drill's own value by the key it is sent under ("noGoPercent"); none when it was not
+        // sent or no drill's value has that key.
+        std::optional<int> Own(std::string_view key) const;
     };
 
     struct Take {};  // asks for control

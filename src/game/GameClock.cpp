@@ -1,7 +1,6 @@
 #include "game/GameClock.h"
 
 #include "platform/engine/Engine.h"
-#include "results/ClockText.h"
 
 namespace Brellix {
 
@@ -20,8 +19,8 @@ Routine GameClock::Run(Plan plan) {
         _time.Tick(now, _game.paused());
         if (_time.Reached(now, _game.sequencesDone()) || !_game.running())
             break;
-        if (Text* text = _text.Get())
-            text->text = ClockText::FromSeconds(_time.Shown(now));
+        if (_game.show)
+            _game.show(_time.Shown(now));
         co_await WaitForEndOfFrame{};
     }
     _game.finish();

@@ -5,14 +5,12 @@
 
 #include "game/GameTime.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
-#include "platform/ui/Text.h"
 
 namespace Brellix {
 
-// The running clock of a game: a routine that keeps its GameTime on the frame time, shows it,
-// and ends the game when its time or its count is reached. There is one clock per game.
+// The running clock of a game: a routine that keeps its GameTime on the frame time, says what it
+// shows, and ends the game when its time or its count is reached. There is one clock per game.
 class GameClock {
   public:
     using Plan = GameTime::Plan;
@@ -22,11 +20,11 @@ class GameClock {
         std::function<bool()> paused;
         std::function<int()> sequencesDone;
         std::function<void()> finish;
+        std::function<void(double)> show;  // the seconds the clock shows now
     };
 
-    // The routines run on `owner`; `text` (the owner's reference) shows the time.
-    GameClock(Component& owner, const Ref<Text>& text, Game game)
-        : _owner(owner), _text(text), _game(std::move(game)) {}
+    // The routines run on `owner`.
+    GameClock(Component& owner, Game game) : _owner(owner), _game(std::move(game)) {}
     GameClock(const GameClock&) = delete;
     GameClock& operator=(const GameClock&) = delete;
 
@@ -43,7 +41,6 @@ class GameClock {
 
   private:
     Component& _owner;
-    const Ref<Text>& _text;
     Game _game;
     std::optional<Plan> _plan;
     std::optional<RoutineId> _running;

@@ -1,6 +1,5 @@
 #include "game/GameManager.h"
 
-#include "game/SequenceTrail.h"
 #include "game/drills/DrillTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Timer.h"
@@ -137,7 +136,7 @@ void GameManager::EndRound() {
 
 void GameManager::PostReceiveData() {
     // The coach's drill deals nothing: its next target waits for a tile click.
-    if (!DrillCatalog::Of(gameMode).coachLit)
+    if (!DrillCatalog::Of(_gameMode).coachLit)
         Timer::In(_beetwenTime, NextDeal());
 }
 
@@ -194,7 +193,7 @@ void GameManager::OnModuleLost(const NetAddress& address) {
     if (_board.ConnectedTiles().empty() && !_paused) {
         _paused = true;
         _pausedByCoach = false;
-        Log::Warning(AllLost);
+        Log::Warning("Se perdió la conexión con todos los módulos: juego en pausa");
         StopSequences();
     }
     ShowLinkState();
@@ -237,32 +236,22 @@ void GameManager::Reanudar() {
 }
 
 void GameManager::ShowLinkState() {
-    const bool waiting = running() && _paused;
-    const bool canResume = waiting && !_board.ConnectedTiles().empty();
-    if (Object* button = resumeButton.Get())
-        button->SetActive(canResume);
-    Text* line = linkText.Get();
-    if (!line)
-        return;
-    if (waiting) {
-        line->text = !canResume ? AllLost : _pausedByCoach ? CoachPause : BackAgain;
-        return;
+    using Pause = GameState::Pause;
+    _state.missingModules.clear();
+    if (!running() || !_paused) {
+        _state.pause = Pause::None;
+        _state.missingModules = _board.MissingTiles();
+    } else if (_board.ConnectedTiles().empty()) {
+        _state.pause = Pause::AllLost;
+    } else {
+        _state.pause = _pausedByCoach ? Pause::Coach : Pause::ModulesBack;
     }
-    const std::vector<int> missing = _board.MissingTiles();
-    line->text.clear();
-    if (missing.empty())
-        return;
-    std::string numbers;
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-        if (i > 0)
-            numbers += i + 1 == missing.size() ? " y " : ", ";
-        numbers += std::to_string(missing[i]);
-    }
-    line->text = missing.size() == 1 ? "Módulo " + numbers + " desconectado"
-                                     : "Módulos " + numbers + " desconectados";
+    Changed(GameState::Part::Link);
 }
 
 void GameManager::Record(Secuencia secuencia) {
+    if (const ModuleItem* tile = _board.TileAt(secuencia.nro))
+        secuencia.virtualModule = tile->isVirtual();
     _secuencias.push_back(secuencia);
     onSequenceRecorded.Invoke(_secuencias.back());
 }
@@ -275,28 +264,32 @@ void GameManager::StopSequences() {
 }
 
 void GameManager::ShowSequences() {
-    if (Text* text = sequenceText.Get())
-        text->text = SequenceTrail::Text(_secuencias, limitOfSequence);
+    _state.trailLength = _secuencias.size();
+    Changed(GameState::Part::Trail);
 }
 
 // ---- Lifecycle ---------------------------------------------------------------------------------
 
-void GameManager::ShowError(const char* text) {
-    if (Text* label = errorText.Get())
-        label->text = text;
+void GameManager::Refuse(GameState::Refusal refusal, std::string settingsReason) {
+    _state.refusal = refusal;
+    _state.settingsRefusal = std::move(settingsReason);
+    Changed(GameState::Part::Refusal);
 }
 
 void GameManager::SetTextShown(bool shown) {
-    for (const Ref<Text>& text : {timeText, sequenceText}) {
-        if (Text* label = text.Get())
-            label->GetObject().SetActive(shown);
-    }
+    _state.shown = shown;
+    Changed(GameState::Part::Shown);
+}
+
+void GameManager::ShowClock(std::optional<double> seconds) {
+    _state.clock = seconds;
+    Changed(GameState::Part::Clock);
 }
 
 bool GameManager::ComenzarJuego(const SettingModules& setting) {
-    GameSettingsReading reading = GameSettings::Read(setting, gameMode);
+    GameSettingsReading reading = GameSettings::Read(setting, _gameMode);
     if (!reading.settings) {
-        ShowError(reading.error.c_str());
+        Refuse(GameState::Refusal::Settings, std::move(reading.error));
         return false;
     }
     return ComenzarJuego(*reading.settings);
@@ -304,23 +297,23 @@ bool GameManager::ComenzarJuego(const SettingModules& setting) {
 
 bool GameManager::ComenzarJuego(const GameSettings& settings) {
     ScreenStart();  // a controller created disabled has not had its start yet
-    const Drill* drill = DrillTable::Of(gameMode);
+    const Drill* drill = DrillTable::Of(_gameMode);
     if (!drill) {
-        ShowError("Ese ejercicio no existe");
+        Refuse(GameState::Refusal::NoDrill);
         return false;
     }
     if (!server) {
-        ShowError(NoConnection);
+        Refuse(GameState::Refusal::NoConnection);
         return false;
     }
     _board.BindTiles();
     if (sandboxModules)
         sandboxModules->Watch(*server);
     if (_board.TileCount() > 0 && _board.ConnectedTiles().empty()) {
-        ShowError(NoConnection);
+        Refuse(GameState::Refusal::NoConnection);
         return false;
     }
-    ShowError("");
+    Refuse(GameState::Refusal::None);
 
     _paused = false;
     _pausedByCoach = false;
@@ -354,10 +347,8 @@ void GameManager::ReiniciarJuego() {
     StopSequences();
     _secuencias.clear();
     _rounds->Reset();
-    if (Text* text = sequenceText.Get())
-        text->text.clear();
-    if (Text* text = timeText.Get())
-        text->text.clear();
+    ShowSequences();  // the trail of a game with none recorded yet
+    ShowClock(std::nullopt);
     SendAllTintFalse();  // every tile and module back at rest: nothing of the last game stays lit
     _paused = _board.TileCount() > 0 && _board.ConnectedTiles().empty();
     _pausedByCoach = false;
@@ -380,7 +371,7 @@ void GameManager::FinalizarJuego() {
     StopSequences();
     SendAllTintFalse();
     const double total = _clock.Played(FrameTime());
-    _lastListing = Listing{gameMode, _secuencias, total, _players};
+    _lastListing = Listing{_gameMode, _secuencias, total, _players};
     if (ScoreboardUI* results = scoreboardUI.Get())
         results->ListarItems(*_lastListing);
     onFinishGame.Invoke();

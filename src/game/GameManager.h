@@ -11,6 +11,7 @@
 
 #include "game/GameClock.h"
 #include "game/GameSettings.h"
+#include "game/GameState.h"
 #include "game/ModuleBoard.h"
 #include "game/Rounds.h"
 #include "game/SequenceDealer.h"
@@ -24,7 +25,6 @@
 #include "platform/engine/Ref.h"
 #include "platform/geometry/Color.h"
 #include "platform/log/RateLimitedLog.h"
-#include "platform/ui/Text.h"
 #include "records/GameListing.h"
 #include "records/GameMode.h"
 #include "records/Secuencia.h"
@@ -52,23 +52,23 @@ class GameManager : public Component {
     // What the results list is given when a game ends, its drill with it.
     using Listing = GameListing;
 
-    Ref<UDPServer> server;  // taken from the live hub connection when the screen starts
-    Ref<SandboxModules> sandboxModules;
-    Ref<ScoreboardUI> scoreboardUI;      // receives every ended game
-    GameMode gameMode = GameMode::None;  // set by the screen; never changed here
-    Ref<Text> timeText;                  // the game clock
-    Ref<Text> sequenceText;              // the trail of recent targets
-    Ref<Text> errorText;                 // why a game could not start
-    Ref<Text> linkText;                  // on the game view: which modules are missing
-    Ref<Object> resumeButton;            // "Reanudar", shown while paused with a module back
-    int limitOfSequence = 7;
+    // Set by the screen before the game starts: the board of tiles, the results list that
+    // receives every ended game (none: the listing is only kept, see lastListing) and the drill,
+    // never changed here.
+    void SetSandboxModules(SandboxModules& board) { sandboxModules = board; }
+    void SetScoreboardUI(ScoreboardUI& results) { scoreboardUI = results; }
+    void SetGameMode(GameMode mode) { _gameMode = mode; }
+    GameMode gameMode() const { return _gameMode; }
+
     Event<> onFinishGame;
     Event<> onStartGame;                         // a game starts, or starts again
     Event<const Secuencia&> onSequenceRecorded;  // a sequence was just recorded
+    // A part of `state()` changed; a screen words it (GamePresenter).
+    Event<GameState::Part> onStateChanged;
 
-    // Game lifecycle. ComenzarJuego returns false, and shows why in `errorText`, when the game
+    // Game lifecycle. ComenzarJuego returns false, with why in `state().refusal`, when the game
     // cannot start (no hub connection, incomplete settings, a mode that is no drill); nothing
-    // changes then.
+    // else changes then.
     bool ComenzarJuego(const SettingModules& setting);
     bool ComenzarJuego(const GameSettings& settings);
     void ReiniciarJuego();
@@ -92,6 +92,7 @@ class GameManager : public Component {
     void TimeOutReceiveData();
 
     // What a screen or a driver observes.
+    const GameState& state() const { return _state; }
     bool running() const { return enabled(); }
     bool paused() const { return _paused; }
     // Whether the pause is the coach's rather than the modules'.
@@ -113,12 +114,6 @@ class GameManager : public Component {
 
     void SetRandomRange(RandomRange random) { _dealer.SetRandomRange(std::move(random)); }
 
-    static constexpr const char* NoConnection = "No hay conexión con los módulos";
-    static constexpr const char* AllLost =
-        "Se perdió la conexión con todos los módulos: juego en pausa";
-    static constexpr const char* BackAgain = "Módulos conectados de nuevo: pulse Reanudar";
-    static constexpr const char* CoachPause = "Juego en pausa: pulse Reanudar";
-
   protected:
     void Start() override;
     // The rounds' timers (a memory show's) belong to the rounds, which live as long as this
@@ -132,7 +127,7 @@ class GameManager : public Component {
     void OnModuleBack(LinkPeer& peer);
     // A touch report from a module, with the link adapter's receipt stamp it is timed by.
     void ReceiveTouch(LinkPeer& peer, std::uint64_t data, double receivedAt);
-    // Writes which modules are missing (or why the game waits) on the link line.
+    // Takes which modules are missing (or why the game waits) into the state.
     void ShowLinkState();
     // Lighting and addressing.
     void SendTint(int index, bool isOn);
@@ -158,11 +153,19 @@ class GameManager : public Component {
     // Before a game and at its end: nothing pending, nothing scheduled.
     void StopSequences();
     void Record(Secuencia secuencia);
-    void ShowError(const char* text);
+    // The answer to a start: refused (and why) or started.
+    void Refuse(GameState::Refusal refusal, std::string settingsReason = {});
     void SetTextShown(bool shown);
+    void ShowClock(std::optional<double> seconds);
+    void Changed(GameState::Part part) { onStateChanged.Invoke(part); }
     Routine UpdateByTime(double duration);
     Routine UpdateByCantModules(int cant);
 
+    Ref<UDPServer> server;  // taken from the live hub connection when the screen starts
+    Ref<SandboxModules> sandboxModules;
+    Ref<ScoreboardUI> scoreboardUI;
+    GameMode _gameMode = GameMode::None;
+    GameState _state;
     double _beetwenTime = 0;
     double _timeoutTime = 0;
     TouchJudge::Rules _rules;
@@ -175,9 +178,9 @@ class GameManager : public Component {
     std::vector<Secuencia> _secuencias;
     GameClock _clock{
         *this,
-        timeText,
         {[this] { return running(); }, [this] { return _paused; },
-         [this] { return _rounds ? _rounds->Ended() : 0; }, [this] { FinalizarJuego(); }}};
+         [this] { return _rounds ? _rounds->Ended() : 0; }, [this] { FinalizarJuego(); },
+         [this](double seconds) { ShowClock(seconds); }}};
     bool _screenStarted = false;
     bool _paused = false;
     bool _pausedByCoach = false;

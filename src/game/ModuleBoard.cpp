@@ -68,7 +68,7 @@ void ModuleBoard::BindTiles() {
             continue;
         const NetAddress address = at->peer->Address();
         if (_tiles->NumberOf(address) == 0)
-            tile->module = address;
+            tile->StandFor(address);
     }
 }
 

@@ -10,7 +10,8 @@ namespace Brellix {
 
 class HistoryStore;
 
-// One athlete's sessions of every drill, oldest first, each read as its drill measures it.
+// One athlete's sessions of every drill, oldest first, each read as its drill measures it, with
+// the coach's choices of baseline.
 class AthleteHistory {
   public:
     static ErrorOr<std::vector<SessionDigest>> Load(HistoryStore& store, std::int64_t athlete);

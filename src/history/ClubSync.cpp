@@ -12,8 +12,9 @@ namespace {
 
 constexpr const char* TrialColumns =
     "sequence, module, tile_x, tile_y, symbol, status, time_ms, clock, frame_time_ms, "
-    "hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s, player, set_number, position, set_length";
-constexpr std::size_t TrialColumnCount = 17;
+    "hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s, player, set_number, position, set_length, "
+    "virtual_module";
+constexpr std::size_t TrialColumnCount = 18;
 // Trials per INSERT: few round trips to a distant server, well under its 65535 parameters.
 constexpr std::size_t Batch = 500;
 

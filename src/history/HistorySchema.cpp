@@ -101,6 +101,21 @@ CREATE TABLE athlete_merges (
     merged_at TEXT NOT NULL
 )
 )sql",
+        // 7: the baseline a coach chose for one athlete's trend of a drill and settings: when
+        // chosen, every session of the trend has a row, in_baseline 1 for those that form it; a
+        // trend without rows has the baseline the program proposes.
+        R"sql(
+CREATE TABLE baseline_choices (
+    session_id BIGINT PRIMARY KEY REFERENCES sessions (id) ON DELETE CASCADE,
+    in_baseline INTEGER NOT NULL,
+    chosen_at TEXT NOT NULL
+)
+)sql",
+        // 8: a trial a virtual module played (a demonstration), not the athlete (1; 0 for
+        // hardware).
+        R"sql(
+ALTER TABLE trials ADD COLUMN virtual_module INTEGER NOT NULL DEFAULT 0
+)sql",
     };
     return steps;
 }

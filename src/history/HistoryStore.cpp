@@ -38,6 +38,28 @@ constexpr const char* SessionColumns =
     "s.id, s.uid, a.name, s.mode, s.settings, s.layout, s.description, s.started_at, s.ended_at, "
     "s.total_seconds, s.program_version, s.picture_path, s.hub";
 
+// A session's trials counted and averaged, as a list shows them (every query that summarises
+// sessions groups its rows by session and joins trials as t).
+constexpr const char* SummaryColumns =
+    "count(t.sequence), "
+    "sum(CASE WHEN t.status IN ('correcto', 'no_ir_respetado') THEN 1 ELSE 0 END), "
+    "sum(CASE WHEN t.status IN ('desconectado', 'reemplazado', 'sin_respuesta') THEN 0 WHEN "
+    "t.status IS NULL THEN 0 ELSE 1 END), "
+    "avg(CASE WHEN t.status = 'correcto' THEN t.time_ms END), "
+    "sum(CASE WHEN t.virtual_module <> 0 THEN 1 ELSE 0 END)";
+
+// The counts of SummaryColumns, read from `first` on.
+SessionSummary SummaryOf(const SqlRow& row, std::size_t first) {
+    SessionSummary s;
+    s.trials = static_cast<int>(row.Int(first));
+    s.correct = static_cast<int>(row.Int(first + 1));
+    s.judged = static_cast<int>(row.Int(first + 2));
+    s.meanMs = row.Real(first + 3, -1);
+    s.virtualTrials = static_cast<int>(row.Int(first + 4));
+    s.accuracy = s.judged > 0 ? static_cast<double>(s.correct) / s.judged : -1;
+    return s;
+}
+
 SessionRecord SessionOf(const SqlRow& row) {
     SessionRecord s;
     s.id = row.Int(0);
@@ -179,7 +201,7 @@ Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
     if (auto wrong = TrialCheck::Of(t, 0))
         return Error{"Intento " + std::to_string(t.sequence) + " no guardado, " +
                      std::string(wrong->column) + ": " + wrong->why};
-    const std::array<SqlValue, 18> values{Int(session),
+    const std::array<SqlValue, 19> values{Int(session),
                                           Int(t.sequence),
                                           Int(t.module),
                                           SqlValue{t.tileX},
@@ -196,12 +218,14 @@ Status HistoryStore::AddTrial(std::int64_t session, const TrialRecord& t) {
                                           Int(t.player),
                                           Int(t.set),
                                           Int(t.position),
-                                          Int(t.length)};
+                                          Int(t.length),
+                                          Int(t.virtualModule ? 1 : 0)};
     return _db->Execute(
         "INSERT INTO trials (session_id, sequence, module, tile_x, tile_y, symbol, status, "
         "time_ms, clock, frame_time_ms, hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s, player, "
-        "set_number, position, set_length) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18)",
+        "set_number, position, set_length, virtual_module) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, "
+        "$19)",
         values);
 }
 
@@ -273,31 +297,55 @@ ErrorOr<std::vector<std::string>> HistoryStore::NamesStartingWith(std::string_vi
 ErrorOr<std::vector<SessionSummary>> HistoryStore::Sessions(std::int64_t athlete) {
     const SqlValue key = Int(athlete);
     SqlRows rows = TRY(_db->Query(
-        "SELECT s.id, s.mode, s.started_at, s.ended_at, count(t.sequence), "
-        "sum(CASE WHEN t.status IN ('correcto', 'no_ir_respetado') THEN 1 ELSE 0 END), "
-        "sum(CASE WHEN t.status IN ('desconectado', 'reemplazado', 'sin_respuesta') THEN 0 WHEN "
-        "t.status IS NULL "
-        "THEN 0 ELSE 1 END), "
-        "avg(CASE WHEN t.status = 'correcto' THEN t.time_ms END) "
-        "FROM sessions s LEFT JOIN trials t ON t.session_id = s.id WHERE s.athlete_id = $1 "
-        "GROUP BY s.id, s.mode, s.started_at, s.ended_at ORDER BY s.started_at, s.id",
+        std::string("SELECT s.id, s.mode, s.started_at, s.ended_at, ") + SummaryColumns +
+            " FROM sessions s LEFT JOIN trials t ON t.session_id = s.id WHERE s.athlete_id = $1 "
+            "GROUP BY s.id, s.mode, s.started_at, s.ended_at ORDER BY s.started_at, s.id",
         std::span(&key, 1)));
     std::vector<SessionSummary> sessions;
     sessions.reserve(rows.size());
     for (const SqlRow& row : rows) {
-        SessionSummary s;
+        SessionSummary s = SummaryOf(row, 4);
         s.id = row.Int(0);
         s.mode = HistoryNames::Mode(row.Text(1)).value_or(GameMode::None);
         s.startedAt = row.Text(2);
         s.endedAt = row.Text(3);
-        s.trials = static_cast<int>(row.Int(4));
-        s.correct = static_cast<int>(row.Int(5));
-        s.judged = static_cast<int>(row.Int(6));
-        s.meanMs = row.Real(7, -1);
-        s.accuracy = s.judged > 0 ? static_cast<double>(s.correct) / s.judged : -1;
         sessions.push_back(std::move(s));
     }
     return sessions;
+}
+
+ErrorOr<std::vector<HistoryStore::DrillSession>> HistoryStore::DrillSessions(GameMode mode) {
+    const SqlValue key = Str(HistoryNames::Of(mode));
+    const SqlRows rows = TRY(_db->Query(
+        std::string("SELECT s.id, a.name, s.settings, s.started_at, s.ended_at, s.total_seconds, "
+                    "(SELECT c.in_baseline FROM baseline_choices c WHERE c.session_id = s.id), ") +
+            SummaryColumns +
+            " FROM sessions s JOIN athletes a ON a.id = s.athlete_id "
+            "LEFT JOIN trials t ON t.session_id = s.id WHERE s.mode = $1 "
+            "GROUP BY s.id, a.name, s.settings, s.started_at, s.ended_at, s.total_seconds "
+            "ORDER BY s.started_at, s.id",
+        std::span(&key, 1)));
+    std::vector<DrillSession> out;
+    out.reserve(rows.size());
+    for (const SqlRow& row : rows) {
+        DrillSession s;
+        s.record.id = row.Int(0);
+        s.record.athlete = row.Text(1);
+        s.record.mode = mode;
+        s.record.settings = row.Text(2);
+        s.record.startedAt = row.Text(3);
+        s.record.endedAt = row.Text(4);
+        s.record.totalSeconds = row.Real(5, -1);
+        if (!row.IsNull(6))
+            s.baselineChoice = row.Int(6) != 0;
+        s.summary = SummaryOf(row, 7);
+        s.summary.id = s.record.id;
+        s.summary.mode = mode;
+        s.summary.startedAt = s.record.startedAt;
+        s.summary.endedAt = s.record.endedAt;
+        out.push_back(std::move(s));
+    }
+    return out;
 }
 
 ErrorOr<std::vector<SessionRecord>> HistoryStore::SessionsWhere(std::string_view where,
@@ -340,8 +388,8 @@ ErrorOr<std::vector<TrialRecord>> HistoryStore::Trials(std::int64_t session) {
     const SqlValue key = Int(session);
     SqlRows rows = TRY(_db->Query(
         "SELECT sequence, module, tile_x, tile_y, symbol, status, time_ms, clock, frame_time_ms, "
-        "hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s, player, set_number, position, set_length "
-        "FROM trials WHERE session_id = $1 "
+        "hub_time_ms, rtt_ms, uncertainty_ms, elapsed_s, player, set_number, position, set_length, "
+        "virtual_module FROM trials WHERE session_id = $1 "
         "ORDER BY sequence",
         std::span(&key, 1)));
     std::vector<TrialRecord> trials;
@@ -365,9 +413,50 @@ ErrorOr<std::vector<TrialRecord>> HistoryStore::Trials(std::int64_t session) {
         t.set = static_cast<int>(row.Int(14));
         t.position = static_cast<int>(row.Int(15));
         t.length = static_cast<int>(row.Int(16));
+        t.virtualModule = row.Int(17) != 0;
         trials.push_back(std::move(t));
     }
     return trials;
+}
+
+Status HistoryStore::ChooseBaseline(std::span<const std::int64_t> sessions,
+                                    std::span<const std::int64_t> chosen) {
+    return _db->InTransaction([&]() -> Status {
+        TRY(ProposeBaseline(sessions));
+        const std::string now = Timestamp::Now();
+        for (std::int64_t session : sessions) {
+            const bool in = std::find(chosen.begin(), chosen.end(), session) != chosen.end();
+            const std::array<SqlValue, 3> values{Int(session), Int(in ? 1 : 0), Str(now)};
+            TRY(_db->Execute(
+                "INSERT INTO baseline_choices (session_id, in_baseline, chosen_at) VALUES ($1, "
+                "$2, $3)",
+                values));
+        }
+        return {};
+    });
+}
+
+Status HistoryStore::ProposeBaseline(std::span<const std::int64_t> sessions) {
+    return _db->InTransaction([&]() -> Status {
+        for (std::int64_t session : sessions) {
+            const SqlValue key = Int(session);
+            TRY(_db->Execute("DELETE FROM baseline_choices WHERE session_id = $1",
+                             std::span(&key, 1)));
+        }
+        return {};
+    });
+}
+
+ErrorOr<std::map<std::int64_t, bool>> HistoryStore::BaselineChoices(std::int64_t athlete) {
+    const SqlValue key = Int(athlete);
+    SqlRows rows = TRY(_db->Query(
+        "SELECT c.session_id, c.in_baseline FROM baseline_choices c JOIN sessions s ON s.id = "
+        "c.session_id WHERE s.athlete_id = $1",
+        std::span(&key, 1)));
+    std::map<std::int64_t, bool> choices;
+    for (const SqlRow& row : rows)
+        choices[row.Int(0)] = row.Int(1) != 0;
+    return choices;
 }
 
 ErrorOr<int> HistoryStore::MergeAthlete(std::int64_t from, std::int64_t into) {

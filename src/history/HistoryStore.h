@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +68,23 @@ class HistoryStore {
     // Whole sessions, oldest first: one athlete's, or every one.
     ErrorOr<std::vector<SessionRecord>> AllSessions(std::optional<std::int64_t> athlete = {});
     ErrorOr<std::vector<TrialRecord>> Trials(std::int64_t session);
+    // Every athlete's sessions of one drill, oldest first, counted and averaged in one query, with
+    // the coach's choice of baseline; the records carry their athlete, settings, times and end.
+    struct DrillSession {
+        SessionRecord record;
+        SessionSummary summary;
+        std::optional<bool> baselineChoice;
+    };
+    ErrorOr<std::vector<DrillSession>> DrillSessions(GameMode mode);
+
+    // The baseline a coach chose for one trend: of its `sessions`, `chosen` form the baseline
+    // (the sessions played later are judged against it). ProposeBaseline gives the trend back
+    // the baseline the program proposes.
+    Status ChooseBaseline(std::span<const std::int64_t> sessions,
+                          std::span<const std::int64_t> chosen);
+    Status ProposeBaseline(std::span<const std::int64_t> sessions);
+    // One athlete's sessions the coach placed in (true) or out of (false) a chosen baseline.
+    ErrorOr<std::map<std::int64_t, bool>> BaselineChoices(std::int64_t athlete);
 
     // Makes `from` and `into` one athlete, `into`: `from`'s sessions move to `into` and `from`
     // goes; the merge is kept (athlete_merges) so a club's other stores make it too. `into` takes

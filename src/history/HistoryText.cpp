@@ -4,11 +4,19 @@
 #include <cstdio>
 
 #include "history/Timestamp.h"
+#include "platform/text/Plural.h"
 
 namespace Brellix {
 
 namespace {
 using Days = std::chrono::duration<double, std::ratio<86400>>;
+}
+
+std::string HistoryText::VirtualShare(int virtualTrials, int trials) {
+    if (virtualTrials <= 0)
+        return "";
+    return std::to_string(virtualTrials) + " de " +
+           Plural::Count(trials, "secuencia", "secuencias") + " en módulos virtuales";
 }
 
 std::string HistoryText::Decimal(double value, const char* format) {

@@ -16,6 +16,9 @@ class HistoryText {
     static double Day(std::string_view stamp);
     // That day as the local date, "05/03/2026".
     static std::string Date(double day);
+    // How much of a session virtual modules played, "3 de 10 secuencias en módulos virtuales";
+    // empty when none did (the athlete played it all).
+    static std::string VirtualShare(int virtualTrials, int trials);
 };
 
 }  // namespace Brellix

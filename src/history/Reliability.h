@@ -34,7 +34,7 @@ struct Reliability {
     // beside: Brinkman et al. 2020 (J Sport Rehabil 30:5) and the FitLight Trainer study of
     // Bowling Green State University.
     static constexpr std::string_view PublishedReference =
-        "Referencia publicada en sistemas de luces: ICC(2,1) de 0,80 a 0,92 (Brinkman y otros, "
+        "Referencia publicada en sistemas de luces: ICC(2,1) de 0.80 a 0.92 (Brinkman y otros, "
         "2020) y cambio mínimo real de unos 79 ms (FitLight Trainer, Bowling Green State "
         "University)";
 

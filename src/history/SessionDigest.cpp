@@ -89,6 +89,7 @@ SessionDigest SessionDigest::Of(const SessionRecord& session, std::span<const Tr
     d.medianMs = SessionStatistics::MedianOf(trials);
     if (auto sides = SessionStatistics::AsymmetryOf(trials, session.layout))
         d.sideDifferenceMs = sides->differenceMs;
+    d.modules = SessionStatistics::PerModule(trials);
 
     std::vector<ResultRow> rows;
     rows.reserve(trials.size());

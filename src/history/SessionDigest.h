@@ -9,6 +9,7 @@
 
 #include "history/SessionJson.h"
 #include "history/SessionRecord.h"
+#include "history/SessionStatistics.h"
 #include "history/TrialRecord.h"
 
 namespace Brellix {
@@ -63,6 +64,11 @@ struct SessionDigest {
     int winner = 0;
     // The value the drill's trend follows; none when the session has none.
     std::optional<double> measure;
+    // Each target module's counts and mean time (none when read from the store's counts alone).
+    std::vector<SessionStatistics::Module> modules;
+    // Whether the coach placed the session in (true) or out of (false) the baseline of its trend;
+    // none while the trend has the baseline the program proposes.
+    std::optional<bool> baselineChoice;
 
     bool whole() const { return interruption.empty(); }
 

@@ -42,12 +42,14 @@ struct SessionSummary {
     GameMode mode = GameMode::None;
     std::string startedAt, endedAt;
     int trials = 0;
-    int correct = 0;       // right outcomes: correct touches and no-go lightings let pass
-    int judged = 0;        // trials that count for accuracy: the athlete's own outcomes
-    double meanMs = -1;    // mean reaction time of the correct touches; -1 without any
-    double accuracy = -1;  // correct / judged; -1 without any judged trial
+    int correct = 0;        // right outcomes: correct touches and no-go lightings let pass
+    int judged = 0;         // trials that count for accuracy: the athlete's own outcomes
+    double meanMs = -1;     // mean reaction time of the correct touches; -1 without any
+    double accuracy = -1;   // correct / judged; -1 without any judged trial
+    int virtualTrials = 0;  // played on virtual modules: a demonstration, not the athlete
 
     bool interrupted() const { return endedAt.empty(); }
+    bool demonstration() const { return virtualTrials > 0; }
 };
 
 // An athlete as the list of athletes shows them.

@@ -147,8 +147,10 @@ std::vector<SessionStatistics::Module> SessionStatistics::PerModule(
     }
     std::vector<Module> out;
     for (auto& [number, m] : modules) {
-        if (const auto& [sum, n] = timed[number]; n > 0)
+        if (const auto& [sum, n] = timed[number]; n > 0) {
             m.meanMs = sum / n;
+            m.touches = n;
+        }
         if (m.judged > 0)
             m.accuracy = static_cast<double>(m.correct) / m.judged;
         out.push_back(m);
@@ -167,6 +169,8 @@ SessionSummary SessionStatistics::Summary(const SessionRecord& session,
     int timed = 0;
     for (const TrialRecord& t : trials) {
         ++s.trials;
+        if (t.virtualModule)
+            ++s.virtualTrials;
         if (HistoryNames::Judged(t.status))
             ++s.judged;
         if (t.right())

@@ -47,6 +47,7 @@ class SessionStatistics {
     struct Module {
         int module = 0;
         int trials = 0, correct = 0, judged = 0;
+        int touches = 0;  // correct touches, the ones with a time
         double meanMs = -1;
         double accuracy = -1;
     };

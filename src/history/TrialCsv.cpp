@@ -48,6 +48,7 @@ enum Column {
     SetNumber,
     Position,
     SetLength,
+    VirtualModule,
     ColumnCount
 };
 
@@ -224,7 +225,7 @@ const std::vector<std::string_view>& TrialCsv::Columns() {
         "picture_path",  "hub",         "sequence", "module",         "tile_x",
         "tile_y",        "symbol",      "status",   "time_ms",        "clock",
         "frame_time_ms", "hub_time_ms", "rtt_ms",   "uncertainty_ms", "elapsed_s",
-        "player",        "set_number",  "position", "set_length"};
+        "player",        "set_number",  "position", "set_length",     "virtual_module"};
     return columns;
 }
 
@@ -259,7 +260,7 @@ std::string TrialCsv::Write(const std::vector<Session>& sessions) {
                   Known(t.hubTimeMs), Known(t.rttMs), Known(t.uncertaintyMs),
                   Number(t.elapsedSeconds), std::to_string(t.player),
                   t.set < 0 ? "" : std::to_string(t.set), std::to_string(t.position),
-                  std::to_string(t.length)})
+                  std::to_string(t.length), std::to_string(t.virtualModule ? 1 : 0)})
                 fields.push_back(std::move(value));
             Row(out, fields);
         }
@@ -286,9 +287,11 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
     if (records.empty())
         return Error{"El archivo está vacío"};
     const auto& header = records.front().fields;
-    // The columns of this version, or of one before the player's or before the set's.
+    // The columns of this version, or of one before the player's, the set's or the virtual
+    // module's.
     const std::size_t width = header.size();
-    if ((width != Columns().size() && width != Player && width != SetNumber) ||
+    if ((width != Columns().size() && width != Player && width != SetNumber &&
+         width != VirtualModule) ||
         !std::equal(header.begin(), header.end(), Columns().begin()))
         return Error{"La primera línea no tiene las columnas del historial"};
 
@@ -369,6 +372,12 @@ ErrorOr<std::vector<TrialCsv::Session>> TrialCsv::Read(std::string_view text) {
                 t.set = read.Int(SetNumber, -1);
                 t.position = read.Int(Position);
                 t.length = read.Int(SetLength);
+            }
+            if (width > VirtualModule) {
+                const int mark = read.Int(VirtualModule);
+                if (mark != 0 && mark != 1)
+                    read.Fail(VirtualModule, read[VirtualModule], "no es 0 ni 1");
+                t.virtualModule = mark == 1;
             }
             if (auto wrong = TrialCheck::Of(t, seen[at->second].timeoutS))
                 read.Fail(wrong->column, fields[ColumnIndex(wrong->column)], wrong->why);

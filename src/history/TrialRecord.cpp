@@ -32,6 +32,7 @@ TrialRecord TrialRecord::From(const Secuencia& s) {
     t.set = s.round;
     t.position = s.position;
     t.length = s.length;
+    t.virtualModule = s.virtualModule;
     return t;
 }
 
@@ -46,6 +47,7 @@ Secuencia TrialRecord::AsSecuencia() const {
     s.round = set;
     s.position = position;
     s.length = length;
+    s.virtualModule = virtualModule;
     return s;
 }
 

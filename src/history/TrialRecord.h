@@ -28,6 +28,7 @@ struct TrialRecord {
     int set = -1;
     int position = 0;
     int length = 0;
+    bool virtualModule = false;  // played on a virtual module, not by the athlete
 
     // A correct touch, the only outcome with a reaction time.
     bool correct() const { return status == Secuencia::FailReason::None; }

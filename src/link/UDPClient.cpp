@@ -37,11 +37,9 @@ void UDPClient::StartConnection() {
     if (!_manager || _state != State::Stopped || _problem == Problem::PortTaken)
         return;
     UDPConnection::StartConnection();
-    if (!_manager->IsRunning()) {
-        SetProblem(Problem::PortTaken, "El puerto " + std::to_string(LocalPort()) +
-                                           " está ocupado: otro programa lo está usando");
-        Log::Warning("No se puede abrir el puerto " + std::to_string(LocalPort()) +
-                     " del modo remoto: está ocupado");
+    if (StartError()) {
+        SetProblem(Problem::PortTaken, StartError()->message);
+        Log::Warning("El modo remoto no puede empezar: " + StartError()->message);
         return;
     }
     _manager->SetDiscoveryEnabled(isAutomatic);

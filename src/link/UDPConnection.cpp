@@ -81,7 +81,10 @@ void UDPConnection::StartConnection() {
     if (!_manager)
         return;
     _manager->SetDiscoveryEnabled(true);
-    (void)_manager->Start(LocalPort());  // a second start changes nothing
+    _startError.reset();
+    if (!_manager->IsRunning())  // a second start changes nothing
+        if (Status started = _manager->Start(LocalPort()); started.IsError())
+            _startError = started.ReleaseError();
     SetEnabled(true);
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "link/NetCode.h"
@@ -63,6 +64,8 @@ class UDPConnection : public Component, public LinkListener {
     virtual int LocalPort() const;
     // The creation step ran to the end (this is main, not a destroyed duplicate).
     bool IsMain() const { return _manager != nullptr; }
+    // Why the last StartConnection could not open the endpoint; empty when it could.
+    const std::optional<Error>& StartError() const { return _startError; }
 
     // Left unanswered here, a request expires: only the server end takes connections.
     void OnConnectionRequest(ConnectionRequest& request) override;
@@ -76,6 +79,7 @@ class UDPConnection : public Component, public LinkListener {
   private:
     static Ref<UDPConnection> _main;
     std::map<NetCode, DataReceiveEvent> _dataEvents;
+    std::optional<Error> _startError;
     RateLimitedLog _requestLog;
 };
 

@@ -24,14 +24,9 @@ Ref<LinkPeer> UDPServer::PeerOf(const NetAddress& address) const {
 
 void UDPServer::StartConnection() {
     UDPConnection::StartConnection();
-    const LinkEndpoint* endpoint = Manager();
-    if (!endpoint || endpoint->IsRunning()) {
-        _startFailure.clear();
-        return;
-    }
-    // Almost always another program (or another Brellix) holding the port.
-    _startFailure = "El puerto " + std::to_string(LocalPort()) + " lo usa otro programa";
-    Log::Error(_startFailure);
+    _startFailure = StartError() ? StartError()->message : std::string();
+    if (!_startFailure.empty())
+        Log::Error(_startFailure);
 }
 
 void UDPServer::OnConnectionRequest(ConnectionRequest& request) {

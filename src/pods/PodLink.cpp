@@ -21,8 +21,12 @@ Status PodLink::Start(double now) {
     _now = now;
     _suspended = false;
     // Back from the port it had, so the hub knows it by the same address.
-    if (!(_localPort != 0 && _endpoint->Start(_localPort)) && !_endpoint->Start(0))
-        return Error{"no se pudo abrir el enlace del teléfono con la central"};
+    Status started = _endpoint->Start(_localPort);
+    if (started.IsError() && _localPort != 0)
+        started = _endpoint->Start(0);
+    if (started.IsError())
+        return Error{"no se pudo abrir el enlace del teléfono con la central: " +
+                     started.GetError().message};
     _localPort = _endpoint->LocalPort();
     _reconnectAt = -1;
     _hub = _endpoint->Connect(_hubAddress, _key);

@@ -21,7 +21,7 @@ LinkProbe::LinkProbe(const Clock& clock, std::string key, int pingIntervalMs)
     _endpoint.SetPingInterval(static_cast<std::uint32_t>(pingIntervalMs));
 }
 
-bool LinkProbe::Start(int port) {
+Status LinkProbe::Start(int port) {
     return _endpoint.Start(port);
 }
 

@@ -28,7 +28,7 @@ class LinkProbe final : public LinkListener {
 
     LinkProbe(const Clock& clock, std::string key, int pingIntervalMs);
 
-    bool Start(int port);
+    Status Start(int port);
     void Poll(double now);
     int ConnectedCount() const;
     // Takes one round-trip sample of every connected module; call once per ping interval.

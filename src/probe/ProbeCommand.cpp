@@ -52,9 +52,8 @@ int RunProbeCommand(const ProbeOptions& options) {
     using Seconds = std::chrono::duration<double>;
     MonotonicClock clock;
     LinkProbe probe(clock, options.link.keyConnection, options.intervalMs);
-    if (!probe.Start(options.link.appPort)) {
-        std::fprintf(stderr, "brellix probe: no se pudo abrir el puerto %d\n",
-                     options.link.appPort);
+    if (Status started = probe.Start(options.link.appPort); started.IsError()) {
+        std::fprintf(stderr, "brellix probe: %s\n", started.GetError().message.c_str());
         return 1;
     }
     std::printf("esperando %d módulos en el puerto %d…\n", options.modules, options.link.appPort);

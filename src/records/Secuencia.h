@@ -48,6 +48,9 @@ struct Secuencia {
     std::int32_t length = 0;
     // A duel's: whose colour the target was lit in (1 or 2); 0 in a game of one athlete.
     std::int32_t player = 0;
+    // The target's module was a virtual one (the program's own, played by a virtual athlete),
+    // not hardware in front of a person: a demonstration, never the athlete's own trial.
+    bool virtualModule = false;
 
     // Provenance of the time; negative where unknown.
     Clock clock = Clock::Frame;

@@ -7,6 +7,7 @@
 
 #include "history/DrillTrend.h"
 #include "history/SessionStatistics.h"
+#include "history/SquadBaselines.h"
 #include "platform/engine/ErrorOr.h"
 
 namespace Brellix {
@@ -19,22 +20,13 @@ class HistoryStore;
 // played, and the squad: every athlete with sessions of the same drill and settings, with the
 // squad's smallest worthwhile change and the ICC of their baselines when there are enough of them.
 struct AthleteReport {
-    struct SquadLine {
-        std::string athlete;
-        int sessions = 0;
-        std::optional<double> last;  // the last whole session's measure
-        std::string verdict;         // of that session against the athlete's own baseline
-        std::optional<Reliability> baseline;
-    };
-
     std::string athlete;
     std::string generatedAt;  // local date and time
     std::vector<DrillTrend> trends;
     std::size_t main = 0;  // the trend of the last session played
     std::optional<SessionStatistics::Asymmetry> sides;
     std::optional<SessionStatistics::Fatigue> fatigue;
-    std::vector<SquadLine> squad;
-    std::optional<SquadReliability> squadReliability;
+    SquadBaselines squad;
 
     const DrillTrend* mainTrend() const { return main < trends.size() ? &trends[main] : nullptr; }
 
@@ -45,7 +37,7 @@ struct AthleteReport {
     std::vector<std::string> Lines() const;
     // A line for each other drill and settings played.
     std::vector<std::string> OtherLines() const;
-    // The squad's page: a heading line, then one line per athlete.
+    // The squad's page: a heading line, the squad's figures, then one line per athlete.
     std::vector<std::string> SquadLines() const;
 };
 

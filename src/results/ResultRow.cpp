@@ -10,6 +10,7 @@ ResultRow::ResultRow(const Secuencia& secuencia)
     _position = secuencia.position;
     _length = secuencia.length;
     _player = secuencia.player;
+    _virtualModule = secuencia.virtualModule;
     if (Timed()) {
         _clock = secuencia.clock;
         _uncertaintyMs = secuencia.uncertaintyMs;

@@ -20,7 +20,8 @@ class ResultRow {
         "Anticipación",    "Módulo desconectado", "Reemplazado",
         "No ir respetado", "Toque en no ir",      "Módulo sin respuesta"};
     // The short clock marks and what they stand for, as the legends show them.
-    static constexpr std::string_view ClockLegend = "M módulo · C central · F fotograma · T teléfono";
+    static constexpr std::string_view ClockLegend =
+        "M módulo · C central · F fotograma · T teléfono";
 
     explicit ResultRow(const Secuencia& secuencia);
     // A failed sequence keeps a zero duration, whatever time it carries; an anticipation and a
@@ -36,6 +37,10 @@ class ResultRow {
     int length() const { return _length; }
     // A duel's player whose colour the target showed (1 or 2); 0 elsewhere.
     int player() const { return _player; }
+    // Played on a virtual module (a demonstration), not by the athlete on hardware.
+    bool virtualModule() const { return _virtualModule; }
+    // "sí" or "no", as the workbook's column says it.
+    std::string_view VirtualText() const { return _virtualModule ? "sí" : "no"; }
     Secuencia::FailReason status() const { return _status; }
     // Whether the row has a time to show: a correct touch, an anticipation, a touch on no-go.
     bool Timed() const;
@@ -62,6 +67,7 @@ class ResultRow {
     int _position = 0;
     int _length = 0;
     int _player = 0;
+    bool _virtualModule = false;
     Secuencia::FailReason _status;
     std::int64_t _timeSpan = 0;
     double _seconds = -1;

@@ -1,6 +1,7 @@
 #include "results/ResultsWorkbook.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "platform/text/ValueReading.h"
@@ -16,14 +17,28 @@ namespace Brellix {
 
 namespace {
 
-constexpr int DatosWidths[] = {6000, 12000};
+constexpr int DatosWidths[] = {6000, 12000, 8000};
+constexpr int IrNoIrWidths[] = {6000, 12000};
 constexpr int TiemposWidths[] = {9000, 18000};
 constexpr int TodosWidths[] = {3000, 3000, 3000, 5000, 7000, 7000};
 constexpr int MemoriaWidths[] = {9000, 3500, 3500, 3500, 6000, 4500, 9000};
 constexpr int DueloWidths[] = {10000, 7000, 7000, 6000, 4000};
 // The provenance columns, from ProvenanceColumn on, to the right of the original layout.
 constexpr int ProvenanceColumn = 3;
-constexpr int ProvenanceWidths[] = {12000, 6000, 6000, 4000, 7000};
+constexpr int ProvenanceWidths[] = {12000, 6000, 6000, 4000, 7000, 5000};
+
+// The modules whose trials a virtual module played, "1, 3", or "ninguno": a demonstration is
+// told from the athlete's own game on the workbook's first sheet.
+std::string VirtualModules(std::span<const ResultRow> rows) {
+    std::set<int> modules;
+    for (const ResultRow& row : rows)
+        if (row.virtualModule())
+            modules.insert(row.sequence());
+    std::string text;
+    for (int module : modules)
+        text += (text.empty() ? "" : ", ") + std::to_string(module);
+    return text.empty() ? "ninguno" : text;
+}
 
 // Milliseconds with three decimals; "-" where the row has no such value.
 std::string Millis(double ms) {
@@ -101,8 +116,11 @@ Status ResultsWorkbook::CreateSheetDatos(Workbook& workbook, CellStyle::Id title
                                          CellStyle::Id body) const {
     Sheet& sheet = *TRY(workbook.CreateSheet(SheetDatos));
     TRY(SetWidths(sheet, DatosWidths));
-    TRY(WriteRow(sheet, 0, {{0, title, "Nombre"}, {1, title, "Descripción"}}));
-    return WriteRow(sheet, 1, {{0, body, _nombre}, {1, body, _descripcion}});
+    TRY(WriteRow(
+        sheet, 0,
+        {{0, title, "Nombre"}, {1, title, "Descripción"}, {2, title, "Módulos virtuales"}}));
+    return WriteRow(
+        sheet, 1, {{0, body, _nombre}, {1, body, _descripcion}, {2, body, VirtualModules(_rows)}});
 }
 
 Status ResultsWorkbook::CreateSheetTiempos(Workbook& workbook, CellStyle::Id title,
@@ -120,7 +138,8 @@ Status ResultsWorkbook::CreateSheetTiempos(Workbook& workbook, CellStyle::Id tit
                   {4, title, "Tiempo medido (ms)"},
                   {5, title, "Incertidumbre (ms)"},
                   {6, title, "RTT (ms)"},
-                  {7, title, "Tiempo por fotograma (ms)"}}));
+                  {7, title, "Tiempo por fotograma (ms)"},
+                  {8, title, "Módulo virtual"}}));
     const int n = static_cast<int>(rows.size());
     for (int r = 1; r <= n; ++r) {
         const ResultRow& row = rows[r - 1];
@@ -138,7 +157,8 @@ Status ResultsWorkbook::CreateSheetTiempos(Workbook& workbook, CellStyle::Id tit
                       {4, body, measured},
                       {5, body, uncertainty},
                       {6, body, rtt},
-                      {7, body, frame}}));
+                      {7, body, frame},
+                      {8, body, row.VirtualText()}}));
     }
     // The average row has no middle cell; the false starts are counted to its right.
     return WriteRow(sheet, n + 1,
@@ -151,7 +171,7 @@ Status ResultsWorkbook::CreateSheetTiempos(Workbook& workbook, CellStyle::Id tit
 Status ResultsWorkbook::CreateSheetIrNoIr(Workbook& workbook, CellStyle::Id title,
                                           CellStyle::Id body) const {
     Sheet& sheet = *TRY(workbook.CreateSheet(SheetIrNoIr));
-    TRY(SetWidths(sheet, DatosWidths));
+    TRY(SetWidths(sheet, IrNoIrWidths));
     const GoNoGoSummary g = GoNoGoSummary::Of(_rows);
     char dprime[32] = "sin d′", hitRate[32] = "-", falseAlarms[32] = "-";
     if (g.HasDPrime())

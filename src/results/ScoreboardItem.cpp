@@ -15,7 +15,9 @@ void Write(const Ref<Text>& label, std::string_view value) {
 
 void ScoreboardItem::Show(ResultRow row) {
     _row = row;
-    Write(sequenceText, _row.SequenceText());
+    // A trial a virtual module played says so on its row: the coach tells a demonstration from
+    // the athlete's own play.
+    Write(sequenceText, _row.SequenceText() + (_row.virtualModule() ? " · virtual" : ""));
     Write(statusText, _row.StatusText());
     Write(timeText, _row.TimeText());
     Write(clockText, _row.ClockMark());

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "coach/TrendSvg.h"
+#include "game/drills/DrillTable.h"
 #include "history/AthleteHistory.h"
 #include "history/DrillTrend.h"
 #include "history/HistoryStore.h"
@@ -250,12 +251,9 @@ void CoachConsole::WriteSettings(GameMode mode, const CoachMessage::Settings& v)
     SetSeconds(s->durationField, v.duration);
     SetWhole(s->cantEncendidoField, v.count);
     SetWhole(s->anticipacionField, v.anticipationMs);
-    if (mode == GameMode::IrNoIr)
-        SetWhole(s->noIrField, v.noGoPercent);
-    if (mode == GameMode::Foco)
-        SetWhole(s->focoField, v.distractors);
-    if (mode == GameMode::Memoria)
-        SetWhole(s->memoriaField, v.showMs);
+    // Only the started drill's own setting: another drill's stays as the hub's panel has it.
+    if (const Drill* drill = DrillTable::Of(mode); drill && drill->ownSetting)
+        SetWhole(s->*drill->ownSetting->field, v.Own(drill->ownSetting->consoleKey));
     if (v.byCount) {
         if (Toggle* toggle = (*v.byCount ? endByCount : endByTime).Get())
             toggle->SetIsOn(true);
@@ -302,7 +300,7 @@ void CoachConsole::FollowGame() {
     const bool running = controller && controller->running();
     if (controller && (controller != _watched || (running && !_wasRunning))) {
         _watched = controller;
-        _drill = controller->gameMode;
+        _drill = controller->gameMode();
         ++_gameId;
         _published = 0;
         channel->BeginGame(_gameId);
@@ -499,10 +497,10 @@ void CoachConsole::Publish() {
                                {"duration", Maybe(Seconds(s->durationField))},
                                {"count", Maybe(Field(s->cantEncendidoField))},
                                {"byCount", s->indexModoFinalizacion() == 1},
-                               {"anticipationMs", Maybe(Field(s->anticipacionField))},
-                               {"noGoPercent", Maybe(Field(s->noIrField))},
-                               {"distractors", Maybe(Field(s->focoField))},
-                               {"showMs", Maybe(Field(s->memoriaField))}});
+                               {"anticipationMs", Maybe(Field(s->anticipacionField))}});
+        for (const Drill* drill : DrillTable::All())
+            if (const std::optional<OwnSetting>& own = drill->ownSetting)
+                values.Set(own->consoleKey, Maybe(Field(s->*own->field)));
     }
 
     ScoreboardUI* results = game ? game->scoreboard.Get() : nullptr;
@@ -549,8 +547,8 @@ void CoachConsole::Publish() {
         }
         gameJson =
             Json::Object({{"id", _gameId},
-                          {"drill", std::string(DrillCatalog::Of(controller->gameMode).name)},
-                          {"name", std::string(DrillCatalog::Of(controller->gameMode).title)},
+                          {"drill", std::string(DrillCatalog::Of(controller->gameMode()).name)},
+                          {"name", std::string(DrillCatalog::Of(controller->gameMode()).title)},
                           {"running", controller->running()},
                           {"paused", controller->paused()},
                           {"clock", game->timeText ? game->timeText->text : ""},

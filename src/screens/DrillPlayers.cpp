@@ -1,13 +1,27 @@
 #include "screens/DrillPlayers.h"
 
+#include "game/drills/DrillTable.h"
 #include "link/ColorWord.h"
 
 namespace Brellix {
 
 namespace {
 
-std::uint32_t WordOf(const Color& c) {
-    return ColorWord::Encode(c.r, c.g, c.b, c.a);
+std::optional<std::uint32_t> WordOf(const std::optional<Color>& c) {
+    if (!c)
+        return std::nullopt;
+    return ColorWord::Encode(c->r, c->g, c->b, c->a);
+}
+
+// `base`'s way of reacting, playing `task`; `number` is the player's in a game of several
+// athletes (0 when alone). Nothing of another drill's reading is kept.
+VirtualPlayer::Settings Playing(VirtualPlayer::Settings base, const AthleteTask& task, int number) {
+    base.noGoColor = WordOf(task.letPass);
+    base.targetColor = WordOf(task.own);
+    base.allOut = task.everyLit;
+    base.memory = task.remembers;
+    base.duelPlayer = number;
+    return base;
 }
 
 }  // namespace
@@ -15,36 +29,13 @@ std::uint32_t WordOf(const Color& c) {
 DrillPlayers DrillPlayers::For(GameMode mode, const GameSettings& settings,
                                const VirtualPlayer::Settings& base,
                                const std::optional<VirtualPlayer::Settings>& rivalBase) {
-    DrillPlayers players{base, std::nullopt};
-    VirtualPlayer::Settings& player = players.player;
-    // Nothing of another drill's reading is kept.
-    player.noGoColor.reset();
-    player.targetColor.reset();
-    player.allOut = mode == GameMode::Todos;
-    player.memory = mode == GameMode::Memoria;
-    player.duelPlayer = 0;
-    switch (mode) {
-        case GameMode::IrNoIr:
-            player.noGoColor = WordOf(settings.noGoColor);
-            break;
-        case GameMode::Foco:
-            if (!settings.onColors.empty())
-                player.targetColor = WordOf(settings.onColors.front());
-            break;
-        case GameMode::Duelo: {
-            player.targetColor = WordOf(settings.playerColors[0]);
-            player.duelPlayer = 1;
-            VirtualPlayer::Settings rival = rivalBase.value_or(base);
-            rival.noGoColor.reset();
-            rival.allOut = rival.memory = false;
-            rival.targetColor = WordOf(settings.playerColors[1]);
-            rival.duelPlayer = 2;
-            players.rival = rival;
-            break;
-        }
-        default:
-            break;
-    }
+    const Drill* drill = DrillTable::Of(mode);
+    const std::vector<AthleteTask> tasks =
+        drill ? drill->AthletesFor(settings) : std::vector<AthleteTask>{{}};
+    const bool several = tasks.size() > 1;
+    DrillPlayers players{Playing(base, tasks[0], several ? 1 : 0), std::nullopt};
+    if (several)
+        players.rival = Playing(rivalBase.value_or(base), tasks[1], 2);
     return players;
 }
 

@@ -8,10 +8,10 @@
 
 namespace Brellix {
 
-// The virtual athletes in front of the modules for one game: what each looks for in its drill
-// (the no-go colour to let pass, every lit module at once, its own colour, a show to remember,
-// a duel's two players). `brellix play` and the window's virtual modules both take them from
-// here, so a drill the one plays, the other plays too.
+// The virtual athletes in front of the modules for one game, playing what the drill's entry says
+// its athletes look for (the no-go colour to let pass, every lit module at once, its own colour,
+// a show to remember, a duel's two players). `brellix play` and the window's virtual modules
+// both take them from here, so a drill the one plays, the other plays too.
 struct DrillPlayers {
     VirtualPlayer::Settings player;
     std::optional<VirtualPlayer::Settings> rival;  // a duel's second player

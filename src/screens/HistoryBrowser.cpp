@@ -1,6 +1,7 @@
 #include "screens/HistoryBrowser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "history/AthleteHistory.h"
@@ -12,6 +13,7 @@
 #include "history/NameFold.h"
 #include "history/PostgresDatabase.h"
 #include "history/SessionStatistics.h"
+#include "history/SquadBaselines.h"
 #include "history/Timestamp.h"
 #include "history/TrialCsv.h"
 #include "platform/engine/Object.h"
@@ -34,6 +36,13 @@ namespace {
 constexpr float RowHeight = 84;
 constexpr float DrillWidth = 130, DrillHeight = 56, DrillGap = 6;
 constexpr int DrillsPerRow = 5;
+constexpr float FigureSize = 23;  // 14 window pixels in the 450×800 window
+
+std::size_t Utf8Length(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
 
 // A plot with points, or hidden with the sentence that says why there are none.
 void Draw(const Ref<HistoryPlot>& plot, std::vector<HistoryPlot::Point> points,
@@ -212,20 +221,9 @@ void HistoryBrowser::ShowAthlete(std::int64_t athlete) {
                     AskMerge(athlete, a.name);
         return;
     }
-    auto sessions = AthleteHistory::Load(*_store, athlete);
-    if (sessions.IsError()) {
-        Problem(sessions.GetError().message);
+    if (!LoadAthlete(athlete))
         return;
-    }
-    _athlete = athlete;
     _session.reset();
-    _sessions = sessions.ReleaseValue();
-    _trends = DrillTrend::Of(_sessions);
-    _athleteName.clear();
-    if (auto athletes = _store->Athletes(); !athletes.IsError())
-        for (const AthleteSummary& a : *athletes)
-            if (a.id == athlete)
-                _athleteName = a.name;
     SetText(athleteTitle, _athleteName + "  ·  " + std::to_string(_sessions.size()) +
                               (_sessions.size() == 1 ? " sesión" : " sesiones"));
     Show(View::Athlete);
@@ -259,6 +257,23 @@ void HistoryBrowser::ShowAthlete(std::int64_t athlete) {
     ShowTrend(shown);
 }
 
+bool HistoryBrowser::LoadAthlete(std::int64_t athlete) {
+    auto sessions = AthleteHistory::Load(*_store, athlete);
+    if (sessions.IsError()) {
+        Problem(sessions.GetError().message);
+        return false;
+    }
+    _athlete = athlete;
+    _sessions = sessions.ReleaseValue();
+    _trends = DrillTrend::Of(_sessions);
+    _athleteName.clear();
+    if (auto athletes = _store->Athletes(); !athletes.IsError())
+        for (const AthleteSummary& a : *athletes)
+            if (a.id == athlete)
+                _athleteName = a.name;
+    return true;
+}
+
 void HistoryBrowser::ShowDrill(GameMode mode) {
     for (std::size_t i = 0; i < _trends.size(); ++i)
         if (_trends[i].mode == mode) {
@@ -276,6 +291,9 @@ void HistoryBrowser::ShowTrend(std::size_t index) {
 
     Clear(_sessionButtons);
     const DrillTrend* shown = trend();
+    if (Button* b = proposedButton.Get())
+        b->GetObject().SetActive(shown && shown->chosen && _store && !_store->readOnly());
+    ShowFigures(_figures);
     if (!shown) {
         Draw(timePlot, {}, std::nullopt);
         Draw(accuracyPlot, {}, std::nullopt);
@@ -335,6 +353,8 @@ void HistoryBrowser::ShowTrend(std::size_t index) {
             text += "  ·  " + t.Verdict(*e);
         else if (e->RealChange())
             text += "  ·  cambio real";
+        if (e->digest.summary.demonstration())
+            text += "  ·  demostración";
         if (_notInClub.contains(e->digest.summary.id))
             text += "  ·  sin enviar al club";
         Button& row = RowButton(
@@ -356,11 +376,15 @@ void HistoryBrowser::ShowSession(std::int64_t id) {
     }
     _session = id;
     Show(View::Session);
+    const SessionSummary summary = SessionStatistics::Summary(*session, *trials);
+    const std::string demonstration =
+        HistoryText::VirtualShare(summary.virtualTrials, summary.trials);
     SetText(
         sessionTitle,
         session->athlete + "  ·  " + std::string(HistoryNames::Title(session->mode)) + "  ·  " +
             Timestamp::LocalDateTime(session->startedAt) +
-            (session->interrupted() ? "\nInterrumpida: el programa se cerró antes del final" : ""));
+            (session->interrupted() ? "\nInterrumpida: el programa se cerró antes del final" : "") +
+            (demonstration.empty() ? "" : "\nDemostración: " + demonstration));
 
     for (const Ref<Object>& row : _rows)
         if (Object* o = row.Get())
@@ -413,6 +437,145 @@ void HistoryBrowser::ShowSession(std::int64_t id) {
             modules += "  " + Format("%.0f ms", m.meanMs);
     }
     SetText(moduleText, modules);
+
+    // The coach's choice of baseline, for a session the trend can measure.
+    const auto place = TrendOf(id);
+    const DrillTrend* t = place ? &_trends[place->first] : nullptr;
+    const bool offered = t && t->trendMeasure().trended;
+    if (Button* b = baselineButton.Get()) {
+        b->GetObject().SetActive(offered);
+        if (offered) {
+            const bool in = place->second->role == DrillTrend::Role::Baseline;
+            b->interactable =
+                _store && !_store->readOnly() && (in || t->CanJoinBaseline(*place->second));
+            if (Text* label = b->GetObject().GetComponentInChildren<Text>())
+                label->text = in ? "Quitar de la línea base" : "Usar como línea base";
+        }
+    }
+    std::string note;
+    if (offered) {
+        const DrillTrend::Entry& e = *place->second;
+        const std::string baseline = std::string(t->chosen ? "elegida" : "propuesta") + ", de " +
+                                     Plural::Count(t->baselineCount, "sesión", "sesiones");
+        if (e.role == DrillTrend::Role::Baseline)
+            note = "En la línea base " + baseline;
+        else if (!t->CanJoinBaseline(e))
+            note = "Sin " + std::string(t->trendMeasure().name) + ": no puede formar la línea base";
+        else
+            note = "Fuera de la línea base " + baseline;
+    }
+    SetText(baselineNote, note);
+}
+
+std::optional<std::pair<std::size_t, const DrillTrend::Entry*>> HistoryBrowser::TrendOf(
+    std::int64_t session) const {
+    for (std::size_t i = 0; i < _trends.size(); ++i)
+        for (const DrillTrend::Entry& e : _trends[i].sessions)
+            if (e.digest.summary.id == session)
+                return std::pair{i, &e};
+    return std::nullopt;
+}
+
+void HistoryBrowser::ToggleBaseline() {
+    if (!_store || !_session || !_athlete)
+        return;
+    const std::int64_t id = *_session;
+    const auto place = TrendOf(id);
+    if (!place)
+        return;
+    const DrillTrend& t = _trends[place->first];
+    const bool in = place->second->role == DrillTrend::Role::Baseline;
+    if (!in && !t.CanJoinBaseline(*place->second))
+        return;
+    if (Status chosen = _store->ChooseBaseline(t.SessionIds(), t.BaselineWith(id, !in));
+        chosen.IsError()) {
+        SetText(baselineNote, chosen.GetError().message);
+        return;
+    }
+    _trend = place->first;
+    if (LoadAthlete(*_athlete))
+        ShowSession(id);
+}
+
+void HistoryBrowser::UseProposedBaseline() {
+    const DrillTrend* t = trend();
+    if (!_store || !_athlete || !t)
+        return;
+    if (Status proposed = _store->ProposeBaseline(t->SessionIds()); proposed.IsError()) {
+        SetText(bandText, proposed.GetError().message);
+        return;
+    }
+    const std::size_t index = _trend;
+    if (LoadAthlete(*_athlete))
+        ShowTrend(index);
+}
+
+void HistoryBrowser::ShowFigures(bool figures) {
+    _figures = figures;
+    if (Object* list = sessionList.Get())
+        if (Object* view = list->Parent())
+            view->SetActive(!figures);
+    if (Object* list = figureList.Get())
+        if (Object* view = list->Parent())
+            view->SetActive(figures);
+    for (auto [tab, on] : {std::pair{sessionsTab, !figures}, std::pair{figuresTab, figures}})
+        if (Button* b = tab.Get())
+            if (auto* image = b->GetObject().GetComponent<Image>())
+                image->color = on ? AppLook::Accent : AppLook::Muted;
+    if (figures)
+        FillFigures();
+}
+
+void HistoryBrowser::FillFigures() {
+    for (const Ref<Object>& row : _figureRows)
+        if (Object* o = row.Get())
+            o->Destroy();
+    _figureRows.clear();
+    _figureLines.clear();
+    const DrillTrend* t = trend();
+    if (!t || !_store)
+        return;
+    if (!t->trendMeasure().trended) {
+        _figureLines.push_back(
+            "Un duelo enfrenta a dos atletas: sus cifras son las de cada sesión.");
+    } else {
+        // Left and right and the squad's figures first; each module, then every athlete of the
+        // squad, after.
+        _figureLines.push_back(t->SidesText());
+        _figureLines.push_back("Equipo en este ejercicio y ajustes");
+        auto squad = SquadBaselines::Of(*_store, *t, _athleteName, _sessions);
+        if (squad.IsError())
+            _figureLines.push_back(squad.GetError().message);
+        else
+            for (std::string& line : squad->FigureLines())
+                _figureLines.push_back(std::move(line));
+        if (t->measure && t->trendMeasure().unit == "ms")
+            _figureLines.push_back(std::string(Reliability::PublishedReference));
+        _figureLines.push_back("Por módulo, a lo largo de las sesiones");
+        for (std::string& line : t->ModuleLines())
+            _figureLines.push_back(std::move(line));
+        if (!squad.IsError() && !squad->athletes.empty()) {
+            _figureLines.push_back("Cada atleta del equipo");
+            for (std::string& line : squad->AthleteLines())
+                _figureLines.push_back(std::move(line));
+        }
+    }
+    Object* list = figureList.Get();
+    if (!list)
+        return;
+    const auto* rect = list->GetComponent<RectTransform>();
+    const float width = rect ? rect->size.x : 680;
+    for (const std::string& line : _figureLines) {
+        // Rows are as tall as their wrapped lines: about half an em per character.
+        const float perLine = std::max(1.0f, width / (FigureSize * 0.55f));
+        const float lines = std::ceil(static_cast<float>(Utf8Length(line)) / perLine);
+        Text& text = UiFactory::Label(*list, "Cifra", {0, 0, width, lines * FigureSize * 1.3f + 4},
+                                      line, FigureSize, Text::Anchor::UpperLeft);
+        text.wrap = true;
+        // The headings: a line without a colon.
+        text.bold = line.find(':') == std::string::npos && line.find('(') == std::string::npos;
+        _figureRows.emplace_back(text.GetObject());
+    }
 }
 
 void HistoryBrowser::WriteReport() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "history/DrillTrend.h"
@@ -28,8 +29,10 @@ class HistoryStore;
 
 // What the "Historial" screen shows and does: the athletes (searched by name), one athlete's
 // sessions of one drill and settings with the trend of the drill's measure and accuracy over the
-// dates played, inside the band of the smallest real change around their baseline, one session's
-// rows with its fatigue line, its left/right asymmetry and its modules, deleting an athlete or a
+// dates played, inside the band of the smallest real change around their baseline, the trend's
+// figures (each module and left minus right over the sessions, the squad's smallest worthwhile
+// change and ICC), one session's rows with its fatigue line, its left/right asymmetry and its
+// modules, the coach's choice of the sessions that form the baseline, deleting an athlete or a
 // session, and merging two athletes (the same person created twice, on two hubs, say), each after
 // a confirmation. The back key goes up one level.
 class HistoryBrowser : public Component {
@@ -57,6 +60,11 @@ class HistoryBrowser : public Component {
     Ref<HistoryPlot> accuracyPlot;
     Ref<Text> bandText;  // the baseline, or what is missing for one
     Ref<Object> sessionList;
+    // The trend's figures, in the sessions' place; the two buttons switch between them.
+    Ref<Object> figureList;
+    Ref<Button> sessionsTab, figuresTab;
+    // Shown while the coach's baseline is the trend's: gives it the proposed one back.
+    Ref<Button> proposedButton;
     Ref<Button> reportButton;
     Ref<Button> csvButton;
     // Where the athlete's reports are written (the documents folder's Brellix one unless told).
@@ -71,6 +79,9 @@ class HistoryBrowser : public Component {
     Ref<Image> leftBar, rightBar;
     Ref<Text> asymmetryText;
     Ref<Text> moduleText;
+    // "Usar como línea base" / "Quitar de la línea base", and the session's place in the trend.
+    Ref<Button> baselineButton;
+    Ref<Text> baselineNote;
     // Deleting.
     Ref<Object> confirmView;
     Ref<Text> confirmText;
@@ -87,6 +98,12 @@ class HistoryBrowser : public Component {
     void ShowDrill(GameMode mode);
     void ShowTrend(std::size_t index);
     void ShowSession(std::int64_t session);
+    // The trend's sessions (the default) or its figures in the list's place.
+    void ShowFigures(bool figures);
+    // The session shown into or out of its trend's baseline: the coach's choice from then on.
+    void ToggleBaseline();
+    // The trend shown back to the baseline the program proposes.
+    void UseProposedBaseline();
     // Writes the athlete's report as a PDF into reportFolder and says where (in `status`).
     void WriteReport();
     // The last report written; empty before one.
@@ -113,6 +130,8 @@ class HistoryBrowser : public Component {
     const std::vector<Ref<Button>>& sessionButtons() const { return _sessionButtons; }
     std::size_t rowCount() const { return _rows.size(); }
     const std::vector<Ref<Button>>& drillButtons() const { return _drillButtons; }
+    // The figures' lines as the list shows them (filled when the figures are shown).
+    const std::vector<std::string>& figureLines() const { return _figureLines; }
     // The trends of the athlete shown, and the one shown.
     const std::vector<DrillTrend>& trends() const { return _trends; }
     const DrillTrend* trend() const { return _trend < _trends.size() ? &_trends[_trend] : nullptr; }
@@ -124,6 +143,12 @@ class HistoryBrowser : public Component {
 
   private:
     void Open();
+    // Reads the athlete's sessions and trends; false (and the problem said) when it cannot.
+    bool LoadAthlete(std::int64_t athlete);
+    void FillFigures();
+    // The trend `session` belongs to, and its entry there; none for a session not read.
+    std::optional<std::pair<std::size_t, const DrillTrend::Entry*>> TrendOf(
+        std::int64_t session) const;
     void Show(View view);
     void Problem(const std::string& message);
     void FillAthletes();
@@ -140,6 +165,9 @@ class HistoryBrowser : public Component {
     std::size_t _trend = 0;
     std::vector<Ref<Button>> _athleteButtons, _sessionButtons, _drillButtons;
     std::vector<Ref<Object>> _rows;
+    bool _figures = false;
+    std::vector<std::string> _figureLines;
+    std::vector<Ref<Object>> _figureRows;
     void AskMerge(std::int64_t into, const std::string& intoName);
     void Ask(const std::string& question, const char* yes, bool offerVacuum);
 

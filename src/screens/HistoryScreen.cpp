@@ -112,12 +112,34 @@ void HistoryScreen::Build(Scene& scene) {
     browser.timeCaption = *caption;
     browser.timePlot->xLabel = [](double day) { return HistoryText::Date(day); };
     browser.bandText = Note(athlete, "Banda", {Margin, 500, Inner, 132}, ReadableSize);
-    browser.accuracyPlot = Plot(athlete, "Aciertos", {Margin, 634, Inner, 200}, "Aciertos (%)");
+    browser.accuracyPlot = Plot(athlete, "Aciertos", {Margin, 634, Inner, 164}, "Aciertos (%)");
     browser.accuracyPlot->label = [](double v) {
         return std::to_string(static_cast<int>(v + 0.5));
     };
     browser.accuracyPlot->xLabel = browser.timePlot->xLabel;
-    browser.sessionList = List(athlete, "Sesiones", {Margin, 842, Inner, 306});
+    // The trend's sessions or its figures, switched by two tabs; beside them, while the coach's
+    // baseline is the trend's, the way back to the proposed one.
+    constexpr float TabY = 804, TabHeight = 56, ListY = TabY + TabHeight + 6;
+    auto tab = [&](const char* name, Rect rect, const char* label, Color color) -> Button& {
+        Button& button = UiFactory::MakeButton(athlete, name, rect, label, color);
+        if (Text* text = button.GetObject().GetComponentInChildren<Text>())
+            text->fontSize = ReadableSize + 3;
+        return button;
+    };
+    Button& sessionsTab =
+        tab("TabSesiones", {Margin, TabY, 180, TabHeight}, "Sesiones", AppLook::Accent);
+    sessionsTab.onClick.AddListener(browser, [b] { b->ShowFigures(false); });
+    browser.sessionsTab = sessionsTab;
+    Button& figuresTab =
+        tab("TabCifras", {Margin + 188, TabY, 180, TabHeight}, "Cifras", AppLook::Muted);
+    figuresTab.onClick.AddListener(browser, [b] { b->ShowFigures(true); });
+    browser.figuresTab = figuresTab;
+    Button& proposed = tab("Propuesta", {Margin + 376, TabY, Inner - 376, TabHeight},
+                           "Línea base propuesta", AppLook::Muted);
+    proposed.onClick.AddListener(browser, [b] { b->UseProposedBaseline(); });
+    browser.proposedButton = proposed;
+    browser.sessionList = List(athlete, "Sesiones", {Margin, ListY, Inner, 1148 - ListY});
+    browser.figureList = List(athlete, "Cifras", {Margin, ListY, Inner, 1148 - ListY}, 6);
     // Four in a row: delete, the two exports, back.
     Button& deleteAthlete = UiFactory::MakeButton(athlete, "Borrar atleta", {20, 1160, 161, 100},
                                                   "Borrar atleta", AppLook::ErrorColor);
@@ -177,6 +199,14 @@ void HistoryScreen::Build(Scene& scene) {
                          Color{0.0f, 0.62f, 0.45f, 1});
     browser.asymmetryText =
         Note(session, "AsimetriaTexto", {Margin + 380, 976, Inner - 380, 96}, ReadableSize);
+    Button& baseline = UiFactory::MakeButton(session, "LineaBase", {Margin, 1082, 300, 68},
+                                             "Usar como línea base", AppLook::Accent);
+    if (Text* text = baseline.GetObject().GetComponentInChildren<Text>())
+        text->fontSize = 26;
+    baseline.onClick.AddListener(browser, [b] { b->ToggleBaseline(); });
+    browser.baselineButton = baseline;
+    browser.baselineNote =
+        Note(session, "LineaBaseNota", {Margin + 312, 1078, Inner - 312, 78}, ReadableSize);
     Button& deleteSession = UiFactory::MakeButton(session, "Borrar sesión", {30, 1160, 320, 100},
                                                   "Borrar sesión", AppLook::ErrorColor);
     deleteSession.onClick.AddListener(browser, [b] { b->AskDeleteSession(); });

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/log/Log.h"
 #include "platform/text/ValueReading.h"
 
 namespace Brellix {
@@ -64,7 +65,7 @@ std::vector<Vector2> HubBoardMemory::RememberedPlaces(int count) const {
 void HubBoardMemory::OnCountChanged(int count) {
     if (!_preferences || count <= 0)
         return;
-    _preferences->SetInt(CountKey, count);
+    Log::WarningIf(_preferences->SetInt(CountKey, count));
     if (std::vector<Vector2> places = RememberedPlaces(count); !places.empty()) {
         if (SandboxModules* board = _board.Get())
             board->PlaceTiles(std::move(places));
@@ -74,7 +75,8 @@ void HubBoardMemory::OnCountChanged(int count) {
 void HubBoardMemory::SavePlaces() {
     const SandboxModules* board = _board.Get();
     if (_preferences && board && board->cantModules() > 0)
-        _preferences->SetString(PlacesKey(board->cantModules()), Written(board->Places()));
+        Log::WarningIf(
+            _preferences->SetString(PlacesKey(board->cantModules()), Written(board->Places())));
 }
 
 }  // namespace Brellix

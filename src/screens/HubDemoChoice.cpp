@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "sim/DemoModules.h"
 
 namespace Brellix {
@@ -39,7 +40,7 @@ void HubDemoChoice::Choose(bool on) {
     else
         demo->StopAll();
     if (preferences)
-        preferences->SetInt(PreferenceKey, demo->Count());
+        Log::WarningIf(preferences->SetInt(PreferenceKey, demo->Count()));
 }
 
 }  // namespace Brellix

@@ -1,12 +1,16 @@
 #include "screens/HubGamePanel.h"
 
+#include "game/drills/DrillTable.h"
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/ui/UiFactory.h"
 #include "records/DrillFacts.h"
 #include "results/ResultsPanel.h"
 #include "screens/DrillPlayers.h"
+#include "screens/GamePresenter.h"
 #include "screens/HubHistory.h"
 #include "screens/HubLook.h"
+#include "services/RandomRange.h"
 #include "sim/DemoModules.h"
 
 namespace Brellix {
@@ -23,38 +27,12 @@ void Show(const Ref<Object>& object, bool shown) {
 }  // namespace
 
 std::string HubGamePanel::RuleOf(GameMode mode, const GameSettings& settings) {
-    auto name = [](const Color& color) { return std::string(HubLook::LightingColorName(color)); };
-    const std::string plain(DrillCatalog::Of(mode).rule);
-    switch (mode) {
-        case GameMode::IrNoIr: {
-            const std::string go = name(settings.goColor), noGo = name(settings.noGoColor);
-            if (go.empty() || noGo.empty())
-                return plain;
-            return "Ir: " + go + " · No ir: " + noGo + " (déjelo pasar)";
-        }
-        case GameMode::Foco: {
-            const std::string own = settings.onColors.empty() ? "" : name(settings.onColors[0]);
-            return own.empty() ? plain : "Toque solo el " + own + "; ignore los demás";
-        }
-        case GameMode::Duelo: {
-            const std::string a = name(settings.playerColors[0]),
-                              b = name(settings.playerColors[1]);
-            if (a.empty() || b.empty())
-                return plain;
-            return settings.players[0] + ": " + a + " · " + settings.players[1] + ": " + b;
-        }
-        case GameMode::Memoria:
-        case GameMode::Todos: {
-            const std::string lit = settings.onColors.empty() ? "" : name(settings.onColors[0]);
-            if (lit.empty())
-                return plain;
-            return mode == GameMode::Memoria
-                       ? "Mire la secuencia en " + lit + " y tóquela en el mismo orden"
-                       : "Toque cada módulo en " + lit + " lo antes posible";
-        }
-        default:
-            return plain;
-    }
+    const Drill* drill = DrillTable::Of(mode);
+    if (!drill)
+        return std::string(DrillCatalog::Of(mode).rule);
+    return drill->RuleFor(settings, [](const Color& color) {
+        return std::string(HubLook::LightingColorName(color));
+    });
 }
 
 HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
@@ -167,14 +145,21 @@ bool HubGamePanel::StartGame(GameMode mode) {
     // On an object of its own that is never hidden: the clock and the time-outs keep running
     // while the results are shown.
     GameManager& controller = GetObject().AddChild(ControllerName).AddComponent<GameManager>();
-    controller.sandboxModules = board;
-    controller.scoreboardUI = scoreboard;
-    controller.gameMode = mode;
-    controller.timeText = timeText;
-    controller.sequenceText = sequenceText;
-    controller.errorText = errorText;
-    controller.linkText = linkText;
-    controller.resumeButton = resumeButton ? Ref<Object>(resumeButton->GetObject()) : nullptr;
+    if (SandboxModules* tiles = board.Get())
+        controller.SetSandboxModules(*tiles);
+    if (ScoreboardUI* results = scoreboard.Get())
+        controller.SetScoreboardUI(*results);
+    controller.SetGameMode(mode);
+    // The run's seed decides the targets, game after game.
+    if (RandomSource* chance = Engine::Current().Service<RandomSource>())
+        controller.SetRandomRange(chance->Stream("sequences"));
+    GamePresenter& presenter = controller.GetObject().AddComponent<GamePresenter>();
+    presenter.timeText = timeText;
+    presenter.sequenceText = sequenceText;
+    presenter.errorText = errorText;
+    presenter.linkText = linkText;
+    presenter.resumeButton = resumeButton ? Ref<Object>(resumeButton->GetObject()) : nullptr;
+    presenter.Follow(controller);
     controller.onFinishGame.AddListener(*this, &HubGamePanel::ShowResults);
     if (HistoryRecorder* recorder = history.Get(); recorder && board && scoreboard)
         HubHistory::Watch(controller, *recorder, *reading.settings, *board, *scoreboard);
@@ -199,7 +184,7 @@ bool HubGamePanel::StartGame(GameMode mode) {
         ShowSettings();
         return false;
     }
-    setting->Remember();
+    Log::WarningIf(setting->Remember());  // the game goes on; the next run starts on defaults
     if (ScoreboardUI* results = scoreboard.Get()) {
         const int tiles = board ? static_cast<int>(board->modulesItems().size()) : 0;
         results->maxModules = tiles;

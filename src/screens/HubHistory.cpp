@@ -101,7 +101,7 @@ void HubHistory::Watch(GameManager& game, HistoryRecorder& recorder, const GameS
     const SandboxModules* tiles = &board;
     const ScoreboardUI* results = &scoreboard;
     game.onStartGame.AddListener(recorder, [=] {
-        SessionRecord session = SessionOf(controller->gameMode, settings, *tiles);
+        SessionRecord session = SessionOf(controller->gameMode(), settings, *tiles);
         if (const InputField* name = results->nameInput.Get())
             session.athlete = name->text;
         if (const InputField* description = results->descriptionInput.Get())

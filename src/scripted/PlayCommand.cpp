@@ -30,6 +30,7 @@
 #include "screens/HubScreen.h"
 #include "scripted/PlaySession.h"
 #include "scripted/PlayTiming.h"
+#include "sim/DemoModules.h"
 #include "sim/PlayerOptions.h"
 #include "sim/VirtualModulesThread.h"
 
@@ -160,9 +161,11 @@ CLI::App& AddPlayCommand(CLI::App& app, PlayOptions& o) {
     cmd.add_option("--timeout", o.timeout, "Segundos que un módulo encendido espera su toque");
     cmd.add_option("--between", o.between, "Segundos entre secuencias");
     cmd.add_option("--export", o.exportDir,
-                   "Carpeta para el libro de resultados y la imagen del tablero");
+                   "Carpeta para el libro de resultados y la imagen del tablero (relativa a la "
+                   "carpeta actual)");
     cmd.add_option("--game-picture", o.gamePicture,
-                   "Imagen PNG de la vista del juego durante una secuencia");
+                   "Imagen PNG de la vista del juego durante una secuencia (relativa a la carpeta "
+                   "actual)");
     cmd.add_option("--truth", o.truthPath,
                    "Archivo para el registro propio de los toques de los módulos virtuales");
     cmd.add_flag("--timing", o.timing, "Informa de la exactitud de los tiempos y del coste");
@@ -282,17 +285,24 @@ int RunPlayCommand(const PlayOptions& options) {
             // The folder asked for the results is made for them (the board picture comes first).
             std::error_code made;
             std::filesystem::create_directories(options.exportDir, made);
-            plan.capture = std::filesystem::path(options.exportDir) / "arenero.png";
+            plan.capture = AppFolders::Named(options.exportDir) / "arenero.png";
         }
         if (desktop) {
-            plan.gameCapture = options.gamePicture;
-            plan.coachCapture = options.coachPicture;
+            if (!options.gamePicture.empty())
+                plan.gameCapture = AppFolders::Named(options.gamePicture);
+            if (!options.coachPicture.empty())
+                plan.coachCapture = AppFolders::Named(options.coachPicture);
         } else
             Say("sin ventana: no se guardará la imagen del tablero");
     }
 
     EnetEndpointFactory endpoints(engine.GetClock());
     engine.Provide<LinkEndpointFactory>(endpoints);
+    // The session's own modules run on their thread; this service only tells them from real
+    // ones (tiles and trials marked "virtual"), and a remembered demonstration choice adds none.
+    DemoModules demo(engine.GetScene(), endpoints);
+    demo.asked = 0;
+    engine.Provide<DemoModules>(demo);
     HubScreen::Parts hub = HubScreen::Make(engine.GetScene());
     // The phones' address, token included, for whoever runs the session to open.
     if (PodService* pods = hub.pods.Get(); pods && !pods->Url().empty())
@@ -334,8 +344,11 @@ int RunPlayCommand(const PlayOptions& options) {
         virtuals.rival = players.rival;
         runner = std::make_unique<VirtualModulesThread>(moduleEndpoints, moduleClock,
                                                         std::move(virtuals));
-        if (!runner->Start())
-            return Fail("no se pudieron abrir los sockets de los módulos virtuales");
+        if (Status started = runner->Start(); started.IsError())
+            return Fail("no se pudieron abrir los módulos virtuales: " +
+                        started.GetError().message);
+        for (const auto& module : runner->Modules().Modules())
+            demo.Adopt(static_cast<std::uint16_t>(module->LocalPort()));
     }
     Say("central en el puerto " + std::to_string(Config::AppPort()) + ", " +
         Plural::Count(simulated, "módulo virtual", "módulos virtuales") + " de " +
@@ -388,7 +401,7 @@ int RunPlayCommand(const PlayOptions& options) {
     }
     HubGamePanel* game = hub.game.Get();
     if (status == 0 && !options.exportDir.empty() && game) {
-        if (!ExportResults(options.exportDir, *game, options.mode)) {
+        if (!ExportResults(AppFolders::Named(options.exportDir).string(), *game, options.mode)) {
             status = 1;
         } else if (desktop) {
             // Named only once it is on the disk whole.
@@ -399,7 +412,7 @@ int RunPlayCommand(const PlayOptions& options) {
         }
     }
     if (status == 0 && desktop && !plan.gameCapture.empty()) {
-        const auto picture = AppFolders::ResolveDataFile(plan.gameCapture.string());
+        const std::filesystem::path& picture = plan.gameCapture;
         if (desktop->capture().Written(picture))
             Say("imagen del juego en " + picture.string());
         else

@@ -245,7 +245,7 @@ void PlaySession::AwaitCoach(double now) {
     HubGamePanel* game = _hub.game.Get();
     GameManager* controller = game ? game->game() : nullptr;
     if (controller && (controller->running() || controller->lastListing())) {
-        _plan.mode = controller->gameMode;
+        _plan.mode = controller->gameMode();
         return Started();
     }
     if (now - _stepStartedAt >= _plan.coachWait)
@@ -257,7 +257,7 @@ void PlaySession::Linger(double now) {
     HubGamePanel* game = _hub.game.Get();
     GameManager* controller = game ? game->game() : nullptr;
     if (controller && controller->running()) {
-        _plan.mode = controller->gameMode;
+        _plan.mode = controller->gameMode();
         _printed = 0;
         return Started();
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/engine/Engine.h"
+#include "platform/files/AppFolders.h"
 #include "platform/media/ScreenCapture.h"
 
 namespace Brellix {
@@ -22,7 +23,7 @@ void ScriptedCaptures::AfterFrame(Engine& engine) {
     const std::uint64_t next = engine.FrameCount() + 1;
     for (const Capture& capture : _captures)
         if (capture.frame == next)
-            ScreenCapture::CaptureScreenshot(capture.file);
+            ScreenCapture::CaptureScreenshot(AppFolders::Named(capture.file).string());
 }
 
 }  // namespace Brellix

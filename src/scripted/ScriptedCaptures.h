@@ -9,7 +9,7 @@ namespace Brellix {
 
 class Engine;
 
-// Pictures of given frames (--capture FILE@FRAME; a bare name goes to the data folder), asked of
+// Pictures of given frames (--capture FILE@FRAME, from the current folder), asked of
 // the front end's screen capture just before their frame, which then writes them as PNG files.
 class ScriptedCaptures {
   public:

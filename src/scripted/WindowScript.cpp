@@ -32,8 +32,7 @@ WindowScript::WindowScript(CLI::App& app) {
                  "En la pantalla remota, un clic en el botón cada vez que se arma")
         ->group("Pruebas");
     app.add_option("--capture", _captures,
-                   "Guarda el fotograma N como PNG, ARCHIVO@N (un nombre solo va a la "
-                   "carpeta de datos)")
+                   "Guarda el fotograma N como PNG, ARCHIVO@N (relativo a la carpeta actual)")
         ->check(OptionCheck::Form(
             "ARCHIVO@FOTOGRAMA",
             [](const std::string& text) { return ScriptedCaptures::Parse(text).has_value(); }))

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "platform/engine/Engine.h"
 #include "platform/ui/ColorContrast.h"
+#include "sim/DemoModules.h"
 
 namespace Brellix {
 
@@ -42,6 +44,12 @@ void ModuleItem::SetConnected(bool value) {
     if (Object* mark = disconnectedMark.Get())
         mark->SetActive(!value);
     Paint();
+}
+
+void ModuleItem::StandFor(const NetAddress& address) {
+    module = address;
+    const DemoModules* demo = Engine::Current().Service<DemoModules>();
+    SetVirtual(demo && demo->IsVirtual(address));
 }
 
 void ModuleItem::SetVirtual(bool value) {

@@ -36,6 +36,9 @@ class ModuleItem : public Component {
 
     // The module this tile stands for; none before it is paired.
     std::optional<NetAddress> module;
+    // From now on the tile stands for the module at `address`, marked "virtual" when that is one
+    // of the program's own demonstration modules.
+    void StandFor(const NetAddress& address);
 
     // Shows `id`, makes `action` the only press action (run while `owner` lives), switches off.
     void Init(int id, const Trackable& owner, std::function<void()> action);

@@ -57,10 +57,40 @@ void PairingModules::SetTileCount(int n) {
     } else {
         // The list holds one entry per child, in child order: drop the last ones from both.
         while (static_cast<int>(_modulesItems.size()) > n) {
+            Release(_modulesItems.back().Get());
             content->Child(_modulesItems.size() - 1).Destroy();
             _modulesItems.pop_back();
         }
     }
+}
+
+void PairingModules::Release(const ModuleItem* tile) {
+    const UDPServer* hub = server.Get();
+    if (!tile || !hub)
+        return;
+    // Its module, and the one it was asking if it goes mid-pairing (that pairing ends), hold no
+    // number any more and are not part of the game: "pairing over" tells them, so that a phone
+    // can say it is not in the game.
+    Ref<LinkPeer> asked;
+    if (_peerPairing && _moduleItemPairing.Get() == tile) {
+        asked = _peerPairing->peer;
+        EndPairing();
+    }
+    const PeerTable::Entry* own =
+        tile->module ? hub->clients().FindAddress(*tile->module) : nullptr;
+    Ref<LinkPeer> held = own ? own->peer : Ref<LinkPeer>();
+    if (asked.Get() == held.Get())
+        asked = nullptr;
+    for (const Ref<LinkPeer>& peer : {held, asked}) {
+        if (peer && !HeldByATile(*peer, tile))
+            SendPairing(peer, 0);
+    }
+}
+
+bool PairingModules::HeldByATile(const LinkPeer& peer, const ModuleItem* except) const {
+    return std::any_of(_modulesItems.begin(), _modulesItems.end(), [&](const auto& tile) {
+        return tile && tile.Get() != except && tile->module == peer.Address();
+    });
 }
 
 std::optional<PeerTable::Entry> PairingModules::ModuleFor(int i) const {
@@ -69,11 +99,7 @@ std::optional<PeerTable::Entry> PairingModules::ModuleFor(int i) const {
         return std::nullopt;
     const ModuleItem* tile =
         i < static_cast<int>(_modulesItems.size()) ? _modulesItems[i].Get() : nullptr;
-    auto taken = [this](const LinkPeer& peer) {
-        return std::any_of(_modulesItems.begin(), _modulesItems.end(), [&](const auto& other) {
-            return other && other->module == peer.Address();
-        });
-    };
+    auto taken = [this](const LinkPeer& peer) { return HeldByATile(peer); };
     // Demonstration modules only fill tiles no hardware is there for: a real module always comes
     // before a virtual one.
     const DemoModules* demo = Engine::Current().Service<DemoModules>();
@@ -130,9 +156,7 @@ void PairingModules::OnDataReceive(LinkPeer& peer, std::uint64_t /*payload*/) {
         return;
     if (peer.Id() == _peerPairing->id) {
         if (ModuleItem* tile = _moduleItemPairing.Get()) {
-            tile->module = peer.Address();
-            const DemoModules* demo = Engine::Current().Service<DemoModules>();
-            tile->SetVirtual(demo && demo->IsVirtual(peer.Address()));
+            tile->StandFor(peer.Address());
             tile->SetIsOn(true);
         }
     } else {

@@ -62,6 +62,10 @@ class PairingModules : public Component {
 
   private:
     void SetTileCount(int n);
+    // Tile `tile` is being removed: the module it held, or was asking, is told it has no number.
+    void Release(const ModuleItem* tile);
+    // Whether a tile other than `except` holds `peer`'s module by its address.
+    bool HeldByATile(const LinkPeer& peer, const ModuleItem* except = nullptr) const;
     // The module tile i should ask; none when no module is free for it.
     std::optional<PeerTable::Entry> ModuleFor(int i) const;
     void ShowError(std::string_view text);

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/engine/Engine.h"
 #include "platform/text/ValueReading.h"
 #include "setup/WholeNumber.h"
 
@@ -67,28 +68,29 @@ void SettingModules::Start() {
         RandomColors();
 }
 
-void SettingModules::Remember() {
+Status SettingModules::Remember() {
     if (!preferences)
-        return;
+        return {};
     PreferenceStore& store = *preferences;
     if (const ColorPalette* on = colorOnPalette.Get())
-        store.SetString(OnKey, Chosen(*on));
+        TRY(store.SetString(OnKey, Chosen(*on)));
     if (const ColorPalette* off = colorOffPalette.Get())
-        store.SetString(OffKey, Chosen(*off));
+        TRY(store.SetString(OffKey, Chosen(*off)));
     for (auto [name, field] :
          {std::pair{"espera", &timeoutField}, std::pair{"entre", &beetwenTimeField},
           std::pair{"duracion", &durationField}}) {
         if (const InputFieldTime* time = field->Get())
-            store.SetInt(TimeKey(name), static_cast<int>(time->time()));
+            TRY(store.SetInt(TimeKey(name), static_cast<int>(time->time())));
     }
-    store.SetInt(EndKey, _indexModoFinalizacion);
+    TRY(store.SetInt(EndKey, _indexModoFinalizacion));
     if (const InputField* count = cantEncendidoField.Get())
-        store.SetString(CountKey, count->text);
+        TRY(store.SetString(CountKey, count->text));
     for (auto [key, field] :
          {std::pair{PlayerAKey, &jugadorAField}, std::pair{PlayerBKey, &jugadorBField}}) {
         if (const InputField* name = field->Get())
-            store.SetString(key, name->text);
+            TRY(store.SetString(key, name->text));
     }
+    return {};
 }
 
 bool SettingModules::Recall() {
@@ -140,6 +142,11 @@ void SettingModules::RandomColors() {
     int offCount = static_cast<int>(off->colors.size());
     if (onCount == 0 || offCount == 0)
         return;
+    // The run's seed decides them, unless a test scripted the draw.
+    if (!_randomRange) {
+        RandomSource* chance = Engine::Current().Service<RandomSource>();
+        _randomRange = chance ? chance->Stream("colours") : UnseededRandomRange();
+    }
     int a = _randomRange(0, onCount);
     int b = _randomRange(0, offCount);
     // A rest palette of one colour has no other position to offer: keep the draw rather than

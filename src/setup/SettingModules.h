@@ -47,8 +47,9 @@ class SettingModules : public Component {
     // Called by the screen whenever the end-mode choice changes.
     void ChangeFinishMode();
 
-    // Keeps the settings as they are now for the next run (a game just started on them).
-    void Remember();
+    // Keeps the settings as they are now for the next run (a game just started on them); stops at
+    // the first one that cannot be written and says why.
+    Status Remember();
 
     // Replaces the random source of the initial colour draw.
     void SetRandomRange(RandomRange random) { _randomRange = std::move(random); }
@@ -63,7 +64,7 @@ class SettingModules : public Component {
     bool Recall();
 
     int _indexModoFinalizacion = 0;
-    RandomRange _randomRange = UnseededRandomRange();
+    RandomRange _randomRange;  // the run's colours stream once first drawn
 };
 
 }  // namespace Brellix

@@ -61,6 +61,8 @@ bool DemoModules::IsVirtual(const NetAddress& address) const {
     // Ours bind on this machine; only a loopback peer can be one of them.
     if ((ntohl(address.host) >> 24) != 127)
         return false;
+    if (std::find(_adopted.begin(), _adopted.end(), address.port) != _adopted.end())
+        return true;
     for (const Ref<VirtualModulesRunner>& runner : _runners) {
         const VirtualModulesRunner* live = runner.Get();
         if (!live)

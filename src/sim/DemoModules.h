@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,9 @@ class DemoModules {
     void SetPlayers(const VirtualPlayer::Settings& player,
                     const std::optional<VirtualPlayer::Settings>& rival);
     bool IsVirtual(const NetAddress& address) const;
+    // A virtual module of ours that runs outside this service (on a thread of its own, as
+    // `play` runs them), known by its loopback port, is told from real ones as well.
+    void Adopt(std::uint16_t port) { _adopted.push_back(port); }
 
     // How many this run's command line asked for (`--simulate`), over the remembered choice.
     std::optional<int> asked;
@@ -44,6 +48,7 @@ class DemoModules {
     std::vector<Ref<VirtualModulesRunner>> _runners;
     VirtualPlayer::Settings _player;
     std::optional<VirtualPlayer::Settings> _rival;
+    std::vector<std::uint16_t> _adopted;
 };
 
 }  // namespace Brellix

@@ -98,8 +98,8 @@ int RunModulesCommand(const ModulesOptions& options) {
     MonotonicClock clock;
     EnetEndpointFactory endpoints(clock);
     VirtualModulesThread modules(endpoints, clock, std::move(setup));
-    if (!modules.Start()) {
-        std::fprintf(stderr, "brellix modules: no se pudieron abrir los sockets\n");
+    if (Status started = modules.Start(); started.IsError()) {
+        std::fprintf(stderr, "brellix modules: %s\n", started.GetError().message.c_str());
         return 1;
     }
     std::printf("%s hacia %s\n",

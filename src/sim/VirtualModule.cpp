@@ -33,11 +33,10 @@ VirtualModule::VirtualModule(LinkEndpointFactory& endpoints, int index, NetAddre
       _report(std::move(report)),
       _endpoint(endpoints.Make(*this)) {}
 
-bool VirtualModule::Start(int localPort) {
-    if (!_endpoint->Start(localPort))
-        return false;
+Status VirtualModule::Start(int localPort) {
+    TRY(_endpoint->Start(localPort));
     _hub = _endpoint->Connect(_hubAddress, _key);
-    return true;
+    return {};
 }
 
 void VirtualModule::Pump(double now) {

@@ -28,7 +28,7 @@ class VirtualModule final : public LinkListener {
 
     // Opens the module's socket and asks the hub for a connection.
     // `localPort` 0 takes any; a fixed one brings a restarted module back at its old address.
-    bool Start(int localPort = 0);
+    Status Start(int localPort = 0);
     // Handles the link and whatever is due at `now` (seconds on the modules' clock).
     void Pump(double now);
 

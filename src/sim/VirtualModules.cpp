@@ -28,11 +28,14 @@ void VirtualModules::SetPlayers(const VirtualPlayer::Settings& player,
         _rival.emplace(*rival, _seed ^ 0x5bd1e995u);
 }
 
-bool VirtualModules::Start() {
-    bool all = true;
-    for (std::size_t i = 0; i < _modules.size(); ++i)
-        all = _modules[i]->Start(_localPort > 0 ? _localPort + static_cast<int>(i) : 0) && all;
-    return all;
+Status VirtualModules::Start() {
+    Status first;
+    for (std::size_t i = 0; i < _modules.size(); ++i) {
+        Status started = _modules[i]->Start(_localPort > 0 ? _localPort + static_cast<int>(i) : 0);
+        if (started.IsError() && !first.IsError())
+            first = std::move(started);
+    }
+    return first;
 }
 
 void VirtualModules::Pump(double now) {

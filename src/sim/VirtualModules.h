@@ -32,7 +32,7 @@ class VirtualModules {
     VirtualModules(LinkEndpointFactory& endpoints, Options options);
 
     // Opens every module's socket; false if one could not.
-    bool Start();
+    Status Start();
     // Poll, then Play, at one time: for owners that step time in frames.
     void Pump(double now);
     // Handles every module's link and whatever is due at `now`.

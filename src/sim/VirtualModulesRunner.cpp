@@ -15,8 +15,8 @@ VirtualModulesRunner& VirtualModulesRunner::Spawn(Scene& scene, LinkEndpointFact
 }
 
 void VirtualModulesRunner::Awake() {
-    if (!_modules.Start())
-        Log::Warning("No se pudieron abrir los módulos virtuales");
+    if (Status started = _modules.Start(); started.IsError())
+        Log::Warning("No se pudieron abrir los módulos virtuales: " + started.GetError().message);
 }
 
 void VirtualModulesRunner::Update() {

@@ -12,11 +12,10 @@ VirtualModulesThread::~VirtualModulesThread() {
     Stop();
 }
 
-bool VirtualModulesThread::Start() {
-    if (!_modules->Start())
-        return false;
+Status VirtualModulesThread::Start() {
+    TRY(_modules->Start());
     _thread = std::thread([this] { Run(); });
-    return true;
+    return {};
 }
 
 void VirtualModulesThread::Stop() {

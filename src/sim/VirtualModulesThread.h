@@ -23,7 +23,7 @@ class VirtualModulesThread {
     VirtualModulesThread& operator=(const VirtualModulesThread&) = delete;
 
     // Opens the sockets and starts pumping; false when a socket could not be opened.
-    bool Start();
+    Status Start();
     // Ends the thread; afterwards Modules() may be read.
     void Stop();
     const VirtualModules& Modules() const { return *_modules; }

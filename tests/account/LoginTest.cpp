@@ -23,15 +23,15 @@ class LoginKeyringTest : public LoginTest {
     }
     void TearDown() override {
         if (keyring.Available()) {
-            keyring.Remove("jwt");
-            keyring.Remove("password");
+            EXPECT_TRUE(keyring.Remove("jwt"));
+            EXPECT_TRUE(keyring.Remove("password"));
         }
         LoginTest::TearDown();
     }
 
     void ExpectNothingStored() {
-        EXPECT_EQ(keyring.Get("jwt"), std::nullopt);
-        EXPECT_EQ(keyring.Get("password"), std::nullopt);
+        EXPECT_EQ(Secret(keyring, "jwt"), std::nullopt);
+        EXPECT_EQ(Secret(keyring, "password"), std::nullopt);
         EXPECT_FALSE(preferences.HasKey("email"));
     }
     void StoreSignIn(const std::string& token, const std::string& email,
@@ -83,9 +83,9 @@ TEST_F(LoginKeyringTest, StoredFlagDecidesThePanel) {
          {Case{std::nullopt, true}, Case{0, true}, Case{1, false}, Case{2, false}}) {
         SCOPED_TRACE(c.flag ? std::to_string(*c.flag) : "absent");
         if (c.flag)
-            preferences.SetInt("privacidad", *c.flag);
+            EXPECT_TRUE(preferences.SetInt("privacidad", *c.flag));
         else
-            preferences.DeleteKey("privacidad");
+            EXPECT_TRUE(preferences.DeleteKey("privacidad"));
         OpenScreen();
         EXPECT_EQ(panel->activeSelf(), c.shown);
         login->GetObject().Destroy();
@@ -103,10 +103,12 @@ TEST_F(LoginKeyringTest, StoredEmailAndPasswordFillTheFieldsOnlyWhenBothAreThere
     for (const Case& c : {Case{"both", true, true, true}, Case{"only email", true, false, false},
                           Case{"only password", false, true, false}}) {
         SCOPED_TRACE(c.name);
-        if (c.email)
-            preferences.SetString("email", "ana@example.com");
-        if (c.password)
-            keyring.Set("password", "clave guardada");
+        if (c.email) {
+            EXPECT_TRUE(preferences.SetString("email", "ana@example.com"));
+        }
+        if (c.password) {
+            EXPECT_TRUE(keyring.Set("password", "clave guardada"));
+        }
         Object& root = scene().CreateRoot("Cuenta");
         Login& screen = root.AddComponent<Login>();
         AddFields(root, screen);
@@ -117,8 +119,8 @@ TEST_F(LoginKeyringTest, StoredEmailAndPasswordFillTheFieldsOnlyWhenBothAreThere
         EXPECT_EQ(screen.inputPass->text, c.filled ? "clave guardada" : "");
         EXPECT_TRUE(screen.CanStoreCredentials());
         root.Destroy();
-        preferences.DeleteKey("email");
-        keyring.Remove("password");
+        EXPECT_TRUE(preferences.DeleteKey("email"));
+        EXPECT_TRUE(keyring.Remove("password"));
     }
 }
 
@@ -147,8 +149,8 @@ TEST_F(LoginKeyringTest, PasswordSignInSendsExactRequestsStoresTogetherAndSurviv
     EXPECT_EQ(requests[1].body, "");
 
     Reopen();
-    EXPECT_EQ(keyring.Get("jwt"), "abc.def");
-    EXPECT_EQ(keyring.Get("password"), "pw");
+    EXPECT_EQ(Secret(keyring, "jwt"), "abc.def");
+    EXPECT_EQ(Secret(keyring, "password"), "pw");
     EXPECT_EQ(preferences.GetString("email"), "ana@example.com");
     EXPECT_EQ(login->inputEmail->text, "ana@example.com");
     EXPECT_EQ(login->inputPass->text, "pw");
@@ -170,7 +172,7 @@ TEST_F(LoginKeyringTest, TokenIsTheTextBetweenTheFirstAndSecondEquals) {
         login->LoginUser();
         FinishSignIns();
         EXPECT_EQ(outcomes->successes, 1);
-        EXPECT_EQ(keyring.Get("jwt"), c.token);
+        EXPECT_EQ(Secret(keyring, "jwt"), c.token);
         auto requests = Requests();
         ASSERT_FALSE(requests.empty());
         EXPECT_EQ(requests.back().target, TokenCheckTarget(c.escaped));
@@ -420,7 +422,7 @@ TEST_F(LoginKeyringTest, ARefusedTokenIsRemovedAndTheFieldsAreUsedOnce) {
     EXPECT_EQ(requests[0].target, TokenCheckTarget("viejo"));
     EXPECT_EQ(requests[1].body, R"({ "email": "ana@example.com", "password": "pw" })");
     EXPECT_EQ(requests[2].target, TokenCheckTarget("nuevo"));
-    EXPECT_EQ(keyring.Get("jwt"), "nuevo");
+    EXPECT_EQ(Secret(keyring, "jwt"), "nuevo");
 
     // Refused again, and the password with it: one fallback only, then the reason.
     server.Answer("GET", "/api/login", {{401, "token desconocido"}});
@@ -442,7 +444,7 @@ TEST_F(LoginKeyringTest, ATokenIsKeptWhenTheServiceIsOnlyDownOrBusy) {
         login->LoginUser();
         FinishSignIns();
         EXPECT_EQ(outcomes->errors, std::vector<std::string>{"ocupado"});
-        EXPECT_EQ(keyring.Get("jwt"), "tok");
+        EXPECT_EQ(Secret(keyring, "jwt"), "tok");
         EXPECT_EQ(server.Count("POST", "/api/login"), 0);
         login->GetObject().Destroy();
         Step();
@@ -456,21 +458,21 @@ TEST_F(LoginKeyringTest, TokenCheckWithoutAnAnswerReportsEmptyTextAndKeepsTheTok
     login->LoginUser();
     FinishSignIns();
     EXPECT_EQ(outcomes->errors, std::vector<std::string>{std::string(Login::TimedOutText)});
-    EXPECT_EQ(keyring.Get("jwt"), "tok");
+    EXPECT_EQ(Secret(keyring, "jwt"), "tok");
 }
 
 // Sign-out, simulation, concurrency, odd answers
 
 TEST_F(LoginKeyringTest, RemoveTokenClearsTheThreeItemsAndWithoutATokenChangesNothing) {
     OpenScreen();
-    keyring.Set("password", "pw");
-    preferences.SetString("email", "ana@example.com");
-    preferences.SetInt("privacidad", 1);
+    EXPECT_TRUE(keyring.Set("password", "pw"));
+    EXPECT_TRUE(preferences.SetString("email", "ana@example.com"));
+    EXPECT_TRUE(preferences.SetInt("privacidad", 1));
     login->RemoveToken();
-    EXPECT_EQ(keyring.Get("password"), "pw") << "no token stored: nothing changes";
+    EXPECT_EQ(Secret(keyring, "password"), "pw") << "no token stored: nothing changes";
     EXPECT_EQ(preferences.GetString("email"), "ana@example.com");
 
-    keyring.Set("jwt", "tok");
+    EXPECT_TRUE(keyring.Set("jwt", "tok"));
     login->RemoveToken();
     ExpectNothingStored();
     EXPECT_EQ(preferences.GetInt("privacidad"), 1) << "the agreement is never removed";
@@ -585,7 +587,7 @@ TEST_F(LoginKeyringTest, NoFileTheProgramWroteHoldsThePasswordOrTheToken) {
     Reopen();  // fields filled from the stores
     EXPECT_EQ(login->inputPass->text, password);
     EXPECT_EQ(outcomes->Total(), 0);
-    ASSERT_EQ(keyring.Get("jwt"), token) << "the token was kept, in the keyring";
+    ASSERT_EQ(Secret(keyring, "jwt"), token) << "the token was kept, in the keyring";
 
     std::vector<std::filesystem::path> files = TempHome::FilesUnder(home.Root());
     const char* keyringHome = std::getenv("XDG_DATA_HOME");  // the keyring daemon's own files

@@ -51,9 +51,24 @@ TEST_F(LoginWithoutSecretService, SignInWorksButNothingSecretIsRememberedAnywher
     EXPECT_EQ(log.Count(Login::CannotStoreCredentialsText), 2) << "one warning per screen";
 }
 
+TEST_F(LoginWithoutSecretService, AnAgreementThatCannotBeKeptIsSaidOnTheScreenAndAskedAgain) {
+    std::filesystem::create_directories(PreferenceStore::DefaultFile());  // a folder in its place
+    OpenScreen();
+    login->AcceptAgreement();
+    EXPECT_FALSE(panel->activeSelf()) << "accepted for this run";
+    ASSERT_EQ(outcomes->errors.size(), 1u);
+    EXPECT_EQ(outcomes->errors[0].rfind("No se pueden guardar las preferencias en " +
+                                            PreferenceStore::DefaultFile().string(),
+                                        0),
+              0u)
+        << outcomes->errors[0];
+    Reopen();
+    EXPECT_TRUE(panel->activeSelf()) << "nothing was kept: it is asked again";
+}
+
 TEST_F(LoginWithoutSecretService, RemoveTokenAndAStoredEmailChangeNothing) {
     PreferenceStore preferences;
-    preferences.SetString("email", "ana@example.com");
+    EXPECT_TRUE(preferences.SetString("email", "ana@example.com"));
     OpenScreen();
     EXPECT_EQ(login->inputEmail->text, "") << "an email without its password fills nothing";
     login->RemoveToken();

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "PlayRecords.h"
@@ -216,6 +219,79 @@ TEST_F(HistoryEndToEndTest, AGoNoGoOnlyAthleteIsShownWithTheirSensitivity) {
     EXPECT_NE(shown.find("sin d′: no hubo ninguna luz de ir"), std::string::npos) << shown;
 }
 
+// The coach chooses the baseline from the command line, `show` judges by it, and `--proposed`
+// gives the program's back; a session of another athlete or drill is refused.
+TEST_F(HistoryEndToEndTest, TheCoachChoosesTheBaselineAndShowJudgesByIt) {
+    std::vector<std::int64_t> ids;
+    {
+        auto store = HistoryStore::Open(db.string());
+        ASSERT_FALSE(store.IsError()) << store.GetError().message;
+        int day = 1;
+        for (const auto& [athlete, mode, ms] : {std::tuple{"Ana", GameMode::Colores, 520.0},
+                                                {"Ana", GameMode::Colores, 400.0},
+                                                {"Ana", GameMode::Colores, 402.0},
+                                                {"Ana", GameMode::Colores, 398.0},
+                                                {"Ana", GameMode::Colores, 300.0},
+                                                {"Ana", GameMode::Letras, 450.0},
+                                                {"Eva", GameMode::Colores, 410.0}}) {
+            SessionRecord s;
+            s.athlete = athlete;
+            s.mode = mode;
+            s.startedAt = s.endedAt = "2026-02-0" + std::to_string(day++) + "T10:00:00.000Z";
+            s.layout = {{1, 100, 300}, {2, 620, 300}};
+            ASSERT_FALSE((*store)->AddSession(s).IsError());
+            ids.push_back(s.id);
+            for (int i = 1; i <= 2; ++i) {
+                TrialRecord t;
+                t.sequence = i;
+                t.module = i;
+                t.tileX = i == 1 ? 100 : 620;
+                t.timeMs = ms;
+                ASSERT_FALSE((*store)->AddTrial(s.id, t).IsError());
+            }
+        }
+    }
+    auto id = [&](std::size_t i) { return std::to_string(ids[i]); };
+    ASSERT_EQ(History({"baseline", "Ana", "--sessions", id(1), id(2), id(3)}, db, "choose"), 0)
+        << ReadText(home / "choose.err");
+    EXPECT_NE(ReadText(out).find("Línea base elegida (3 sesiones): media 400 ms"),
+              std::string::npos)
+        << ReadText(out);
+    ASSERT_EQ(History({"show", "Ana"}, db, "show"), 0) << ReadText(home / "show.err");
+    std::string shown = ReadText(out);
+    EXPECT_NE(shown.find("520 ms (mediana 520 ms), acierto 100 % · fuera de la línea base elegida"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Mejora real: 100 ms más rápido que su línea base"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Módulo 1: media 404 ms, mediana 400 ms en 5 sesiones (5 toques)"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Izquierda menos derecha en 5 sesiones: media +0 ms"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Equipo: Cambio mínimo importante e ICC: hacen falta dos atletas"),
+              std::string::npos)
+        << shown;
+
+    for (const auto& [args, why] :
+         {std::pair{std::vector<std::string>{"baseline", "Ana", "--sessions", id(1), id(6)},
+                    "La sesión " + id(6) + " no es de Ana"},
+          {{"baseline", "Ana", "--sessions", id(1), id(5)},
+           "La sesión " + id(5) + " no es de Colores"},
+          {{"baseline", "Ana", "--drill", "todos", "--proposed"}, "Ana no tiene sesiones de Todos"},
+          {{"baseline", "Ana", "--drill", "colores"}, "indique --proposed"}}) {
+        EXPECT_EQ(History(args, db, "refused"), 1);
+        EXPECT_NE(ReadText(home / "refused.err").find(why), std::string::npos)
+            << ReadText(home / "refused.err");
+    }
+
+    ASSERT_EQ(History({"baseline", "Ana", "--drill", "colores", "--proposed"}, db, "propose"), 0)
+        << ReadText(home / "propose.err");
+    EXPECT_NE(ReadText(out).find("Línea base propuesta (3 sesiones): media 441 ms"),
+              std::string::npos)
+        << ReadText(out);
+}
+
 TEST_F(HistoryEndToEndTest, AStoreThatCannotBeUsedLetsTheGamePlayAndSaysWhy) {
     std::ofstream(db) << "esto no es una base de datos";
     const fs::path log = home / "play.out", err = home / "play.err";
@@ -361,30 +437,37 @@ TEST_F(HistoryEndToEndTest, ImportReadsRegularFilesIntoTheStoreTheCommandLineNam
 class HistoryWindowTest : public Testing::ProgramWindowTest {
   protected:
     HistoryWindowTest() : ProgramWindowTest("history-window") {}
-};
 
-TEST_F(HistoryWindowTest, AClickOnTheAthleteDrawsTheTrendWithItsBandAndTheRealChange) {
-    fs::create_directories(home);
-    const fs::path db = home / "historial.sqlite3";
-    {
+    // Ana's five sessions of Colores, one a day, one trial each: 420, 400, 410, 405 and 300 ms.
+    // Returns their ids.
+    std::vector<std::int64_t> FillAna() {
+        fs::create_directories(home);
         auto store = HistoryStore::Open(db.string());
-        ASSERT_FALSE(store.IsError());
-        // Differences -20, 10, -5, -105: SEM 38.0 ms, band 420 ± 105.3 ms; 300 lies outside.
+        EXPECT_FALSE(store.IsError());
+        std::vector<std::int64_t> ids;
         int day = 1;
         for (double ms : {420.0, 400.0, 410.0, 405.0, 300.0}) {
             SessionRecord s;
             s.athlete = "Ana";
             s.mode = GameMode::Colores;
-            s.startedAt = "2026-01-0" + std::to_string(day++) + "T10:00:00.000Z";
-            s.endedAt = s.startedAt;
-            ASSERT_FALSE((*store)->AddSession(s).IsError());
+            s.startedAt = s.endedAt = "2026-01-0" + std::to_string(day++) + "T10:00:00.000Z";
+            EXPECT_FALSE((*store)->AddSession(s).IsError());
+            ids.push_back(s.id);
             TrialRecord t;
             t.sequence = 1;
             t.module = 1;
             t.timeMs = ms;
-            ASSERT_FALSE((*store)->AddTrial(s.id, t).IsError());
+            EXPECT_FALSE((*store)->AddTrial(s.id, t).IsError());
         }
+        return ids;
     }
+
+    const fs::path db = home / "historial.sqlite3";
+};
+
+TEST_F(HistoryWindowTest, AClickOnTheAthleteDrawsTheTrendWithItsBandAndTheRealChange) {
+    // Differences -20, 10, -5, -105: SEM 38.0 ms, band 420 ± 105.3 ms; 300 lies outside.
+    FillAna();
     // The first row of the athletes' list: 266 + 38 reference pixels down.
     const Vector2 row = ToWindow({360, 304});
     const std::string click = std::to_string(row.x) + "," + std::to_string(row.y) + "@3";
@@ -411,6 +494,47 @@ TEST_F(HistoryWindowTest, AClickOnTheAthleteDrawsTheTrendWithItsBandAndTheRealCh
     EXPECT_GT(band, 2000);
     EXPECT_GT(points, 20);
     EXPECT_GT(changes, 20);
+}
+
+// Pushed clicks in a real headless window: the athlete, their newest session, then "Usar como
+// línea base" on it: the store keeps the coach's baseline, the proposed three and that one.
+TEST_F(HistoryWindowTest, AClickOnASessionPutsItIntoTheBaseline) {
+    const std::vector<std::int64_t> ids = FillAna();
+    auto click = [](Vector2 reference, int frame) {
+        const Vector2 at = ToWindow(reference);
+        return std::vector<std::string>{
+            "--click",
+            std::to_string(at.x) + "," + std::to_string(at.y) + "@" + std::to_string(frame)};
+    };
+    std::vector<std::string> args = {"--headless",
+                                     "--frames",
+                                     "14",
+                                     "--fps",
+                                     "0",
+                                     "--window",
+                                     "600x800",
+                                     "--history",
+                                     db.string(),
+                                     "--screen",
+                                     "Historial",
+                                     "--capture",
+                                     (home / "baseline.png").string() + "@12"};
+    // The athletes' first row, the sessions' first row (the newest), the session's baseline
+    // button: reference pixels.
+    for (const auto& [reference, frame] :
+         {std::pair{Vector2{360, 304}, 3}, {Vector2{360, 904}, 6}, {Vector2{170, 1116}, 9}}) {
+        const auto pushed = click(reference, frame);
+        args.insert(args.end(), pushed.begin(), pushed.end());
+    }
+    ASSERT_EQ(Testing::RunProgram(home, args), 0);
+    auto store = HistoryStore::Open(db.string(), HistoryStore::Access::ReadOnly);
+    ASSERT_FALSE(store.IsError());
+    const auto choices = (*store)->BaselineChoices(*(*store)->FindAthlete("Ana").Value());
+    ASSERT_FALSE(choices.IsError());
+    EXPECT_EQ(
+        choices.Value(),
+        (std::map<std::int64_t, bool>{
+            {ids[0], true}, {ids[1], true}, {ids[2], true}, {ids[3], false}, {ids[4], true}}));
 }
 
 }  // namespace

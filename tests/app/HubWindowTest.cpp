@@ -105,7 +105,7 @@ class HubWindowTest : public Testing::ProgramWindowTest {
     }
     // BRELLIX_KEEP_CAPTURES=FOLDER keeps the pictures (the README's come from there).
     Png Capture(const std::string& name) const {
-        std::filesystem::path file = home / ".local/share/brellix" / name;
+        std::filesystem::path file = home / name;
         if (const char* keep = std::getenv("BRELLIX_KEEP_CAPTURES")) {
             std::error_code error;
             std::filesystem::copy_file(file, std::filesystem::path(keep) / name,
@@ -154,8 +154,9 @@ TEST_F(HubWindowTest, FourVirtualModulesArePairedTheBoardIsDraggedAndTheRemember
     // One tile a second, so each module has answered before the next is asked.
     for (int k = 0; k < 4; ++k)
         add("--click", At(layout.pairingTiles[k].center(), 70 + 60 * k));
-    add("--capture", "central-emparejando.png@71");  // module 1 is being asked
-    add("--capture", "central-emparejamiento.png@300");
+    add("--capture",
+        (home / "central-emparejando.png").string() + "@71");  // module 1 is being asked
+    add("--capture", (home / "central-emparejamiento.png").string() + "@300");
     add("--click", At(layout.next.center(), 310));
     // Module 1 to the lower right, module 4 to the lower left: press, move, release.
     const Vector2 target1{layout.board.x + 520, layout.board.y + 740};
@@ -168,12 +169,12 @@ TEST_F(HubWindowTest, FourVirtualModulesArePairedTheBoardIsDraggedAndTheRemember
     };
     drag(layout.boardTiles[0].center(), target1, 330);
     drag(layout.boardTiles[3].center(), target4, 360);
-    add("--capture", "central-tablero.png@395");
+    add("--capture", (home / "central-tablero.png").string() + "@395");
     add("--click", At(layout.boardNext.center(), 405));
-    add("--capture", "central-ajustes.png@430");
+    add("--capture", (home / "central-ajustes.png").string() + "@430");
     add("--click", At(layout.startColours.center(), 440));
-    add("--capture", "central-juego.png@450");
-    add("--capture", "central-resultados.png@990");
+    add("--capture", (home / "central-juego.png").string() + "@450");
+    add("--capture", (home / "central-resultados.png").string() + "@990");
 
     ASSERT_EQ(RunProgram(home, args), 0);
     std::string log = ReadText(home / ".local/state/brellix/brellix.log");
@@ -278,7 +279,7 @@ TEST_F(HubWindowTest, TheLaunchersWindowPairsTheModulesThatAreThereAndNoVirtualO
         add("--click", At(layout.more.center(), frame));
     for (int k = 0; k < 4; ++k)
         add("--click", At(layout.pairingTiles[k].center(), 90 + 60 * k));
-    add("--capture", "central-modulos-propios.png@400");
+    add("--capture", (home / "central-modulos-propios.png").string() + "@400");
     const pid_t program = Testing::SpawnProgram(BRELLIX_PROGRAM, args, home);
     ASSERT_GT(program, 0);
     // The modules run beside the program as hardware does, each answering its pairing request.

@@ -23,11 +23,13 @@ extern char** environ;
 namespace Brellix::Testing {
 
 // Starts `program` with `args` in a home folder of its own (the sanitizer options passed on),
-// standard output and error to the given files when they are set. Returns the child's id, or -1.
+// standard output and error to the given files when they are set, in `workdir` when it is set
+// (else the runner's current folder). Returns the child's id, or -1.
 inline pid_t SpawnProgram(const std::string& program, std::vector<std::string> args,
                           const std::filesystem::path& home, const std::filesystem::path& out = {},
                           const std::filesystem::path& err = {},
-                          const std::vector<std::string>& moreEnvironment = {}) {
+                          const std::vector<std::string>& moreEnvironment = {},
+                          const std::filesystem::path& workdir = {}) {
     args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args)
@@ -54,6 +56,8 @@ inline pid_t SpawnProgram(const std::string& program, std::vector<std::string> a
     // Nothing else of the runner's goes with it: a child left running must not hold the runner's
     // files, sockets or locks open after the runner ends.
     posix_spawn_file_actions_addclosefrom_np(&files, 3);
+    if (!workdir.empty())
+        posix_spawn_file_actions_addchdir_np(&files, workdir.c_str());
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), envp.data()) != 0)
         pid = -1;

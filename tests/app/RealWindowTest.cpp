@@ -10,6 +10,7 @@
 
 #include "app/ProgramRun.h"
 #include "platform/engine/Engine.h"
+#include "platform/net/FreePort.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiTree.h"
 #include "screens/StartScreen.h"
@@ -47,13 +48,14 @@ TEST_F(RealWindowTest,
     ASSERT_GT(button.width, 0);
     Vector2 centre = ToWindow(button.center());
     std::string click = std::to_string(centre.x) + "," + std::to_string(centre.y) + "@6";
-    int status = RunProgram(home, {"--headless", "--frames", "120", "--fps", "0", "--window",
-                                   "600x800", "--click", click, "--screenshot", "inicio.png"});
+    int status =
+        RunProgram(home, {"--headless", "--frames", "120", "--fps", "0", "--window", "600x800",
+                          "--click", click, "--screenshot", (home / "inicio.png").string()});
     ASSERT_EQ(status, 0);
     // The click arrived in frame 6 and ran in that frame's input step: the program quit then.
     EXPECT_NE(Log().find("Fin de la aplicación tras 6 fotogramas"), std::string::npos) << Log();
 
-    Png png = ReadPng(home / ".local/share/brellix/inicio.png");  // a bare name: the data folder
+    Png png = ReadPng(home / "inicio.png");
     ASSERT_EQ(png.width, Width);
     ASSERT_EQ(png.height, Height);
     auto isButton = [](const unsigned char* p) {  // the quit button's grey, not the background
@@ -117,19 +119,32 @@ TEST_F(RealWindowTest, APictureThatCannotBeWrittenFailsTheRunAndMakesNoFolder) {
         int status;
     };
     const std::filesystem::path missing = home / "falta" / "x.png";
+    // A one-lighting game on a free link port and no phones' page: no port another program holds.
+    const std::vector<std::string> play{"play",
+                                        "--mode",
+                                        "colores",
+                                        "--modules",
+                                        "1",
+                                        "--count",
+                                        "1",
+                                        "--timeout",
+                                        "1",
+                                        "--port",
+                                        std::to_string(Testing::FreeUdpPort()),
+                                        "--pods-port",
+                                        "0"};
+    auto playWith = [&play](const std::filesystem::path& picture) {
+        std::vector<std::string> args = play;
+        args.insert(args.end(), {"--game-picture", picture.string()});
+        return args;
+    };
     const std::vector<Case> cases{
         {{"--headless", "--frames", "3", "--screenshot", missing.string()}, missing, 1},
         {{"--headless", "--frames", "3", "--screenshot", (home / "inicio.png").string()},
          home / "inicio.png",
          0},
-        {{"play", "--mode", "colores", "--modules", "1", "--count", "1", "--timeout", "1",
-          "--game-picture", missing.string()},
-         missing,
-         1},
-        {{"play", "--mode", "colores", "--modules", "1", "--count", "1", "--timeout", "1",
-          "--game-picture", (home / "juego.png").string()},
-         home / "juego.png",
-         0},
+        {playWith(missing), missing, 1},
+        {playWith(home / "juego.png"), home / "juego.png", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.picture.string());
@@ -137,6 +152,62 @@ TEST_F(RealWindowTest, APictureThatCannotBeWrittenFailsTheRunAndMakesNoFolder) {
         EXPECT_EQ(std::filesystem::exists(c.picture), c.status == 0);
         EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
     }
+}
+
+// A file or folder named on the command line is taken from the current folder, as by every
+// command-line tool, whatever the option: never from the program's data folder.
+TEST_F(RealWindowTest, ARelativeNameIsTakenFromTheCurrentFolderForEveryOption) {
+    const std::filesystem::path work = home / "trabajo";
+    std::filesystem::create_directories(work / "sub");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> written;  // relative to `work`
+    };
+    const std::vector<Case> cases{
+        {{"--headless", "--frames", "4", "--screenshot", "inicio.png", "--capture", "marco.png@2",
+          "--capture", "sub/otro.png@3"},
+         {"inicio.png", "marco.png", "sub/otro.png"}},
+        {{"play",
+          "--mode",
+          "colores",
+          "--modules",
+          "1",
+          "--count",
+          "1",
+          "--timeout",
+          "1",
+          "--port",
+          std::to_string(Testing::FreeUdpPort()),
+          "--pods-port",
+          "0",
+          "--game-picture",
+          "juego.png",
+          "--export",
+          "resultados",
+          "--history",
+          "historial.sqlite3",
+          "--truth",
+          "verdad.txt"},
+         {"juego.png", "resultados/arenero.png", "historial.sqlite3", "verdad.txt"}},
+    };
+    const std::filesystem::path data = home / ".local/share/brellix";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const pid_t program =
+            Testing::SpawnProgram(BRELLIX_PROGRAM, c.args, home, {}, {}, {}, work);
+        ASSERT_EQ(WaitForExit(program), 0);
+        for (const std::string& name : c.written) {
+            EXPECT_TRUE(std::filesystem::exists(work / name)) << name;
+            EXPECT_FALSE(std::filesystem::exists(data / name)) << name;
+            EXPECT_FALSE(std::filesystem::exists(data / std::filesystem::path(name).filename()))
+                << name;
+        }
+    }
+    // The workbook went with the board's picture.
+    bool workbook = false;
+    for (const auto& entry : std::filesystem::directory_iterator(work / "resultados"))
+        workbook = workbook || entry.path().extension() == ".xls";
+    EXPECT_TRUE(workbook);
 }
 
 // On a 1366×768 display (Xvfb, no window manager) the default 450×800 window is made to fit
@@ -198,8 +269,7 @@ TEST_F(RealWindowTest, TheFirstWindowFitsASmallDisplay) {
     EXPECT_LE(y + h, 768);
     EXPECT_NEAR(static_cast<double>(w) / h, 450.0 / 800, 0.01);
     if (std::filesystem::exists("/usr/bin/xprop")) {
-        EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos)
-            << icon.substr(0, 200);
+        EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon.substr(0, 200);
     }
 }
 

@@ -50,30 +50,45 @@ TEST_F(SettingsFileTest, ValuesInTheFileWinAndMissingOnesKeepTheirDefaults) {
     EXPECT_EQ(values.accountUrl, "https://cuentas.ejemplo.org");
 }
 
-TEST_F(SettingsFileTest, BrokenFileGivesOneWarningAndTheDefaultsAndIsLeftAlone) {
-    const std::string broken[] = {
-        "{ not json",
-        "[1, 2]",
-        R"({"port": "siete mil"})",
-        R"({"port": 70000})",
-        R"({"key": ""})",
-        R"({"fps": -5})",
-        R"({"podsBind": "../../etc"})",
-        R"({"podsPort": 65536})",
-        R"({"accountUrl": ""})",
+TEST_F(SettingsFileTest, ABrokenFileIsAnErrorThatNamesTheValueAndIsLeftAlone) {
+    const struct {
+        std::string text;
+        const char* why;
+    } broken[] = {
+        {"{ not json", "no es un objeto JSON"},
+        {"[1, 2]", "no es un objeto JSON"},
+        {R"({"port": "siete mil"})", "\"port\" debe ser un número de 1 a 65535"},
+        {R"({"port": 70000})", "\"port\" debe ser un número de 1 a 65535"},
+        {R"({"bindPort": -1})", "\"bindPort\" debe ser un número de 0 a 65535"},
+        {R"({"key": ""})", "\"key\" debe tener de 1 a 64 caracteres ASCII imprimibles"},
+        {R"({"broadcast": ""})", "\"broadcast\" no puede estar vacío"},
+        {R"({"fps": -5})", "\"fps\" debe ser un número de 0 a 1000"},
+        {R"({"podsBind": "../../etc"})", "\"podsBind\" debe estar vacío o ser una dirección IPv4"},
+        {R"({"podsPort": 65536})", "\"podsPort\" debe ser un número de 0 a 65535"},
+        {R"({"accountUrl": ""})", "\"accountUrl\" no puede estar vacío"},
+        {R"({"history": 3})", "\"history\" debe ser un texto"},
+        {R"({"club": ["a"]})", "\"club\" debe ser un texto"},
         // The hub would refuse every module with a key it cannot send.
-        "{\"key\": \"" + std::string(Config::MaxKeyLength + 1, 'k') + "\"}",
-        R"({"key": "clave-española"})",
-        R"({"key": "dos\nlíneas"})",
+        {"{\"key\": \"" + std::string(Config::MaxKeyLength + 1, 'k') + "\"}", "\"key\""},
+        {R"({"key": "clave-española"})", "\"key\""},
+        {R"({"key": "dos\nlíneas"})", "\"key\""},
     };
-    for (const std::string& text : broken) {
+    for (const auto& [text, why] : broken) {
+        SCOPED_TRACE(text);
         WriteFile(text);
         LogCapture log;
+        auto read = SettingsFile::Read(path);
+        ASSERT_TRUE(read.IsError());
+        EXPECT_NE(read.GetError().message.find(why), std::string::npos) << read.GetError().message;
+        EXPECT_NE(read.GetError().message.find(path.string()), std::string::npos);
+        EXPECT_TRUE(log.Lines().empty()) << "the caller says it, once";
+
         auto values = SettingsFile::Load(path);
-        EXPECT_EQ(values.link.appPort, Config::DefaultAppPort) << text;
-        EXPECT_EQ(values.fps, 60) << text;
-        EXPECT_EQ(values.accountUrl, AccountConfig::DefaultUrl) << text;
-        EXPECT_EQ(log.Lines().size(), 1u) << text;
+        EXPECT_EQ(values.link.appPort, Config::DefaultAppPort);
+        EXPECT_EQ(values.fps, 60);
+        EXPECT_EQ(values.accountUrl, AccountConfig::DefaultUrl);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find(read.GetError().message), std::string::npos);
         std::ifstream file(path);
         std::string kept((std::istreambuf_iterator<char>(file)), {});
         EXPECT_EQ(kept, text);
@@ -126,6 +141,9 @@ TEST_F(SettingsFileTest, WhatIsNotASmallFileIsRefusedWithoutWaitingAndLeftAlone)
         std::filesystem::remove_all(path);
         c.make();
         const auto before = std::filesystem::status(path).type();
+        auto read = SettingsFile::Read(path);
+        ASSERT_TRUE(read.IsError());
+        EXPECT_NE(read.GetError().message.find(c.reason), std::string::npos);
         LogCapture log;
         auto values = SettingsFile::Load(path);
         EXPECT_EQ(values.link.keyConnection, Config::DefaultKeyConnection);

@@ -4,13 +4,18 @@
 #include "game/SingleTargetRounds.h"
 #include "game/drills/DrillTable.h"
 #include "history/HistoryNames.h"
+#include "link/ColorWord.h"
 #include "results/ResultsWorkbook.h"
+#include "screens/DrillPlayers.h"
+#include "screens/HubGamePanel.h"
+#include "screens/HubLook.h"
 
 namespace Brellix::Testing {
 namespace {
 
 // A drill the program does not have, defined here and nowhere else: "Vuelta" lights the tiles in
-// turn, 1, 2, 3, 1, ..., one target at a time in the first on colour.
+// turn, 1, 2, 3, 1, ..., one target at a time in the first on colour, which its rule names and its
+// athlete looks for.
 constexpr auto Vuelta = static_cast<GameMode>(100);
 
 Drill VueltaDrill() {
@@ -28,6 +33,13 @@ Drill VueltaDrill() {
     drill.facts = {Vuelta, "vuelta", "Vuelta", "Toque los módulos en orden, uno tras otro"};
     drill.makeRounds = [style](RoundsParts parts) -> std::unique_ptr<Rounds> {
         return std::make_unique<SingleTargetRounds>(std::move(parts), style);
+    };
+    drill.namedRule = [](const GameSettings& s, const Drill::ColourName& name) {
+        const std::string lit = name(s.onColors.front());
+        return lit.empty() ? "" : "Toque los módulos en orden, en " + lit;
+    };
+    drill.athletes = [](const GameSettings& s) {
+        return std::vector<AthleteTask>{{.own = s.onColors.front()}};
     };
     return drill;
 }
@@ -50,7 +62,7 @@ TEST_F(AddedDrillTest, ADrillRegisteredThroughTheTablePlaysEndToEnd) {
     ChooseColors({0}, 1);
     Times(3, 1);
     EndByCount("4");
-    ASSERT_TRUE(game->ComenzarJuego(*settings)) << game->errorText->text;
+    ASSERT_TRUE(game->ComenzarJuego(*settings)) << view->errorText->text;
     // The targets come in turn; each touch on the lit one is a correct sequence.
     for (int expected : {1, 2, 3, 1}) {
         ASSERT_TRUE(PumpUntil([&] { return game->indexPending() == expected; }))
@@ -77,6 +89,30 @@ TEST_F(AddedDrillTest, ADrillRegisteredThroughTheTablePlaysEndToEnd) {
     auto book = ResultsWorkbook("Ana", "", "3", rows, listing.mode).Build();
     ASSERT_FALSE(book.IsError()) << book.GetError().message;
     EXPECT_EQ(book->SheetCount(), 5u);  // Datos, Tiempo de ejecución, Secuencia ordenada 1..3
+}
+
+// The hub's screens and the virtual athletes take what they show and play from its entry.
+TEST_F(AddedDrillTest, TheRuleAndTheVirtualAthleteComeFromTheDrillsEntry) {
+    GameSettings s;
+    s.onColors = {HubLook::LightingColors[1]};
+    EXPECT_EQ(HubGamePanel::RuleOf(Vuelta, s),
+              "Toque los módulos en orden, en " +
+                  std::string(HubLook::LightingColorName(HubLook::LightingColors[1])));
+    s.onColors = {Color{0.2f, 0.3f, 0.4f, 1}};  // no name: the plain rule
+    EXPECT_EQ(HubGamePanel::RuleOf(Vuelta, s), "Toque los módulos en orden, uno tras otro");
+
+    VirtualPlayer::Settings base;
+    base.allOut = base.memory = true;  // left from another drill's game
+    base.noGoColor = 7;
+    base.reactionMean = 0.3;
+    const DrillPlayers players = DrillPlayers::For(Vuelta, s, base);
+    const Color& own = s.onColors.front();
+    EXPECT_EQ(players.player.targetColor, ColorWord::Encode(own.r, own.g, own.b, own.a));
+    EXPECT_FALSE(players.player.noGoColor);
+    EXPECT_FALSE(players.player.allOut || players.player.memory);
+    EXPECT_EQ(players.player.duelPlayer, 0);
+    EXPECT_EQ(players.player.reactionMean, 0.3) << "how the athlete reacts is kept";
+    EXPECT_FALSE(players.rival);
 }
 
 TEST_F(AddedDrillTest, ADrillIsGoneWithItsRegistration) {

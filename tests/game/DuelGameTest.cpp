@@ -42,7 +42,7 @@ class DuelGameTest : public GameTest {
         EndByCount("2");
         draws = ScriptedDraws({2, 0});
         AlignClock();
-        ASSERT_TRUE(game->ComenzarJuego(*settings)) << game->errorText->text;
+        ASSERT_TRUE(game->ComenzarJuego(*settings)) << view->errorText->text;
         ASSERT_TRUE(AwaitWords(3, 4));
         ASSERT_TRUE(AwaitWords(1, 4));
         Settle();

@@ -16,6 +16,7 @@
 #include "link/LinkMessage.h"
 #include "link/UDPServer.h"
 #include "platform/ui/InputField.h"
+#include "screens/GamePresenter.h"
 #include "setup/SandboxModules.h"
 #include "setup/SettingModules.h"
 #include "setup/SetupFixture.h"
@@ -76,17 +77,19 @@ class GameTest : public SetupTest {
         SetupTest::TearDown();
     }
 
-    // The controller for a game screen of `mode`, with its clock and trail labels.
+    // The controller for a game screen of `mode`, with the labels its presenter words it on.
     GameManager& MakeGame(GameMode mode) {
         auto root = Object::Make("Game");
         game = &root->AddComponent<GameManager>();
-        game->gameMode = mode;
-        game->sandboxModules = *board;
-        game->timeText = root->AddChild("Time").AddComponent<Text>();
-        game->sequenceText = root->AddChild("Trail").AddComponent<Text>();
-        game->errorText = root->AddChild("Error").AddComponent<Text>();
-        game->linkText = root->AddChild("Link").AddComponent<Text>();
-        game->resumeButton = root->AddChild("Resume");
+        game->SetGameMode(mode);
+        game->SetSandboxModules(*board);
+        view = &root->AddComponent<GamePresenter>();
+        view->timeText = root->AddChild("Time").AddComponent<Text>();
+        view->sequenceText = root->AddChild("Trail").AddComponent<Text>();
+        view->errorText = root->AddChild("Error").AddComponent<Text>();
+        view->linkText = root->AddChild("Link").AddComponent<Text>();
+        view->resumeButton = root->AddChild("Resume");
+        view->Follow(*game);
         game->SetRandomRange([this](int lo, int hi) { return draws(lo, hi); });
         game->onFinishGame.AddListener(*game, [this] { ++finished; });
         scene().Add(std::move(root));
@@ -223,6 +226,7 @@ class GameTest : public SetupTest {
     SandboxModules* board = nullptr;
     SettingModules* settings = nullptr;
     GameManager* game = nullptr;
+    GamePresenter* view = nullptr;  // words the game on the labels tests read
     std::vector<Toggle*> modeToggles;
     ScriptedDraws draws;
     int finished = 0;

@@ -27,21 +27,21 @@ class GameLifecycleTest : public GameTest {
     void Start() {
         AlignClock();
         startedAt = Now();
-        ASSERT_TRUE(game->ComenzarJuego(*settings)) << game->errorText->text;
+        ASSERT_TRUE(game->ComenzarJuego(*settings)) << view->errorText->text;
         PumpAll(modules);  // the modules have what the start sent them
     }
-    std::string clockText() const { return game->timeText->text; }
+    std::string clockText() const { return view->timeText->text; }
     const GameManager::Listing& listing() const { return *game->lastListing(); }
     double startedAt = 0;
 };
 
 TEST_F(GameLifecycleTest, TheScreenStartHidesTheTextsAndAGameShowsThem) {
-    EXPECT_FALSE(game->timeText->GetObject().activeSelf());
-    EXPECT_FALSE(game->sequenceText->GetObject().activeSelf());
+    EXPECT_FALSE(view->timeText->GetObject().activeSelf());
+    EXPECT_FALSE(view->sequenceText->GetObject().activeSelf());
     EndByTime(60);
     Start();
-    EXPECT_TRUE(game->timeText->GetObject().activeSelf());
-    EXPECT_TRUE(game->sequenceText->GetObject().activeSelf());
+    EXPECT_TRUE(view->timeText->GetObject().activeSelf());
+    EXPECT_TRUE(view->sequenceText->GetObject().activeSelf());
     EXPECT_EQ(clockText(), "01:00.000") << "the clock starts in the frame of the start";
 }
 
@@ -161,7 +161,7 @@ TEST_F(GameLifecycleTest, ImpossibleSettingsAreRefusedWithALinePerProblem) {
         ForgetReceived();
         const bool before = game->running();  // the screen's initial value
         EXPECT_FALSE(game->ComenzarJuego(*settings));
-        EXPECT_EQ(game->errorText->text, c.message);
+        EXPECT_EQ(view->errorText->text, c.message);
         EXPECT_EQ(game->running(), before);
         Step(5.0);
         EXPECT_FALSE(game->lastListing()) << "no game, no end";
@@ -197,7 +197,7 @@ TEST_F(GameLifecycleTest, PlayingAgainRepeatsTheGameFromAnEmptyList) {
         game->ReiniciarJuego();
         EXPECT_TRUE(game->running());
         EXPECT_TRUE(game->secuencias().empty());
-        EXPECT_EQ(game->sequenceText->text, "");
+        EXPECT_EQ(view->sequenceText->text, "");
         EXPECT_EQ(clockText(), c.byCount ? "00:00.000" : "00:04.000");
         EXPECT_EQ(game->indexPending(), -1) << "the first target waits for the between-time";
         Step(0.5);
@@ -281,9 +281,9 @@ TEST_F(GameLifecycleTest, IncompleteSettingsKeepTheGameFromStarting) {
         ForgetReceived();
         bool before = game->running();  // the screen's initial value
         EXPECT_FALSE(game->ComenzarJuego(*settings));
-        EXPECT_EQ(game->errorText->text, c.message);
+        EXPECT_EQ(view->errorText->text, c.message);
         EXPECT_EQ(game->running(), before);
-        EXPECT_FALSE(game->timeText->GetObject().activeSelf());
+        EXPECT_FALSE(view->timeText->GetObject().activeSelf());
         Step(5.0);
         EXPECT_FALSE(game->lastListing()) << "no game, no end";
         Settle();
@@ -292,9 +292,9 @@ TEST_F(GameLifecycleTest, IncompleteSettingsKeepTheGameFromStarting) {
     // Colours that a mode does not use are not asked for, and a good start clears the message.
     game->GetObject().Destroy();
     MakeGame(GameMode::Letras);
-    game->errorText->text = "antes";
+    view->errorText->text = "antes";
     EXPECT_TRUE(game->ComenzarJuego(*settings));
-    EXPECT_EQ(game->errorText->text, "");
+    EXPECT_EQ(view->errorText->text, "");
 }
 
 TEST(GameSettingsTest, TheAnticipationThresholdInMilliseconds) {
@@ -313,7 +313,7 @@ TEST_F(GameLifecycleTest, TheSettingsPanelSetsTheAnticipationThreshold) {
     EndByTime(30);
     field.text = "30";
     EXPECT_FALSE(game->ComenzarJuego(*settings));
-    EXPECT_EQ(game->errorText->text, GameSettings::AnticipationOutOfRange);
+    EXPECT_EQ(view->errorText->text, GameSettings::AnticipationOutOfRange);
     field.text = "150";
     ASSERT_TRUE(game->ComenzarJuego(*settings));
     EXPECT_DOUBLE_EQ(game->judgeRules().anticipation, 0.150);
@@ -327,7 +327,7 @@ TEST_F(GameLifecycleTest, WithoutTheHubConnectionNoGameStarts) {
     EndByTime(60);
     bool before = game->running();
     EXPECT_FALSE(game->ComenzarJuego(*settings));
-    EXPECT_EQ(game->errorText->text, GameManager::NoConnection);
+    EXPECT_EQ(view->errorText->text, GamePresenter::NoConnection);
     EXPECT_EQ(game->running(), before);
     Step(70);
     EXPECT_FALSE(game->lastListing());
@@ -340,7 +340,7 @@ TEST_F(GameLifecycleTest, TheResultsListGetsEveryEndedGame) {
     results.totalTimeText = root->AddChild("Total").AddComponent<Text>();
     results.promedioTotalText = root->AddChild("Average").AddComponent<Text>();
     scene().Add(std::move(root));
-    game->scoreboardUI = results;
+    game->SetScoreboardUI(results);
 
     EndByCount("2");
     draws = ScriptedDraws({1});

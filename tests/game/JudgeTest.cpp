@@ -89,7 +89,7 @@ TEST_F(JudgeTest, EachWayASequenceEnds) {
         EXPECT_DOUBLE_EQ(s.time, c.timed ? Now() - litAt : -1.0);
         EXPECT_EQ(game->indexPending(), -1);
         EXPECT_EQ(game->pendingTime(), -1);
-        EXPECT_EQ(game->sequenceText->text, "2");
+        EXPECT_EQ(view->sequenceText->text, "2");
         EXPECT_EQ(Verdicts(), c.verdicts);
 
         // The next target lights after the between-time; the judged target's own time-out would
@@ -274,7 +274,7 @@ TEST_F(JudgeTest, AModuleThatDropsKeepsItsTileAndTakesItBackWhenItReturns) {
     EXPECT_EQ(game->secuencias()[0].failReason, Reason::Disconnected);
     EXPECT_FALSE(board->modulesItems()[1]->connected());
     EXPECT_TRUE(board->modulesItems()[0]->connected() && board->modulesItems()[2]->connected());
-    EXPECT_EQ(game->linkText->text, "Módulo 2 desconectado");
+    EXPECT_EQ(view->linkText->text, "Módulo 2 desconectado");
     EXPECT_FALSE(game->paused());
 
     // Every draw is among tiles 1 and 3; the second of them is tile 3, module 3.
@@ -297,7 +297,7 @@ TEST_F(JudgeTest, AModuleThatDropsKeepsItsTileAndTakesItBackWhenItReturns) {
     modules.push_back(std::move(back));
     ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 4 && returned->Connected(); }));
     EXPECT_TRUE(board->modulesItems()[1]->connected());
-    EXPECT_EQ(game->linkText->text, "");
+    EXPECT_EQ(view->linkText->text, "");
     atPosition.insert(atPosition.begin() + 1, returned);
     seen.insert(seen.begin() + 1, 0);
     draws = ScriptedDraws({1});
@@ -318,14 +318,14 @@ TEST_F(JudgeTest, LosingEveryModulePausesUntilResumedWithOneBack) {
     atPosition.clear();
     ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 0; }, 8000));
     EXPECT_TRUE(game->paused());
-    EXPECT_EQ(game->linkText->text, GameManager::AllLost);
-    EXPECT_FALSE(game->resumeButton->activeSelf());
+    EXPECT_EQ(view->linkText->text, GamePresenter::AllLost);
+    EXPECT_FALSE(view->resumeButton->activeSelf());
     const std::size_t recorded = game->secuencias().size();
-    const std::string clockAtPause = game->timeText->text;
+    const std::string clockAtPause = view->timeText->text;
     Step(30);
     Step(30);
     EXPECT_EQ(game->secuencias().size(), recorded) << "no time-outs blamed on the athlete";
-    EXPECT_EQ(game->timeText->text, clockAtPause);
+    EXPECT_EQ(view->timeText->text, clockAtPause);
     EXPECT_TRUE(game->running());
 
     auto back = std::make_unique<BareModule>(network, clock);
@@ -334,17 +334,17 @@ TEST_F(JudgeTest, LosingEveryModulePausesUntilResumedWithOneBack) {
     modules.push_back(std::move(back));
     ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 1 && returned->Connected(); }));
     EXPECT_TRUE(game->paused()) << "the coach chooses when to go on";
-    EXPECT_TRUE(game->resumeButton->activeSelf());
-    EXPECT_EQ(game->linkText->text, GameManager::BackAgain);
+    EXPECT_TRUE(view->resumeButton->activeSelf());
+    EXPECT_EQ(view->linkText->text, GamePresenter::BackAgain);
 
     game->Reanudar();
     EXPECT_FALSE(game->paused());
-    EXPECT_FALSE(game->resumeButton->activeSelf());
-    EXPECT_EQ(game->linkText->text, "Módulos 2 y 3 desconectados");
+    EXPECT_FALSE(view->resumeButton->activeSelf());
+    EXPECT_EQ(view->linkText->text, "Módulos 2 y 3 desconectados");
     Step(1.0);
     EXPECT_EQ(game->indexPending(), 1) << "the only tile with its module";
     Step(0.5);
-    EXPECT_NE(game->timeText->text, clockAtPause) << "the clock runs again";
+    EXPECT_NE(view->timeText->text, clockAtPause) << "the clock runs again";
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class LightingTest : public GameTest {
     }
     void Start() {
         AlignClock();
-        ASSERT_TRUE(game->ComenzarJuego(*settings)) << game->errorText->text;
+        ASSERT_TRUE(game->ComenzarJuego(*settings)) << view->errorText->text;
     }
     // Every module's fresh words, once `expected[k-1]` have come for each.
     std::vector<std::vector<Word>> Await(const std::vector<std::size_t>& expected) {
@@ -359,7 +359,7 @@ TEST_F(LightingTest, EveryDrillPaintsItsLitTilesInTheirModulesColours) {
         game->GetObject().Destroy();
         MakeGame(c.mode);
         draws = ScriptedDraws(c.draws);
-        ASSERT_TRUE(game->ComenzarJuego(s)) << game->errorText->text;
+        ASSERT_TRUE(game->ComenzarJuego(s)) << view->errorText->text;
         Settle();
         int lit = 0;
         std::set<std::uint64_t> colours;

@@ -48,7 +48,7 @@ TEST_F(LossyNetworkGameTest, EveryTouchIsJudgedAndEverySequenceRecorded) {
     Times(3, 1);
     EndByCount("20");
     AlignClock();
-    ASSERT_TRUE(game->ComenzarJuego(*settings)) << game->errorText->text;
+    ASSERT_TRUE(game->ComenzarJuego(*settings)) << view->errorText->text;
     // 20 sequences of at most 1 s between and 3 s to touch: well inside 100 s of frames.
     ASSERT_TRUE(Testing::PumpUntil([&] { Step(); }, [&] { return finished == 1; }, 6000));
 

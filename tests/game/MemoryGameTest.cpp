@@ -38,7 +38,7 @@ class MemoryGameTest : public GameTest {
         EndByCount("2");
         draws = ScriptedDraws({1, 0, 1});
         AlignClock();
-        ASSERT_TRUE(game->ComenzarJuego(*settings)) << game->errorText->text;
+        ASSERT_TRUE(game->ComenzarJuego(*settings)) << view->errorText->text;
         startedAt = Now();
     }
     // Every word the modules receive in the next `seconds`, in 10 ms frames (module k: at(k)).
@@ -173,7 +173,7 @@ TEST_F(MemoryGameTest, TheSettingsFieldSetsHowLongEachLightingLasts) {
     settings->memoriaField = field;
     field.text = "150";
     EXPECT_FALSE(game->ComenzarJuego(*settings));
-    EXPECT_EQ(game->errorText->text, GameSettings::ShowTimeOutOfRange);
+    EXPECT_EQ(view->errorText->text, GameSettings::ShowTimeOutOfRange);
     field.text = "1000";
     draws = ScriptedDraws({2});
     AlignClock();

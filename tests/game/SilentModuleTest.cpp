@@ -24,13 +24,17 @@ class SilentModuleTest : public GameTest {
     }
     BareModule* silent = nullptr;  // polled no more: it takes nothing in, acknowledges nothing
 
-    // A colour game of one lighting, 3 s to touch, on two modules.
+    // Less time to touch than the link takes to lose a silent module (2.5 s at the soonest), so
+    // the lighting ends at its time-out while the module is still connected.
+    static constexpr int Timeout = 2;
+
+    // A colour game of one lighting on two modules.
     void OneLightingGame() {
         ConnectModules(2);
         board->SetCantModules(2);
         MakeGame(GameMode::Colores);
         ChooseColors({0}, 1);
-        Times(3, 1);
+        Times(Timeout, 1);
         EndByCount("1");
     }
     // The game of one lighting of module 1 runs to its end: the record is the module's silence.
@@ -122,7 +126,7 @@ TEST_F(SilentModuleTest, AMemoryStepWhoseModuleFellSilentEndsAsItsSilence) {
     board->SetCantModules(3);
     MakeGame(GameMode::Memoria);
     ChooseColors({0}, 1);
-    Times(3, 1);
+    Times(1, 1);  // the show and a step's wait well inside the time the link takes to lose it
     EndByCount("1");
     Settle();
     AlignClock();
@@ -130,7 +134,8 @@ TEST_F(SilentModuleTest, AMemoryStepWhoseModuleFellSilentEndsAsItsSilence) {
     ASSERT_TRUE(game->ComenzarJuego(*settings));
     // Module 2 has shown its light and acknowledged it; it falls silent before the recall is
     // armed, the first step of which is its own.
-    Step(1.2);
+    for (int i = 0; i < 24; ++i)
+        Step(0.1);  // the show is over; the recall is armed 0.3 s later
     silent = &at(2);
     ASSERT_TRUE(
         Testing::PumpUntil([&] { Step(0.1); }, [&] { return !game->secuencias().empty(); }, 80));

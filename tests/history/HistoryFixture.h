@@ -73,6 +73,7 @@ inline std::vector<TrialRecord> MakeTrials(int count) {
         t.set = i % 2 ? -1 : i / 2;
         t.position = i % 5;
         t.length = t.position ? 4 + i % 3 : 0;
+        t.virtualModule = i % 4 == 0;  // a demonstration module among hardware
         trials.push_back(t);
     }
     return trials;
@@ -91,7 +92,8 @@ inline std::map<std::string, SessionTally> Tallies(Database& db) {
     auto rows = db.Query(
         "SELECT s.uid, t.sequence, t.module, t.tile_x, t.tile_y, t.symbol, t.status, t.time_ms, "
         "t.clock, t.frame_time_ms, t.hub_time_ms, t.rtt_ms, t.uncertainty_ms, t.elapsed_s, "
-        "t.player, t.set_number, t.position, t.set_length FROM sessions s LEFT JOIN trials t ON "
+        "t.player, t.set_number, t.position, t.set_length, t.virtual_module FROM sessions s LEFT "
+        "JOIN trials t ON "
         "t.session_id = s.id ORDER BY s.uid, t.sequence");
     EXPECT_FALSE(rows.IsError()) << rows.GetError().message;
     if (rows.IsError())

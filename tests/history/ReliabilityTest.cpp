@@ -8,6 +8,7 @@
 #include "history/Distributions.h"
 #include "history/DrillTrend.h"
 #include "history/Reliability.h"
+#include "history/SquadBaselines.h"
 #include "results/GoNoGoSummary.h"
 
 namespace Brellix {
@@ -175,16 +176,21 @@ struct BaselineCase {
     std::vector<Change> changes;
     std::optional<double> mdc95;
     const char* lastVerdict;
+    // The coach's choice per session: 1 in the baseline, 0 out; none: the proposed baseline.
+    std::vector<int> choices = {};
 };
 
 class BaselineTable : public ::testing::TestWithParam<BaselineCase> {};
 
 TEST_P(BaselineTable, JudgesEachSessionAgainstTheBaselineBeforeIt) {
     const BaselineCase& c = GetParam();
-    const auto sessions = Sessions(c.means, c.interrupted);
+    auto sessions = Sessions(c.means, c.interrupted);
+    for (std::size_t i = 0; i < c.choices.size(); ++i)
+        sessions[i].baselineChoice = c.choices[i] == 1;
     auto trends = DrillTrend::Of(sessions);
     ASSERT_EQ(trends.size(), 1u);
     const DrillTrend& t = trends.front();
+    EXPECT_EQ(t.chosen, !c.choices.empty());
     ASSERT_EQ(t.sessions.size(), c.roles.size());
     for (std::size_t i = 0; i < c.roles.size(); ++i) {
         SCOPED_TRACE("session " + std::to_string(i + 1));
@@ -236,7 +242,121 @@ INSTANTIATE_TEST_SUITE_P(
                      {Role::Baseline, Role::Left, Role::Baseline, Role::Baseline, Role::Judged},
                      {Change::None, Change::None, Change::None, Change::None, Change::Lower},
                      8.316,
-                     "Mejora real: 100 ms más rápido que su línea base"}),
+                     "Mejora real: 100 ms más rápido que su línea base"},
+        // The coach leaves two warm-up sessions out: the same band as above, the sessions
+        // before it neither build it nor are judged.
+        BaselineCase{"TheCoachLeavesTheFirstSessionsOut",
+                     {520, 470, 400, 402, 398, 401, 500},
+                     {},
+                     {Role::Outside, Role::Outside, Role::Baseline, Role::Baseline, Role::Baseline,
+                      Role::Judged, Role::Judged},
+                     {Change::None, Change::None, Change::None, Change::None, Change::None,
+                      Change::None, Change::Higher},
+                     8.316,
+                     "Empeora de verdad: 100 ms más lento que su línea base",
+                     {0, 0, 1, 1, 1, 0, 0}},
+        // A session the coach takes out of the middle of the baseline is judged by nothing.
+        BaselineCase{"ASessionTakenOutOfTheMiddle",
+                     {400, 480, 402, 398, 300},
+                     {},
+                     {Role::Baseline, Role::Outside, Role::Baseline, Role::Baseline, Role::Judged},
+                     {Change::None, Change::None, Change::None, Change::None, Change::Lower},
+                     8.316,
+                     "Mejora real: 100 ms más rápido que su línea base",
+                     {1, 0, 1, 1, 0}},
+        // The coach may count an interrupted session: 400, 150, 402, differences -250, 252,
+        // TE 251.0, MDC95 695.7.
+        BaselineCase{"TheCoachIncludesAnInterruptedSession",
+                     {400, 150, 402, 398},
+                     {false, true},
+                     {Role::Baseline, Role::Baseline, Role::Baseline, Role::Judged},
+                     {Change::None, Change::None, Change::None, Change::None},
+                     695.737,
+                     "Sin cambio real: 81 ms más lento que su línea base",
+                     {1, 1, 1, 0}},
+        // Two chosen sessions build no band: the later ones wait for a third.
+        BaselineCase{"TooFewChosen",
+                     {400, 402, 398, 401},
+                     {},
+                     {Role::Baseline, Role::Baseline, Role::Outside, Role::Outside},
+                     {Change::None, Change::None, Change::None, Change::None},
+                     std::nullopt,
+                     "sin juzgar: a la línea base elegida le falta 1 sesión",
+                     {1, 1, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Baseline, TheCoachsChoiceAddsAndRemovesSessionsInTheOrderPlayed) {
+    auto sessions = Sessions({400, 402, 398, 401, 500});
+    sessions[3].measure.reset();  // a session without the drill's measure
+    const DrillTrend t = DrillTrend::Of(sessions).front();
+    EXPECT_EQ(t.BaselineIds(), (std::vector<std::int64_t>{1, 2, 3}));
+    EXPECT_EQ(t.BaselineWith(2, false), (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(t.BaselineWith(5, true), (std::vector<std::int64_t>{1, 2, 3, 5}));
+    EXPECT_EQ(t.BaselineWith(4, true), (std::vector<std::int64_t>{1, 2, 3}));
+    EXPECT_FALSE(t.CanJoinBaseline(t.sessions[3]));
+}
+
+// Each module's mean time per session, over the sessions: their mean and median, and what is
+// missing for a module touched right in one session only.
+TEST(TrendFigures, ModulesOverTheSessions) {
+    auto sessions = Sessions({400, 410, 420, 430});
+    const std::vector<std::vector<SessionStatistics::Module>> modules{
+        {{1, 5, 4, 5, 4, 400}, {2, 5, 5, 5, 5, 500}},
+        {{1, 5, 5, 5, 5, 410}},
+        {{1, 5, 3, 5, 3, 460}, {3, 2, 0, 2, 0, -1}},
+        {{1, 5, 5, 5, 5, 100}}};  // interrupted: left out
+    for (std::size_t i = 0; i < modules.size(); ++i)
+        sessions[i].modules = modules[i];
+    sessions[3].interruption = "interrumpida";
+    const DrillTrend t = DrillTrend::Of(sessions).front();
+    EXPECT_EQ(t.ModuleLines(),
+              (std::vector<std::string>{
+                  "Módulo 1: media 423 ms, mediana 410 ms en 3 sesiones (12 toques)",
+                  "Módulo 2: sin datos suficientes (1 sesión con toques correctos; hacen falta 2)",
+                  "Módulo 3: sin datos suficientes (0 sesiones con toques correctos; hacen falta "
+                  "2)"}));
+}
+
+struct SidesCase {
+    const char* name;
+    std::vector<double> gaps;  // each session's left minus right
+    const char* text;
+};
+
+class SidesTable : public ::testing::TestWithParam<SidesCase> {};
+
+// The mean of the sessions' differences with its t interval (t 4.303 on 2 degrees of freedom,
+// 3.182 on 3).
+TEST_P(SidesTable, LeftMinusRightOverTheSessions) {
+    const SidesCase& c = GetParam();
+    auto sessions = Sessions(std::vector<double>(c.gaps.size() + 1, 400));
+    for (std::size_t i = 0; i < c.gaps.size(); ++i)
+        sessions[i].sideDifferenceMs = c.gaps[i];
+    sessions.back().sideDifferenceMs.reset();  // one side never touched right
+    EXPECT_EQ(DrillTrend::Of(sessions).front().SidesText(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SidesTable,
+    ::testing::Values(
+        // Mean 12, SD 1.633, SE 0.816: 12 ± 2.60.
+        SidesCase{"SteadilySlowerOnTheLeft",
+                  {10, 12, 14, 12},
+                  "Izquierda menos derecha en 4 sesiones: media +12 ms (IC 95 %: +9 a +15 ms), "
+                  "más lento a la izquierda en 4 de 4: una diferencia clara"},
+        // Mean 20, SD 10, SE 5.774: 20 ± 24.84.
+        SidesCase{"TooSpreadToSay",
+                  {10, 20, 30},
+                  "Izquierda menos derecha en 3 sesiones: media +20 ms (IC 95 %: -5 a +45 ms), "
+                  "más lento a la izquierda en 3 de 3: sin diferencia clara entre lados"},
+        SidesCase{"SlowerOnTheRight",
+                  {-30, -31, -29},
+                  "Izquierda menos derecha en 3 sesiones: media -30 ms (IC 95 %: -32 a -28 ms), "
+                  "más lento a la izquierda en 0 de 3: una diferencia clara"},
+        SidesCase{"OneSession",
+                  {15},
+                  "Izquierda menos derecha: sin datos suficientes (1 sesión con un toque "
+                  "correcto a cada lado; hacen falta 2)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Baseline, SaysHowManySessionsItStillNeeds) {
@@ -288,6 +408,42 @@ TEST(Squad, SmallestWorthwhileChangeAndIccOfTheBaselines) {
     ASSERT_TRUE(squad->icc);
     EXPECT_GT(squad->icc->icc21, 0.99);
 }
+
+struct SquadCase {
+    const char* name;
+    std::vector<std::vector<double>> baselines;
+    std::vector<std::string> lines;
+};
+
+class SquadTable : public ::testing::TestWithParam<SquadCase> {};
+
+// What the squad's figures say with one, two and three athletes with a baseline.
+TEST_P(SquadTable, FiguresOrWhatTheyStillNeed) {
+    SquadBaselines squad;
+    squad.mode = GameMode::Colores;
+    squad.reliability = SquadReliability::Of(GetParam().baselines);
+    EXPECT_EQ(squad.FigureLines(), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SquadTable,
+    ::testing::Values(
+        SquadCase{"OneAthlete",
+                  {{398, 402, 400}, {410}},
+                  {"Cambio mínimo importante e ICC: hacen falta dos atletas con línea base en "
+                   "este ejercicio y ajustes."}},
+        // Means 400 and 450: SD 35.36, SWC 7.1.
+        SquadCase{"TwoAthletes",
+                  {{398, 402, 400}, {452, 447, 451}},
+                  {"Cambio mínimo importante (0.2 × DE entre atletas, 2 líneas base): 7 ms.",
+                   "Para el ICC hacen falta 3 atletas con línea base; hay 2."}},
+        // ICC(2,1) 0.996 (recomputed by hand from the mean squares: MSR 7500, MSE 11.5).
+        SquadCase{"ThreeAthletes",
+                  {{398, 402, 400}, {452, 447, 451}, {505, 497, 498}},
+                  {"Cambio mínimo importante (0.2 × DE entre atletas, 3 líneas base): 10 ms.",
+                   "Fiabilidad de las líneas base, ICC(2,1) (dos vías, acuerdo absoluto, medida "
+                   "única): 1.00 (IC 95 %: 0.97 a 1.00), excelente según Koo y Li (2016)."}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Brellix

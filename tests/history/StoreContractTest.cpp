@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -147,6 +148,8 @@ TEST_P(StoreContractTest, SummariesCountJudgedTrialsAndAverageTheCorrectOnes) {
     EXPECT_EQ(s.judged, 3);
     EXPECT_DOUBLE_EQ(s.meanMs, 450);
     EXPECT_DOUBLE_EQ(s.accuracy, 2.0 / 3);
+    EXPECT_EQ(s.virtualTrials, 0);
+    EXPECT_FALSE(s.demonstration());
 }
 
 TEST_P(StoreContractTest, SummariesCountANoGoLetPassAsRight) {
@@ -168,6 +171,7 @@ TEST_P(StoreContractTest, SummariesCountANoGoLetPassAsRight) {
         t.module = 1;
         t.status = status;
         t.timeMs = ms;
+        t.virtualModule = t.sequence % 2 == 0;  // the 2nd and 4th on a demonstration module
         ASSERT_FALSE(store->AddTrial(session.id, t).IsError());
     }
     auto athlete = store->FindAthlete("Eva");
@@ -183,6 +187,9 @@ TEST_P(StoreContractTest, SummariesCountANoGoLetPassAsRight) {
     const SessionSummary worked = SessionStatistics::Summary(session, trials);
     EXPECT_EQ(worked.correct, s.correct);
     EXPECT_DOUBLE_EQ(worked.accuracy, s.accuracy);
+    EXPECT_EQ(s.virtualTrials, 2);
+    EXPECT_EQ(worked.virtualTrials, 2);
+    EXPECT_TRUE(s.demonstration());
 }
 
 TEST_P(StoreContractTest, AthletesAreListedWithCountAndLastDateAndFoundIgnoringAccents) {
@@ -312,6 +319,52 @@ TEST_P(StoreContractTest, AnOlderStoreIsBackedUpAndMigratedWithItsData) {
             "'brellix_backup_v1_%'");
         EXPECT_EQ((*rows)[0].Int(0), 4);  // athletes, sessions, trials, brellix_schema
     }
+}
+
+// A store of the version before the coach's baselines keeps its sessions, and then keeps a
+// choice per session: it goes with the session, to another athlete or away.
+TEST_P(StoreContractTest, TheCoachsBaselineIsKeptPerSessionAfterTheMigration) {
+    Open(6);
+    {
+        std::unique_ptr<Database> db = Connect();
+        ASSERT_TRUE(db);
+        ASSERT_FALSE(db->ExecuteScript(
+                           "INSERT INTO athletes (name, created_at, uid) VALUES ('Ana', 'x', "
+                           "'a1'), ('Eva', 'x', 'e1');"
+                           "INSERT INTO sessions (uid, athlete_id, mode, settings, layout, "
+                           "started_at, program_version) VALUES ('u1', 1, 'colores', '{}', '[]', "
+                           "'2026-01-01T09:00:00.000Z', '0.1'), ('u2', 1, 'colores', '{}', '[]', "
+                           "'2026-01-02T09:00:00.000Z', '0.1'), ('u3', 1, 'colores', '{}', '[]', "
+                           "'2026-01-03T09:00:00.000Z', '0.1')")
+                         .IsError());
+    }
+    auto store = Open();
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(store->backupPath().empty());
+    const auto ana = *store->FindAthlete("Ana").Value();
+    const auto eva = *store->FindAthlete("Eva").Value();
+    std::vector<std::int64_t> ids;
+    const auto sessions = store->AllSessions(ana);
+    ASSERT_FALSE(sessions.IsError());
+    for (const SessionRecord& s : *sessions)
+        ids.push_back(s.id);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_TRUE(store->BaselineChoices(ana)->empty());
+
+    ASSERT_FALSE(store->ChooseBaseline(ids, std::vector<std::int64_t>{ids[0], ids[2]}).IsError());
+    using Choices = std::map<std::int64_t, bool>;
+    EXPECT_EQ(*store->BaselineChoices(ana),
+              (Choices{{ids[0], true}, {ids[1], false}, {ids[2], true}}));
+    // Chosen again: the new choice replaces the old one.
+    ASSERT_FALSE(store->ChooseBaseline(ids, std::vector<std::int64_t>{ids[1]}).IsError());
+    EXPECT_EQ(*store->BaselineChoices(ana),
+              (Choices{{ids[0], false}, {ids[1], true}, {ids[2], false}}));
+    ASSERT_FALSE(store->DeleteSession(ids[0]).IsError());
+    EXPECT_EQ(*store->BaselineChoices(ana), (Choices{{ids[1], true}, {ids[2], false}}));
+    ASSERT_EQ(*store->MergeAthlete(ana, eva), 2);
+    EXPECT_EQ(*store->BaselineChoices(eva), (Choices{{ids[1], true}, {ids[2], false}}));
+    ASSERT_FALSE(store->ProposeBaseline(std::vector<std::int64_t>{ids[1], ids[2]}).IsError());
+    EXPECT_TRUE(store->BaselineChoices(eva)->empty());
 }
 
 // A step that fails leaves the store at its version; trying again later does not copy it again.
@@ -451,8 +504,7 @@ TEST_F(PostgresStoreTest, AServerThatDoesNotAnswerIsReported) {
     auto db = PostgresDatabase::Connect(
         "postgresql://brellix@127.0.0.1:" + std::to_string(stopped) + "/postgres");
     ASSERT_TRUE(db.IsError());
-    EXPECT_NE(db.GetError().message.find("no acepta conexiones"),
-              std::string::npos)
+    EXPECT_NE(db.GetError().message.find("no acepta conexiones"), std::string::npos)
         << db.GetError().message;
 }
 

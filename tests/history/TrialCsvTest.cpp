@@ -61,8 +61,9 @@ TEST(TrialCsv, AcceptsAByteOrderMarkAndLoneLineFeeds) {
     EXPECT_EQ(read->front().trials.size(), 12u);
 }
 
-// A file exported before trials had a player, or before they had a set, reads as it did: every
-// trial a solo one, or one of no set; a line of the older width in a file of this one is refused.
+// A file exported before trials had a player, a set or the virtual mark reads as it did: every
+// trial a solo one, of no set, or played on hardware; a line of the older width in a file of this
+// one is refused.
 struct OlderCase {
     const char* name;
     int dropped;  // the last columns the older file lacks
@@ -100,19 +101,24 @@ TEST_P(TrialCsvOlder, ReadsWithTheDefaultsOfTheMissingColumns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrialCsvOlder,
-                         ::testing::Values(OlderCase{"BeforeThePlayer", 4,
+                         ::testing::Values(OlderCase{"BeforeThePlayer", 5,
                                                      [](TrialRecord& t) {
                                                          t.player = 0;
                                                          t.set = -1;
                                                          t.position = 0;
                                                          t.length = 0;
+                                                         t.virtualModule = false;
                                                      }},
-                                           OlderCase{"BeforeTheSet", 3,
+                                           OlderCase{"BeforeTheSet", 4,
                                                      [](TrialRecord& t) {
                                                          t.set = -1;
                                                          t.position = 0;
                                                          t.length = 0;
-                                                     }}),
+                                                         t.virtualModule = false;
+                                                     }},
+                                           OlderCase{
+                                               "BeforeTheVirtualMark", 1,
+                                               [](TrialRecord& t) { t.virtualModule = false; }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -179,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BadModule", TwoTrialsWith(",97531,", ",uno,"), "línea 4, columna module"},
         BadCase{"RepeatedSequence", TwoTrialsWith(",2,97531,", ",1,97531,"),
                 "línea 4, columna sequence"},
+        BadCase{"VirtualMarkNeitherZeroNorOne", TwoTrialsWith(",0,0,0\r\n", ",0,0,2\r\n"),
+                "columna virtual_module"},
         BadCase{"UnknownDrill", TwoTrialsWith(",letras,", ",parchís,"), "columna mode"},
         BadCase{"BadStart", TwoTrialsWith(",2026-03-05T14:07:09.250Z,", ",ayer,"),
                 "columna started_at"},

@@ -222,8 +222,8 @@ TEST_F(UDPClientTest, TakenPortRefusedKeyAndUnknownNameAreEachNamed) {
         MakeRemote(true);
         Step();
         EXPECT_EQ(remote->GetProblem(), UDPClient::Problem::PortTaken);
-        EXPECT_EQ(remote->ProblemText(), "El puerto " + std::to_string(remotePort) +
-                                             " está ocupado: otro programa lo está usando");
+        EXPECT_EQ(remote->ProblemText(),
+                  "El puerto " + std::to_string(remotePort) + " lo usa otro programa");
         EXPECT_EQ(hub->DiscoveryRequests(), 0);
         remote->GetObject().Destroy();
         Step();

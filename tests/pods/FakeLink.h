@@ -44,7 +44,10 @@ class FakeLink final : public LinkEndpointFactory {
         ~Endpoint() override { _link._endpoints[index] = nullptr; }
 
         void SetUpdateTime(int) override {}
-        bool Start(int) override { return running = true; }
+        Status Start(int) override {
+            running = true;
+            return {};
+        }
         void Stop() override {
             running = false;
             stopped = true;

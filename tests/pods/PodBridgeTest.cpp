@@ -80,6 +80,27 @@ TEST_F(PodBridgeTest, APageBecomesAModuleThatAnswersPairingHalfASecondLater) {
     EXPECT_EQ(Sent(0)[0], LinkMessage::Pack(NetCode::Pairing, 0));
 }
 
+// "Pairing over" for a pod that answered (its tile was removed, or another module was paired)
+// leaves it no number: the page is told 0, which it shows as being in no game, and a page that
+// comes back is welcomed as no module.
+TEST_F(PodBridgeTest, APodTheHubReleasesHoldsNoModuleNumber) {
+    Page first;
+    const std::string identity = Join(first);
+    link.HubSends(0, NetCode::Pairing, 5);
+    Step(0.01);
+    Step(PodLink::PairingReplyDelay);
+    ASSERT_EQ(Sent(0).size(), 1u) << "answered";
+    link.HubSends(0, NetCode::Pairing, 0);
+    Step(1.0);
+    EXPECT_EQ(first.Last("pair").Integer("n"), 0);
+    EXPECT_EQ(Sent(0).size(), 1u) << "the end of a pairing is not answered";
+
+    bridge.Closed(first, now);
+    Page second;
+    Join(second, identity);
+    EXPECT_EQ(second.Last("welcome").Integer("n"), 0);
+}
+
 TEST_F(PodBridgeTest, ATouchReportsTheArmingsCodeWithThePhonesClockOncePerArming) {
     Page page;
     Join(page);

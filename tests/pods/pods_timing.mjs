@@ -5,7 +5,7 @@
 // must call that lighting "Módulo desconectado", never a time-out, and take the phone back.
 import {
   browserOrSkip, startPlay, stopPlay, sequences, openPhone, closePhone,
-  face, check, sleep, percentile,
+  face, check, sleep, now, percentile,
 } from './lib.mjs';
 
 const { chromium, playwright } = browserOrSkip();
@@ -114,9 +114,11 @@ function bounds(session) {
 }
 
 // The target is the one armed face in a colour of its own while every other face, armed too,
-// shows the rest colour (a page being opened again has no face).
+// shows the rest colour. A page being opened again has no face, and a page not yet armed since it
+// opened is in no lighting: the hub takes back a module that returns mid-lighting at rest and arms
+// it from the next draw on.
 function targetOf(faces) {
-  const present = faces.map((f, i) => ({ f, i })).filter(({ f }) => f);
+  const present = faces.map((f, i) => ({ f, i })).filter(({ f }) => f && f.serial > 0);
   if (present.length < 3 || !present.every(({ f }) => f.armed)) return -1;
   const counts = new Map();
   for (const { f } of present) counts.set(f.color, (counts.get(f.color) || 0) + 1);
@@ -172,7 +174,8 @@ async function run(phones, { throttled, closeOne }) {
             phone.opened = (phone.opened || 0) + 1;  // its armings count from 1 again
             await phone.page.goto(session.url);
             let back = await face(phone.page);
-            for (let i = 0; i < 400 && !(back.connected && back.module === closed.module); ++i) {
+            for (const until = now() + 30000; !(back.connected && back.module === closed.module) &&
+                 now() < until;) {
               await sleep(10);
               back = await face(phone.page);
             }

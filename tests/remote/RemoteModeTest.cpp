@@ -264,7 +264,7 @@ TEST_F(RemoteTest, TheStatusLineSaysWhyTheRemoteCannotWork) {
         Step();
         EXPECT_EQ(statusText->text, "Sin conexión\nEl puerto " +
                                         std::to_string(Config::BindPort()) +
-                                        " está ocupado: otro programa lo está usando");
+                                        " lo usa otro programa");
         scene().FindRoot("-- UDP CONNECTION --")->Destroy();
         scene().FindRoot("remote screen")->Destroy();
         Step();

@@ -83,15 +83,15 @@ TEST_F(AthleteReportTest, SaysTheLastSessionAgainstTheBaselineAndTheSquad) {
         page += line + "\n";
     EXPECT_NE(page.find("Mejora real: 38 ms más rápido que su línea base"), std::string::npos)
         << page;
-    EXPECT_NE(page.find("Línea base (3 sesiones): media 451 ms, error típico 6 ms"),
+    EXPECT_NE(page.find("Línea base propuesta (3 sesiones): media 451 ms, error típico 6 ms"),
               std::string::npos)
         << page;
     // Left tile 10 ms slower in the last session: 418 against 408.
     EXPECT_NE(page.find("Izquierda 418 ms, derecha 408 ms: 10 ms (2.4 %) más lento a la izquierda"),
               std::string::npos)
         << page;
-    EXPECT_NE(page.find("Izquierda menos derecha en 10 sesiones: media +10 ms; más lento a la "
-                        "izquierda en 10 de 10"),
+    EXPECT_NE(page.find("Izquierda menos derecha en 10 sesiones: media +10 ms (IC 95 %: +10 a "
+                        "+10 ms), más lento a la izquierda en 10 de 10: una diferencia clara"),
               std::string::npos)
         << page;
     EXPECT_NE(page.find("Brinkman"), std::string::npos) << page;
@@ -104,6 +104,39 @@ TEST_F(AthleteReportTest, SaysTheLastSessionAgainstTheBaselineAndTheSquad) {
     EXPECT_NE(squad.find("3 líneas base"), std::string::npos) << squad;
     EXPECT_NE(squad.find("ICC(2,1)"), std::string::npos) << squad;
     EXPECT_NE(squad.find("Iker: 1 sesión"), std::string::npos) << squad;
+}
+
+// The baselines the coaches chose, Ana's and Luis's, are the ones the page and the squad use.
+TEST_F(AthleteReportTest, TheCoachsBaselinesJudgeTheAthleteAndTheSquad) {
+    const auto ana = store->FindAthlete("Ana");
+    const auto luis = store->FindAthlete("Luis");
+    for (const auto& [athlete, chosen] : {std::pair{**ana, std::vector<std::size_t>{6, 7, 8}},
+                                          std::pair{**luis, std::vector<std::size_t>{1, 2, 3}}}) {
+        std::vector<std::int64_t> ids, in;
+        const auto sessions = store->AllSessions(athlete);
+        ASSERT_FALSE(sessions.IsError());
+        for (const SessionRecord& s : *sessions)
+            ids.push_back(s.id);
+        for (std::size_t i : chosen)
+            in.push_back(ids[i]);
+        ASSERT_FALSE(store->ChooseBaseline(ids, in).IsError());
+    }
+    auto report = AthleteReport::Gather(*store, **ana, "Ana");
+    ASSERT_FALSE(report.IsError()) << report.GetError().message;
+    std::string page;
+    for (const std::string& line : report->Lines())
+        page += line + "\n";
+    // 447, 451, 450: differences 4, -1, SD 3.536, TE 2.5 ms; 413 is 36 ms under their 449.3.
+    EXPECT_NE(page.find("Mejora real: 36 ms más rápido que su línea base"), std::string::npos)
+        << page;
+    EXPECT_NE(page.find("Línea base elegida (3 sesiones): media 449 ms"), std::string::npos)
+        << page;
+    std::string squad;
+    for (const std::string& line : report->SquadLines())
+        squad += line + "\n";
+    // Luis's chosen 498, 503, 501 average 500.7 (the proposed 500, 498, 503 would be 500.3).
+    EXPECT_NE(squad.find("Luis: 4 sesiones, última 501 ms, línea base 501 ms"), std::string::npos)
+        << squad;
 }
 
 // The PDF read back as a reader reads it, and drawn as a viewer draws it.

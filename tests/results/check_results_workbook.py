@@ -62,6 +62,10 @@ def millis(ms):
     return "-" if ms < 0 else "%.3f" % ms
 
 
+def is_virtual(row):
+    return len(row) > 11 and row[11] != 0
+
+
 def times_sheet(rows):
     grid = {(0, 0): ("Secuencia", TITLE), (0, 1): ("Estado", TITLE), (0, 2): ("Tiempo", TITLE)}
     for r, (nro, t, reason, *_) in enumerate(rows, start=1):
@@ -84,9 +88,13 @@ def times_sheet(rows):
                  millis(frame * 1000)] if timed else ["-"] * 5
         for c, text in enumerate(cells, start=3):
             grid[(r, c)] = (text, BODY)
+    # Whether a virtual module played the row, timed or not; added after every older column.
+    grid[(0, 8)] = ("Módulo virtual", TITLE)
+    for r, row in enumerate(rows, start=1):
+        grid[(r, 8)] = ("sí" if is_virtual(row) else "no", BODY)
     grid[(n + 1, 3)] = ("Anticipaciones", TITLE)
     grid[(n + 1, 4)] = (str(sum(1 for row in rows if row[2] == ANTICIPATION)), BODY)
-    widths.update({3: 12000, 4: 6000, 5: 6000, 6: 4000, 7: 7000})
+    widths.update({3: 12000, 4: 6000, 5: 6000, 6: 4000, 7: 7000, 8: 5000})
     return grid, widths
 
 
@@ -256,11 +264,14 @@ def duel_sheet(rows, players):
 
 
 def expected_sheets(case):
+    rows = case["secuencias"]
+    virtual = sorted({row[0] for row in rows if is_virtual(row)})
     sheets = [("Datos",
                {(0, 0): ("Nombre", TITLE), (0, 1): ("Descripción", TITLE),
-                (1, 0): (case["nombre"], BODY), (1, 1): (case["descripcion"], BODY)},
-               {0: 6000, 1: 12000})]
-    rows = case["secuencias"]
+                (0, 2): ("Módulos virtuales", TITLE),
+                (1, 0): (case["nombre"], BODY), (1, 1): (case["descripcion"], BODY),
+                (1, 2): (", ".join(map(str, virtual)) or "ninguno", BODY)},
+               {0: 6000, 1: 12000, 2: 8000})]
     sheets.append(("Tiempo de ejecución",) + times_sheet(rows))
     mode = case.get("mode", "")
     if mode == "todos":
@@ -379,6 +390,14 @@ def cases():
                        [1, 0.5, 0, 0, -1.0, -1.0, 0.5],
                        [2, 0.064, 3, 2, 0.001, 0.3, 0.0666],
                        [1, -1.0, 1, 0, -1.0, -1.0, -1.0]]}
+    yield "virtual_modules", {
+        "nombre": "Demo", "descripcion": "Módulos 2 y 3 virtuales", "cantModulos": "3",
+        # nro, time, reason, clock, uncertainty, RTT, frame time, set, position, length, player,
+        # played on a virtual module
+        "secuencias": [[3, 0.41, 0, 2, 0.001, 0.4, 0.42, -1, 0, 0, 0, 1],
+                       [1, 0.52, 0, 2, 0.001, 0.4, 0.53, -1, 0, 0, 0, 0],
+                       [2, -1.0, 1, 0, -1.0, -1.0, -1.0, -1, 0, 0, 0, 1],
+                       [3, 0.39, 0, 1, 0.3, 0.5, 0.40, -1, 0, 0, 0, 1]]}
     yield "go_no_go", {
         "nombre": "Ir", "descripcion": "Ir / No ir", "cantModulos": "2", "mode": "ir-no-ir",
         # 3 hits, 1 miss, 1 commission (its time kept but not shown), 2 correct rejections

@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
         }
         if (s.size() > 10)
             secuencia.player = Int(s[10]);
+        if (s.size() > 11)
+            secuencia.virtualModule = Int(s[11]) != 0;
         rows.emplace_back(secuencia);
     }
     std::array<std::string, 2> players;

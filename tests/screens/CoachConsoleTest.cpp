@@ -4,6 +4,7 @@
 
 #include "link/Config.h"
 #include "platform/json/Json.h"
+#include "screens/GamePresenter.h"
 #include "screens/HubScreen.h"
 #include "sim/VirtualModules.h"
 #include "support/LinkSettings.h"
@@ -183,6 +184,44 @@ TEST_F(CoachConsoleTest, CommandsInTheWrongStateAreAnsweredAndChangeNothing) {
     }
 }
 
+// A console sends every drill's own value; the started drill takes its own into its field on the
+// hub's panel, and another drill's field keeps what the hub had.
+TEST_F(CoachConsoleTest, TheStartedDrillTakesOnlyItsOwnSettingFromTheConsole) {
+    Open(1);
+    SettingModules& panel = *hub.settings;
+    for (int i : {0, 1})  // go and no-go, the focus athlete's and a distractor's
+        panel.colorOnPalette->items()[static_cast<std::size_t>(i)]->SetIsOn(true);
+    struct Case {
+        const char* drill;
+        const char* key;
+        Ref<InputField> SettingModules::*field;
+    };
+    const Case cases[] = {
+        {"ir-no-ir", "noGoPercent", &SettingModules::noIrField},
+        {"foco", "distractors", &SettingModules::focoField},
+        {"memoria", "showMs", &SettingModules::memoriaField},
+    };
+    const std::map<std::string, std::string> sent{
+        {"noGoPercent", "30"}, {"distractors", "2"}, {"showMs", "800"}};
+    for (const Case& own : cases) {
+        SCOPED_TRACE(own.drill);
+        for (const Case& c : cases)
+            (panel.*c.field)->text = "7";
+        Send(1, std::string(R"({"t":"start","drill":")") + own.drill +
+                    R"(","settings":{"noGoPercent":30,"distractors":2,"showMs":800}})");
+        const std::vector<Json> frames = Heard(1);
+        EXPECT_TRUE(Refusals(frames).empty()) << Refusals(frames).front();
+        const Json values = LastState(frames).Get("settings");
+        for (const Case& c : cases) {
+            const std::string expected = c.field == own.field ? sent.at(c.key) : "7";
+            EXPECT_EQ((panel.*c.field)->text, expected) << c.key;
+            EXPECT_EQ(values.Integer(c.key), std::stoi(expected)) << c.key;
+        }
+        Send(1, R"({"t":"end"})");
+        Heard(1);
+    }
+}
+
 TEST_F(CoachConsoleTest, APauseCutsTheLitTargetUnjudgedAndStopsTheGameUntilResumed) {
     Open(1);
     Send(1, StartColoresByCount(50));
@@ -194,7 +233,7 @@ TEST_F(CoachConsoleTest, APauseCutsTheLitTargetUnjudgedAndStopsTheGameUntilResum
     Json state = LastState(Heard(1));
     EXPECT_EQ(state.Get("game").Bool("paused"), true);
     EXPECT_FALSE(game->SequenceLit());
-    EXPECT_EQ(hub.game->linkText->text, GameManager::CoachPause);
+    EXPECT_EQ(hub.game->linkText->text, GamePresenter::CoachPause);
     EXPECT_TRUE(hub.game->resumeButton->GetObject().activeSelf());
     StepFrames(600);  // ten seconds: longer than any time-out
     EXPECT_EQ(game->secuencias().size(), before) << "nothing is judged while paused";

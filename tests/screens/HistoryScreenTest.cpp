@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -324,6 +325,146 @@ TEST_F(HistoryScreenTest, ASessionShowsItsRowsFatigueAsymmetryAndModules) {
     EXPECT_NE(browser.asymmetryText->text.find("Diferencia +40 ms (+10.0 %)"), std::string::npos)
         << browser.asymmetryText->text;
     EXPECT_EQ(browser.moduleText->text, "Por módulo\n1: 1/1  420 ms\n2: 1/2  380 ms");
+}
+
+// A session a virtual module played part of is told from the athlete's own: its line in the list
+// and its page say so; a session on hardware alone says nothing of the kind.
+TEST_F(HistoryScreenTest, ASessionWithVirtualModulesIsMarkedAsADemonstration) {
+    {
+        auto store = Store();
+        for (const char* at : {"2026-01-01T10:00:00.000Z", "2026-01-02T10:00:00.000Z"}) {
+            SessionRecord s;
+            s.athlete = "Eva";
+            s.mode = GameMode::Colores;
+            s.startedAt = s.endedAt = at;
+            s.layout = {{1, 100, 300}, {2, 620, 300}};
+            ASSERT_FALSE(store->AddSession(s).IsError());
+            TrialRecord real = Trial(1, 1, 100, FR::None, 400, 0);
+            TrialRecord demo = Trial(2, 2, 620, FR::None, 300, 2);
+            demo.virtualModule = s.startedAt == std::string("2026-01-02T10:00:00.000Z");
+            ASSERT_FALSE(store->AddTrial(s.id, real).IsError());
+            ASSERT_FALSE(store->AddTrial(s.id, demo).IsError());
+        }
+    }
+    Open();
+    HistoryBrowser& browser = Browser();
+    Tap(browser.athleteButtons().front());
+    ASSERT_EQ(browser.sessionButtons().size(), 2u);  // newest first
+    EXPECT_NE(Label(browser.sessionButtons()[0]).find("  ·  demostración"), std::string::npos)
+        << Label(browser.sessionButtons()[0]);
+    EXPECT_EQ(Label(browser.sessionButtons()[1]).find("demostración"), std::string::npos)
+        << Label(browser.sessionButtons()[1]);
+
+    Tap(browser.sessionButtons()[0]);
+    ASSERT_EQ(browser.view(), HistoryBrowser::View::Session);
+    EXPECT_NE(
+        browser.sessionTitle->text.find("\nDemostración: 1 de 2 secuencias en módulos virtuales"),
+        std::string::npos)
+        << browser.sessionTitle->text;
+    browser.Back();
+    Step();
+    Tap(browser.sessionButtons()[1]);
+    EXPECT_EQ(browser.sessionTitle->text.find("Demostración"), std::string::npos)
+        << browser.sessionTitle->text;
+}
+
+// The coach places sessions in and out of the baseline from a session's page, the trend is
+// judged by that choice, and the athlete's page gives the proposed baseline back.
+TEST_F(HistoryScreenTest, TheCoachChoosesTheBaselineOnASessionAndGoesBackToTheProposedOne) {
+    Fill();
+    Open();
+    HistoryBrowser& browser = Browser();
+    Tap(browser.athleteButtons().front());
+    const std::int64_t athlete = *Store()->FindAthlete("Ana").Value();
+    EXPECT_FALSE(browser.proposedButton->GetObject().activeSelf());
+    auto label = [&] { return Label(browser.baselineButton); };
+    auto choices = [&] {
+        std::vector<bool> in;
+        const auto read = Store()->BaselineChoices(athlete);
+        for (const auto& [session, chosen] : read.Value())
+            in.push_back(chosen);
+        return in;
+    };
+
+    // The interrupted session (newest first): the coach counts it anyway.
+    Tap(browser.sessionButtons()[0]);
+    ASSERT_TRUE(browser.baselineButton->GetObject().activeSelf());
+    EXPECT_TRUE(browser.baselineButton->interactable);
+    EXPECT_EQ(label(), "Usar como línea base");
+    EXPECT_EQ(browser.baselineNote->text, "Fuera de la línea base propuesta, de 2 sesiones");
+    Tap(browser.baselineButton);
+    EXPECT_EQ(choices(), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(label(), "Quitar de la línea base");
+    EXPECT_EQ(browser.baselineNote->text, "En la línea base elegida, de 3 sesiones");
+
+    // 420, 400, 100: differences -20, -300, TE 140.0 ms, MDC95 388 ms.
+    browser.Back();
+    Step();
+    ASSERT_NE(browser.trend(), nullptr);
+    EXPECT_TRUE(browser.trend()->chosen);
+    ASSERT_TRUE(browser.timePlot->band());
+    EXPECT_NE(browser.bandText->text.find("Línea base elegida (3 sesiones): media 307 ms, error "
+                                          "típico 140 ms"),
+              std::string::npos)
+        << browser.bandText->text;
+    EXPECT_TRUE(browser.proposedButton->GetObject().activeSelf());
+
+    // The oldest one out: two are left, so the band waits for one more.
+    Tap(browser.sessionButtons()[2]);
+    EXPECT_EQ(label(), "Quitar de la línea base");
+    Tap(browser.baselineButton);
+    EXPECT_EQ(choices(), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(label(), "Usar como línea base");
+    browser.Back();
+    Step();
+    EXPECT_FALSE(browser.timePlot->band());
+    EXPECT_NE(browser.bandText->text.find("Línea base elegida en construcción: 1 sesión más"),
+              std::string::npos)
+        << browser.bandText->text;
+
+    Tap(browser.proposedButton);
+    EXPECT_TRUE(choices().empty());
+    EXPECT_FALSE(browser.trend()->chosen);
+    EXPECT_NE(browser.bandText->text.find("Línea base en construcción: 1 sesión completa más"),
+              std::string::npos)
+        << browser.bandText->text;
+    EXPECT_FALSE(browser.proposedButton->GetObject().activeSelf());
+}
+
+// The figures tab takes the sessions' place: each module and the sides over the sessions, and
+// the squad of the drill and settings, each saying what it still needs.
+TEST_F(HistoryScreenTest, TheFiguresTabShowsModulesSidesAndTheSquad) {
+    Fill();
+    Open();
+    HistoryBrowser& browser = Browser();
+    Tap(browser.athleteButtons().front());
+    Tap(browser.figuresTab);
+    EXPECT_FALSE(browser.sessionList->Parent()->activeSelf());
+    EXPECT_TRUE(browser.figureList->Parent()->activeSelf());
+    const std::vector<std::string>& lines = browser.figureLines();
+    auto has = [&](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    // Two whole sessions: module 1 at 400 and 420 ms, module 2 at 440 and 380 ms.
+    EXPECT_TRUE(has("Módulo 1: media 410 ms, mediana 410 ms en 2 sesiones (2 toques)")) << all;
+    EXPECT_TRUE(has("Módulo 2: media 410 ms, mediana 410 ms en 2 sesiones (2 toques)")) << all;
+    // Left minus right -40 and +40: t 12.71 on one degree of freedom, ±508 ms.
+    EXPECT_TRUE(
+        has("Izquierda menos derecha en 2 sesiones: media +0 ms (IC 95 %: -508 a +508 "
+            "ms), más lento a la izquierda en 1 de 2: sin diferencia clara entre lados"))
+        << all;
+    EXPECT_TRUE(
+        has("Cambio mínimo importante e ICC: hacen falta dos atletas con línea base en "
+            "este ejercicio y ajustes."))
+        << all;
+    EXPECT_TRUE(has("Luis: 1 sesión, última 500 ms · línea base")) << all;
+
+    Tap(browser.sessionsTab);
+    EXPECT_TRUE(browser.sessionList->Parent()->activeSelf());
+    EXPECT_FALSE(browser.figureList->Parent()->activeSelf());
 }
 
 TEST_F(HistoryScreenTest, DeletingAsksFirstAndReallyRemoves) {

@@ -64,7 +64,7 @@ TEST_F(HubBoardMemoryTest, PlacesThatCannotBeReadLeaveTheGrid) {
     const std::vector<Vector2> grid = Laid(2);
     for (const char* kept : {"", "10,20", "10,20;x,5", "10,20;30", "10,20;30,40;50,60"}) {
         SCOPED_TRACE(kept);
-        PreferenceStore(file).SetString(HubBoardMemory::PlacesKey(2), kept);
+        ASSERT_TRUE(PreferenceStore(file).SetString(HubBoardMemory::PlacesKey(2), kept));
         NewRun();
         EXPECT_EQ(Laid(2), grid);
     }

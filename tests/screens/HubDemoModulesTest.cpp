@@ -105,7 +105,7 @@ TEST_F(HubDemoModulesTest, NoVirtualModuleJoinsUnlessAskedAndTheRememberedChoice
     ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 0; }));
     EXPECT_EQ(PreferenceStore().GetInt(HubDemoChoice::PreferenceKey), 0);
 
-    PreferenceStore().SetInt(HubDemoChoice::PreferenceKey, 3);
+    ASSERT_TRUE(PreferenceStore().SetInt(HubDemoChoice::PreferenceKey, 3));
     engine.Screens().Load("Brellix");
     Step();
     OpenHub();

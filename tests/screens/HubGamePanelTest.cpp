@@ -45,7 +45,7 @@ TEST_F(HubGamePanelTest, EachModeHasAStartButtonThatStartsItsGame) {
         start->OnPointerClick();
         GameManager* game = panel->game();
         ASSERT_NE(game, nullptr);
-        EXPECT_EQ(game->gameMode, mode);
+        EXPECT_EQ(game->gameMode(), mode);
         EXPECT_TRUE(game->running());
         EXPECT_TRUE(Shown(panel->gameView));
         EXPECT_TRUE(Shown(panel->boardPanel));
@@ -142,7 +142,7 @@ TEST_F(HubGamePanelTest, ANewGameGetsAFreshController) {
     panel->EndGame();
     ASSERT_TRUE(panel->StartGame(GameMode::Letras));
     EXPECT_FALSE(first) << "the last game's controller, its time-outs and clock are gone";
-    EXPECT_EQ(panel->game()->gameMode, GameMode::Letras);
+    EXPECT_EQ(panel->game()->gameMode(), GameMode::Letras);
     EXPECT_TRUE(panel->game()->secuencias().empty());
 }
 

@@ -11,6 +11,8 @@
 #include "history/HistoryNames.h"
 #include "link/Config.h"
 #include "screens/HubScreen.h"
+#include "services/RandomRange.h"
+#include "sim/DemoModules.h"
 #include "support/BareModule.h"
 #include "support/LinkSettings.h"
 #include "support/NetworkTest.h"
@@ -181,6 +183,52 @@ TEST_F(HubHistoryTest, EachTrialKeepsItsSetAcrossTheGame) {
             EXPECT_EQ(s.length, c.lengths[i]);
         }
     }
+}
+
+// Three outside modules that never answer and one of the program's virtual modules, whose
+// virtual athlete touches its lights: every trial says which it was, in the game's listing, the
+// results list and the history, and only the virtual module's trials are marked.
+TEST_F(HubHistoryTest, TrialsOnAVirtualModuleAreMarkedInTheResultsAndTheHistory) {
+    DemoModules demo{scene(), network};
+    engine.Provide<DemoModules>(demo);
+    // A fixed seed: the same targets every run, tile 4 among them.
+    RandomSource chance(7);
+    engine.Provide<RandomSource>(chance);
+    demo.Ensure(1);
+    Testing::PumpUntil([this] { Step(0); }, [this] { return hub.server->clients().Count() == 4; });
+    ASSERT_EQ(hub.server->clients().Count(), 4);
+    hub.board->SetCantModules(4);
+    Step();
+    hub.settings->durationField->secondsField->text = "40";
+    ASSERT_TRUE(panel->StartGame(GameMode::Colores)) << panel->errorText->text;
+    for (int frame = 0; frame < 60 * 50 && panel->game()->running(); ++frame)
+        Step();
+    ASSERT_FALSE(panel->game()->running());
+
+    const std::vector<Secuencia>& played = panel->game()->lastListing()->secuencias;
+    int onVirtual = 0;
+    for (const Secuencia& s : played) {
+        EXPECT_EQ(s.virtualModule, s.nro == 4) << "module " << s.nro;
+        onVirtual += s.virtualModule ? 1 : 0;
+        if (s.virtualModule) {
+            EXPECT_EQ(s.failReason, Secuencia::FailReason::None) << "its virtual athlete touched";
+        }
+    }
+    ASSERT_GT(onVirtual, 0);
+    ASSERT_LT(onVirtual, static_cast<int>(played.size()));
+
+    const auto& rows = panel->scoreboard->Items();
+    ASSERT_EQ(rows.size(), played.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string& shown = rows[i]->sequenceText->text;
+        EXPECT_EQ(shown, played[i].virtualModule ? "4 · virtual" : std::to_string(played[i].nro));
+    }
+
+    const Testing::StoredHistory kept = Stored();
+    ASSERT_EQ(kept.trials.size(), 1u);
+    ASSERT_EQ(kept.trials.front().size(), played.size());
+    for (std::size_t i = 0; i < played.size(); ++i)
+        EXPECT_EQ(kept.trials.front()[i].virtualModule, played[i].virtualModule) << i;
 }
 
 TEST_F(HubHistoryTest, AStoreThatCannotBeUsedIsSaidAndTheGameStillEnds) {

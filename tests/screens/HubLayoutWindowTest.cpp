@@ -17,6 +17,7 @@
 #include "platform/ui/UiTree.h"
 #include "screens/AppScreens.h"
 #include "screens/ConfirmPanel.h"
+#include "screens/GamePresenter.h"
 #include "screens/HistoryBrowser.h"
 #include "screens/HistoryScreen.h"
 #include "screens/HubScreen.h"
@@ -140,7 +141,7 @@ TEST_P(HubLayoutWindowTest, EveryPanelIsReadableAndTheSavedFilesAreNotCovered) {
     game.settingsPanel->SetActive(false);
     hub.board->GetObject().SetActive(true);  // the game view lies over the board
     game.gameView->SetActive(true);
-    game.linkText->text = GameManager::AllLost;  // the longest line it says
+    game.linkText->text = GamePresenter::AllLost;  // the longest line it says
     game.resumeButton->GetObject().SetActive(true);
     game.modeText->text = "Letras";
     hub.board->modulesItems()[0]->ShowSymbol("Z", true);  // its number moves to a corner

@@ -27,7 +27,7 @@ class SignInLockedKeyring : public SignInScreenTest {
                               "array:objpath:/org/freedesktop/secrets/collection/login "
                               ">/dev/null"),
                   0);
-        PreferenceStore().SetInt("privacidad", 1);
+        ASSERT_TRUE(PreferenceStore().SetInt("privacidad", 1));
     }
 };
 
@@ -52,8 +52,8 @@ TEST_F(SignInLockedKeyring, SignInSucceedsAndTheScreenSaysNothingCouldBeKept) {
         << "the warning stays long enough to be read";
 
     CredentialStore keyring;
-    EXPECT_EQ(keyring.Get("jwt"), std::nullopt);
-    EXPECT_EQ(keyring.Get("password"), std::nullopt);
+    EXPECT_EQ(Secret(keyring, "jwt"), std::nullopt);
+    EXPECT_EQ(Secret(keyring, "password"), std::nullopt);
     EXPECT_FALSE(PreferenceStore().HasKey("email")) << "the three items together or none";
 }
 

@@ -70,8 +70,8 @@ class SignInWindowTest : public SignInScreenTest {
     void TearDown() override {
         CredentialStore keyring;
         if (keyring.Available()) {
-            keyring.Remove("jwt");
-            keyring.Remove("password");
+            EXPECT_TRUE(keyring.Remove("jwt"));
+            EXPECT_TRUE(keyring.Remove("password"));
         }
         SignInScreenTest::TearDown();
         desktop.reset();
@@ -177,7 +177,7 @@ TEST_F(SignInWindowTest, AgreementKeyboardAndPointerSignInShowTheSuccessAndNever
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].body,
               std::string(R"({ "email": ")") + Email + R"(", "password": ")" + Password + R"(" })");
-    EXPECT_EQ(CredentialStore().Get("jwt"), Token);
+    EXPECT_EQ(Secret(CredentialStore(), "jwt"), Token);
 
     for (int i = 0; i < 200 && engine.Screens().CurrentName() != AppScreens::StartScreenName; ++i)
         Step();
@@ -198,7 +198,7 @@ TEST_F(SignInWindowTest, AgreementKeyboardAndPointerSignInShowTheSuccessAndNever
 TEST_F(SignInWindowTest, TabMovesBetweenTheFieldsAndReturnSignsIn) {
     server.Answer("POST", "/api/login", {{200, std::string("jwt=") + Token}});
     server.Answer("GET", "/api/login", {{200, "ok"}});
-    PreferenceStore().SetInt("privacidad", 1);
+    ASSERT_TRUE(PreferenceStore().SetInt("privacidad", 1));
     Open(SignInScreen::Name);
 
     Click(SignInScreen::EmailRect().center());

@@ -88,6 +88,15 @@ class PairingModulesTest : public SetupTest {
         PumpUntilQuiet([this] { Round(); }, [this] { return network.InFlight() > 0; });
     }
 
+    // Pairs tiles 1..n with the modules at their positions, each answering its request.
+    void PairFirstTiles(int n) {
+        for (int p = 0; p < n; ++p) {
+            Tap(p);
+            ASSERT_TRUE(PumpUntil([&] { return !atPosition[p]->Received().empty(); }));
+            atPosition[p]->Reply(NetCode::Pairing);
+            ASSERT_TRUE(PumpUntil([&] { return tile(p).isOn(); }));
+        }
+    }
     // Connects n test modules; atPosition[k] is the one the hub numbers k + 1.
     void ConnectTestModules(int n) {
         ASSERT_TRUE(StartBareModules(modules, n, port, network, clock));
@@ -328,12 +337,7 @@ TEST_F(PairingModulesTest, AReplyFromAnotherModuleIsRefused) {
 TEST_F(PairingModulesTest, ATileWhoseModuleCameBackFromANewAddressIsPairedAgain) {
     ConnectTestModules(2);
     Type("2");
-    for (int p = 0; p < 2; ++p) {
-        Tap(p);
-        ASSERT_TRUE(PumpUntil([&] { return !atPosition[p]->Received().empty(); }));
-        atPosition[p]->Reply(NetCode::Pairing);
-        ASSERT_TRUE(PumpUntil([&] { return tile(p).isOn(); }));
-    }
+    ASSERT_NO_FATAL_FAILURE(PairFirstTiles(2));
     BareModule& first = *atPosition[0];
     BareModule& second = *atPosition[1];
     const NetAddress before = *tile(0).module;
@@ -366,6 +370,35 @@ TEST_F(PairingModulesTest, ATileWhoseModuleCameBackFromANewAddressIsPairedAgain)
     pairing->Next();
     EXPECT_EQ(board->modulesItems().at(0)->module, tile(0).module)
         << "the board's tile takes it too";
+}
+
+// A lower count drops the last tiles: their modules are told pairing is over (they hold no number
+// and are not part of the game), a module being asked by a dropped tile too, and that pairing
+// ends. The tiles that stay and their modules hear nothing.
+TEST_F(PairingModulesTest, ATileDroppedByALowerCountReleasesItsModule) {
+    constexpr std::uint64_t kAsk3 = 0x33;
+    ConnectTestModules(3);
+    Type("4");
+    ASSERT_NO_FATAL_FAILURE(PairFirstTiles(2));
+    Tap(2);  // asking the third module when the count drops
+    ASSERT_TRUE(PumpUntil([&] { return !atPosition[2]->Received().empty(); }));
+
+    Type("1");
+    EXPECT_FALSE(pairing->IsPairing()) << "the dropped tile's pairing ended";
+    EXPECT_FALSE(loading());
+    ASSERT_TRUE(PumpUntil([&] { return atPosition[2]->Received().size() == 2; }));
+    Step(Config::timeOutPairing + 1);
+    Settle();
+    EXPECT_EQ(error(), "") << "no time-out follows";
+    EXPECT_EQ(atPosition[0]->Received(), (std::vector<std::uint64_t>{kAsk1}));
+    EXPECT_EQ(atPosition[1]->Received(), (std::vector<std::uint64_t>{kAsk2, kStop}));
+    EXPECT_EQ(atPosition[2]->Received(), (std::vector<std::uint64_t>{kAsk3, kStop}));
+
+    atPosition[2]->Reply(NetCode::Pairing);  // too late: nothing is under way
+    Settle();
+    EXPECT_TRUE(tile(0).isOn());
+    EXPECT_EQ(pairing->modulesItems().size(), 1u);
+    EXPECT_TRUE(nextUsable());
 }
 
 TEST_F(PairingModulesTest, TooFewModulesSendsNothing) {

@@ -160,7 +160,7 @@ TEST_F(SettingModulesTest, TheLastUsedSettingsComeBackAtTheNextRun) {
         settings.durationField->minutesField->text = "2";
         settings.durationField->secondsField->text = "05";
         settings.cantEncendidoField->text = "25";
-        settings.Remember();
+        ASSERT_TRUE(settings.Remember());
         settings.GetObject().Destroy();
         modeToggles.clear();
         Step();

@@ -55,6 +55,12 @@ class DelayingRelay {
     // Where the module sends.
     int Port() const { return PortOf(_front); }
 
+    // From now on nothing passes either way, as when a module dies or walks out of range.
+    void Cut() { _cut = true; }
+    // The next datagram from the target to the module of at least `bytes` bytes is lost (an ENet
+    // datagram that carries a message, not a bare acknowledgement or ping).
+    void LoseNextFromTarget(std::size_t bytes) { _loseFromTarget = bytes; }
+
   private:
     using Clock = std::chrono::steady_clock;
     struct Held {
@@ -103,7 +109,14 @@ class DelayingRelay {
             if (n < 0)
                 return;
             const auto now = Clock::now();
+            if (_cut)
+                continue;
             std::vector<std::uint8_t> bytes(buffer, buffer + n);
+            if (fd == _back && _loseFromTarget > 0 &&
+                static_cast<std::size_t>(n) >= _loseFromTarget) {
+                _loseFromTarget = 0;
+                continue;
+            }
             if (fd == _front) {
                 _module = from;
                 _held.push_back({now + Delay(_toTarget), _back, _target, std::move(bytes)});
@@ -131,6 +144,10 @@ class DelayingRelay {
                 Take(_back);
             const auto now = Clock::now();
             for (auto it = _held.begin(); it != _held.end();) {
+                if (_cut) {
+                    it = _held.erase(it);
+                    continue;
+                }
                 if (it->due > now) {
                     ++it;
                     continue;
@@ -149,6 +166,8 @@ class DelayingRelay {
     sockaddr_in _module{};
     std::deque<Held> _held;
     std::atomic<bool> _stop{false};
+    std::atomic<bool> _cut{false};
+    std::atomic<std::size_t> _loseFromTarget{0};
     std::thread _thread;
 };
 

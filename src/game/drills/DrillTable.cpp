@@ -115,7 +115,9 @@ Style Colours() {
 }
 
 Style Symbols(NetCode code, int maxTiles, int first, int last) {
-    Style style{[](SequenceDealer::Palette&, const GameSettings&) { return TilePlan{false, {}, Color::Clear(), false}; },
+    Style style{[](SequenceDealer::Palette&, const GameSettings&) {
+                    return TilePlan{false, {}, Color::Clear(), false};
+                },
                 [=](SingleTargetRounds& r, const std::vector<int>& modules, double now) {
                     r.ShowSymbols(modules, maxTiles, first, last, code, now);
                 }};
@@ -168,30 +170,110 @@ Callback Step(GameManager& game) {
     return Callback::Of<Method>(&game);
 }
 
+// ---- The rules that name their colours ---------------------------------------------------------
+
+using ColourName = Drill::ColourName;
+
+std::string FirstOnName(const GameSettings& s, const ColourName& name) {
+    return s.onColors.empty() ? "" : name(s.onColors.front());
+}
+
+std::string GoNoGoRule(const GameSettings& s, const ColourName& name) {
+    const std::string go = name(s.goColor), noGo = name(s.noGoColor);
+    if (go.empty() || noGo.empty())
+        return "";
+    return "Ir: " + go + " · No ir: " + noGo + " (déjelo pasar)";
+}
+
+std::string FocusRule(const GameSettings& s, const ColourName& name) {
+    const std::string own = FirstOnName(s, name);
+    return own.empty() ? "" : "Toque solo el " + own + "; ignore los demás";
+}
+
+std::string AllOutRule(const GameSettings& s, const ColourName& name) {
+    const std::string lit = FirstOnName(s, name);
+    return lit.empty() ? "" : "Toque cada módulo en " + lit + " lo antes posible";
+}
+
+std::string MemoryRule(const GameSettings& s, const ColourName& name) {
+    const std::string lit = FirstOnName(s, name);
+    return lit.empty() ? "" : "Mire la secuencia en " + lit + " y tóquela en el mismo orden";
+}
+
+std::string DuelRule(const GameSettings& s, const ColourName& name) {
+    const std::string a = name(s.playerColors[0]), b = name(s.playerColors[1]);
+    if (a.empty() || b.empty())
+        return "";
+    return s.players[0] + ": " + a + " · " + s.players[1] + ": " + b;
+}
+
+// ---- What the athletes look for ----------------------------------------------------------------
+
+std::vector<AthleteTask> GoNoGoAthlete(const GameSettings& s) {
+    return {{.letPass = s.noGoColor}};
+}
+
+std::vector<AthleteTask> FocusAthlete(const GameSettings& s) {
+    AthleteTask task;
+    if (!s.onColors.empty())
+        task.own = s.onColors.front();
+    return {task};
+}
+
+std::vector<AthleteTask> AllOutAthlete(const GameSettings&) {
+    return {{.everyLit = true}};
+}
+
+std::vector<AthleteTask> MemoryAthlete(const GameSettings&) {
+    return {{.remembers = true}};
+}
+
+std::vector<AthleteTask> DuelAthletes(const GameSettings& s) {
+    return {{.own = s.playerColors[0]}, {.own = s.playerColors[1]}};
+}
+
 std::vector<Drill> BuiltIn() {
     auto facts = [](GameMode mode) { return DrillCatalog::Of(mode); };
     return {
-        {facts(GameMode::Manual), true, {}, SingleTarget(Coach()), {}},
-        {facts(GameMode::Colores),
-         true,
-         {},
-         SingleTarget(Colours()),
-         Step<&GameManager::RandomColorGame>},
-        {facts(GameMode::Letras),
-         false,
-         {},
-         SingleTarget(Symbols(NetCode::LetterGame, MaxLetterTiles, 'A', 'Z')),
-         Step<&GameManager::RandomLettersGame>},
-        {facts(GameMode::Numeros),
-         false,
-         {},
-         SingleTarget(Symbols(NetCode::NumberGame, MaxNumberTiles, 1, 99)),
-         Step<&GameManager::RandomNumbersGame>},
-        {facts(GameMode::IrNoIr), true, ReadGoNoGo, SingleTarget(GoNoGo()), {}},
-        {facts(GameMode::Todos), true, {}, Make<AllOutRounds>, {}},
-        {facts(GameMode::Foco), true, ReadFocus, SingleTarget(Focus()), {}},
-        {facts(GameMode::Memoria), true, ReadMemory, Make<MemoryRounds>, {}},
-        {facts(GameMode::Duelo), true, ReadDuel, Make<DuelRounds>, {}},
+        {.facts = facts(GameMode::Manual), .makeRounds = SingleTarget(Coach())},
+        {.facts = facts(GameMode::Colores),
+         .makeRounds = SingleTarget(Colours()),
+         .next = Step<&GameManager::RandomColorGame>},
+        {.facts = facts(GameMode::Letras),
+         .coloured = false,
+         .makeRounds = SingleTarget(Symbols(NetCode::LetterGame, MaxLetterTiles, 'A', 'Z')),
+         .next = Step<&GameManager::RandomLettersGame>},
+        {.facts = facts(GameMode::Numeros),
+         .coloured = false,
+         .makeRounds = SingleTarget(Symbols(NetCode::NumberGame, MaxNumberTiles, 1, 99)),
+         .next = Step<&GameManager::RandomNumbersGame>},
+        {.facts = facts(GameMode::IrNoIr),
+         .readSettings = ReadGoNoGo,
+         .makeRounds = SingleTarget(GoNoGo()),
+         .namedRule = GoNoGoRule,
+         .athletes = GoNoGoAthlete,
+         .ownSetting = OwnSetting{"noGoPercent", &SettingModules::noIrField}},
+        {.facts = facts(GameMode::Todos),
+         .makeRounds = Make<AllOutRounds>,
+         .namedRule = AllOutRule,
+         .athletes = AllOutAthlete},
+        {.facts = facts(GameMode::Foco),
+         .readSettings = ReadFocus,
+         .makeRounds = SingleTarget(Focus()),
+         .namedRule = FocusRule,
+         .athletes = FocusAthlete,
+         .ownSetting = OwnSetting{"distractors", &SettingModules::focoField}},
+        {.facts = facts(GameMode::Memoria),
+         .readSettings = ReadMemory,
+         .makeRounds = Make<MemoryRounds>,
+         .namedRule = MemoryRule,
+         .athletes = MemoryAthlete,
+         .ownSetting = OwnSetting{"showMs", &SettingModules::memoriaField}},
+        {.facts = facts(GameMode::Duelo),
+         .readSettings = ReadDuel,
+         .makeRounds = Make<DuelRounds>,
+         .namedRule = DuelRule,
+         .athletes = DuelAthletes},
     };
 }
 
@@ -201,6 +283,18 @@ std::vector<Drill>& Drills() {
 }
 
 }  // namespace
+
+std::string Drill::RuleFor(const GameSettings& settings, const ColourName& colourName) const {
+    std::string named = namedRule ? namedRule(settings, colourName) : "";
+    return named.empty() ? std::string(facts.rule) : named;
+}
+
+std::vector<AthleteTask> Drill::AthletesFor(const GameSettings& settings) const {
+    std::vector<AthleteTask> tasks = athletes ? athletes(settings) : std::vector<AthleteTask>{};
+    if (tasks.empty())
+        tasks.emplace_back();
+    return tasks;
+}
 
 const Drill* DrillTable::Of(GameMode mode) {
     for (const Drill& drill : Drills())

@@ -93,6 +93,14 @@ std::filesystem::path AppFolders::Documents() {
     return UserDirsDocuments(home).value_or(home / "Documents");
 }
 
+std::filesystem::path AppFolders::Named(std::string_view name) {
+    const std::filesystem::path path(name);
+    std::error_code failed;
+    std::filesystem::path whole = std::filesystem::absolute(path, failed);
+    // The current folder gone: the name as given still means it to the system.
+    return failed ? path : whole.lexically_normal();
+}
+
 std::filesystem::path AppFolders::ResolveDataFile(std::string_view name) {
     std::filesystem::path path(name);
     if (path.has_parent_path())

@@ -20,8 +20,13 @@ class AppFolders {
     static std::filesystem::path Documents();
     static std::filesystem::path Home();
 
-    // A bare file name lands in the persistent data folder; a path is kept as given.
+    // A file the program names itself ("arenero.png"): a bare name lands in the persistent data
+    // folder; a path is kept as given.
     static std::filesystem::path ResolveDataFile(std::string_view name);
+    // A file a person named (an option's value): a relative name is taken from the current
+    // folder, as by every command-line tool, and made absolute, so what the program says of it
+    // names the place. Never the data folder: that is only for files nobody named.
+    static std::filesystem::path Named(std::string_view name);
 };
 
 }  // namespace Brellix

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/ErrorOr.h"
+
 namespace Brellix {
 
 // Detail: what a library or the system said (often in English), for whoever reads the log file;
@@ -28,6 +30,11 @@ class Log {
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
     static void Detail(std::string_view line) { Write(LogLevel::Detail, line); }
     static void Write(LogLevel level, std::string_view line);
+    // Logs the error as a warning when `status` carries one, for a failure no screen shows.
+    static void WarningIf(const Status& status) {
+        if (status.IsError())
+            Warning(status.GetError().message);
+    }
 
     // `line` as one printable line: control characters (a newline, an escape sequence, C1
     // codes) and bytes that are not UTF-8 are written as \xNN.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -13,27 +13,43 @@ class LinkPeer;
 
 // A pending connection request, valid during the listener call that reports it. A request that is
 // neither accepted nor rejected in that call is left to expire (the requester is told after 3 s).
+//
+// Both endpoints hand the listener this one class: it keeps the request's answer (the first one
+// counts) and leaves carrying it out to the endpoint that made it.
 class ConnectionRequest {
   public:
-    virtual ~ConnectionRequest() = default;
+    // What the endpoint does once the listener has answered; each is called at most once, and
+    // only one of the two.
+    struct Actions {
+        std::function<void()> accept;
+        std::function<void()> reject;
+    };
 
-    virtual NetAddress RemoteEndPoint() const = 0;
+    // `key` is the key the requester presented; it must outlive the request, as `peer` must.
+    ConnectionRequest(LinkPeer& peer, std::span<const std::uint8_t> key, Actions actions);
+    ConnectionRequest(const ConnectionRequest&) = delete;
+    ConnectionRequest& operator=(const ConnectionRequest&) = delete;
+
+    NetAddress RemoteEndPoint() const;
     // The key the requester presented, as it came.
-    virtual std::span<const std::uint8_t> Data() const = 0;
-    // Accepts when the presented key is exactly `key` and rejects otherwise. Returns the new peer,
-    // or nullptr when rejected.
-    virtual LinkPeer* AcceptIfKey(std::string_view key) = 0;
-    virtual void Reject() = 0;
+    std::span<const std::uint8_t> Data() const { return _key; }
+    // Accepts when the presented key is exactly `key`, byte for byte, and rejects otherwise.
+    // Returns the new peer, or nullptr when rejected (or when the endpoint could not connect it).
+    // Asked again, it answers as it did the first time.
+    LinkPeer* AcceptIfKey(std::string_view key);
+    // Does nothing once the request is answered.
+    void Reject();
 
-  protected:
-    // Whether the presented key is exactly `key`, byte for byte.
-    bool Presented(std::string_view key) const {
-        std::span<const std::uint8_t> given = Data();
-        return given.size() == key.size() &&
-               std::equal(given.begin(), given.end(), key.begin(), [](std::uint8_t a, char b) {
-                   return a == static_cast<std::uint8_t>(b);
-               });
-    }
+    bool Answered() const { return _answered; }
+
+  private:
+    bool Presented(std::string_view key) const;
+    LinkPeer* Connected() const;
+
+    LinkPeer& _peer;
+    std::span<const std::uint8_t> _key;
+    Actions _actions;
+    bool _answered = false;
 };
 
 }  // namespace Brellix

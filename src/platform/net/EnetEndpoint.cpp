@@ -24,43 +24,6 @@ constexpr double RequestExpiry = P::RequestExpiryMs / 1000.0;
 
 }  // namespace
 
-// The request handed to the listener while it decides.
-class EnetEndpoint::Request final : public ConnectionRequest {
-  public:
-    Request(EnetEndpoint& endpoint, EnetPeer& peer, std::span<const std::uint8_t> key)
-        : _endpoint(endpoint), _peer(peer), _key(key) {}
-
-    NetAddress RemoteEndPoint() const override { return _peer.Address(); }
-    std::span<const std::uint8_t> Data() const override { return _key; }
-
-    LinkPeer* AcceptIfKey(std::string_view key) override {
-        if (_answered)
-            return _peer.IsConnected() ? &_peer : nullptr;
-        if (!Presented(key)) {
-            Reject();
-            return nullptr;
-        }
-        _answered = true;
-        _endpoint.Apply(_peer, HandshakeEvent::ListenerAccepted);
-        return _peer.IsConnected() ? &_peer : nullptr;
-    }
-
-    void Reject() override {
-        if (_answered)
-            return;
-        _answered = true;
-        _endpoint.Apply(_peer, HandshakeEvent::ListenerRejected);
-    }
-
-    bool Answered() const { return _answered; }
-
-  private:
-    EnetEndpoint& _endpoint;
-    EnetPeer& _peer;
-    std::span<const std::uint8_t> _key;
-    bool _answered = false;
-};
-
 EnetEndpoint::EnetEndpoint(LinkListener& listener, const Clock& clock)
     : _listener(listener), _clock(clock), _connectTimeout(P::ConnectTimeoutMs / 1000.0) {}
 
@@ -68,19 +31,14 @@ EnetEndpoint::~EnetEndpoint() {
     Stop();
 }
 
-bool EnetEndpoint::Start(int port) {
+Status EnetEndpoint::Start(int port) {
     if (_host)
-        return false;
-    auto opened = EnetHostThread::Open(port, _clock);
-    if (opened.IsError()) {
-        Log::Warning(opened.GetError().message);
-        return false;
-    }
-    _host = opened.ReleaseValue();
+        return Error{"El enlace ya está abierto en el puerto " + std::to_string(LocalPort())};
+    _host = TRY(EnetHostThread::Open(port, _clock));
     _host->SetDiscoveryEnabled(_discoveryEnabled);
     _host->SetAdmissionLimits(_limits);
     _host->SetPingInterval(_pingInterval);
-    return true;
+    return {};
 }
 
 void EnetEndpoint::Stop() {
@@ -389,7 +347,9 @@ void EnetEndpoint::Apply(EnetPeer& peer, HandshakeEvent event,
 void EnetEndpoint::AskListener(EnetPeer& peer, std::span<const std::uint8_t> key) {
     std::vector<std::uint8_t> copy(key.begin(), key.end());
     Ref<EnetPeer> asked(peer);
-    Request request(*this, peer, copy);
+    ConnectionRequest request(peer, copy,
+                              {[&] { Apply(peer, HandshakeEvent::ListenerAccepted); },
+                               [&] { Apply(peer, HandshakeEvent::ListenerRejected); }});
     _listener.OnConnectionRequest(request);
     if (!_host || !asked || !request.Answered())
         return;  // unanswered: it expires at its deadline

@@ -14,6 +14,7 @@
 #include "platform/net/LinkEndpoint.h"
 #include "platform/net/LinkEndpointFactory.h"
 #include "platform/net/LinkListener.h"
+#include "platform/net/LinkProtocol.h"
 
 namespace Brellix {
 
@@ -34,7 +35,7 @@ class EnetEndpoint final : public LinkEndpoint {
     // Not used: the host's thread does ENet's housekeeping.
     void SetUpdateTime(int) override {}
 
-    bool Start(int port) override;
+    Status Start(int port) override;
     void Stop() override;
     bool IsRunning() const override { return _host != nullptr; }
     int LocalPort() const override;
@@ -67,13 +68,12 @@ class EnetEndpoint final : public LinkEndpoint {
     void SetAdmissionLimits(AdmissionLimits limits);
     // How often ENet pings a quiet peer, refreshing its round-trip time and showing it alive
     // (0: ENet's default, 500 ms). 100 ms unless set: a silent module is noticed within a second.
-    static constexpr std::uint32_t DefaultPingIntervalMs = 100;
+    static constexpr std::uint32_t DefaultPingIntervalMs = LinkProtocol::PingIntervalMs;
     void SetPingInterval(std::uint32_t milliseconds);
     // The socket's descriptor while running, -1 otherwise (for checks).
     int SocketDescriptor() const;
 
   private:
-    class Request;
     using HandshakeEvent = PeerHandshake::Event;
 
     void Dispatch(HostEvent& event, double now);

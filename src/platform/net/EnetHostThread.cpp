@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/net/LinkProtocol.h"
+#include "platform/net/SocketError.h"
 #include "platform/net/UnconnectedFilter.h"
 
 namespace Brellix {
@@ -34,11 +35,6 @@ constexpr int HousekeepingMs = 10;
 constexpr double MinimumStampResolution = 50e-6;
 // How fast an old late wake-up stops counting: by this share per wait.
 constexpr double LatenessFade = 0.99;
-// A peer that acknowledges nothing for this long is lost (ms): about 3 s, not ENet's default
-// 5 to 30 s, so a dead module is named soon. The network thread keeps acknowledging whatever the
-// application does, so a stalled frame loop does not count against it.
-constexpr std::uint32_t PeerTimeoutMinimumMs = 2500;
-constexpr std::uint32_t PeerTimeoutMaximumMs = 3000;
 // How long closing waits for the peers to acknowledge their disconnect notice.
 constexpr std::uint32_t CloseDrainMs = 100;
 
@@ -132,13 +128,14 @@ ErrorOr<std::unique_ptr<EnetHostThread>> EnetHostThread::Open(int port, const Cl
     if (!EnetReady())
         return Error{"No se pudo iniciar ENet"};
     if (port < 0 || port > 65535)
-        return Error{"Puerto no válido: " + std::to_string(port)};
+        return Error{"Puerto no válido para el enlace: " + std::to_string(port)};
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = static_cast<enet_uint16>(port);
+    errno = 0;
     ENetHost* host = enet_host_create(&address, P::PeerSlots, P::ChannelCount, 0, 0);
-    if (!host)
-        return Error{"No se pudo abrir el puerto " + std::to_string(port) + " del enlace"};
+    if (!host)  // errno is the bind's (closing the socket after it leaves it alone)
+        return Error{BindFailureText(port, SocketErrorFromErrno(errno))};
     // A child the program starts (a file opener) must not keep the link's port.
     int flags = fcntl(host->socket, F_GETFD);
     if (flags < 0 || fcntl(host->socket, F_SETFD, flags | FD_CLOEXEC) < 0) {
@@ -414,7 +411,9 @@ void EnetHostThread::OnEnetEvent(_ENetEvent& event) {
 void EnetHostThread::OnConnect(_ENetPeer* raw, std::uint32_t data) {
     const double now = _clock.Now();
     enet_peer_ping_interval(raw, _appliedPingInterval);
-    enet_peer_timeout(raw, 0, PeerTimeoutMinimumMs, PeerTimeoutMaximumMs);
+    // The network thread keeps acknowledging whatever the application does, so a stalled frame
+    // loop does not count against a peer.
+    enet_peer_timeout(raw, 0, P::PeerTimeoutMinimumMs, P::PeerTimeoutMaximumMs);
     if (int id = ConnectionOf(raw); id != 0) {
         // Our own request got through ENet: present the key at once.
         auto it = _connections.find(id);

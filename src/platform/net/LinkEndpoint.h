@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/ErrorOr.h"
 #include "platform/net/LinkPeer.h"
 #include "platform/net/NetAddress.h"
 
@@ -19,9 +20,10 @@ class LinkEndpoint {
     // it on every poll and does not use the value).
     virtual void SetUpdateTime(int milliseconds) = 0;
 
-    // Binds every local IPv4 address on `port` (0: any free port). Starting a running endpoint
-    // changes nothing and returns false.
-    virtual bool Start(int port) = 0;
+    // Binds every local IPv4 address on `port` (0: any free port). Fails, in a line a person can
+    // read, when the port is taken, not allowed or not a port; starting a running endpoint
+    // changes nothing and fails too.
+    virtual Status Start(int port) = 0;
     // Sends each peer a disconnect notice and closes the socket. Nothing queued is reported.
     virtual void Stop() = 0;
     virtual bool IsRunning() const = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/net/LinkProtocol.h"
+#include "platform/net/SocketError.h"
 
 namespace Brellix {
 
@@ -27,43 +28,6 @@ bool Due(double now, double deadline) {
 
 }  // namespace
 
-// The request handed to the listener while it decides.
-class MemoryEndpoint::Request final : public ConnectionRequest {
-  public:
-    Request(MemoryEndpoint& endpoint, MemoryPeer& peer, std::span<const std::uint8_t> key)
-        : _endpoint(endpoint), _peer(peer), _key(key) {}
-
-    NetAddress RemoteEndPoint() const override { return _peer.Address(); }
-    std::span<const std::uint8_t> Data() const override { return _key; }
-
-    LinkPeer* AcceptIfKey(std::string_view key) override {
-        if (_answered)
-            return _peer.IsConnected() ? &_peer : nullptr;
-        if (!Presented(key)) {
-            Reject();
-            return nullptr;
-        }
-        _answered = true;
-        _endpoint.Accept(_peer);
-        return _peer.IsConnected() ? &_peer : nullptr;
-    }
-
-    void Reject() override {
-        if (_answered)
-            return;
-        _answered = true;
-        _endpoint.Disconnect(_peer, P::DisconnectRejected);
-    }
-
-    bool Answered() const { return _answered; }
-
-  private:
-    MemoryEndpoint& _endpoint;
-    MemoryPeer& _peer;
-    std::span<const std::uint8_t> _key;
-    bool _answered = false;
-};
-
 MemoryEndpoint::MemoryEndpoint(LinkListener& listener, std::shared_ptr<MemoryMedium> medium,
                                std::uint32_t host)
     : _listener(listener),
@@ -75,17 +39,17 @@ MemoryEndpoint::~MemoryEndpoint() {
     Stop();
 }
 
-bool MemoryEndpoint::Start(int port) {
-    if (_running || port < 0 || port > 65535)
-        return false;
-    if (!_medium->Bind(*this, _address.host, port, _address)) {
-        Log::Warning("No se pudo abrir el puerto " + std::to_string(port) + " del enlace");
-        return false;
-    }
+Status MemoryEndpoint::Start(int port) {
+    if (_running)
+        return Error{"El enlace ya está abierto en el puerto " + std::to_string(LocalPort())};
+    if (port < 0 || port > 65535)
+        return Error{"Puerto no válido para el enlace: " + std::to_string(port)};
+    if (!_medium->Bind(*this, _address.host, port, _address))
+        return Error{BindFailureText(port, SocketError::AddressInUse)};
     _running = true;
     _polled = _medium->Now();
     _pollGap = 0;
-    return true;
+    return {};
 }
 
 void MemoryEndpoint::Stop() {
@@ -335,7 +299,9 @@ void MemoryEndpoint::OnConnect(MemoryMedium::Packet& packet) {
         Disconnect(peer, P::DisconnectRejected);
         return;
     }
-    Request request(*this, peer, packet.bytes);
+    ConnectionRequest request(
+        peer, packet.bytes,
+        {[&] { Accept(peer); }, [&] { Disconnect(peer, P::DisconnectRejected); }});
     _listener.OnConnectionRequest(request);
     if (!_running || !request.Answered())
         return;  // unanswered: it expires at its deadline

@@ -8,6 +8,7 @@
 #include "platform/net/DisconnectInfo.h"
 #include "platform/net/LinkEndpoint.h"
 #include "platform/net/LinkListener.h"
+#include "platform/net/LinkProtocol.h"
 #include "platform/net/MemoryMedium.h"
 #include "platform/net/MemoryPeer.h"
 
@@ -21,10 +22,12 @@ namespace Brellix {
 // instead of two.
 class MemoryEndpoint final : public LinkEndpoint {
   public:
-    // How long a connected peer may stay silent before it is dropped, in seconds (ENet's default
-    // minimum time-out). A silent peer is only dropped once it also missed its turn before this
-    // end's next poll.
-    static constexpr double PeerTimeout = 5.0;
+    // How long a connected peer may stay silent before it is dropped, in seconds: as on ENet over
+    // a path of a few milliseconds, where the ping that follows the peer's last word is given up
+    // at the time-out's minimum. A silent peer is only dropped once it also missed its turn
+    // before this end's next poll.
+    static constexpr double PeerTimeout =
+        (LinkProtocol::PingIntervalMs + LinkProtocol::PeerTimeoutMinimumMs) / 1000.0;
 
     MemoryEndpoint(LinkListener& listener, std::shared_ptr<MemoryMedium> medium,
                    std::uint32_t host);
@@ -34,7 +37,7 @@ class MemoryEndpoint final : public LinkEndpoint {
 
     void SetUpdateTime(int) override {}
 
-    bool Start(int port) override;
+    Status Start(int port) override;
     void Stop() override;
     bool IsRunning() const override { return _running; }
     int LocalPort() const override { return _running ? _address.port : 0; }
@@ -79,8 +82,6 @@ class MemoryEndpoint final : public LinkEndpoint {
     double LastPolled(std::uint64_t serial) const { return _medium->LastPolled(serial); }
 
   private:
-    class Request;
-
     void Handle(MemoryMedium::Packet& packet);
     void OnUnconnected(MemoryMedium::Packet& packet);
     void OnConnect(MemoryMedium::Packet& packet);

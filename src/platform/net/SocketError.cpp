@@ -68,4 +68,16 @@ SocketError SocketErrorFromErrno(int error) {
     }
 }
 
+std::string BindFailureText(int port, SocketError error) {
+    const std::string number = std::to_string(port);
+    switch (error) {
+        case SocketError::AddressInUse:
+            return "El puerto " + number + " lo usa otro programa";
+        case SocketError::AccessDenied:
+            return "No hay permiso para abrir el puerto " + number;
+        default:
+            return "No se pudo abrir el puerto " + number;
+    }
+}
+
 }  // namespace Brellix

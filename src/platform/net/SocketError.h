@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace Brellix {
@@ -24,5 +25,8 @@ enum class SocketError {
 std::string_view SocketErrorName(SocketError error);
 // Maps an errno value.
 SocketError SocketErrorFromErrno(int error);
+
+// Why the link could not bind `port`, in Spanish, as both endpoints say it.
+std::string BindFailureText(int port, SocketError error);
 
 }  // namespace Brellix

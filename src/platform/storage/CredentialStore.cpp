@@ -127,9 +127,8 @@ struct CredentialStore::Session {
         std::function<void(GHashTable* attributes, GCancellable*, GAsyncReadyCallback, gpointer)>;
 
     // Runs one call on the item stored under `key` and returns its result; empty when no
-    // answer came within `limit` (after a warning naming `action`, unless `action` is empty).
-    Result Run(std::chrono::milliseconds limit, std::string_view key, std::string_view action,
-               const Call& call) {
+    // answer came within `limit`.
+    Result Run(std::chrono::milliseconds limit, std::string_view key, const Call& call) {
         std::string name(key);
         GHashTable* attributes = secret_attributes_build(&Schema(), "key", name.c_str(), nullptr);
         GAsyncResult* result =
@@ -137,9 +136,6 @@ struct CredentialStore::Session {
                 call(attributes, c, cb, d);
             });
         g_hash_table_unref(attributes);
-        if (!result && !action.empty())
-            Log::Warning("No se puede " + std::string(action) + " la credencial " + name +
-                         ": sin respuesta");
         return Result(result, &g_object_unref);
     }
 };
@@ -152,19 +148,22 @@ CredentialStore::~CredentialStore() = default;
 void CredentialStore::MarkUnavailable(std::string_view reason) {
     if (!_storeFailed)
         _state = State::Unavailable;
-    Log::Warning("No se pueden guardar las credenciales en este equipo: " + std::string(reason));
+    _problem = "No se pueden guardar las credenciales en este equipo: " + std::string(reason);
+    Log::Warning(_problem);
 }
 
 bool CredentialStore::Available() {
-    return Open() && !_storeFailed;
+    return !Open().IsError() && !_storeFailed;
 }
 
-bool CredentialStore::Open() {
-    if (_state != State::Unknown)
-        return _state == State::Available;
+Status CredentialStore::Open() {
+    if (_state == State::Available)
+        return {};
+    if (_state == State::Unavailable)
+        return Error{_problem};
     if (!SessionBusKnown()) {
         MarkUnavailable("no hay bus de sesión D-Bus");
-        return false;
+        return Error{_problem};
     }
     GAsyncResult* result =
         Await(_session->context, _limit, [](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
@@ -173,87 +172,82 @@ bool CredentialStore::Open() {
         });
     if (!result) {
         MarkUnavailable("el servicio de secretos no responde");
-        return false;
+        return Error{_problem};
     }
     GError* error = nullptr;
     _session->service = secret_service_open_finish(result, &error);
     g_object_unref(result);
     if (!_session->service) {
         MarkUnavailable(Message(error, "servicio de secretos no disponible"));
-        return false;
+        return Error{_problem};
     }
     _state = State::Available;
-    return true;
+    return {};
 }
 
-std::optional<std::string> CredentialStore::Get(std::string_view key) {
-    if (!Open())
-        return std::nullopt;
+ErrorOr<std::optional<std::string>> CredentialStore::Get(std::string_view key) {
+    TRY(Open());
+    const std::string failed = "No se puede leer la credencial " + std::string(key) + ": ";
     SecretService* service = _session->service;
     Session::Result result = _session->Run(
-        _limit, key, "leer",
+        _limit, key,
         [&](GHashTable* attributes, GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
             secret_service_lookup(service, &Schema(), attributes, c, cb, d);
         });
     if (!result)
-        return std::nullopt;
+        return Error{failed + "sin respuesta"};
     GError* error = nullptr;
     SecretValue* value = secret_service_lookup_finish(service, result.get(), &error);
     if (!value) {
         if (error)
-            Log::Warning("No se puede leer la credencial " + std::string(key) + ": " +
-                         Message(error, ""));
-        return std::nullopt;  // none stored
+            return Error{failed + Message(error, "")};
+        return std::optional<std::string>();  // none stored
     }
     gsize length = 0;
     const gchar* bytes = secret_value_get(value, &length);
     std::string secret(bytes, length);
     secret_value_unref(value);
-    return secret;
+    return std::optional<std::string>(std::move(secret));
 }
 
-bool CredentialStore::Set(std::string_view key, std::string_view secret) {
-    if (!Available())
-        return false;
+Status CredentialStore::Set(std::string_view key, std::string_view secret) {
+    TRY(Open());
+    if (_storeFailed)
+        return Error{_problem};
     SecretService* service = _session->service;
     SecretValue* value =
         secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
     std::string label = "Brellix: " + std::string(key);
     Session::Result result = _session->Run(
-        _limit, key, "",
+        _limit, key,
         [&](GHashTable* attributes, GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
             secret_service_store(service, &Schema(), attributes, SECRET_COLLECTION_DEFAULT,
                                  label.c_str(), value, c, cb, d);
         });
     secret_value_unref(value);
     GError* error = nullptr;
-    bool stored = result && secret_service_store_finish(service, result.get(), &error);
-    if (!stored) {
-        _storeFailed = true;
-        MarkUnavailable(result ? Message(error, "error desconocido") : "sin respuesta");
-    }
-    return stored;
+    if (result && secret_service_store_finish(service, result.get(), &error))
+        return {};
+    _storeFailed = true;
+    MarkUnavailable(result ? Message(error, "error desconocido") : "sin respuesta");
+    return Error{_problem};
 }
 
-bool CredentialStore::Remove(std::string_view key) {
-    if (!Open())
-        return false;
+Status CredentialStore::Remove(std::string_view key) {
+    TRY(Open());
+    const std::string failed = "No se puede borrar la credencial " + std::string(key) + ": ";
     SecretService* service = _session->service;
     Session::Result result = _session->Run(
-        _limit, key, "borrar",
+        _limit, key,
         [&](GHashTable* attributes, GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
             secret_service_clear(service, &Schema(), attributes, c, cb, d);
         });
     if (!result)
-        return false;
+        return Error{failed + "sin respuesta"};
     GError* error = nullptr;
-    bool cleared = secret_service_clear_finish(service, result.get(), &error);
-    if (!cleared && error) {  // no error: there was nothing to remove
-        Log::Warning("No se puede borrar la credencial " + std::string(key) + ": " +
-                     Message(error, ""));
-        return false;
-    }
-    return true;
+    if (!secret_service_clear_finish(service, result.get(), &error) && error)
+        return Error{failed + Message(error, "")};  // no error: there was nothing to remove
+    return {};
 }
 
 }  // namespace Brellix

@@ -92,31 +92,30 @@ struct PreferenceStore::State {
     }
 
     // Moves an unusable file out of the way of the first write, so none of it is lost.
-    bool ClearTheWay(const std::filesystem::path& file) {
+    Status ClearTheWay(const std::filesystem::path& file) {
         if (kind == Kind::Refused)
-            return false;
+            return Error{"el archivo que hay no se puede leer y no se sobrescribe"};
         if (kind == Kind::SetAside) {
             const auto aside = AsideName(file);
             std::error_code error;
             if (aside.empty())
-                return false;
+                return Error{"no queda un nombre libre para apartar el archivo ilegible"};
             std::filesystem::rename(file, aside, error);
             if (error)
-                return false;
+                return Error{"no se pudo apartar el archivo ilegible"};
             Log::Warning("Las preferencias ilegibles de " + file.string() +
                          " se guardan aparte en " + aside.string());
             kind = Kind::Usable;
         }
-        return true;
+        return {};
     }
 
     // A durable write also syncs the data and the folder entry, so it survives a power cut.
-    bool Store(const std::filesystem::path& file, const Json& json, bool durable) {
+    Status Store(const std::filesystem::path& file, const Json& json, bool durable) {
         Refresh(file);
-        if (!ClearTheWay(file)) {
-            Log::Warning("No se pueden guardar las preferencias en " + file.string());
-            return false;
-        }
+        const std::string failed = "No se pueden guardar las preferencias en " + file.string();
+        if (Status cleared = ClearTheWay(file); cleared.IsError())
+            return Error{failed + ": " + cleared.GetError().message};
         const std::string text = json.Dump(2) + "\n";
         const Status written =
             AtomicFile::Write(file,
@@ -125,29 +124,24 @@ struct PreferenceStore::State {
                                   return {};
                               },
                               {.createFolder = true, .syncData = durable, .mode = 0600});
-        if (written.IsError()) {
-            Log::Warning("No se pueden guardar las preferencias en " + file.string() + ": " +
-                         written.GetError().message);
-            return false;
-        }
+        if (written.IsError())
+            return Error{failed + ": " + written.GetError().message};
         values = json;
         seen = Identity::Of(file);
         if (durable) {
-            if (Status synced = AtomicFile::SyncFolder(file.parent_path()); synced.IsError()) {
-                Log::Warning(synced.GetError().message);
-                return false;
-            }
+            if (Status synced = AtomicFile::SyncFolder(file.parent_path()); synced.IsError())
+                return Error{failed + ": " + synced.GetError().message};
         }
-        return true;
+        return {};
     }
 
     // Applies `change` to the current values and writes the result; nothing changes in memory
     // when the write fails.
-    bool Change(const std::filesystem::path& file, const std::function<bool(Json&)>& change) {
+    Status Change(const std::filesystem::path& file, const std::function<bool(Json&)>& change) {
         Refresh(file);
         Json json = values;
         if (!change(json))
-            return true;  // nothing to write
+            return {};  // nothing to write
         return Store(file, json, false);
     }
 };
@@ -182,25 +176,25 @@ std::optional<std::string> PreferenceStore::GetString(std::string_view key) cons
     return _state->values.String(key);
 }
 
-bool PreferenceStore::SetInt(std::string_view key, int value) {
+Status PreferenceStore::SetInt(std::string_view key, int value) {
     return _state->Change(_file, [&](Json& json) {
         json.Set(key, value);
         return true;
     });
 }
 
-bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
+Status PreferenceStore::SetString(std::string_view key, std::string_view value) {
     return _state->Change(_file, [&](Json& json) {
         json.Set(key, value);
         return true;
     });
 }
 
-bool PreferenceStore::DeleteKey(std::string_view key) {
+Status PreferenceStore::DeleteKey(std::string_view key) {
     return _state->Change(_file, [&](Json& json) { return json.Erase(key); });
 }
 
-bool PreferenceStore::Flush() {
+Status PreferenceStore::Flush() {
     _state->Refresh(_file);
     return _state->Store(_file, _state->values, true);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/ErrorOr.h"
+
 namespace Brellix {
 
 // The plain key-value preference store: one JSON object in a file, integer and text values.
@@ -38,12 +40,13 @@ class PreferenceStore {
     std::optional<int> GetInt(std::string_view key) const;
     std::optional<std::string> GetString(std::string_view key) const;
 
-    // False when the file could not be written (a warning is logged); the change is then lost.
-    bool SetInt(std::string_view key, int value);
-    bool SetString(std::string_view key, std::string_view value);
-    bool DeleteKey(std::string_view key);
+    // Each change is written at once; when the file cannot be written the change is lost, the
+    // values stay as they were, and the error says why (the caller tells the user).
+    Status SetInt(std::string_view key, int value);
+    Status SetString(std::string_view key, std::string_view value);
+    Status DeleteKey(std::string_view key);
     // Writes the current contents again and syncs file and folder to the disk.
-    bool Flush();
+    Status Flush();
 
   private:
     struct State;

@@ -105,10 +105,13 @@
     return Math.max(painted.colourAt, painted.symbolAt);
   }
 
-  // A phone the hub shows things to without ever having paired it is not on the game's board.
+  // A phone the hub shows things to while it holds no module number (never paired, or its tile
+  // was removed) is not on the game's board.
   function sayOutside(outside) {
+    const was = body.dataset.outside === '1';
     body.dataset.outside = outside ? '1' : '0';
     if (outside) setStatus('Este teléfono no está en el juego');
+    else if (was) setStatus('Esperando a la central');
   }
 
   function colourOf(word) {
@@ -169,7 +172,9 @@
         if (!message.up) { armed = false; render('waiting'); }
         break;
       case 'pair':
-        moduleNumber = message.n || moduleNumber;
+        // 0 ends a pairing without a number for this phone: it was not the one paired, or its
+        // tile was removed. Until it is paired again it is no module of the game's board.
+        moduleNumber = message.n > 0 ? message.n : 0;
         if (message.n > 0) {
           sayOutside(false);
           armed = false;

@@ -13,6 +13,7 @@
 #include "platform/net/LinkProtocol.h"
 #include "platform/net/MemoryNetwork.h"
 #include "platform/net/NetAddress.h"
+#include "support/DelayingRelay.h"
 #include "support/LinkRecorder.h"
 
 // What every endpoint of the link does, whatever carries it: the same table runs on real ENet over
@@ -26,19 +27,33 @@ constexpr std::string_view Key = "BrellixLink";
 // Real ENet on loopback; time is the wall clock and a step is a short real wait.
 struct EnetLoopback {
     static constexpr bool ServicedOnItsOwnThread = true;
+    // How late a real-time wait may end on a loaded machine.
+    static constexpr double Lateness = 1.0;
     MonotonicClock clock;
     EnetEndpointFactory factory{clock};
+    std::unique_ptr<DelayingRelay> relay;
     double Now() const { return clock.Now(); }
     void Step() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
+    // A path to the hub on `port` that the test can cut: a relay, since an endpoint's own thread
+    // keeps answering however its owner stalls.
+    int PathTo(int port) {
+        relay = std::make_unique<DelayingRelay>(port, DelayingRelay::Leg{}, DelayingRelay::Leg{});
+        return relay->Port();
+    }
+    void CutPath() { relay->Cut(); }
 };
 
 // The in-memory network; time is what the test feeds in, a millisecond a step.
 struct InMemory {
     static constexpr bool ServicedOnItsOwnThread = false;
+    static constexpr double Lateness = 0;
     MemoryNetwork factory{7};
     ManualClock clock;
     double Now() const { return clock.Now(); }
     void Step() { clock.Advance(0.001); }
+    // An endpoint here is serviced only by its owner's polls: one polled no more is silent.
+    int PathTo(int port) { return port; }
+    void CutPath() {}
 };
 
 // One end of the link: a recorder and its endpoint from the network under test.
@@ -185,16 +200,34 @@ TYPED_TEST(LinkEndpointContract, ConnectingTwiceToOneAddressGivesTheSamePeer) {
     EXPECT_EQ(hub.requests.size(), 1u);
 }
 
-TYPED_TEST(LinkEndpointContract, StartingTwiceKeepsTheFirstPort) {
+TYPED_TEST(LinkEndpointContract, AStartThatCannotBindSaysWhyAndLeavesTheEndpointAsItWas) {
     End& hub = this->MakeHub();
-    int port = hub.endpoint->LocalPort();
-    EXPECT_FALSE(hub.endpoint->Start(0));
-    EXPECT_EQ(hub.endpoint->LocalPort(), port);
-    End other;
-    other.endpoint = this->network.factory.Make(other);
-    EXPECT_FALSE(other.endpoint->Start(port)) << "the port is taken";
-    EXPECT_FALSE(other.endpoint->IsRunning());
-    EXPECT_EQ(other.endpoint->LocalPort(), 0);
+    const int port = hub.endpoint->LocalPort();
+    const std::string number = std::to_string(port);
+    struct Case {
+        const char* name;
+        bool onTheRunningOne;
+        int port;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a second start", true, 0, "El enlace ya está abierto en el puerto " + number},
+        {"a taken port", false, port, "El puerto " + number + " lo usa otro programa"},
+        {"below every port", false, -1, "Puerto no válido para el enlace: -1"},
+        {"above every port", false, 65536, "Puerto no válido para el enlace: 65536"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        End other;
+        other.endpoint = this->network.factory.Make(other);
+        LinkEndpoint& endpoint = c.onTheRunningOne ? *hub.endpoint : *other.endpoint;
+        const Status started = endpoint.Start(c.port);
+        ASSERT_TRUE(started.IsError());
+        EXPECT_EQ(started.GetError().message, c.said);
+        EXPECT_EQ(hub.endpoint->LocalPort(), port) << "the running one keeps its port";
+        EXPECT_FALSE(other.endpoint->IsRunning());
+        EXPECT_EQ(other.endpoint->LocalPort(), 0);
+    }
 }
 
 TYPED_TEST(LinkEndpointContract, DiscoveryIsAnsweredToTheRequestersOwnPort) {
@@ -303,6 +336,11 @@ TYPED_TEST(LinkEndpointContract, NobodyThereIsAFailedConnection) {
 }
 
 TYPED_TEST(LinkEndpointContract, AThreeSecondStallLosesNoPeer) {
+    if constexpr (!TypeParam::ServicedOnItsOwnThread) {
+        // An in-memory endpoint is serviced only by its owner's polls: not polling it is how the
+        // tests silence a module, which is lost as the next case says.
+        GTEST_SKIP() << "a stalled in-memory endpoint is a silent one";
+    }
     End& hub = this->MakeHub();
     End& module = this->MakeEnd();
     this->Connect(module, hub);
@@ -313,17 +351,22 @@ TYPED_TEST(LinkEndpointContract, AThreeSecondStallLosesNoPeer) {
     EXPECT_EQ(hub.endpoint->ConnectedPeersCount(), 1);
 }
 
-TYPED_TEST(LinkEndpointContract, APeerThatFallsSilentTimesOut) {
-    if constexpr (TypeParam::ServicedOnItsOwnThread) {
-        // Not polling an ENet endpoint does not silence it (its thread keeps the peer alive, as
-        // through a stall): the adapter's own test silences a raw ENet host instead.
-        GTEST_SKIP() << "covered by EnetEndpointTest.APeerThatFallsSilentTimesOut";
-    }
+TYPED_TEST(LinkEndpointContract, APeerThatFallsSilentIsLostWithinENetsTimeOut) {
     End& hub = this->MakeHub();
     End& module = this->MakeEnd();
-    this->Connect(module, hub);
-    // The module stops being serviced for good.
-    ASSERT_TRUE(this->Pump([&] { return !hub.disconnects.empty(); }, 40.0, {&hub}));
+    module.endpoint->Connect(
+        *NetAddress::Parse("127.0.0.1", this->network.PathTo(hub.endpoint->LocalPort())), Key);
+    ASSERT_TRUE(this->Pump([&] { return !module.connected.empty() && !hub.connected.empty(); }));
+    this->PumpFor(0.3);
+    LinkPeer& toModule = *hub.connected.at(0);
+    ASSERT_TRUE(toModule.LastHeard().has_value());
+    // From now on nothing of the module's reaches the hub.
+    this->network.CutPath();
+    const double lastHeard = *toModule.LastHeard();
+    ASSERT_TRUE(this->Pump([&] { return !hub.disconnects.empty(); }, 10.0, {&hub}));
+    const double lostAfter = this->network.Now() - lastHeard;
+    EXPECT_GE(lostAfter, LinkProtocol::SilentPeerLostAfterMin - 0.01);
+    EXPECT_LE(lostAfter, LinkProtocol::SilentPeerLostAfterMax + TypeParam::Lateness);
     EXPECT_EQ(hub.disconnects[0].info.reason, DisconnectReason::Timeout);
     EXPECT_EQ(hub.endpoint->ConnectedPeersCount(), 0);
 }

@@ -29,8 +29,8 @@ class CredentialStoreKeyringTest : public ::testing::Test {
     void TearDown() override {
         CredentialStore cleanup;
         if (cleanup.Available()) {
-            cleanup.Remove("jwt");
-            cleanup.Remove("password");
+            EXPECT_TRUE(cleanup.Remove("jwt"));
+            EXPECT_TRUE(cleanup.Remove("password"));
         }
     }
     LogCapture log;
@@ -39,15 +39,15 @@ class CredentialStoreKeyringTest : public ::testing::Test {
 TEST_F(CredentialStoreKeyringTest, StoresReplacesAndRemovesByKey) {
     CredentialStore store;
     ASSERT_TRUE(store.Available());
-    EXPECT_EQ(store.Get("jwt"), std::nullopt);
+    EXPECT_EQ(Secret(store, "jwt"), std::nullopt);
     EXPECT_TRUE(store.Set("jwt", "primero"));
     EXPECT_TRUE(store.Set("password", "clave"));
     EXPECT_TRUE(store.Set("jwt", "segundo"));
-    EXPECT_EQ(store.Get("jwt"), "segundo");
-    EXPECT_EQ(store.Get("password"), "clave");
+    EXPECT_EQ(Secret(store, "jwt"), "segundo");
+    EXPECT_EQ(Secret(store, "password"), "clave");
     EXPECT_TRUE(store.Remove("jwt"));
-    EXPECT_EQ(store.Get("jwt"), std::nullopt);
-    EXPECT_EQ(store.Get("password"), "clave") << "removing one key leaves the others";
+    EXPECT_EQ(Secret(store, "jwt"), std::nullopt);
+    EXPECT_EQ(Secret(store, "password"), "clave") << "removing one key leaves the others";
     EXPECT_TRUE(store.Remove("jwt")) << "removing an absent key is no failure";
     EXPECT_FALSE(log.Contains("No se pueden"));
 }
@@ -59,7 +59,7 @@ TEST_F(CredentialStoreKeyringTest, SecretsOutliveTheStoreAndReadBackByteForByte)
         ASSERT_TRUE(store.Set("password", secret));
     }
     CredentialStore later;
-    EXPECT_EQ(later.Get("password"), secret);
+    EXPECT_EQ(Secret(later, "password"), secret);
 }
 
 TEST_F(CredentialStoreKeyringTest, KeptUnderTheApplicationsSchemaAndNotInAnyPlainFile) {

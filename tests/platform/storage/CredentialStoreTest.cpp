@@ -39,12 +39,20 @@ class CredentialStoreWithoutService : public ::testing::Test {
 
     void SetUp() override { home.WithoutSessionBus(); }
 
-    // Nothing is kept, nothing is written anywhere, and the user is told once.
+    // Nothing is kept, nothing is written anywhere, every call says why, and the log says it
+    // once.
     void ExpectNothingKept(CredentialStore& store) {
         EXPECT_FALSE(store.Available());
-        EXPECT_FALSE(store.Set("jwt", "token-secreto"));
-        EXPECT_EQ(store.Get("jwt"), std::nullopt);
-        EXPECT_FALSE(store.Remove("jwt"));
+        EXPECT_FALSE(store.Reachable());
+        const Status set = store.Set("jwt", "token-secreto");
+        const auto got = store.Get("jwt");
+        const Status removed = store.Remove("jwt");
+        for (const Status* failed : {&set, &removed}) {
+            ASSERT_TRUE(failed->IsError());
+            EXPECT_EQ(failed->GetError().message.find(Warning), 0u) << failed->GetError().message;
+        }
+        ASSERT_TRUE(got.IsError()) << "an unreachable store is no empty one";
+        EXPECT_EQ(got.GetError().message, set.GetError().message);
         EXPECT_FALSE(store.Available());
         EXPECT_EQ(log.Count(Warning), 1);
         for (auto& file : TempHome::FilesUnder(home.Root()))

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/storage/CredentialStore.h"
 
 namespace Brellix::Testing {
 
@@ -19,6 +23,19 @@ inline void RequireKeyringSession() {
     if (ci && std::string(ci) == "true")
         FAIL() << "no Secret Service for this test: " << reason;
     GTEST_SKIP() << "no Secret Service for this test: " << reason;
+}
+
+// What `store` keeps under `key`; a store that cannot be read fails the test and reads as none.
+inline std::optional<std::string> Secret(CredentialStore& store, std::string_view key) {
+    auto secret = store.Get(key);
+    if (secret.IsError()) {
+        ADD_FAILURE() << secret.GetError().message;
+        return std::nullopt;
+    }
+    return secret.ReleaseValue();
+}
+inline std::optional<std::string> Secret(CredentialStore&& store, std::string_view key) {
+    return Secret(store, key);
 }
 
 }  // namespace Brellix::Testing

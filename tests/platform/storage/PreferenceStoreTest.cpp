@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <functional>
+
+#include "platform/files/SmallDisk.h"
 #include "platform/log/Log.h"
 #include "platform/storage/TempHome.h"
 
@@ -48,8 +52,8 @@ TEST_F(PreferenceStoreTest, ValuesSurviveANewStoreOnTheSameFile) {
 
 TEST_F(PreferenceStoreTest, MissingKeysAndOtherTypesReadAsAbsent) {
     PreferenceStore store(file);
-    store.SetInt("n", -7);
-    store.SetString("s", "7");
+    EXPECT_TRUE(store.SetInt("n", -7));
+    EXPECT_TRUE(store.SetString("s", "7"));
     EXPECT_EQ(store.GetInt("n"), -7);
     EXPECT_EQ(store.GetString("n"), std::nullopt);
     EXPECT_EQ(store.GetInt("s"), std::nullopt);
@@ -59,8 +63,8 @@ TEST_F(PreferenceStoreTest, MissingKeysAndOtherTypesReadAsAbsent) {
 
 TEST_F(PreferenceStoreTest, DeleteKeyRemovesOnlyThatKey) {
     PreferenceStore store(file);
-    store.SetString("email", "a@b.c");
-    store.SetInt("privacidad", 0);
+    EXPECT_TRUE(store.SetString("email", "a@b.c"));
+    EXPECT_TRUE(store.SetInt("privacidad", 0));
     EXPECT_TRUE(store.DeleteKey("email"));
     EXPECT_TRUE(store.DeleteKey("email")) << "deleting an absent key is no failure";
     PreferenceStore again(file);
@@ -70,16 +74,16 @@ TEST_F(PreferenceStoreTest, DeleteKeyRemovesOnlyThatKey) {
 
 TEST_F(PreferenceStoreTest, TwoStoresOnOneFileSeeEachOthersChanges) {
     PreferenceStore a(file), b(file);
-    a.SetInt("privacidad", 1);
-    b.SetString("email", "x@y.z");
+    EXPECT_TRUE(a.SetInt("privacidad", 1));
+    EXPECT_TRUE(b.SetString("email", "x@y.z"));
     EXPECT_EQ(a.GetString("email"), "x@y.z");
     EXPECT_EQ(b.GetInt("privacidad"), 1);
 }
 
 TEST_F(PreferenceStoreTest, WritesAreWholeJsonFilesWithNoTemporaryLeftBehind) {
     PreferenceStore store(file);
-    store.SetInt("privacidad", 1);
-    store.SetString("email", "a@b.c");
+    EXPECT_TRUE(store.SetInt("privacidad", 1));
+    EXPECT_TRUE(store.SetString("email", "a@b.c"));
     EXPECT_TRUE(store.Flush());
     auto files = TempHome::FilesUnder(file.parent_path());
     ASSERT_EQ(files.size(), 1u);
@@ -118,28 +122,6 @@ TEST_F(PreferenceStoreTest, ACorruptOrHugeFileIsSetAsideBeforeTheFirstChangeNotO
     }
 }
 
-TEST_F(PreferenceStoreTest, AFolderOrAFifoInItsPlaceIsLeftAloneAndNothingIsSaved) {
-    for (const char* kind : {"folder", "fifo"}) {
-        SCOPED_TRACE(kind);
-        std::filesystem::remove_all(file.parent_path());
-        std::filesystem::create_directories(file.parent_path());
-        if (std::string(kind) == "folder")
-            std::filesystem::create_directory(file);
-        else
-            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);  // no writer: a plain read would hang
-        LogCapture log;
-        PreferenceStore store(file);
-        EXPECT_EQ(store.GetInt("privacidad"), std::nullopt);
-        EXPECT_TRUE(log.Contains("No se pueden leer las preferencias"));
-        EXPECT_FALSE(store.SetInt("privacidad", 1));
-        EXPECT_FALSE(store.Flush());
-        EXPECT_TRUE(log.Contains("No se pueden guardar las preferencias"));
-        EXPECT_EQ(std::filesystem::is_directory(file), std::string(kind) == "folder");
-        EXPECT_EQ(std::filesystem::is_fifo(file), std::string(kind) == "fifo");
-        EXPECT_EQ(TempHome::FilesUnder(file.parent_path()).size(), 0u) << "no copy, no temporary";
-    }
-}
-
 TEST_F(PreferenceStoreTest, TheFileIsPrivateToItsOwner) {
     PreferenceStore store(file);
     ASSERT_TRUE(store.SetString("email", "ana@example.com"));
@@ -148,15 +130,67 @@ TEST_F(PreferenceStoreTest, TheFileIsPrivateToItsOwner) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(PreferenceStoreTest, AFolderThatCannotBeMadeFailsWithAWarning) {
-    std::filesystem::create_directories(home.Root() / "x");
-    std::ofstream(home.Root() / "x" / "file") << "a file where a folder should be";
-    LogCapture log;
-    PreferenceStore store(home.Root() / "x" / "file" / "preferences.json");
-    EXPECT_FALSE(store.SetInt("privacidad", 1));
-    EXPECT_FALSE(store.Flush());
-    EXPECT_TRUE(log.Contains("No se pueden guardar las preferencias"));
-    EXPECT_EQ(store.GetInt("privacidad"), std::nullopt);
+TEST_F(PreferenceStoreTest, AChangeThatCannotBeWrittenSaysWhyAndChangesNothing) {
+    SmallDisk disk;
+    struct Case {
+        const char* name;
+        // Puts the obstacle in place and gives the preferences file to use.
+        std::function<std::filesystem::path()> make;
+        const char* why;  // what the error says after the file's name; empty: the system's words
+        bool needsSmallDisk = false;
+    };
+    const Case cases[] = {
+        {"a folder in its place",
+         [&] {
+             std::filesystem::create_directories(file);
+             return file;
+         },
+         "el archivo que hay no se puede leer y no se sobrescribe"},
+        {"a fifo in its place",
+         [&] {
+             std::filesystem::create_directories(file.parent_path());
+             EXPECT_EQ(::mkfifo(file.c_str(), 0600), 0);  // no writer: a plain read would hang
+             return file;
+         },
+         "el archivo que hay no se puede leer y no se sobrescribe"},
+        {"a file where its folder should be",
+         [&] {
+             std::filesystem::create_directories(home.Root() / "x");
+             std::ofstream(home.Root() / "x" / "file") << "a file where a folder should be";
+             return home.Root() / "x" / "file" / "preferences.json";
+         },
+         ""},
+        {"a read-only disk",
+         [&] {
+             EXPECT_TRUE(disk.MakeReadOnly());
+             return disk.Path() / "preferences.json";
+         },
+         "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsSmallDisk && !disk.Mounted())
+            continue;  // mounting needs root
+        std::filesystem::remove_all(file.parent_path());
+        const std::filesystem::path where = c.make();
+        const auto before = std::filesystem::status(where).type();
+        LogCapture log;
+        PreferenceStore store(where);
+        const std::string failed = "No se pueden guardar las preferencias en " + where.string();
+        for (const Status& change :
+             {store.SetInt("privacidad", 1), store.SetString("email", "a@b.c"), store.Flush()}) {
+            ASSERT_TRUE(change.IsError());
+            EXPECT_EQ(change.GetError().message.rfind(failed + ": " + c.why, 0), 0u)
+                << change.GetError().message;
+        }
+        EXPECT_EQ(store.GetInt("privacidad"), std::nullopt) << "nothing changes in memory";
+        EXPECT_EQ(log.Count("No se pueden guardar"), 0) << "the caller says it";
+        EXPECT_EQ(std::filesystem::status(where).type(), before) << "left as it was";
+        if (std::filesystem::is_directory(where.parent_path())) {
+            for (const auto& entry : std::filesystem::directory_iterator(where.parent_path()))
+                EXPECT_EQ(entry.path(), where) << "no copy, no temporary";
+        }
+    }
 }
 
 }  // namespace

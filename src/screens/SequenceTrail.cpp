@@ -1,10 +1,10 @@
-#include "game/SequenceTrail.h"
+#include "screens/SequenceTrail.h"
 
 #include <algorithm>
 
 namespace Brellix {
 
-std::string SequenceTrail::Text(const std::vector<Secuencia>& secuencias, int limit) {
+std::string SequenceTrail::Text(std::span<const Secuencia> secuencias, int limit) {
     const auto shown = static_cast<std::size_t>(std::max(limit, 0));
     std::string text = secuencias.size() > shown ? "..." : "";
     std::size_t first = secuencias.size() - std::min(shown, secuencias.size());

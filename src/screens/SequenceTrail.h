@@ -1,7 +1,7 @@
 #pragma once
 
+#include <span>
 #include <string>
-#include <vector>
 
 #include "records/Secuencia.h"
 
@@ -11,7 +11,7 @@ namespace Brellix {
 // sequences, oldest first, with "..." in front when older ones were left out.
 class SequenceTrail {
   public:
-    static std::string Text(const std::vector<Secuencia>& secuencias, int limit);
+    static std::string Text(std::span<const Secuencia> secuencias, int limit);
 };
 
 }  // namespace Brellix

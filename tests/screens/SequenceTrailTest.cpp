@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/SequenceTrail.h"
+#include "screens/SequenceTrail.h"
 
 namespace Brellix {
 namespace {
