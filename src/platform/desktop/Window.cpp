@@ -37,24 +37,20 @@ void SetIcon(SDL_Window* window) {
     stbi_image_free(pixels);
 }
 
-// Whether OpenGL on this machine can only be Mesa's software rasteriser: asked for, or no GPU
-// device at all (a virtual machine, a server, a CI machine). SDL's own software renderer then
-// draws as fast (a whole 1366×768 frame: 3.5 ms against 3.1), and shows the first frame in half
-// the time and a third of the memory, without loading Mesa and LLVM (60 MB of them stay mapped).
-bool OnlySoftwareOpenGl() {
+}  // namespace
+
+bool Window::OnlySoftwareOpenGl(const std::filesystem::path& devices) {
     if (const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
         forced && *forced && *forced != '0')
         return true;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(devices / "dri", error)) {
         const std::string name = entry.path().filename().string();
         if (name.starts_with("card") || name.starts_with("renderD"))
             return false;
     }
-    return !std::filesystem::exists("/dev/nvidiactl", error);
+    return !std::filesystem::exists(devices / "nvidiactl", error);
 }
-
-}  // namespace
 
 std::optional<Window> Window::Open(const Options& options) {
     if (options.headless) {
@@ -144,7 +140,7 @@ std::optional<Window> Window::Open(const Options& options) {
     // On X, where SDL puts a software frame on the screen itself (shared memory), unless a
     // renderer was asked for by name.
     if (!options.headless && driver == "x11" && unset("SDL_RENDER_DRIVER") &&
-        OnlySoftwareOpenGl()) {
+        OnlySoftwareOpenGl("/dev")) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (renderer)
