@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/SettingsFile.h"
 #include "platform/engine/FrameHooks.h"
+#include "screens/RemoteScreen.h"
 
 namespace Brellix {
 
@@ -18,6 +20,11 @@ class Application {
         int fps = 60;              // frame rate when there is no vsync; 0 for no pacing
         int width = 450;
         int height = 800;
+        // What the engine runs with: the link, the account service, the history (its store
+        // already resolved: the command line's, the settings' or the default file) and how the
+        // remote screen finds its hub.
+        SettingsFile::Values settings;
+        RemoteScreen::Connection remote;
     };
 
     // The process's exit status. The loop runs `hooks` between frames: whatever works the

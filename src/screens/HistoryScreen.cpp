@@ -72,8 +72,8 @@ void HistoryScreen::Build(Scene& scene) {
     auto canvas = UiFactory::MakeCanvas(Name);
     UIUtils& navigation = canvas->AddComponent<UIUtils>();
     HistoryBrowser& browser = canvas->AddComponent<HistoryBrowser>();
-    browser.location = HistoryLocation::Current();
-    browser.club = HistoryLocation::Club();
+    browser.location = HistoryLocation::Current().store;
+    browser.club = HistoryLocation::Current().club;
     HistoryBrowser* b = &browser;
     navigation.onBack.AddListener(browser, [b] { b->Back(); });
     // In the top left corner of each view's band, as on the other screens.

@@ -324,7 +324,7 @@ TEST_F(DrillScreensTest, TheColourSettingsCheckTheSoundAgainstTheBetweenTime) {
 
 TEST_F(DrillScreensTest, TheColourDrillPlaysTheCommittedClipsWithItsCards) {
     RecordingAudioPlayer player;
-    AudioPlayer::Installation installed{player};
+    Engine::Provision<AudioPlayer> provided{engine, player};
     Open("Colores");
     Get<InputField>("Ajustes/Segundos").EndEdit("10");
     Get<InputField>("Ajustes/Minutos").EndEdit("0");

@@ -52,14 +52,14 @@ class HistoryScreenTest : public EngineTest {
         fs::remove_all(folder);
         fs::create_directories(folder);
         path = folder / "historial.sqlite3";
-        HistoryLocation::Current() = path.string();
+        HistoryLocation::Current().store = path.string();
         Input::Reset();
         engine.SetInputHook([] { Input::BeginFrame(); });
         AppScreens::RegisterAll(engine.Screens());
     }
     void TearDown() override {
-        HistoryLocation::Current().clear();
-        HistoryLocation::Club().clear();
+        HistoryLocation::Current().store.clear();
+        HistoryLocation::Current().club.clear();
         Input::Reset();
         fs::remove_all(folder);
     }
@@ -187,7 +187,7 @@ TEST_F(HistoryScreenTest, EachViewsBackButtonSitsTopLeftAndClimbsOneLevel) {
 // an athlete's sessions the club does not hold are marked.
 TEST_F(HistoryScreenTest, TheClubsSyncStateIsShownAndSessionsNotThereAreMarked) {
     Fill();
-    HistoryLocation::Club() = "postgresql://entrenador@club.example:5432/brellix";
+    HistoryLocation::Current().club = "postgresql://entrenador@club.example:5432/brellix";
     {
         auto store = Store();
         // The club holds Luis's session as the hub has it, and the last sync failed.
@@ -451,6 +451,10 @@ TEST_F(HistoryScreenTest, TheCoachChoosesTheBaselineOnASessionAndGoesBackToThePr
     browser.Back();
     Step();
     EXPECT_FALSE(browser.timePlot->band());
+    // Left out of the coach's baseline: grey, as a session that does not count.
+    ASSERT_EQ(browser.timePlot->points().size(), 3u);
+    EXPECT_TRUE(browser.timePlot->points()[0].muted);
+    EXPECT_FALSE(browser.timePlot->points()[1].muted);
     EXPECT_NE(browser.bandText->text.find("Línea base elegida en construcción: 1 sesión más"),
               std::string::npos)
         << browser.bandText->text;
