@@ -451,6 +451,10 @@ TEST_F(HistoryScreenTest, TheCoachChoosesTheBaselineOnASessionAndGoesBackToThePr
     browser.Back();
     Step();
     EXPECT_FALSE(browser.timePlot->band());
+    // Left out of the coach's baseline: grey, as a session that does not count.
+    ASSERT_EQ(browser.timePlot->points().size(), 3u);
+    EXPECT_TRUE(browser.timePlot->points()[0].muted);
+    EXPECT_FALSE(browser.timePlot->points()[1].muted);
     EXPECT_NE(browser.bandText->text.find("Línea base elegida en construcción: 1 sesión más"),
               std::string::npos)
         << browser.bandText->text;
