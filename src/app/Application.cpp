@@ -18,10 +18,10 @@ namespace Brellix {
 int Application::Run(const Options& options, const FrameHooks& hooks) {
     MonotonicClock clock;
     Engine engine(clock);
-    engine.Settings<Config::Settings>() = options.settings.link;
-    engine.Settings<AccountConfig::Address>().url = options.settings.accountUrl;
-    engine.Settings<HistoryLocation>() = {options.settings.history, options.settings.club};
-    engine.Settings<RemoteScreen::Connection>() = options.remote;
+    engine.Own<Config::Settings>() = options.settings.link;
+    engine.Own<AccountConfig::Address>().url = options.settings.accountUrl;
+    engine.Own<HistoryLocation>() = {options.settings.history, options.settings.club};
+    engine.Own<RemoteScreen::Connection>() = options.remote;
     EnetEndpointFactory endpoints(engine.GetClock());
     engine.Provide<LinkEndpointFactory>(endpoints);
     CurlTransport web;

@@ -138,6 +138,7 @@ void Desktop::FitCanvases() {
 }
 
 void Desktop::InputStep() {
+    _window.SettlePlacement();
     _events.Pump(_renderer->textInputActive(), _engine.GetClock());
     if (_events.TakeExposed())
         _change.Invalidate();

@@ -51,13 +51,29 @@ class Window {
     // The finished frame, 8-bit RGBA rows top to bottom; empty when it cannot be read.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
 
+    // Once a frame: in the first frames after the window is shown, when the window manager tells
+    // the frame it drew, the window is fitted and placed again with that frame, so all of it
+    // (title bar and lower edge included) is inside the usable area. Before the window is shown
+    // only a typical frame can be allowed for, and a window manager may put its frame where the
+    // window was asked to be, pushing the window down by its title bar. Nothing happens without
+    // a window manager, headless, or once done.
+    void SettlePlacement();
+
   private:
-    Window(SDL_Window* window, SDL_Renderer* renderer, bool vsync)
-        : _window(window), _renderer(renderer), _vsync(vsync) {}
+    // The placement still to settle: the size asked for and the usable area it was fitted to.
+    struct Placing {
+        int width = 0, height = 0;
+        int usableX = 0, usableY = 0, usableWidth = 0, usableHeight = 0;
+        int framesLeft = 0;  // a window manager tells its frame within these, or never
+    };
+
+    Window(SDL_Window* window, SDL_Renderer* renderer, bool vsync, Placing placing)
+        : _window(window), _renderer(renderer), _vsync(vsync), _placing(placing) {}
 
     SDL_Window* _window;
     SDL_Renderer* _renderer;
     bool _vsync;
+    Placing _placing;
 };
 
 }  // namespace Brellix
