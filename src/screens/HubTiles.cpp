@@ -88,6 +88,7 @@ void HubTiles::BuildModuleTile(Object& tile, float side, Color colorOn, Color co
     ModuleItem& item = tile.AddComponent<ModuleItem>();
     item.disconnectedMark = mark.GetObject();
     item.virtualMark = virtualLabel.GetObject();
+    item.virtualColor = HubLook::Hint;
     item.idLabel = number;
     item.cornerLabel = corner;
     item.background = frame;
