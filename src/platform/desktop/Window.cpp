@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,19 @@ void SetIcon(SDL_Window* window) {
 }
 
 }  // namespace
+
+bool Window::OnlySoftwareOpenGl(const std::filesystem::path& devices) {
+    if (const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+        forced && *forced && *forced != '0')
+        return true;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(devices / "dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("card") || name.starts_with("renderD"))
+            return false;
+    }
+    return !std::filesystem::exists(devices / "nvidiactl", error);
+}
 
 std::optional<Window> Window::Open(const Options& options) {
     if (options.headless) {
@@ -123,7 +137,16 @@ std::optional<Window> Window::Open(const Options& options) {
     }
     SDL_Renderer* renderer = nullptr;
     bool vsync = false;
-    if (!options.headless) {
+    // On X, where SDL puts a software frame on the screen itself (shared memory), unless a
+    // renderer was asked for by name.
+    if (!options.headless && driver == "x11" && unset("SDL_RENDER_DRIVER") &&
+        OnlySoftwareOpenGl("/dev")) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer)
+            Log::Detail("Dibujo por software: el OpenGL de esta máquina también lo sería");
+    }
+    if (!options.headless && !renderer) {
         Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer = SDL_CreateRenderer(window, -1, flags);
         vsync = renderer && options.vsync;

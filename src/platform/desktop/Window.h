@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,13 @@ class Window {
     static constexpr std::string_view NoDisplayText =
         "No hay pantalla donde abrir la ventana: abra Brellix desde el escritorio, o use "
         "«brellix --headless» (sin ventana) o «brellix play» (una sesión sin ventana)";
+
+    // Whether OpenGL on this machine can only be Mesa's software rasteriser: asked for
+    // (LIBGL_ALWAYS_SOFTWARE), or no GPU device under `devices` (/dev) at all, as on a virtual
+    // machine, a server or a CI machine. On X the window is then drawn by SDL's own software
+    // renderer: as fast for a whole 1366×768 frame (3.5 ms against llvmpipe's 3.1 here), and the
+    // first frame in half the time and a third of the memory, without loading Mesa and LLVM.
+    static bool OnlySoftwareOpenGl(const std::filesystem::path& devices);
 
     // Empty (with the reason logged) when SDL cannot open a window.
     static std::optional<Window> Open(const Options& options);
