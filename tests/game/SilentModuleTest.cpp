@@ -40,15 +40,23 @@ class SilentModuleTest : public GameTest {
     }
     // The game of one lighting of module 1 runs to its end: the record is the module's silence.
     void ExpectItsSilence();
+    // Two modules shown their rest colour, as pairing does: the hub has heard each acknowledge
+    // something.
+    void TwoModulesAtRest() {
+        ConnectModules(2);
+        board->SetCantModules(2);
+        RestColourToEach();
+    }
+    void RestColourToEach() {
+        for (int k = 0; k < server->clients().Count(); ++k)
+            server->clients().At(k)->peer->Send(LinkMessage::Encode(NetCode::Tint, 0));
+        Settle();
+    }
 };
 
 TEST_F(SilentModuleTest, AnArmingNeverAcknowledgedEndsAsTheModulesSilence) {
     OneLightingGame();
-    // The board showed the modules their rest colour (as pairing does): the hub has heard each
-    // acknowledge something.
-    for (int k = 0; k < server->clients().Count(); ++k)
-        server->clients().At(k)->peer->Send(LinkMessage::Encode(NetCode::Tint, 0));
-    Settle();
+    RestColourToEach();
     AlignClock();
     silent = &at(1);
     draws = ScriptedDraws({0});  // module 1
@@ -85,11 +93,7 @@ void SilentModuleTest::ExpectItsSilence() {
 // A module that has gone silent is not drawn while another one answers, and its strap says so
 // within a second.
 TEST_F(SilentModuleTest, ASilentModuleIsNotDrawnAndItsStrapSaysSo) {
-    ConnectModules(2);
-    board->SetCantModules(2);
-    for (int k = 0; k < server->clients().Count(); ++k)
-        server->clients().At(k)->peer->Send(LinkMessage::Encode(NetCode::Tint, 0));
-    Settle();
+    TwoModulesAtRest();
     auto strapObject = Object::Make("Strap");
     LinkBadge& strap = strapObject->AddComponent<LinkBadge>();
     strap.label = strapObject->AddChild("Label").AddComponent<Text>();
@@ -123,11 +127,7 @@ TEST_F(SilentModuleTest, ASilentModuleIsNotDrawnAndItsStrapSaysSo) {
 // Every connected module has gone silent, none lost yet: the game lights none of them (nobody
 // could touch one) and says it waits; the first that answers again is lit.
 TEST_F(SilentModuleTest, WithEveryModuleSilentTheGameWaitsForOneToAnswer) {
-    ConnectModules(2);
-    board->SetCantModules(2);
-    for (int k = 0; k < server->clients().Count(); ++k)
-        server->clients().At(k)->peer->Send(LinkMessage::Encode(NetCode::Tint, 0));
-    Settle();
+    TwoModulesAtRest();
     MakeGame(GameMode::Colores);
     ChooseColors({0}, 1);
     Times(Timeout, 1);
