@@ -117,6 +117,29 @@ TEST_F(DesktopTest, TypingIntoAFieldEndsTheEditWithTheTypedText) {
     EXPECT_FALSE(field.isFocused());
 }
 
+// Keys that arrive all at once, each down and up before the next frame (a quick tap, a fast
+// typist, a slow frame), still act one by one: none is lost.
+TEST_F(DesktopTest, KeysTappedWithinOneFrameAreEachTaken) {
+    auto& field = UiFactory::MakeInputField(*canvas, "count", {100, 300, 500, 100}, "45",
+                                            InputField::ContentType::IntegerNumber);
+    std::vector<std::string> ended;
+    field.onEndEdit.AddListener(*canvas, [&](const std::string& t) { ended.push_back(t); });
+    Frames(2);
+    SdlEvents::PushClick({350, 350});
+    Frames(2);
+    ASSERT_TRUE(field.isFocused());
+
+    for (int i = 0; i < 2; ++i)
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP})
+            Testing::PushKeyEvent(type, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    Testing::PushText("7");
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP})
+        Testing::PushKeyEvent(type, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    Frames(8);
+    EXPECT_EQ(ended, (std::vector<std::string>{"7"}));
+    EXPECT_FALSE(field.isFocused());
+}
+
 // Texts longer than any first guess at the field's storage, in several characters' bytes, grow
 // and shrink with the edit: nothing is cut, nothing of an earlier, longer text is left behind.
 TEST_F(DesktopTest, LongTextsGrowAndShrinkWhileEditing) {
