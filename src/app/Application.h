@@ -18,6 +18,7 @@ class Application {
         int fps = 60;              // frame rate when there is no vsync; 0 for no pacing
         int width = 450;
         int height = 800;
+        std::uint32_t seed = 0;  // every draw of the run from it (targets, colours, cards); 0: new
     };
 
     // The process's exit status. The loop runs `hooks` between frames: whatever works the

@@ -168,6 +168,66 @@ INSTANTIATE_TEST_SUITE_P(Modes, PlayCommandTest,
 
 using PlayCommandRunTest = PlayCommandTest;
 
+// What a game played, without the times: the target of each sequence, how it ended and whose
+// light it was.
+std::vector<std::string> Played(const std::string& out) {
+    std::vector<std::string> played;
+    for (const Record& r : Records(out))
+        played.push_back(std::to_string(r.nro) + " " + r.status + " " + r.player);
+    return played;
+}
+
+// One seed, one game: two runs of `play --seed N` light the same modules in the same order and
+// end every sequence the same way, in each of the nine drills, whatever order the modules joined
+// the hub in and however the frames fell (both runs at once, every drill beside the others). The
+// time-out is long enough that no touch races it. A manual game ends by time: its first
+// sequences are compared.
+TEST_F(PlayCommandRunTest, TheSameSeedPlaysTheSameSequencesInEveryDrill) {
+    const std::vector<ModeCase> drills{
+        {"manual", "--duration", "4"}, {"colores", "--count", "6"},  {"letras", "--count", "6"},
+        {"numeros", "--count", "6"},   {"foco", "--count", "6"},     {"todos", "--count", "4"},
+        {"memoria", "--count", "2"},   {"ir-no-ir", "--count", "8"}, {"duelo", "--count", "4"},
+    };
+    struct Run {
+        std::string name;
+        pid_t pid;
+    };
+    std::vector<Run> runs;
+    auto start = [&](const ModeCase& d, const std::string& seed, const std::string& name) {
+        const std::string out = (home / (name + ".out")).string();
+        runs.push_back({name, Testing::SpawnProgram(
+                                  BRELLIX_PROGRAM,
+                                  {"play", "--pods-port", "0", "--mode", d.mode, "--modules", "4",
+                                   d.end, d.value, "--between", "0", "--timeout", "3", "--seed",
+                                   seed, "--port", std::to_string(Testing::FreeUdpPort())},
+                                  home / name, out, home / (name + ".err"))});
+    };
+    for (const ModeCase& d : drills)
+        for (const char* run : {"a", "b"}) {
+            fs::create_directories(home / (std::string(d.mode) + run));
+            start(d, "91", std::string(d.mode) + run);
+        }
+    fs::create_directories(home / "otra");
+    start(drills[1], "92", "otra");
+    for (const Run& r : runs)
+        EXPECT_EQ(Testing::WaitForExit(r.pid), 0) << r.name << ReadText(home / (r.name + ".err"));
+
+    auto played = [&](const std::string& name) { return Played(ReadText(home / (name + ".out"))); };
+    for (const ModeCase& d : drills) {
+        SCOPED_TRACE(d.mode);
+        std::vector<std::string> a = played(std::string(d.mode) + "a");
+        std::vector<std::string> b = played(std::string(d.mode) + "b");
+        ASSERT_GE(a.size(), 4u);
+        if (std::string(d.end) == "--duration") {
+            const std::size_t both = std::min(a.size(), b.size());
+            a.resize(both);
+            b.resize(both);
+        }
+        EXPECT_EQ(a, b);
+    }
+    EXPECT_NE(played("coloresa"), played("otra")) << "another seed, another game";
+}
+
 // All-out against the modules' truth: each set is one record per module, in the order they were
 // touched, each split the module's own time from its lighting to its touch.
 TEST_F(PlayCommandRunTest, AllOutSplitsMatchTheModulesOwnTruth) {
@@ -564,7 +624,9 @@ TEST_F(PlayCommandRunTest, TouchesFasterThanTheThresholdAreAnticipations) {
         const char* totals;
     };
     const Case cases[] = {
-        {{}, "Anticipación", "0 correctas, 0 tiempos fuera, 0 toques equivocados, 3 anticipaciones"},
+        {{},
+         "Anticipación",
+         "0 correctas, 0 tiempos fuera, 0 toques equivocados, 3 anticipaciones"},
         {{"--anticipation-ms", "50"},
          "Correcto",
          "3 correctas, 0 tiempos fuera, 0 toques equivocados, 0 anticipaciones"},
