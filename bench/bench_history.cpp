@@ -20,6 +20,7 @@
 #include "history/HistoryStore.h"
 #include "history/PostgresDatabase.h"
 #include "history/SqliteDatabase.h"
+#include "history/SquadBaselines.h"
 #include "history/Timestamp.h"
 #include "platform/engine/Object.h"
 #include "platform/stats/Percentile.h"
@@ -235,6 +236,34 @@ int main(int argc, char** argv) {
         "[goal p99 < 50 ms]\n",
         ids.size(), plotObject->GetComponent<HistoryPlot>()->points().size(), open.p50, open.p99,
         open.max, first);
+
+    // The "Cifras" tab of a trend: each module and the sides over its sessions, and its squad
+    // (every athlete's sessions of the same drill and settings read; the drills measured by
+    // another figure than the mean time read those sessions' trials), for every trend of a few
+    // athletes.
+    std::vector<double> figures, figuresByTrials;
+    for (std::size_t i = 0; i < std::min<std::size_t>(ids.size(), 20); ++i) {
+        const std::vector<SessionDigest> theirs =
+            Check(AthleteHistory::Load(*store, ids[i]), "sessions");
+        for (const DrillTrend& t : DrillTrend::Of(theirs)) {
+            if (!t.trendMeasure().trended)
+                continue;
+            const auto begin = Clock::now();
+            std::size_t lines = t.ModuleLines().size() + t.SidesText().size();
+            lines +=
+                Check(SquadBaselines::Of(*store, t, "bench", theirs), "squad").FigureLines().size();
+            (t.trendMeasure().meanTime ? figures : figuresByTrials)
+                .push_back(Ms(Clock::now() - begin));
+            if (lines == 0)
+                std::exit(1);
+        }
+    }
+    const Spread byMean = SpreadOf(figures), byTrials = SpreadOf(figuresByTrials);
+    std::printf(
+        "a trend's figures (modules, sides, the squad): drills by mean time (%zu trends): median "
+        "%.1f ms, p99 %.1f ms; drills measured from their trials (%zu trends): median %.1f ms, p99 "
+        "%.1f ms  [goal p99 < 200 ms]\n",
+        figures.size(), byMean.p50, byMean.p99, figuresByTrials.size(), byTrials.p50, byTrials.p99);
 
     // One athlete's report: their page and the squad's (every athlete's sessions of the same
     // drill and settings read), written as a PDF.

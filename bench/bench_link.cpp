@@ -150,12 +150,13 @@ int FreePort() {
 }
 
 std::vector<double> LinkRoundTrip(int warmup, int iterations, double frameSeconds) {
-    Config::Current().appPort = FreePort();
+    const int port = FreePort();
     std::atomic<bool> ready{false};
     std::atomic<bool> stop{false};
     std::thread hubThread([&] {
         MonotonicClock clock;
         Engine engine(clock);
+        Config::Current().appPort = port;
         EnetEndpointFactory endpoints(engine.GetClock());
         engine.Provide<LinkEndpointFactory>(endpoints);
         auto& server = engine.GetScene().CreateRoot("hub").AddComponent<UDPServer>();
@@ -181,8 +182,8 @@ std::vector<double> LinkRoundTrip(int warmup, int iterations, double frameSecond
 
     BenchModule module;
     StartOrExit(module.endpoint);
-    module.endpoint.Connect(*NetAddress::Parse("127.0.0.1", Config::AppPort()),
-                            Config::KeyConnection());
+    module.endpoint.Connect(*NetAddress::Parse("127.0.0.1", port),
+                            std::string(Config::DefaultKeyConnection));
     auto deadline = Clock::now() + std::chrono::seconds(5);
     while (!module.hub && Clock::now() < deadline)
         module.endpoint.Poll(module.clock.Now());

@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     const int fps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 60;
     LogCapture quiet;  // the link's lines are not the measurement
 
+    MonotonicClock clock;
+    Engine engine(clock);
     Config::Current().appPort = Testing::FreeUdpPort();
     Config::Current().bindPort = Testing::FreeUdpPort();
     Testing::HubProcess hub(Config::AppPort(), {"--fps", std::to_string(fps), "--lifetime",
@@ -72,15 +74,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the test hub did not start\n");
         return 1;
     }
-    MonotonicClock clock;
-    Engine engine(clock);
     EnetEndpointFactory endpoints(engine.GetClock());
     engine.Provide<LinkEndpointFactory>(endpoints);
     auto desktop = Testing::OpenHeadlessWindow(engine);
     if (!desktop)
         return 1;
     AppScreens::RegisterAll(engine.Screens());
-    RemoteScreen::UseHub("127.0.0.1");
+    RemoteScreen::UseHub("127.0.0.1", RemoteScreen::Settings(), Config::Current());
     engine.Screens().Load(RemoteScreen::Name);
 
     const auto period = std::chrono::nanoseconds(1'000'000'000 / fps);

@@ -1,10 +1,11 @@
 #include "account/AccountConfig.h"
 
+#include "platform/engine/Engine.h"
+
 namespace Brellix {
 
 std::string& AccountConfig::Url() {
-    static std::string url{DefaultUrl};
-    return url;
+    return Engine::Current().Settings<Address>().url;
 }
 
 }  // namespace Brellix

@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "account/AccountConfig.h"
+#include "history/HistoryLocation.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FramePacer.h"
@@ -17,6 +19,10 @@ namespace Brellix {
 int Application::Run(const Options& options, const FrameHooks& hooks) {
     MonotonicClock clock;
     Engine engine(clock);
+    engine.Settings<Config::Settings>() = options.settings.link;
+    engine.Settings<AccountConfig::Address>().url = options.settings.accountUrl;
+    engine.Settings<HistoryLocation>() = {options.settings.history, options.settings.club};
+    engine.Settings<RemoteScreen::Connection>() = options.remote;
     EnetEndpointFactory endpoints(engine.GetClock());
     engine.Provide<LinkEndpointFactory>(endpoints);
     CurlTransport web;

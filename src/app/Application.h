@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/SettingsFile.h"
 #include "platform/engine/FrameHooks.h"
+#include "screens/RemoteScreen.h"
 
 namespace Brellix {
 
@@ -19,6 +21,11 @@ class Application {
         int width = 450;
         int height = 800;
         std::uint32_t seed = 0;  // every draw of the run from it (targets, colours, cards); 0: new
+        // What the engine runs with: the link, the account service, the history (its store
+        // already resolved: the command line's, the settings' or the default file) and how the
+        // remote screen finds its hub.
+        SettingsFile::Values settings;
+        RemoteScreen::Connection remote;
     };
 
     // The process's exit status. The loop runs `hooks` between frames: whatever works the

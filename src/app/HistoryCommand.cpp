@@ -434,7 +434,7 @@ int Run(HistoryOptions& o, Action action, HistoryStore::Access access) {
 }  // namespace
 
 CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
-                            std::function<std::string()> configured) {
+                            std::function<HistoryLocation()> configured) {
     auto o = std::make_shared<HistoryOptions>();
     CLI::App& history = *app.add_subcommand(
         "history",
@@ -447,12 +447,11 @@ CLI::App& AddHistoryCommand(CLI::App& app, std::function<int()>& pending,
     // `brellix --history X history` names the store too, and without either the settings do.
     auto run = [o, configured, &pending](Action action, HistoryStore::Access access) {
         pending = [o, configured, action, access] {
+            const HistoryLocation program = configured();
             if (o->location.empty())
-                o->location = HistoryLocation::Current();
-            if (o->location.empty())
-                o->location = configured();
+                o->location = program.store;
             if (o->club.empty())
-                o->club = HistoryLocation::Club();
+                o->club = program.club;
             return Run(*o, action, access);
         };
     };

@@ -10,7 +10,7 @@ Subcommands::Subcommands(CLI::App& app, CommandLine& commandLine)
     : _modules(&AddModulesCommand(app, _modulesOptions)),
       _play(&AddPlayCommand(app, _playOptions)),
       _probe(&AddProbeCommand(app, _probeOptions)),
-      _history(&AddHistoryCommand(app, _historyAction, [this] { return _historySetting; })) {
+      _history(&AddHistoryCommand(app, _historyAction, [this] { return _historyLocation; })) {
     commandLine.AddSettingsOption(*_modules);
     commandLine.AddSettingsOption(*_play);
     commandLine.AddSettingsOption(*_probe);
@@ -31,6 +31,7 @@ int Subcommands::Run(const SettingsFile::Values& settings) {
                              : _probe->parsed() ? "probe"
                                                 : "history";
     Log::Info("Orden " + name + ": comienza");
+    _historyLocation = {settings.history, settings.club};
     int status = 0;
     if (_modules->parsed()) {
         _modulesOptions.link = linkFor(*_modules, _modulesOptions.link);
@@ -39,7 +40,6 @@ int Subcommands::Run(const SettingsFile::Values& settings) {
         _probeOptions.link = linkFor(*_probe, _probeOptions.link);
         status = RunProbeCommand(_probeOptions);
     } else if (_history->parsed()) {
-        _historySetting = settings.history;
         status = _historyAction ? _historyAction() : 2;
     } else {
         _playOptions.link = linkFor(*_play, _playOptions.link);

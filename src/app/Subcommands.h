@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/SettingsFile.h"
+#include "history/HistoryLocation.h"
 #include "probe/ProbeCommand.h"
 #include "scripted/PlayCommand.h"
 #include "sim/ModulesCommand.h"
@@ -12,9 +13,9 @@
 namespace Brellix {
 
 // The program's subcommands (`brellix modules`, `brellix play`, `brellix probe`,
-// `brellix history`): each adds
-// itself to the command line; when one is given, main runs it instead of the window, after the log
-// file is open and the settings are read, like the window. Its options override the settings.
+// `brellix history`): each adds itself to the command line; when one is given, main runs it
+// instead of the window, after the log file is open and the settings are read, like the window.
+// Its options override the settings; `settings.history` is the store the program resolved.
 class Subcommands {
   public:
     Subcommands(CLI::App& app, CommandLine& commandLine);
@@ -35,7 +36,7 @@ class Subcommands {
     PlayOptions _playOptions;
     ProbeOptions _probeOptions;
     std::function<int()> _historyAction;  // set when the command line chose one
-    std::string _historySetting;          // the settings' store, for the history's action
+    HistoryLocation _historyLocation;     // the program's store and club, for the history
 };
 
 }  // namespace Brellix

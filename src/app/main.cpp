@@ -1,10 +1,8 @@
 #include <CLI/CLI.hpp>
 
-#include "account/AccountConfig.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/Subcommands.h"
-#include "history/HistoryLocation.h"
 #include "history/HistoryStore.h"
 #include "history/PostgresDatabase.h"
 #include "platform/cli/OptionCheck.h"
@@ -30,7 +28,8 @@ int main(int argc, char** argv) {
         ->check(OptionCheck::Form("una dirección HOST o HOST:PUERTO", [](const std::string& text) {
             return HubAddress::Parse(text).has_value();
         }));
-    app.add_option("--history", HistoryLocation::Current(),
+    std::string history;
+    app.add_option("--history", history,
                    "El historial de los atletas: un archivo SQLite "
                    "(~/.local/share/brellix/historial.sqlite3) o una dirección postgresql://");
     std::string club;
@@ -52,12 +51,11 @@ int main(int argc, char** argv) {
     // The window and the subcommands alike: the log file, then the settings read once.
     LogFile log(AppFolders::State() / "brellix.log");
     auto settings = commandLine.Settings();
-    Config::Current() = settings.link;
-    AccountConfig::Url() = settings.accountUrl;
     // The command line, else the settings file, else the default file.
-    if (HistoryLocation::Current().empty())
-        HistoryLocation::Current() =
-            settings.history.empty() ? HistoryStore::DefaultPath().string() : settings.history;
+    if (!history.empty())
+        settings.history = history;
+    else if (settings.history.empty())
+        settings.history = HistoryStore::DefaultPath().string();
     // The club given is remembered, without a password (that belongs in ~/.pgpass).
     if (!club.empty()) {
         const std::string kept = PostgresDatabase::WithoutPassword(club);
@@ -70,12 +68,14 @@ int main(int argc, char** argv) {
         if (kept != club)
             Log::Info("La contraseña del club no se guarda en los ajustes; póngala en ~/.pgpass");
     }
-    HistoryLocation::Club() = club.empty() ? settings.club : club;
+    if (!club.empty())
+        settings.club = club;
     if (subcommands.Chosen())
         return subcommands.Run(settings);
     auto options = commandLine.Options(settings);
+    options.settings = settings;
     if (!hub.empty()) {
-        if (!RemoteScreen::UseHub(hub))
+        if (!RemoteScreen::UseHub(hub, options.remote, options.settings.link))
             return 2;
         if (options.screen.empty())
             options.screen = RemoteScreen::Name;

@@ -195,6 +195,7 @@ void GameManager::OnModuleLost(const NetAddress& address) {
         _pausedByCoach = false;
         Log::Warning("Se perdió la conexión con todos los módulos: juego en pausa");
         StopSequences();
+        SendAllTintFalse();  // the tiles show the modules as they come back: at rest
     }
     ShowLinkState();
 }

@@ -56,21 +56,30 @@ struct HubMeasure {
 // the receipt of the report less the receipt of the acknowledgement is the reaction, give or take
 // the difference of two return legs.
 std::optional<HubMeasure> HubTimed(const TouchJudge::Touch& touch) {
-    if (!touch.armSentAt)
+    // Behind an earlier message nobody has acknowledged, the arming may not even have been
+    // handed over yet: the hub does not know when the module lit.
+    if (!touch.armSentAt || touch.armBehindUnacknowledged)
         return std::nullopt;
     const double sent = *touch.armSentAt;
     const double resolution = touch.stampResolutionMs;
     const RoundTrips& trips = touch.roundTrips;
-    if (touch.armAckedAt && *touch.armAckedAt >= sent && *touch.armAckedAt <= touch.receivedAt) {
+    const std::optional<double> handedOver = touch.ArmHandedOverAt();
+    if (handedOver && *touch.armAckedAt >= sent && *handedOver <= touch.receivedAt) {
         const double armTripMs = (*touch.armAckedAt - sent) * 1000;
         HubMeasure m;
-        m.time = touch.receivedAt - *touch.armAckedAt;
+        m.time = touch.receivedAt - *handedOver;
         m.uncertaintyMs = ReturnLegsBoundMs(trips, armTripMs) + LostReportMs(trips) + resolution;
         if (touch.armTransmissions > 1) {
             // A lost first copy leaves the measure as it is; a lost acknowledgement means the
             // module lit at an earlier copy, up to the arming's round trip beyond a plain one
             // sooner. Which of the two happened is unknown: the bound covers both.
             m.uncertaintyMs += std::max(0.0, armTripMs - (trips.count > 0 ? trips.minMs : 0));
+        }
+        if (*handedOver > *touch.armAckedAt) {
+            // Held behind an earlier message sent again: the module lit when that one's copy
+            // arrived, unless only its acknowledgement had been lost and nothing held the
+            // arming. The bound covers the second reading too.
+            m.uncertaintyMs += (*handedOver - *touch.armAckedAt) * 1000;
         }
         return m;
     }
@@ -141,7 +150,8 @@ TouchJudge::Verdict TouchJudge::OnTouch(const Touch& touch) {
 
     // Late by the adapter's own stamps: the frame loop may have stalled while the report waited,
     // so it is judged by when it arrived, not by when the time-out got to run.
-    const double waited = touch.armAckedAt  ? touch.receivedAt - *touch.armAckedAt
+    const std::optional<double> handedOver = touch.ArmHandedOverAt();
+    const double waited = handedOver        ? touch.receivedAt - *handedOver
                           : touch.armSentAt ? touch.receivedAt - *touch.armSentAt
                                             : touch.frameTime - target.litAt;
     if (waited > _rules.timeout)

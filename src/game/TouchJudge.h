@@ -40,6 +40,10 @@ class TouchJudge {
         // of it; none when no acknowledgement was seen.
         std::optional<double> armAckedAt;
         int armTransmissions = 1;
+        // When an earlier message the arming may have waited behind was acknowledged, if later
+        // (Delivery::heldUntil); and whether one is still awaited.
+        std::optional<double> armHeldUntil;
+        bool armBehindUnacknowledged = false;
         // The round trips of the touching module's recent messages, send to acknowledgement.
         RoundTrips roundTrips;
         // When the colour that lit that module left, if it came before the arming.
@@ -53,11 +57,22 @@ class TouchJudge {
             armSentAt.reset();
             armAckedAt.reset();
             armTransmissions = 1;
+            armHeldUntil.reset();
+            armBehindUnacknowledged = false;
             if (!arming)
                 return;
             armSentAt = arming->sentAt;
             armAckedAt = arming->ackedAt;
             armTransmissions = arming->transmissions;
+            armHeldUntil = arming->heldUntil;
+            armBehindUnacknowledged = arming->behindUnacknowledged;
+        }
+        // When the module had the arming in hand, as far as the hub's stamps show: its
+        // acknowledgement, or that of an earlier message it waited behind.
+        std::optional<double> ArmHandedOverAt() const {
+            if (armHeldUntil && armAckedAt && *armHeldUntil > *armAckedAt)
+                return armHeldUntil;
+            return armAckedAt;
         }
     };
 

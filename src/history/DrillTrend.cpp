@@ -109,7 +109,7 @@ std::string DrillTrend::Verdict(const Entry& entry) const {
 
 const DrillTrend::Entry* DrillTrend::LastCounted() const {
     for (auto e = sessions.rbegin(); e != sessions.rend(); ++e)
-        if (e->role == Role::Baseline || e->role == Role::Judged)
+        if (e->Measured())
             return &*e;
     return nullptr;
 }

@@ -37,6 +37,10 @@ struct DrillTrend {
         bool RealChange() const { return change != Reliability::Change::None; }
         // Whether its figures join the trend's: a measurement of the drill the trend can use.
         bool Counted() const { return role != Role::Left; }
+        // Whether the baseline built or judged it.
+        bool Measured() const { return role == Role::Baseline || role == Role::Judged; }
+        // Drawn grey: not a whole measurement, or one the coach left out of the baseline.
+        bool Greyed() const { return !digest.whole() || role == Role::Outside; }
     };
     // One module's times over the sessions of the trend: the mean and the median of the
     // module's mean time in each session that had a correct touch on it.

@@ -2,22 +2,18 @@
 
 #include <string>
 
+#include "platform/engine/Engine.h"
+
 namespace Brellix {
 
-// Which store the screens keep the history in: a file path or a postgresql:// address; empty keeps
-// nothing (tests and tools that build screens in their own process). The program sets it once,
-// to the default file or to what its command line says, and the club's server likewise.
-class HistoryLocation {
-  public:
-    static std::string& Current() {
-        static std::string location;
-        return location;
-    }
-    // The club's PostgreSQL server the store syncs with; empty: none.
-    static std::string& Club() {
-        static std::string club;
-        return club;
-    }
+// Which store the screens keep the history in, and the club's server it syncs with: the running
+// engine's setting. The program sets it as it starts, to the default file or to what its command
+// line or settings say; empty keeps nothing (tests and tools that build screens of their own).
+struct HistoryLocation {
+    std::string store;  // a file path or a postgresql:// address
+    std::string club;   // the club's PostgreSQL server; empty: none
+
+    static HistoryLocation& Current() { return Engine::Current().Settings<HistoryLocation>(); }
 };
 
 }  // namespace Brellix

@@ -1,5 +1,6 @@
 #include "link/Config.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/ErrorOr.h"
 
 namespace Brellix {
@@ -19,8 +20,7 @@ Status Config::CheckKey(std::string_view key) {
 }
 
 Config::Settings& Config::Current() {
-    static Settings settings;
-    return settings;
+    return Engine::Current().Settings<Settings>();
 }
 
 }  // namespace Brellix

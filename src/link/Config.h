@@ -45,7 +45,7 @@ class Config {
     // Why `key` cannot be the connection key (Spanish, one line), or nothing when it can.
     static Status CheckKey(std::string_view key);
 
-    // The settings in force for this run.
+    // The settings in force for the running engine (its owner sets them as it starts).
     static Settings& Current();
     // Puts the defaults back (tests).
     static void Reset() { Current() = Settings{}; }

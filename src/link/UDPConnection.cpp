@@ -12,24 +12,25 @@
 
 namespace Brellix {
 
-Ref<UDPConnection> UDPConnection::_main;
-
 UDPConnection::~UDPConnection() = default;
 
+Ref<UDPConnection> UDPConnection::Current() {
+    return Engine::Current().Mains().Of<UDPConnection>();
+}
+
 UDPConnection& UDPConnection::main() {
-    if (UDPConnection* alive = _main.Get())
+    if (UDPConnection* alive = Current().Get())
         return *alive;
     Object& object = Engine::Current().GetScene().CreateRoot("-- UDP CONNECTION --");
     return object.AddComponent<UDPConnection>();
 }
 
 void UDPConnection::Awake() {
-    if (_main && !_main.Is(this)) {
+    if (!Engine::Current().Mains().Claim<UDPConnection>(*this)) {
         // A screen brought its own connection while one is running: the running one stays.
         GetObject().Destroy();
         return;
     }
-    _main = this;
     GetObject().DontDestroyOnLoad();
     _requestLog = RateLimitedLog(Engine::Current().GetClock(), LogLevel::Info);
     LinkEndpointFactory* endpoints = Engine::Current().Service<LinkEndpointFactory>();
@@ -52,7 +53,7 @@ void UDPConnection::Update() {
 }
 
 void UDPConnection::OnDestroy() {
-    if (_main.Is(this) && IsMain())
+    if (Current().Is(this) && IsMain())
         StopConnection();
 }
 

@@ -36,7 +36,7 @@ class UDPConnection : public Component, public LinkListener {
     // The live instance; a plain connection on "-- UDP CONNECTION --" when there is none.
     static UDPConnection& main();
     // The live instance, or empty.
-    static Ref<UDPConnection> Current() { return _main; }
+    static Ref<UDPConnection> Current();
 
     void AddListener(NetCode code, const Trackable& owner, PayloadListener listener);
     // For a listener that times what it receives.
@@ -77,7 +77,6 @@ class UDPConnection : public Component, public LinkListener {
     std::unique_ptr<LinkEndpoint> _manager;
 
   private:
-    static Ref<UDPConnection> _main;
     std::map<NetCode, DataReceiveEvent> _dataEvents;
     std::optional<Error> _startError;
     RateLimitedLog _requestLog;

@@ -150,7 +150,7 @@ void TrendPlot(cairo_t* cr, const DrillTrend& t, double x, double y, double w, d
         Say(cr, right - Width(cr, last), bottom + 14, last);
     for (const P& p : points) {
         const DrillTrend::Entry& e = *p.entry;
-        Color(cr, e.role == DrillTrend::Role::Left ? Muted : e.RealChange() ? Mark : Accent);
+        Color(cr, !e.Measured() ? Muted : e.RealChange() ? Mark : Accent);
         cairo_new_path(cr);  // a dot of its own, not joined to the text before it
         cairo_arc(cr, X(p.x), Y(p.y), 3.6, 0, 2 * 3.14159265358979);
         cairo_fill(cr);

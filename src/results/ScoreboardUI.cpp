@@ -98,6 +98,7 @@ void ScoreboardUI::ListarItems(const GameListing& listing) {
     }
     _items.clear();
     _items.reserve(secuencias.size());
+    _rows = std::vector<ResultRow>(secuencias.begin(), secuencias.end());
     _listed = true;
     _savedSinceListed = false;
     ClearShareStatus();
@@ -128,7 +129,7 @@ void ScoreboardUI::ListarItems(const GameListing& listing) {
             content->Parent() ? content->Parent()->GetComponent<ScrollView>() : nullptr)
         scroll->SetScrollPosition(0);
 
-    const std::vector<ResultRow> rows = Rows();
+    const std::vector<ResultRow>& rows = _rows;
     Write(promedioTotalText, AverageText(rows));
     Write(countsText, ResultCounts::Of(rows).Text());
     Write(anticipacionesText, std::to_string(AverageTime::Anticipations(rows)));
@@ -155,10 +156,6 @@ std::string ScoreboardUI::AverageText(std::span<const ResultRow> rows) const {
 
 std::string ScoreboardUI::GetAverageTime(std::span<const Ref<ScoreboardItem>> rows) {
     return AverageTime::GetAverageTime(RowsOf(rows));
-}
-
-std::vector<ResultRow> ScoreboardUI::Rows() const {
-    return RowsOf(_items);
 }
 
 std::vector<ResultRow> ScoreboardUI::RowsOf(std::span<const Ref<ScoreboardItem>> items) {
@@ -194,7 +191,7 @@ std::filesystem::path ScoreboardUI::sandboxPath() {
 
 ResultsWorkbook ScoreboardUI::Contents() const {
     return ResultsWorkbook(TextOf(nameInput), TextOf(descriptionInput),
-                           std::to_string(ModuleCount()), Rows(), _mode, _players);
+                           std::to_string(ModuleCount()), _rows, _mode, _players);
 }
 
 void ScoreboardUI::ShowShareStatus(std::string text) {

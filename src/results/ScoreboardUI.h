@@ -83,7 +83,7 @@ class ScoreboardUI : public Component {
     static std::filesystem::path resultsFolder();
     static std::filesystem::path sandboxPath();
 
-    // The workbook a share would write now, from the listed rows and the typed texts.
+    // The workbook a share would write now, from the listed game and the typed texts.
     ResultsWorkbook Contents() const;
     // The files of the last share that wrote its workbook; empty before one.
     const std::vector<std::filesystem::path>& SharedFiles() const { return _sharedFiles; }
@@ -97,13 +97,14 @@ class ScoreboardUI : public Component {
     void ShowNextScreen();
     ShareSheet* Sheet() const;
     void ShowShareStatus(std::string text);
-    // The rows of the items still alive, in list order.
-    std::vector<ResultRow> Rows() const;
     static std::vector<ResultRow> RowsOf(std::span<const Ref<ScoreboardItem>> items);
     // The mean time shown: of the correct rows, or one for each of a duel's players.
     std::string AverageText(std::span<const ResultRow> rows) const;
 
     std::vector<Ref<ScoreboardItem>> _items;
+    // The listed game's rows, made from its listing: what the summary, the plot and the workbook
+    // read (the items only show them).
+    std::vector<ResultRow> _rows;
     GameMode _mode = GameMode::None;
     std::array<std::string, 2> _players;
     bool _listed = false;

@@ -441,9 +441,6 @@ void CoachConsole::Report(int console) {
 
 void CoachConsole::Publish() {
     GameManager* controller = game ? game->game() : nullptr;
-    // The board's tiles keep their last colour when a game ends or pauses, while the modules are
-    // put at rest: a console shows a tile lit only while its game runs.
-    const bool lighting = controller && controller->running() && !controller->paused();
     Json tiles = Json::Array();
     SandboxModules* tilesBoard = board.Get();
     const RectTransform* area = tilesBoard ? tilesBoard->GetComponent<RectTransform>() : nullptr;
@@ -471,7 +468,9 @@ void CoachConsole::Publish() {
                               {"ink", ""},
                               {"link", ""},
                               {"marked", false}});
-            if (lighting && tile->isOn()) {
+            // The board's tiles show what their modules show, at rest after a pause or the
+            // end: the console shows them as they are.
+            if (tile->isOn()) {
                 const Color lit = tile->litColor().value_or(tile->colorOn);
                 t.Set("lit", lit.Hex());
                 t.Set("ink", Ink(lit));

@@ -16,8 +16,8 @@ namespace Brellix {
 namespace {
 
 constexpr Color Backdrop{0.12f, 0.12f, 0.14f, 1};
-constexpr Rect CardRect{20, 20, 680, 1100};
-constexpr Rect BackRect{160, 1150, 400, 100};
+// Under the back button's row, as on the other screens.
+constexpr Rect CardRect{20, 96, 680, 1164};
 
 // A white card with one big dark character or number on it.
 Text& TextCard(Object& panel) {
@@ -107,7 +107,8 @@ DrillCardPanel::Built DrillCardPanel::Build(Object& canvas, DrillKind kind) {
     Object& panel = UiFactory::Panel(canvas, Name, {0, 0, 720, 1280}, Backdrop).GetObject();
     panel.SetActive(false);
     Event<>& onStopRandom = AddMode(panel, kind);
-    Button& back = UiFactory::MakeButton(panel, "Volver", BackRect, "Volver", AppLook::Muted);
+    Button& back =
+        UiFactory::MakeButton(panel, "Volver", AppLook::BackRect, "Volver", AppLook::Muted);
     return {panel, onStopRandom, back};
 }
 

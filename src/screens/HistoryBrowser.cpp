@@ -306,13 +306,12 @@ void HistoryBrowser::ShowTrend(std::size_t index) {
     std::vector<HistoryPlot::Point> values, accuracies;
     for (const DrillTrend::Entry& e : t.sessions) {
         const double x = HistoryText::Day(e.digest.summary.startedAt);
-        const bool counted = e.role != DrillTrend::Role::Left;
-        const bool muted = !e.digest.whole();
+        const bool muted = e.Greyed();
         if (e.digest.measure)
-            values.push_back({x, *e.digest.measure, counted && e.RealChange(), muted});
+            values.push_back({x, *e.digest.measure, e.RealChange(), muted});
         if (e.digest.summary.accuracy >= 0)
             accuracies.push_back({x, e.digest.summary.accuracy * 100,
-                                  counted && e.role == DrillTrend::Role::Judged && t.accuracy &&
+                                  e.role == DrillTrend::Role::Judged && t.accuracy &&
                                       t.accuracy->IsRealChange(e.digest.summary.accuracy),
                                   muted});
     }
@@ -357,8 +356,7 @@ void HistoryBrowser::ShowTrend(std::size_t index) {
             text += "  ·  demostración";
         if (_notInClub.contains(e->digest.summary.id))
             text += "  ·  sin enviar al club";
-        Button& row = RowButton(
-            *list, text, e->role == DrillTrend::Role::Left ? AppLook::Muted : AppLook::Accent);
+        Button& row = RowButton(*list, text, e->Measured() ? AppLook::Accent : AppLook::Muted);
         const std::int64_t id = e->digest.summary.id;
         row.onClick.AddListener(*this, [this, id] { ShowSession(id); });
         _sessionButtons.emplace_back(row);

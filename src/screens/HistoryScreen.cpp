@@ -72,12 +72,14 @@ void HistoryScreen::Build(Scene& scene) {
     auto canvas = UiFactory::MakeCanvas(Name);
     UIUtils& navigation = canvas->AddComponent<UIUtils>();
     HistoryBrowser& browser = canvas->AddComponent<HistoryBrowser>();
-    browser.location = HistoryLocation::Current();
-    browser.club = HistoryLocation::Club();
+    browser.location = HistoryLocation::Current().store;
+    browser.club = HistoryLocation::Current().club;
     HistoryBrowser* b = &browser;
     navigation.onBack.AddListener(browser, [b] { b->Back(); });
-    auto backButton = [b](Object& view, Rect rect) {
-        Button& back = UiFactory::MakeButton(view, "Volver", rect, "Volver", AppLook::Muted);
+    // In the top left corner of each view's band, as on the other screens.
+    auto backButton = [b](Object& view) {
+        Button& back =
+            UiFactory::MakeButton(view, "Volver", AppLook::BackRect, "Volver", AppLook::Muted);
         back.onClick.AddListener(*b, [b] { b->Back(); });
     };
 
@@ -86,24 +88,21 @@ void HistoryScreen::Build(Scene& scene) {
     Title(athletes, 150, 64).text = "Historial";
     browser.search = UiFactory::MakeInputField(athletes, "Buscar", {Margin, 170, Inner, 76}, "",
                                                InputField::ContentType::Standard, "Buscar atleta");
-    browser.athleteList = List(athletes, "Lista", {Margin, 266, Inner, 776});
-    browser.clubText = Note(athletes, "Club", {Margin, 1048, Inner, 40}, ReadableSize);
-    Text& status = Note(athletes, "Estado", {Margin, 1092, Inner, 56}, ReadableSize);
+    browser.athleteList = List(athletes, "Lista", {Margin, 266, Inner, 888});
+    browser.clubText = Note(athletes, "Club", {Margin, 1160, Inner, 40}, ReadableSize);
+    Text& status = Note(athletes, "Estado", {Margin, 1204, Inner, 56}, ReadableSize);
     status.color = AppLook::ErrorColor;
     browser.status = status;
-    backButton(athletes, {160, 1160, 400, 100});
+    backButton(athletes);
     browser.athletesView = athletes;
 
     // One athlete.
     Object& athlete = View(*canvas, "Atleta");
-    browser.athleteTitle = Title(athlete, 100, 40);
-    browser.athleteTitle->GetObject().GetComponent<RectTransform>()->size.x = Inner - 190;
-    Button& merge = UiFactory::MakeButton(athlete, "Unir", {W - Margin - 170, 18, 170, 64},
-                                          "Unir con…", AppLook::Muted);
-    merge.onClick.AddListener(browser, [b] { b->ChooseMergeTarget(); });
-    if (Text* text = merge.GetObject().GetComponentInChildren<Text>())
-        text->fontSize = 28;
-    browser.mergeButton = merge;
+    // The name beside the back button, on up to two lines.
+    browser.athleteTitle = Title(athlete, 100, 36);
+    RectTransform& athleteTitle = *browser.athleteTitle->GetObject().GetComponent<RectTransform>();
+    athleteTitle.localPosition.x = AppLook::BackRect.x + AppLook::BackRect.width + 10;
+    athleteTitle.size.x = W - Margin - athleteTitle.localPosition.x;
     Object& drills = athlete.AddChild("Ejercicios");
     drills.AddComponent<RectTransform>(Vector2{Margin, 108}, Vector2{Inner, 118});
     browser.drillBar = drills;
@@ -140,7 +139,7 @@ void HistoryScreen::Build(Scene& scene) {
     browser.proposedButton = proposed;
     browser.sessionList = List(athlete, "Sesiones", {Margin, ListY, Inner, 1148 - ListY});
     browser.figureList = List(athlete, "Cifras", {Margin, ListY, Inner, 1148 - ListY}, 6);
-    // Four in a row: delete, the two exports, back.
+    // Four in a row: delete, the two exports, merge.
     Button& deleteAthlete = UiFactory::MakeButton(athlete, "Borrar atleta", {20, 1160, 161, 100},
                                                   "Borrar atleta", AppLook::ErrorColor);
     deleteAthlete.onClick.AddListener(browser, [b] { b->AskDeleteAthlete(); });
@@ -152,37 +151,49 @@ void HistoryScreen::Build(Scene& scene) {
     Button& csv = UiFactory::MakeButton(athlete, "CSV", {366, 1160, 161, 100}, "Exportar CSV",
                                         AppLook::Accent);
     csv.onClick.AddListener(browser, [b] { b->WriteCsv(); });
+    Button& merge =
+        UiFactory::MakeButton(athlete, "Unir", {539, 1160, 161, 100}, "Unir con…", AppLook::Muted);
+    merge.onClick.AddListener(browser, [b] { b->ChooseMergeTarget(); });
+    browser.mergeButton = merge;
     // Four buttons share the row: their words in a smaller type, whole.
-    for (Button* button : {&deleteAthlete, &report, &csv}) {
+    for (Button* button : {&deleteAthlete, &report, &csv, &merge}) {
         if (Text* text = button->GetObject().GetComponentInChildren<Text>())
             text->fontSize = 28;
     }
     browser.csvButton = csv;
-    backButton(athlete, {539, 1160, 161, 100});
+    backButton(athlete);
     browser.athleteView = athlete;
 
     // One session.
     Object& session = View(*canvas, "Sesion");
-    browser.sessionTitle = Title(session, 110, 30);
+    // The title under the back button's row, the whole width for a long one; the list and the
+    // modules under it, the rest where it was.
+    constexpr float Top = 70;
+    browser.sessionTitle = Title(session, 110 + Top, 30);
+    RectTransform& sessionTitle = *browser.sessionTitle->GetObject().GetComponent<RectTransform>();
+    sessionTitle.localPosition.y = 84;
+    sessionTitle.size.y = 110 + Top - 84;
     const float listWidth = 440;
     for (auto [x, width, text] :
          {std::tuple{0.0f, 0.27f, "Secuencia"}, std::tuple{0.27f, 0.37f, "Estado"},
           std::tuple{0.64f, 0.36f, "Tiempo"}}) {
-        UiFactory::Label(session, text, {Margin + x * listWidth, 116, width * listWidth, 40}, text,
-                         20)
+        UiFactory::Label(session, text, {Margin + x * listWidth, Top + 116, width * listWidth, 40},
+                         text, 20)
             .bold = true;
     }
-    Object& rows =
-        UiFactory::Panel(session, "Filas", {Margin, 158, listWidth, 404}, UiFactory::FieldColor)
-            .GetObject();
+    Object& rows = UiFactory::Panel(session, "Filas", {Margin, Top + 158, listWidth, 374 - Top},
+                                    UiFactory::FieldColor)
+                       .GetObject();
     browser.rowList = ScrollView::Make(rows, 4).content->GetObject();
     browser.rowTemplate = ResultsPanel::ItemTemplate(listWidth);
     // What the clock marks beside the times mean, as under the results list.
-    UiFactory::Label(session, "Relojes", {Margin, 564, listWidth, 28},
-                     std::string(ResultRow::ClockLegend), 22, Text::Anchor::MiddleLeft)
+    // On two lines when it needs them, clear of the plot's caption.
+    UiFactory::Label(session, "Relojes", {Margin, 534, listWidth, 58},
+                     std::string(ResultRow::ClockLegend), 22, Text::Anchor::UpperLeft)
         .color = AppLook::Muted;
     browser.moduleText =
-        Note(session, "Modulos", {Margin + listWidth + 20, 120, Inner - listWidth - 20, 470}, 24);
+        Note(session, "Modulos",
+             {Margin + listWidth + 20, Top + 120, Inner - listWidth - 20, 470 - Top}, 24);
     browser.fatiguePlot = Plot(session, "Fatiga", {Margin, 600, Inner, 300},
                                "Tiempo de cada toque según el minuto de juego (ms)");
     browser.fatigueText = Note(session, "FatigaTexto", {Margin, 904, Inner, 34}, 24);
@@ -207,11 +218,11 @@ void HistoryScreen::Build(Scene& scene) {
     browser.baselineButton = baseline;
     browser.baselineNote =
         Note(session, "LineaBaseNota", {Margin + 312, 1078, Inner - 312, 78}, ReadableSize);
-    Button& deleteSession = UiFactory::MakeButton(session, "Borrar sesión", {30, 1160, 320, 100},
+    Button& deleteSession = UiFactory::MakeButton(session, "Borrar sesión", {160, 1160, 400, 100},
                                                   "Borrar sesión", AppLook::ErrorColor);
     deleteSession.onClick.AddListener(browser, [b] { b->AskDeleteSession(); });
     browser.deleteSessionButton = deleteSession;
-    backButton(session, {370, 1160, 320, 100});
+    backButton(session);
     browser.sessionView = session;
 
     // Asking before deleting, over everything.

@@ -28,8 +28,8 @@ Text& ProblemLine(Object& view) {
 HistoryRecorder& HubHistory::Build(Object& owner, Object& gameView, Object& resultsView,
                                    ScoreboardUI& scoreboard) {
     HistoryRecorder& recorder = owner.AddComponent<HistoryRecorder>();
-    recorder.location = HistoryLocation::Current();
-    recorder.club = HistoryLocation::Club();
+    recorder.location = HistoryLocation::Current().store;
+    recorder.club = HistoryLocation::Current().club;
     recorder.statusTexts = {ProblemLine(gameView), ProblemLine(resultsView)};
 
     InputField* name = scoreboard.nameInput.Get();

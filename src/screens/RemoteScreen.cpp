@@ -7,6 +7,7 @@
 #include "link/Config.h"
 #include "link/UDPClient.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/ui/UiFactory.h"
@@ -68,21 +69,20 @@ RemoteButton& MakeRemoteButton(Object& canvas, Rect rect) {
 }  // namespace
 
 RemoteScreen::Connection& RemoteScreen::Settings() {
-    static Connection connection;
-    return connection;
+    return Engine::Current().Settings<Connection>();
 }
 
-bool RemoteScreen::UseHub(std::string_view text) {
+bool RemoteScreen::UseHub(std::string_view text, Connection& remote, Config::Settings& link) {
     auto address = HubAddress::Parse(text);
     if (!address) {
         Log::Error("Dirección de central no válida (se espera HOST o HOST:PUERTO): " +
                    std::string(text));
         return false;
     }
-    Settings().isAutomatic = false;
-    Settings().hubHost = address->host;
+    remote.isAutomatic = false;
+    remote.hubHost = address->host;
     if (address->port)
-        Config::Current().appPort = *address->port;
+        link.appPort = *address->port;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/Config.h"
 #include "platform/geometry/Rect.h"
 
 namespace Brellix {
@@ -16,15 +17,17 @@ class RemoteScreen {
   public:
     static constexpr const char* Name = "Modo remoto";
 
-    // How this run's remote screen finds its hub.
+    // How this run's remote screen finds its hub (a setting of the engine).
     struct Connection {
         bool isAutomatic = true;  // by discovery
         std::string hubHost;      // connected to at start when not automatic
     };
+    // The running engine's.
     static Connection& Settings();
-    // "HOST[:PORT]" from the command line: manual mode to that hub; the port becomes the link
-    // port. False (with a log line) for text that is no address.
-    static bool UseHub(std::string_view text);
+    // "HOST[:PORT]" from the command line: manual mode to that hub in `remote`; the port becomes
+    // the link port in `link`. False (with a log line) for text that is no address, and then
+    // neither changes.
+    static bool UseHub(std::string_view text, Connection& remote, Config::Settings& link);
 
     static void Build(Scene& scene);
 

@@ -248,7 +248,6 @@ int RunPlayCommand(const PlayOptions& options) {
         std::fprintf(stderr, "brellix play: %s\n", problem.c_str());
     if (!problems.empty())
         return 2;
-    Config::Current() = options.link;
 
     PlaySession::Plan plan;
     plan.mode = ModeNamed(options.mode);
@@ -270,6 +269,7 @@ int RunPlayCommand(const PlayOptions& options) {
 
     MonotonicClock clock(options.clockOffsetHours * 3600);
     Engine engine(clock);
+    engine.Settings<Config::Settings>() = options.link;
     // A renderer only when a picture is wanted, and drawing only for it: a software-drawn frame
     // costs more than the whole game.
     std::unique_ptr<Desktop> desktop;

@@ -1,23 +1,23 @@
 #include "singleplayer/Form.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 
 namespace Brellix {
-
-Ref<Form> Form::_main;
 
 Form::FormInput::FormInput(std::string name, Selectable& selectable)
     : _name(std::move(name)),
       _selectable(selectable),
       _outline(selectable.GetObject().AddComponent<Outline>()) {}
 
+Ref<Form> Form::main() {
+    return Engine::Current().Mains().Of<Form>();
+}
+
 void Form::Awake() {
-    if (_main && !_main.Is(this)) {
-        // A form is already current: this screen's form steps aside, the rest of it stays.
+    // A form is already current: this screen's form steps aside, the rest of it stays.
+    if (!Engine::Current().Mains().Claim(*this))
         Destroy();
-        return;
-    }
-    _main = this;
 }
 
 void Form::Start() {

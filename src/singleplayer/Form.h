@@ -51,7 +51,7 @@ class Form : public Component {
     using Validation = std::function<ValidateResult()>;
 
     // The current form; empty once it has been destroyed.
-    static Ref<Form> main() { return _main; }
+    static Ref<Form> main();
 
     const std::map<std::string, std::string>& Values() const { return _values; }
     const std::map<std::string, FormInput>& inputs() const { return _inputs; }
@@ -83,8 +83,6 @@ class Form : public Component {
     void SetValue(const std::string& key, std::string text) { _values[key] = std::move(text); }
 
   private:
-    static Ref<Form> _main;
-
     std::map<std::string, std::string> _values;
     std::map<std::string, FormInput> _inputs;
     std::vector<Validation> _validaciones;

@@ -65,9 +65,8 @@ Rect RectOf(const Scene& scene, std::string_view name) {
 }
 
 HubLayout LayoutWithFourModules() {
-    Config::Reset();
     ManualClock clock;
-    Engine engine(clock);
+    Engine engine(clock);  // with the default settings
     MemoryNetwork network;
     engine.Provide<LinkEndpointFactory>(network);
     Scene& scene = engine.GetScene();
@@ -255,7 +254,6 @@ TEST_F(HubWindowTest, TheLaunchersWindowPairsTheModulesThatAreThereAndNoVirtualO
     ASSERT_EQ(layout.pairingTiles.size(), 4u);
     const int port = Testing::FreeUdpPort();
     ASSERT_NE(port, 0);
-    Config::Current().appPort = port;
     MonotonicClock clock;
     EnetEndpointFactory enet(clock);
     Testing::BareModules outside;

@@ -5,10 +5,16 @@
 #include "game/drills/DrillTable.h"
 #include "history/HistoryNames.h"
 #include "link/ColorWord.h"
+#include "link/Config.h"
 #include "results/ResultsWorkbook.h"
 #include "screens/DrillPlayers.h"
 #include "screens/HubGamePanel.h"
 #include "screens/HubLook.h"
+#include "screens/HubScreen.h"
+#include "sim/VirtualModules.h"
+#include "support/LinkSettings.h"
+#include "support/Loopback.h"
+#include "support/NetworkTest.h"
 
 namespace Brellix::Testing {
 namespace {
@@ -113,6 +119,73 @@ TEST_F(AddedDrillTest, TheRuleAndTheVirtualAthleteComeFromTheDrillsEntry) {
     EXPECT_EQ(players.player.duelPlayer, 0);
     EXPECT_EQ(players.player.reactionMean, 0.3) << "how the athlete reacts is kept";
     EXPECT_FALSE(players.rival);
+}
+
+// The hub screen as it opens, with four virtual modules on the in-memory network and the drill
+// registered before it is built: its start button, its rule over the board and a virtual athlete
+// playing it come from the drill's entry alone.
+class AddedDrillOnTheHubTest : public NetworkTest {
+  protected:
+    DrillTable::Registration vuelta{VueltaDrill()};
+    HubScreen::Parts hub;
+    std::unique_ptr<VirtualModules> virtuals;
+
+    void SetUp() override {
+        ResetLinkSettings();
+        hub = HubScreen::Make(scene());
+        hub.game->history->location.clear();  // nothing kept
+        Step();
+        VirtualModules::Options options;
+        options.count = 4;
+        options.hub = Loopback(Config::AppPort());
+        options.key = Config::KeyConnection();
+        options.seed = 5;
+        virtuals = std::make_unique<VirtualModules>(network, options);
+        ASSERT_TRUE(virtuals->Start());
+        ASSERT_TRUE(
+            PumpUntil([&] { Step(); }, [&] { return hub.server->clients().Count() == 4; }, 600));
+        hub.board->SetCantModules(4);
+        hub.flow->ShowSettings();
+        Step();
+    }
+    void TearDown() override {
+        engine.Shutdown();
+        Config::Reset();
+    }
+    void BeforeFrame() override {
+        if (virtuals)
+            virtuals->Pump(clock.Now());
+    }
+};
+
+TEST_F(AddedDrillOnTheHubTest, ItsStartButtonStartsAGameThatAVirtualAthletePlaysThrough) {
+    SettingModules& settings = *hub.settings;
+    settings.modoFinalizacionToggleGroup->GetObject().Child(1).GetComponent<Toggle>()->SetIsOn(
+        true);
+    settings.cantEncendidoField->text = "4";
+    Button* start = hub.game->StartButton(Vuelta);
+    ASSERT_NE(start, nullptr) << "the settings panel has its start button";
+    start->OnPointerClick();
+    GameManager* game = hub.game->game();
+    ASSERT_TRUE(game && game->running()) << hub.game->errorText->text;
+    ASSERT_TRUE(hub.game->gameSettings());
+    const GameSettings& chosen = *hub.game->gameSettings();
+    EXPECT_EQ(hub.game->modeText->text, "Vuelta");
+    EXPECT_EQ(hub.game->ruleText->text,
+              "Toque los módulos en orden, en " +
+                  std::string(HubLook::LightingColorName(chosen.onColors.front())));
+
+    // The athlete the window's demonstration and `brellix play` would put in front of it.
+    virtuals->SetPlayers(DrillPlayers::For(Vuelta, chosen, {}).player, std::nullopt);
+    ASSERT_TRUE(PumpUntil([&] { Step(); }, [&] { return !game->running(); }, 3000));
+    ASSERT_TRUE(game->lastListing());
+    const std::vector<Secuencia>& played = game->lastListing()->secuencias;
+    ASSERT_EQ(played.size(), 4u);
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        EXPECT_EQ(played[i].nro, static_cast<int>(i) + 1) << "the targets come in turn";
+        EXPECT_EQ(played[i].failReason, Secuencia::FailReason::None) << i;
+    }
+    EXPECT_EQ(hub.game->sequenceText->text, "1, 2, 3, 4");
 }
 
 TEST_F(AddedDrillTest, ADrillIsGoneWithItsRegistration) {

@@ -31,6 +31,9 @@ struct Network {
     const char* name;
     Path out, back;  // hub to module, module to hub
     double loss = 0;
+    // Every this many trials the colour before the arming loses its first copy, so the arming
+    // reaches the module first and waits for the colour's second copy (0: never).
+    int colourLostEvery = 0;
 };
 
 struct End : LinkRecorder {
@@ -39,9 +42,10 @@ struct End : LinkRecorder {
 
 struct Figures {
     std::vector<double> errorsMs;  // |recorded - truth|
-    int held = 0;                  // stated intervals holding the truth
+    int holding = 0;               // stated intervals holding the truth
     int resent = 0;                // armings sent more than once
-    double widestPlainMs = 0;      // the widest bound of an arming sent once
+    int held = 0;                  // armings that waited behind a colour sent again
+    double widestPlainMs = 0;      // the widest bound of an arming sent once and not held
 };
 
 double Percentile(std::vector<double> values, double p) {
@@ -59,8 +63,8 @@ Figures Play(const Network& n) {
     module.endpoint = network.Make(module);
     EXPECT_TRUE(hub.endpoint->Start(0));
     EXPECT_TRUE(module.endpoint->Start(0));
-    network.SetConditionsFrom(*NetAddress::Parse("127.0.0.1", hub.endpoint->LocalPort()),
-                              {n.out.latency, n.out.jitter, n.loss});
+    const NetAddress hubAddress = *NetAddress::Parse("127.0.0.1", hub.endpoint->LocalPort());
+    network.SetConditionsFrom(hubAddress, {n.out.latency, n.out.jitter, n.loss});
     network.SetConditionsFrom(*NetAddress::Parse("127.0.0.1", module.endpoint->LocalPort()),
                               {n.back.latency, n.back.jitter, n.loss});
     double now = 0;
@@ -94,6 +98,8 @@ Figures Play(const Network& n) {
             tick();  // between sequences
         module.messages.clear();
         hub.messages.clear();
+        if (n.colourLostEvery > 0 && trial % n.colourLostEvery == 0)
+            network.LoseNextFrom(hubAddress);
         send(toModule, NetCode::Tint, 0xFF0000FF);
         const std::uint64_t arming = send(toModule, NetCode::ColorGame, 0);
         EXPECT_TRUE(tickUntil([&] { return module.messages.size() >= 2; }));
@@ -114,9 +120,11 @@ Figures Play(const Network& n) {
         }
         const double errorMs = std::abs(v.record->time - truth) * 1000;
         f.errorsMs.push_back(errorMs);
-        f.held += errorMs <= v.record->uncertaintyMs + 1e-6 ? 1 : 0;
+        f.holding += errorMs <= v.record->uncertaintyMs + 1e-6 ? 1 : 0;
         if (armed && armed->transmissions > 1)
             ++f.resent;
+        else if (armed && armed->heldUntil)
+            ++f.held;
         else
             f.widestPlainMs = std::max(f.widestPlainMs, v.record->uncertaintyMs);
         send(toModule, NetCode::Correct, 1);
@@ -133,19 +141,25 @@ TEST(HubClockAccuracyTest, EveryStatedIntervalHoldsTheModulesTruth) {
         {"40 ± 10 ms", {0.040, 0.010}, {0.040, 0.010}, 0},
         {"15 ± 3 ms, 10 % lost", {0.015, 0.003}, {0.015, 0.003}, 0.10},
         {"25 ± 3 ms out, 5 ± 3 ms back", {0.025, 0.003}, {0.005, 0.003}, 0},
+        {"15 ± 3 ms, 1 colour in 10 lost", {0.015, 0.003}, {0.015, 0.003}, 0, 10},
     };
     for (const Network& n : networks) {
         SCOPED_TRACE(n.name);
         const Figures f = Play(n);
         ASSERT_EQ(f.errorsMs.size(), static_cast<std::size_t>(Trials));
         const double p50 = Percentile(f.errorsMs, 0.50), p95 = Percentile(f.errorsMs, 0.95);
-        const double holding = static_cast<double>(f.held) / Trials;
+        const double holding = static_cast<double>(f.holding) / Trials;
         std::printf(
             "[hub clock] %-30s |error| p50 %6.2f ms, p95 %6.2f ms; intervals holding the "
-            "truth %5.1f %%; widest plain bound %5.2f ms; armings sent again %d\n",
-            n.name, p50, p95, holding * 100, f.widestPlainMs, f.resent);
+            "truth %5.1f %%; widest plain bound %5.2f ms; armings sent again %d, held %d\n",
+            n.name, p50, p95, holding * 100, f.widestPlainMs, f.resent, f.held);
         EXPECT_GE(holding, 0.95);
-        if (n.loss == 0) {
+        if (n.colourLostEvery > 0) {
+            EXPECT_GE(f.held, Trials / n.colourLostEvery / 2) << "the case is shown";
+            // Timed from when the colour's second copy came, the held armings are as exact as
+            // the others.
+            EXPECT_LE(p95, 5.0);
+        } else if (n.loss == 0) {
             // The difference of two return legs spans twice the return jitter; a millisecond of
             // polls on top. A bound wider than that by more than a quarter says more than it knows.
             EXPECT_LE(f.widestPlainMs, 1.25 * 2 * n.back.jitter * 1000 + 1.0 + 0.5);

@@ -152,6 +152,41 @@ TEST(TouchJudgeTest, TheHubClockTakesOffTheArmingsOwnRoundTrip) {
     }
 }
 
+// The colour sent just before the arming lost its first copy: the arming, acknowledged at once,
+// waited for the colour's second copy, and the module lit when that one was acknowledged.
+TEST(TouchJudgeTest, AnArmingHeldBehindAResentMessageIsTimedFromItsRelease) {
+    const RoundTrips gym{20, 30, 2, 26, 34, 0};
+    TouchJudge::Touch touch;
+    touch.peerId = Target;
+    touch.SetArming(Delivery{100.0, 100.030, 1, 100.075, false});
+    touch.receivedAt = 100.280;
+    touch.frameTime = 100.290;
+    touch.roundTrips = gym;
+    touch.rttMs = 31;
+    touch.stampResolutionMs = 0.05;
+    auto judge = [&](double timeout) {
+        TouchJudge j;
+        j.SetRules({timeout, 0.100});
+        j.Arm({1, Target, 99.999});
+        return j.OnTouch(touch);
+    };
+    const TouchJudge::Verdict v = judge(2.0);
+    ASSERT_TRUE(v.record);
+    EXPECT_EQ(v.record->clock, Clock::Hub);
+    EXPECT_NEAR(v.record->time, 0.205, 1e-9);
+    EXPECT_NEAR(v.record->uncertaintyMs, 4.5 + 0.05 + 45, 1e-9)
+        << "had only the colour's acknowledgement been lost, the arming waited for nothing";
+    EXPECT_EQ(judge(0.21).record->failReason, Secuencia::FailReason::None)
+        << "the time-out counts from when the module had it";
+
+    // The message before it is still awaited: when the module lit is not known.
+    touch.SetArming(Delivery{100.0, 100.030, 1, std::nullopt, true});
+    const TouchJudge::Verdict unknown = judge(2.0);
+    ASSERT_TRUE(unknown.record);
+    EXPECT_EQ(unknown.record->clock, Clock::Frame);
+    EXPECT_LT(unknown.record->uncertaintyMs, 0) << "no bound stated";
+}
+
 TEST(TouchJudgeTest, AnticipationsCanBeTurnedOff) {
     TouchJudge judge;
     judge.SetRules({2.0, 0});

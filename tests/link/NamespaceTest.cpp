@@ -52,9 +52,9 @@ struct Judge : Component {};
         InNamespace inside(ns);
         if (!inside.ok)
             _exit(3);
-        Config::Current().appPort = 7002;
         MonotonicClock clock;
         Engine engine(clock);
+        Config::Current().appPort = 7002;
         EnetEndpointFactory endpoints(engine.GetClock());
         engine.Provide<LinkEndpointFactory>(endpoints);
         auto& server = engine.GetScene().CreateRoot("hub").AddComponent<UDPServer>();
@@ -91,9 +91,8 @@ TEST(NamespaceTest, HubAndRemoteOnPort7002FindEachOtherByBroadcast) {
     int verdict = -1;
     bool connected = false;
     {
-        Config::Reset();  // port 7002, bind port 7002, broadcast 255.255.255.255
         ManualClock clock;
-        Engine engine(clock);
+        Engine engine(clock);  // its settings: port 7002, bind port 7002, broadcast 255.255.255.255
         EnetEndpointFactory endpoints(engine.GetClock());
         engine.Provide<LinkEndpointFactory>(endpoints);
         auto object = Object::Make("remote");

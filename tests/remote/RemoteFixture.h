@@ -33,7 +33,7 @@ class RemoteTest : public NetworkTest {
     int hubPort = 0;
     std::unique_ptr<MemoryHub> hub;
     RecordingAudioPlayer player;  // what the remote played, and how loud
-    AudioPlayer::Installation installed{player};
+    Engine::Provision<AudioPlayer> provided{engine, player};
 
     UDPClient* client = nullptr;
     RemoteMode* mode = nullptr;

@@ -172,9 +172,9 @@ int Run(int argc, char** argv) {
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    Config::Current().appPort = port;
     MonotonicClock clock;
     Engine engine(clock);
+    Config::Current().appPort = port;
     EnetEndpointFactory endpoints(engine.GetClock());
     engine.Provide<LinkEndpointFactory>(endpoints);
     TestHub hub(engine, pair, originalDiscovery);

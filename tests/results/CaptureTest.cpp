@@ -11,7 +11,7 @@ namespace {
 class CaptureTest : public ResultsScreenTest {
   protected:
     RecordingCapture capture{journal};
-    ScreenCapture::Installation installed{capture};
+    Engine::Provision<ScreenCapture> provided{engine, capture};
     Object& next = scene().CreateRoot("Siguiente");
 
     CaptureTest() {

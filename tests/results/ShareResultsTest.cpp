@@ -167,6 +167,26 @@ TEST_F(ShareTest, EachShareWritesFromTheCurrentTexts) {
     EXPECT_FALSE(Contains(last, "Primero-Marca"));
 }
 
+// The workbook is the listed game's, not what the list's rows still show: rows gone from the
+// screen (their objects destroyed) leave every sequence in it.
+TEST_F(ShareTest, TheWorkbookIsWrittenFromTheListedGameNotFromTheRowsOnScreen) {
+    ListGame();
+    auto TextCells = [this] {
+        auto book = ui.Contents().Build();
+        EXPECT_FALSE(book.IsError()) << book.GetError().message;
+        std::uint32_t cells = 0;
+        for (std::size_t i = 0; !book.IsError() && i < book.Value().SheetCount(); ++i)
+            cells += book.Value().GetSheetAt(i)->TextCellCount();
+        return cells;
+    };
+    const std::uint32_t listed = TextCells();
+    for (const Ref<ScoreboardItem>& item : ui.Items())
+        item->GetObject().Destroy();
+    Step();
+    EXPECT_EQ(TextCells(), listed);
+    EXPECT_GT(listed, 0u);
+}
+
 std::vector<std::string> SheetNames(const ScoreboardUI& ui) {
     auto book = ui.Contents().Build();
     EXPECT_FALSE(book.IsError()) << book.GetError().message;

@@ -12,11 +12,15 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Outline.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiTree.h"
+#include "screens/AppLook.h"
 #include "screens/AppScreens.h"
+#include "screens/DrillChoiceScreen.h"
 #include "screens/DrillDecks.h"
+#include "screens/DrillScreen.h"
 #include "singleplayer/Form.h"
 #include "singleplayer/FormSinglePlayerMode.h"
 
@@ -203,6 +207,35 @@ INSTANTIATE_TEST_SUITE_P(Drills, EveryDrill,
                                            DrillCase{"Colores en conflicto", {}}),
                          [](const auto& info) { return std::to_string(info.index); });
 
+// Every back button of a drill, on the choice, the settings and the cards, sits in the top left
+// corner, where the other screens have theirs; only the end panel's question offers one of its
+// own among its answers.
+TEST_F(DrillScreensTest, EveryBackButtonSitsTopLeft) {
+    std::vector<std::string> screens = {DrillChoiceScreen::Name};
+    for (const DrillChoiceScreen::Drill& drill : DrillChoiceScreen::Drills())
+        screens.push_back(drill.screen);
+    for (const std::string& screen : screens) {
+        SCOPED_TRACE(screen);
+        Open(screen);
+        int found = 0;
+        std::function<void(Object&)> walk = [&](Object& object) {
+            if (object.name() == DrillScreen::EndPanelName)
+                return;
+            if (object.name() == "Volver" && object.GetComponent<Button>()) {
+                ++found;
+                const Rect at = RectTransform::Of(object).WorldRect();
+                EXPECT_EQ(at.min(), AppLook::BackRect.min()) << object.Parent()->name();
+                EXPECT_EQ(at.max(), AppLook::BackRect.max()) << object.Parent()->name();
+            }
+            for (const auto& child : object.Children())
+                walk(*child);
+        };
+        walk(*scene().FindRoot("Canvas"));
+        EXPECT_GE(found, screen == DrillChoiceScreen::Name ? 1 : 2)
+            << "the settings' and the cards'";
+    }
+}
+
 TEST_F(DrillScreensTest, TheBackKeyOnTheEndPanelGoesBackToTheSettings) {
     Open("Letras");
     Tap("Ajustes/Comenzar");
@@ -256,7 +289,7 @@ TEST_F(DrillScreensTest, TheColourSettingsCheckTheSoundAgainstTheBetweenTime) {
 
 TEST_F(DrillScreensTest, TheColourDrillPlaysTheCommittedClipsWithItsCards) {
     RecordingAudioPlayer player;
-    AudioPlayer::Installation installed{player};
+    Engine::Provision<AudioPlayer> provided{engine, player};
     Open("Colores");
     Get<InputField>("Ajustes/Segundos").EndEdit("10");
     Get<InputField>("Ajustes/Minutos").EndEdit("0");

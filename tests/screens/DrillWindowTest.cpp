@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Outline.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "screens/AppScreens.h"
@@ -258,7 +259,7 @@ TEST_F(DrillWindowTest, TheVoiceNamesTheCardsColourUnlessADifferentVoiceIsChosen
     ASSERT_TRUE(Find("Cartas").ActiveInHierarchy());
     EXPECT_EQ(otherColours(12), 0);
 
-    Click({360, 1200});  // "Volver" to the settings
+    Click(RectTransform::Of(Find("Cartas/Volver")).WorldRect().center());  // to the settings
     ASSERT_TRUE(Find("Ajustes").ActiveInHierarchy());
     Click(VoiceAt);
     EXPECT_EQ(line.text, FormSinglePlayerModeColors::DifferentVoiceText);

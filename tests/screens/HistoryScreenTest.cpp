@@ -17,8 +17,10 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "screens/AppLook.h"
 #include "screens/AppScreens.h"
 #include "screens/HistoryBrowser.h"
 #include "screens/HistoryScreen.h"
@@ -50,14 +52,14 @@ class HistoryScreenTest : public EngineTest {
         fs::remove_all(folder);
         fs::create_directories(folder);
         path = folder / "historial.sqlite3";
-        HistoryLocation::Current() = path.string();
+        HistoryLocation::Current().store = path.string();
         Input::Reset();
         engine.SetInputHook([] { Input::BeginFrame(); });
         AppScreens::RegisterAll(engine.Screens());
     }
     void TearDown() override {
-        HistoryLocation::Current().clear();
-        HistoryLocation::Club().clear();
+        HistoryLocation::Current().store.clear();
+        HistoryLocation::Current().club.clear();
         Input::Reset();
         fs::remove_all(folder);
     }
@@ -150,11 +152,42 @@ TEST_F(HistoryScreenTest, TheStartScreenOpensItAndTheBackKeyClimbsOneLevelAtATim
     EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
 }
 
+// Each view's "Volver" sits in the top left corner, as on the other screens, and climbs one level.
+TEST_F(HistoryScreenTest, EachViewsBackButtonSitsTopLeftAndClimbsOneLevel) {
+    Fill();
+    Open();
+    HistoryBrowser& browser = Browser();
+    Tap(browser.athleteButtons().front());
+    Tap(browser.sessionButtons().front());
+    Object& root = *scene().FindRoot(HistoryScreen::Name);
+    struct Level {
+        const char* view;
+        HistoryBrowser::View above;
+    };
+    for (const Level& level : {Level{"Sesion", HistoryBrowser::View::Athlete},
+                               Level{"Atleta", HistoryBrowser::View::Athletes}}) {
+        SCOPED_TRACE(level.view);
+        Object* back = root.Find(std::string(level.view) + "/Volver");
+        ASSERT_NE(back, nullptr);
+        ASSERT_TRUE(back->ActiveInHierarchy());
+        const Rect at = RectTransform::Of(*back).WorldRect();
+        EXPECT_EQ(at.min(), AppLook::BackRect.min());
+        EXPECT_EQ(at.max(), AppLook::BackRect.max());
+        Tap(back->GetComponent<Button>());
+        EXPECT_EQ(Browser().view(), level.above);
+    }
+    Object* back = root.Find("Atletas/Volver");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(RectTransform::Of(*back).WorldRect().min(), AppLook::BackRect.min());
+    Tap(back->GetComponent<Button>());
+    EXPECT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
+}
+
 // With a club, the list says when the hub last synced, what waits and why the last sync failed;
 // an athlete's sessions the club does not hold are marked.
 TEST_F(HistoryScreenTest, TheClubsSyncStateIsShownAndSessionsNotThereAreMarked) {
     Fill();
-    HistoryLocation::Club() = "postgresql://entrenador@club.example:5432/brellix";
+    HistoryLocation::Current().club = "postgresql://entrenador@club.example:5432/brellix";
     {
         auto store = Store();
         // The club holds Luis's session as the hub has it, and the last sync failed.
@@ -418,6 +451,10 @@ TEST_F(HistoryScreenTest, TheCoachChoosesTheBaselineOnASessionAndGoesBackToThePr
     browser.Back();
     Step();
     EXPECT_FALSE(browser.timePlot->band());
+    // Left out of the coach's baseline: grey, as a session that does not count.
+    ASSERT_EQ(browser.timePlot->points().size(), 3u);
+    EXPECT_TRUE(browser.timePlot->points()[0].muted);
+    EXPECT_FALSE(browser.timePlot->points()[1].muted);
     EXPECT_NE(browser.bandText->text.find("Línea base elegida en construcción: 1 sesión más"),
               std::string::npos)
         << browser.bandText->text;

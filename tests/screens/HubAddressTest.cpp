@@ -43,22 +43,22 @@ TEST(HubAddressTest, HostWithAnOptionalPort) {
 }
 
 TEST(HubAddressTest, UsingAHubSwitchesTheRemoteToManualAndSetsThePort) {
-    Config::Reset();
-    RemoteScreen::Settings() = {};
+    RemoteScreen::Connection remote;
+    Config::Settings link;
     LogCapture log;
-    EXPECT_FALSE(RemoteScreen::UseHub("h:99999"));
+    EXPECT_FALSE(RemoteScreen::UseHub("h:99999", remote, link));
     EXPECT_TRUE(log.Contains("Dirección de central no válida"));
-    EXPECT_TRUE(RemoteScreen::Settings().isAutomatic) << "a refused address changes nothing";
+    EXPECT_TRUE(remote.isAutomatic) << "a refused address changes nothing";
+    EXPECT_EQ(link.appPort, Config::DefaultAppPort);
 
-    ASSERT_TRUE(RemoteScreen::UseHub("10.0.0.7:7100"));
-    EXPECT_FALSE(RemoteScreen::Settings().isAutomatic);
-    EXPECT_EQ(RemoteScreen::Settings().hubHost, "10.0.0.7");
-    EXPECT_EQ(Config::AppPort(), 7100);
+    ASSERT_TRUE(RemoteScreen::UseHub("10.0.0.7:7100", remote, link));
+    EXPECT_FALSE(remote.isAutomatic);
+    EXPECT_EQ(remote.hubHost, "10.0.0.7");
+    EXPECT_EQ(link.appPort, 7100);
 
-    ASSERT_TRUE(RemoteScreen::UseHub("10.0.0.8"));
-    EXPECT_EQ(Config::AppPort(), 7100) << "no port given: the link port stays";
-    RemoteScreen::Settings() = {};
-    Config::Reset();
+    ASSERT_TRUE(RemoteScreen::UseHub("10.0.0.8", remote, link));
+    EXPECT_EQ(remote.hubHost, "10.0.0.8");
+    EXPECT_EQ(link.appPort, 7100) << "no port given: the link port stays";
 }
 
 }  // namespace

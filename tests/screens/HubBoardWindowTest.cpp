@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "HubWindowFixture.h"
 #include "link/LinkMessage.h"
 #include "platform/files/ScopedEnv.h"
@@ -213,6 +215,107 @@ TEST_F(HubBoardMemoryWindowTest, ACountChangeKeepsThePlacesAndEachCountHasItsOwn
     EXPECT_NEAR(Place(1).y, two.y, 1);
     EXPECT_EQ(PreferenceStore().GetInt(HubBoardMemory::CountKey), 2);
 }
+
+}  // namespace
+}  // namespace Brellix
+
+namespace Brellix {
+namespace {
+
+// However a game stops lighting (the coach pauses it, it ends, every module drops out and comes
+// back), the board shows the modules as they are: at rest, no colour, no symbol, nothing marked.
+enum class Halt { CoachPause, End, AllLostAndBack };
+
+struct RestCase {
+    GameMode mode;
+    Halt halt;
+};
+
+class HubBoardRestTest : public HubBoardWindowTest, public ::testing::WithParamInterface<RestCase> {
+  protected:
+    bool AnyTileShowsTheGame() {
+        for (int k = 1; k <= moduleCount; ++k) {
+            if (Tile(k).isOn() || !Tile(k).symbol().empty())
+                return true;
+        }
+        return false;
+    }
+    void Halt(enum Halt halt) {
+        switch (halt) {
+            case Halt::CoachPause:
+                hub.game->game()->Pausar();
+                break;
+            case Halt::End:
+                // A person's pause after the start: a click on the spot of the drill's button
+                // right after it would be the rest of a double click.
+                StepFrames(3, 0.2);
+                Click("Partida/Terminar");
+                ASSERT_TRUE(Shown("Resultados del juego"));
+                Click("Resultados del juego/Ajustes");
+                if (Shown("Confirmar"))  // results kept nowhere: the coach agrees to leave them
+                    Click("Confirmar/Caja/Aceptar");
+                Click("Ajustes/Volver");
+                ASSERT_TRUE(Shown("Tablero"));
+                break;
+            case Halt::AllLostAndBack: {
+                std::vector<int> ports;
+                for (auto& module : modules) {
+                    ports.push_back(module->LocalPort());
+                    module->Endpoint().Stop();
+                }
+                ASSERT_TRUE(PumpUntil([&] { return hub.server->clients().Count() == 0; }));
+                for (std::size_t k = 0; k < modules.size(); ++k)
+                    ASSERT_TRUE(modules[k]->Start(Config::AppPort(), ports[k]));
+                ASSERT_TRUE(
+                    PumpUntil([&] { return hub.server->clients().Count() == moduleCount; }));
+                break;
+            }
+        }
+        StepFrames(3);
+    }
+};
+
+TEST_P(HubBoardRestTest, TheBoardShowsTheModulesAtRest) {
+    const RestCase& c = GetParam();
+    PairAllAndShowSettings();
+    // As many colours as the drill tells apart.
+    const auto& colours = hub.settings->colorOnPalette->items();
+    const std::size_t used = static_cast<std::size_t>(DrillCatalog::Of(c.mode).colours);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i]->SetIsOn(i < std::max<std::size_t>(used, 1));
+    Start(c.mode);
+    ASSERT_TRUE(PumpUntil([&] { return AnyTileShowsTheGame(); }));
+    StepFrames(2);
+    Halt(c.halt);
+    const Testing::Png png = Picture();
+    for (int k = 1; k <= moduleCount; ++k) {
+        SCOPED_TRACE(k);
+        const Vector2 plate = OnPlate(k), frame = OnFrame(k);
+        EXPECT_TRUE(png.Is(plate.x, plate.y, Color::White())) << "no colour on the plate";
+        EXPECT_TRUE(png.Is(frame.x, frame.y, HubLook::TileBoard)) << "the frame at rest";
+        EXPECT_EQ(DrawnText(*Tile(k).GetObject().Find("Numero")), std::to_string(k));
+        EXPECT_EQ(DrawnText(*Tile(k).GetObject().Find("Numero del modulo")), std::nullopt);
+    }
+}
+
+std::vector<RestCase> RestCases() {
+    std::vector<RestCase> cases;
+    for (GameMode mode : {GameMode::Colores, GameMode::Letras, GameMode::IrNoIr, GameMode::Todos,
+                          GameMode::Foco, GameMode::Memoria, GameMode::Duelo}) {
+        for (Halt halt : {Halt::CoachPause, Halt::End, Halt::AllLostAndBack})
+            cases.push_back({mode, halt});
+    }
+    return cases;
+}
+
+std::string RestCaseName(const ::testing::TestParamInfo<RestCase>& info) {
+    static constexpr const char* Halts[] = {"Pausa", "Fin", "TodosVuelven"};
+    std::string name(DrillCatalog::Of(info.param.mode).name);
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name + "_" + Halts[static_cast<int>(info.param.halt)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Drills, HubBoardRestTest, ::testing::ValuesIn(RestCases()), RestCaseName);
 
 }  // namespace
 }  // namespace Brellix

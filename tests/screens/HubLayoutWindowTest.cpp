@@ -276,7 +276,7 @@ TEST_P(HubLayoutWindowTest, TheHistoryOfAnAthleteIsReadable) {
             }
         }
     }
-    HistoryLocation::Current() = store.string();
+    HistoryLocation::Current().store = store.string();
     AppScreens::RegisterAll(engine.Screens());
     ASSERT_TRUE(engine.Screens().Load(HistoryScreen::Name));
     StepFrames(2);
@@ -285,7 +285,7 @@ TEST_P(HubLayoutWindowTest, TheHistoryOfAnAthleteIsReadable) {
     ASSERT_FALSE(browser.athleteButtons().empty());
     browser.athleteButtons().front()->OnPointerClick();
     ExpectReadable("history, one athlete");
-    HistoryLocation::Current().clear();
+    HistoryLocation::Current().store.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HubLayoutWindowTest,

@@ -169,7 +169,7 @@ TEST_F(HubScreenTest, NextIsUsableOnlyWhenEveryTileIsPairedAndTakesTheCountToThe
         std::vector<std::filesystem::path> requests;
         void Request(const std::filesystem::path& path) override { requests.push_back(path); }
     } capture;
-    ScreenCapture::Installation installed{capture};
+    Engine::Provision<ScreenCapture> provided{engine, capture};
     Click(ButtonAt("Tablero/Continuar"));
     ASSERT_EQ(capture.requests.size(), 1u);
     EXPECT_EQ(capture.requests[0].filename(), "arenero.png");

@@ -124,7 +124,7 @@ Vector2 OnTheRing(Rect face) {
 }
 
 TEST_F(RemoteScreenTest, APairedArmedButtonPressedThroughSdlReportsAndTheBackKeyClosesTheLink) {
-    ASSERT_TRUE(RemoteScreen::UseHub("127.0.0.1"));
+    ASSERT_TRUE(RemoteScreen::UseHub("127.0.0.1", RemoteScreen::Settings(), Config::Current()));
     engine.Screens().Load(RemoteScreen::Name);
     ASSERT_TRUE(RunUntil([&] { return Connected(); }));
     EXPECT_TRUE(log.Contains("Intentando conectar a: 127.0.0.1"));

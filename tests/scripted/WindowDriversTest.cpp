@@ -84,7 +84,7 @@ class FrameLoopTest : public LinkTest {
 // Records what is asked of the screen capture, and before which frame.
 class CaptureRecorder final : public ScreenCapture {
   public:
-    explicit CaptureRecorder(const Engine& engine) : _engine(engine) {}
+    explicit CaptureRecorder(Engine& engine) : _engine(engine), _provided(engine, *this) {}
     void Request(const std::filesystem::path& path) override {
         asked.emplace_back(path.filename().string(), _engine.FrameCount() + 1);
     }
@@ -92,7 +92,7 @@ class CaptureRecorder final : public ScreenCapture {
 
   private:
     const Engine& _engine;
-    Installation _installed{*this};
+    Engine::Provision<ScreenCapture> _provided;
 };
 
 TEST_F(FrameLoopTest, CapturesAreAskedForJustBeforeTheirFrame) {

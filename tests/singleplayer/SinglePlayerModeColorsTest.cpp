@@ -73,7 +73,7 @@ class ColoursTest : public CardModeTest {
     }
 
     RecordingAudioPlayer player;
-    AudioPlayer::Installation installed{player};
+    Engine::Provision<AudioPlayer> provided{engine, player};
     std::vector<std::shared_ptr<const AudioClip>> clips;
     Button* button = nullptr;
     Image* background = nullptr;

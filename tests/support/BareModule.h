@@ -26,7 +26,9 @@ class BareModule final : public LinkRecorder {
     bool Start(int hubPort, int localPort = 0) {
         if (!_endpoint->Start(localPort))
             return false;
-        _hub = _endpoint->Connect("127.0.0.1", hubPort, Config::KeyConnection());
+        // The key a hub has unless told otherwise: these modules also meet hubs in other
+        // processes, with no engine of this one's settings.
+        _hub = _endpoint->Connect("127.0.0.1", hubPort, Config::DefaultKeyConnection);
         return static_cast<bool>(_hub);
     }
     void Pump() { _endpoint->Poll(_clock.Now()); }

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioPlayer.h"
 
+#include "platform/engine/Engine.h"
+
 namespace Brellix {
 
 namespace {
@@ -14,19 +16,10 @@ class SilentPlayer final : public AudioPlayer {
 
 }  // namespace
 
-AudioPlayer* AudioPlayer::_installed = nullptr;
-
 AudioPlayer& AudioPlayer::Current() {
-    static SilentPlayer silent;
-    return _installed ? *_installed : silent;
-}
-
-AudioPlayer::Installation::Installation(AudioPlayer& player) : _previous(_installed) {
-    _installed = &player;
-}
-
-AudioPlayer::Installation::~Installation() {
-    _installed = _previous;
+    static SilentPlayer silent;  // keeps nothing: every engine may share it
+    AudioPlayer* provided = Engine::Current().Service<AudioPlayer>();
+    return provided ? *provided : silent;
 }
 
 }  // namespace Brellix

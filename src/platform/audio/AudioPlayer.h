@@ -6,9 +6,10 @@ namespace Brellix {
 
 class AudioClip;
 
-// The sound output a platform front end provides (the desktop plays through SDL2_mixer). Until
-// one is installed, sounds go to a silent player that plays nothing, so logic runs without a
-// sound card. Tests install a player of their own to see what is played.
+// The sound output a platform front end provides to the engine (the desktop plays through
+// SDL2_mixer, `Engine::Provision<AudioPlayer>`). Where none is provided, sounds go to a silent
+// player that plays nothing, so logic runs without a sound card. Tests provide a player of their
+// own to see what is played.
 class AudioPlayer {
   public:
     using Voice = std::uint64_t;  // one playing of one clip; 0 is none
@@ -20,22 +21,8 @@ class AudioPlayer {
     virtual bool IsPlaying(Voice voice) const = 0;
     virtual void SetVolume(Voice voice, float volume) = 0;
 
+    // The running engine's player, or the silent one.
     static AudioPlayer& Current();
-
-    // Installs a player for as long as it lives; the one before comes back afterwards.
-    class Installation {
-      public:
-        explicit Installation(AudioPlayer& player);
-        ~Installation();
-        Installation(const Installation&) = delete;
-        Installation& operator=(const Installation&) = delete;
-
-      private:
-        AudioPlayer* _previous;
-    };
-
-  private:
-    static AudioPlayer* _installed;
 };
 
 }  // namespace Brellix

@@ -70,11 +70,11 @@ class Desktop {
     DrawnLayout _drawn;
     std::unique_ptr<WidgetRenderer> _renderer;
     MixerAudioPlayer _audio;
-    AudioPlayer::Installation _audioInstalled{_audio};
+    Engine::Provision<AudioPlayer> _audioProvided{_engine, _audio};
     DesktopShareSheet _shareSheet;
-    ShareSheet::Installation _shareSheetInstalled{_shareSheet};
+    Engine::Provision<ShareSheet> _shareSheetProvided{_engine, _shareSheet};
     FrameCapture _capture;
-    ScreenCapture::Installation _captureInstalled{_capture};
+    Engine::Provision<ScreenCapture> _captureProvided{_engine, _capture};
     bool _imgui = false;
     bool _drawOnlyForCaptures = false;
     // A frame is rasterized and presented only when its picture differs from the one on the

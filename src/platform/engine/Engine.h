@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/MainInstances.h"
 #include "platform/engine/RoutineScheduler.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScreenList.h"
@@ -43,6 +45,8 @@ class Engine {
     Scene& GetScene() { return _scene; }
     ScreenList& Screens() { return _screens; }
     RoutineScheduler& Routines() { return _scheduler; }
+    // The long-lived components there is one of (`Timer::main()`, `UDPConnection::main()`).
+    MainInstances& Mains() { return _mains; }
 
     // Services the program hands to its components, one per type and not owned: whoever builds
     // the engine sets them up (the application its real ones, a test its fakes), and the
@@ -57,6 +61,37 @@ class Engine {
         auto it = _services.find(std::type_index(typeid(T)));
         return it == _services.end() ? nullptr : static_cast<T*>(it->second);
     }
+    // The engine's own settings of type T (the link's port and key, where the history is kept):
+    // made with their defaults on first use, set by whoever builds the engine, and gone with it,
+    // so nothing set for one run leaks into the next.
+    template <class T>
+    T& Settings() {
+        auto [it, made] = _settings.try_emplace(std::type_index(typeid(T)));
+        if (made)
+            it->second = std::make_shared<T>();
+        return *static_cast<T*>(it->second.get());
+    }
+    // Provides `service` for as long as the provision lives, then puts back the one provided
+    // before, or none (the desktop's sound output, a test's recording player over it).
+    template <class T>
+    class Provision {
+      public:
+        Provision(Engine& engine, T& service) : _engine(engine), _previous(engine.Service<T>()) {
+            engine.Provide<T>(service);
+        }
+        ~Provision() {
+            if (_previous)
+                _engine.Provide<T>(*_previous);
+            else
+                _engine._services.erase(std::type_index(typeid(T)));
+        }
+        Provision(const Provision&) = delete;
+        Provision& operator=(const Provision&) = delete;
+
+      private:
+        Engine& _engine;
+        T* _previous;
+    };
 
     // Platform hooks.
     void SetInputHook(std::function<void()> hook) { _inputHook = std::move(hook); }
@@ -97,6 +132,8 @@ class Engine {
     std::function<void()> _drawHook;
     std::vector<std::function<void()>> _posted;
     std::unordered_map<std::type_index, void*> _services;
+    MainInstances _mains;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> _settings;
     bool _quitRequested = false;
     bool _shutDown = false;
 };

@@ -4,22 +4,20 @@
 
 namespace Brellix {
 
-Ref<Timer> Timer::_main;
-
 Timer& Timer::main() {
-    if (Timer* alive = _main.Get())
+    Engine& engine = Engine::Current();
+    if (Timer* alive = engine.Mains().Of<Timer>().Get())
         return *alive;
-    Object& object = Engine::Current().GetScene().CreateRoot("-- TIMER --");
+    Object& object = engine.GetScene().CreateRoot("-- TIMER --");
     object.DontDestroyOnLoad();
     return object.AddComponent<Timer>();
 }
 
 void Timer::Awake() {
-    if (_main && !_main.Is(this)) {
+    if (!Engine::Current().Mains().Claim(*this)) {
         GetObject().Destroy();  // a second timer on some screen: the first one stays in charge
         return;
     }
-    _main = this;
     GetObject().DontDestroyOnLoad();
 }
 

@@ -12,7 +12,8 @@ namespace Brellix {
 // the screen that asked for them; an action whose object has been destroyed is dropped.
 class Timer : public Component {
   public:
-    // The single instance, created on first use on an object that survives screen changes.
+    // The engine's single instance, created on first use on an object that survives screen
+    // changes.
     static Timer& main();
 
     // Runs `action` once after `segs` seconds, never inside this call. Replaces the entry of the
@@ -30,7 +31,6 @@ class Timer : public Component {
     static Routine Delayed(double segs, Callback action);
     static Routine AtEndOfFrame(Callback action);
 
-    static Ref<Timer> _main;
     std::unordered_map<Callback::Key, RoutineId> _corutinas;
 };
 

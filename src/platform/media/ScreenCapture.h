@@ -6,7 +6,8 @@
 namespace Brellix {
 
 // Screen capture: the next complete frame is written to a PNG file. The front end that draws
-// frames installs the capturer; without one a request is logged and dropped.
+// frames provides the capturer to the engine (`Engine::Provision<ScreenCapture>`); without one a
+// request is logged and dropped.
 class ScreenCapture {
   public:
     virtual ~ScreenCapture() = default;
@@ -18,20 +19,6 @@ class ScreenCapture {
     // A bare file name goes to the application's persistent data folder (AppFolders); a path is
     // used as given. Returns the path the picture will be written to.
     static std::filesystem::path CaptureScreenshot(std::string_view fileName);
-
-    class Installation {
-      public:
-        explicit Installation(ScreenCapture& capture);
-        ~Installation();
-        Installation(const Installation&) = delete;
-        Installation& operator=(const Installation&) = delete;
-
-      private:
-        ScreenCapture* _previous;
-    };
-
-  private:
-    static ScreenCapture* _installed;
 };
 
 }  // namespace Brellix

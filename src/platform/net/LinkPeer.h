@@ -33,7 +33,9 @@ class LinkPeer : public Trackable {
     // no acknowledgements report the send alone.
     virtual std::optional<Delivery> DeliveryOf(std::uint64_t sendNumber) const {
         auto sentAt = SentAt(sendNumber);
-        return sentAt ? std::optional<Delivery>(Delivery{*sentAt, std::nullopt, 1}) : std::nullopt;
+        return sentAt ? std::optional<Delivery>(
+                            Delivery{*sentAt, std::nullopt, 1, std::nullopt, false})
+                      : std::nullopt;
     }
     // The round trips of the recent messages the peer acknowledged at their first transmission,
     // each from its send stamp to its acknowledgement's receipt stamp.

@@ -195,6 +195,15 @@ void MemoryEndpoint::Poll(double fed) {
         _listener.OnPeerDisconnected(*failure, info);
         Bury(std::move(failure));
     }
+    // A message that reached this end while an earlier one is still on its way is acknowledged
+    // now, and handed over with that one.
+    for (auto& packet : _inbox) {
+        if (packet.kind == Kind::Message && !packet.acknowledged && Due(now, packet.reachesAt) &&
+            !Due(now, packet.arriveAt)) {
+            packet.acknowledged = true;
+            _medium->Acknowledge(packet, _address, _polled);
+        }
+    }
     // What has arrived by now, in arrival order; a flood waits for the next poll.
     auto arrived = std::stable_partition(_inbox.begin(), _inbox.end(), [&](const auto& packet) {
         return !Due(now, packet.arriveAt);
@@ -251,7 +260,7 @@ void MemoryEndpoint::Handle(MemoryMedium::Packet& packet) {
     }
     peer->remote = packet.sender;
     // As ENet does, every copy of a message is acknowledged, whatever the listener makes of it.
-    if (packet.kind == Kind::Message || packet.kind == Kind::Duplicate)
+    if ((packet.kind == Kind::Message || packet.kind == Kind::Duplicate) && !packet.acknowledged)
         _medium->Acknowledge(packet, _address, _polled);
     switch (packet.kind) {
         case Kind::Accept:

@@ -119,14 +119,20 @@ void MemoryMedium::Acknowledge(const Packet& message, const NetAddress& by, doub
     std::vector<MemoryEndpoint*> senders = Receivers(message.from);
     if (senders.empty())
         return;  // its sender is gone
-    if (!Lost(From(by))) {
+    // As ENet does, the acknowledgements one poll sends on one connection share a datagram:
+    // they are lost, or arrive, together.
+    if (_ackDatagram.link != message.link || _ackDatagram.by != by || _ackDatagram.at != at) {
+        _ackDatagram = {message.link, by, at, Lost(From(by)), 0};
+        _ackDatagram.arriveAt = std::max(at, _now) + Flight(From(by));
+    }
+    if (!_ackDatagram.lost) {
         Packet ack;
         ack.kind = Kind::Ack;
         ack.from = by;
         ack.link = message.link;
         ack.sendNumber = message.sendNumber;
         ack.transmissions = message.transmissions;
-        ack.arriveAt = std::max(at, _now) + Flight(From(by));
+        ack.arriveAt = _ackDatagram.arriveAt;
         ack.order = ++_lastOrder;
         senders.front()->Arrive(std::move(ack));
         return;
@@ -151,6 +157,8 @@ void MemoryMedium::Acknowledge(const Packet& message, const NetAddress& by, doub
     again.leftAt = leaves;
     again.timeout = timeout;
     again.arriveAt = std::max(leaves + Flight(forward), at);
+    again.reachesAt = again.arriveAt;
+    again.acknowledged = false;
     again.order = ++_lastOrder;
     receivers.front()->Arrive(std::move(again));
 }
@@ -174,7 +182,8 @@ void MemoryMedium::Transmit(Retry retry) {
     double timeout = retry.timeout;
     int transmissions = retry.transmissions;
     const Conditions& path = From(packet.from);
-    while (Lost(path)) {
+    bool lost = _loseNextFrom.erase({packet.from.host, packet.from.port}) > 0 || Lost(path);
+    for (; lost; lost = Lost(path)) {
         if (++transmissions > MaxTransmissions)
             return;
         leaves += timeout;
@@ -183,10 +192,18 @@ void MemoryMedium::Transmit(Retry retry) {
     packet.transmissions = transmissions;
     packet.leftAt = leaves;
     packet.timeout = timeout;
-    // Later packets of one sender on one connection never overtake earlier ones.
-    double& last = _lastArrival[{packet.link, packet.sender}];
-    packet.arriveAt = std::max(leaves + Flight(path), last);
-    last = packet.arriveAt;
+    // The path keeps its datagrams in the order they left; and later packets of one sender on
+    // one connection are never handed over before earlier ones, which may have left again later.
+    Flow& flow = _flows[{packet.link, packet.sender}];
+    packet.reachesAt = leaves + Flight(path);
+    std::erase_if(flow.reaching, [&](const auto& copy) { return copy.second <= _now; });
+    for (const auto& [left, reaches] : flow.reaching) {
+        if (left <= leaves)
+            packet.reachesAt = std::max(packet.reachesAt, reaches);
+    }
+    flow.reaching.emplace_back(leaves, packet.reachesAt);
+    packet.arriveAt = std::max(packet.reachesAt, flow.handedOver);
+    flow.handedOver = packet.arriveAt;
     packet.order = ++_lastOrder;
     receivers.front()->Arrive(std::move(packet));
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -48,8 +49,13 @@ class MemoryMedium {
         int transmissions = 1;  // how many times it was sent, counting this copy
         double leftAt = 0;      // when this copy left
         double timeout = 0;     // the sender's retransmission time-out after this copy
+        // When it reaches its receiver, which acknowledges it then (as ENet does, whatever
+        // waits before it), and when it is handed over: later, when an earlier packet of the
+        // same connection and direction is still on its way (sent again after a loss).
+        double reachesAt = 0;
         double arriveAt = 0;
-        std::uint64_t order = 0;  // ties between equal arrival times go in sending order
+        bool acknowledged = false;  // its receiver has acknowledged it already
+        std::uint64_t order = 0;    // ties between equal arrival times go in sending order
     };
 
     explicit MemoryMedium(std::uint32_t seed) : _random(seed) {}
@@ -60,6 +66,10 @@ class MemoryMedium {
     // directions between two endpoints may differ.
     void SetConditionsFrom(const NetAddress& sender, Conditions from);
     const Conditions& From(const NetAddress& sender) const;
+    // The next reliable packet from `sender` loses its first transmission.
+    void LoseNextFrom(const NetAddress& sender) {
+        _loseNextFrom.insert({sender.host, sender.port});
+    }
 
     // Binds `endpoint` on `host` and `port` (0: a free port of the medium's own). False when the
     // address is taken.
@@ -69,7 +79,8 @@ class MemoryMedium {
     // A datagram: lost with the loss probability, otherwise there after one flight.
     void SendUnreliable(Packet packet, const NetAddress& to);
     // A reliable packet of connection `link`, in order with the earlier ones `sender` sent on
-    // it: every lost transmission costs a retransmission time-out, doubled each time, as on ENet.
+    // it: every lost transmission costs a retransmission time-out, doubled each time, as on ENet,
+    // and the packets behind it, which arrive meanwhile, are acknowledged but wait for it.
     void SendReliable(Packet packet, const NetAddress& to);
     // The endpoint at `by` took in `message` (a message or its duplicate) at `at`, on its own
     // clock, and acknowledges it. A lost acknowledgement makes the sender send the message
@@ -107,9 +118,24 @@ class MemoryMedium {
     bool Lost(const Conditions& path);
 
     std::map<std::pair<std::uint32_t, std::uint16_t>, Conditions> _from;  // by sender address
+    std::set<std::pair<std::uint32_t, std::uint16_t>> _loseNextFrom;
     std::vector<MemoryEndpoint*> _bound;
     std::vector<Retry> _retries;  // reliable packets for an address nobody holds yet
-    std::map<std::pair<std::uint64_t, std::uint64_t>, double> _lastArrival;  // (link, sender)
+    // The reliable packets of one connection and direction on their way.
+    struct Flow {
+        std::vector<std::pair<double, double>> reaching;  // (left, reaches) of recent copies
+        double handedOver = 0;                            // when the last one is handed over
+    };
+    std::map<std::pair<std::uint64_t, std::uint64_t>, Flow> _flows;  // by (link, sender)
+    // The datagram the last acknowledgements went in: sent by `by` on `link` in its poll at `at`.
+    struct AckDatagram {
+        std::uint64_t link = 0;
+        NetAddress by;
+        double at = -1;
+        bool lost = false;
+        double arriveAt = 0;
+    };
+    AckDatagram _ackDatagram;
     struct Liveness {
         double lastPolled = 0;
         std::uint64_t polls = 0;

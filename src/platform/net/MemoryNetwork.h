@@ -32,6 +32,9 @@ class MemoryNetwork final : public LinkEndpointFactory {
     // acknowledgement) makes it be sent again after a retransmission time-out, so on the link the
     // loss shows as delay and as more than one transmission; discovery datagrams are simply lost.
     void SetLoss(double probability);
+    // The first transmission of the next reliable packet `sender` sends is lost, whatever the
+    // loss is set to: a loss placed where a test wants it.
+    void LoseNextFrom(const NetAddress& sender) { _medium->LoseNextFrom(sender); }
     const MemoryMedium::Conditions& Conditions() const { return _medium->conditions; }
     // Packets on their way or waiting for their receiver's poll: 0 when the network is quiet.
     std::size_t InFlight() const { return _medium->InFlight(); }

@@ -20,7 +20,8 @@ class SendStamps {
     // The number the next message gets.
     std::uint64_t Next() { return ++_last; }
     void Record(std::uint64_t sendNumber, double sentAt) {
-        _stamps[sendNumber % Capacity] = Stamp{sendNumber, Delivery{sentAt, std::nullopt, 1}};
+        _stamps[sendNumber % Capacity] =
+            Stamp{sendNumber, Delivery{sentAt, std::nullopt, 1, std::nullopt, false}};
     }
     // The peer acknowledged the message at `ackedAt`, after it was sent `transmissions` times.
     // Only the first acknowledgement counts; one of a forgotten message changes nothing.
@@ -42,7 +43,10 @@ class SendStamps {
         const Stamp& stamp = _stamps[sendNumber % Capacity];
         if (sendNumber == 0 || stamp.number != sendNumber)
             return std::nullopt;
-        return stamp.delivery;
+        Delivery delivery = stamp.delivery;
+        if (delivery.ackedAt)
+            HeldBehind(sendNumber, delivery);
+        return delivery;
     }
     std::optional<double> SentAt(std::uint64_t sendNumber) const {
         auto delivery = Of(sendNumber);
@@ -55,6 +59,26 @@ class SendStamps {
         std::uint64_t number = 0;
         Delivery delivery;
     };
+
+    // What the kept messages sent before `sendNumber` say of when it was handed over. Only a
+    // resent one counts: acknowledgements of messages that each arrived at once may come back
+    // in any order.
+    void HeldBehind(std::uint64_t sendNumber, Delivery& delivery) const {
+        for (std::uint64_t back = 1; back < Capacity && back < sendNumber; ++back) {
+            const Stamp& earlier = _stamps[(sendNumber - back) % Capacity];
+            if (earlier.number != sendNumber - back)
+                break;
+            if (!earlier.delivery.ackedAt) {
+                // Still awaited after this one was acknowledged: perhaps lost, and this one held.
+                delivery.behindUnacknowledged = true;
+                continue;
+            }
+            if (earlier.delivery.transmissions > 1 &&
+                *earlier.delivery.ackedAt > *delivery.ackedAt &&
+                (!delivery.heldUntil || *earlier.delivery.ackedAt > *delivery.heldUntil))
+                delivery.heldUntil = earlier.delivery.ackedAt;
+        }
+    }
     std::array<Stamp, Capacity> _stamps{};
     RoundTripWindow _roundTrips;
     std::uint64_t _last = 0;

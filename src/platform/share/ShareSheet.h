@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/ErrorOr.h"
 #include "platform/engine/Ref.h"
 
@@ -24,23 +25,9 @@ class ShareSheet : public Trackable {
     // each failure is told once. Cheap enough to ask every frame.
     virtual std::optional<Error> TakeLateFailure() { return std::nullopt; }
 
-    // The share sheet the platform front end provides, or none (tests, a headless run).
-    static ShareSheet* Installed() { return _installed; }
-
-    // Installs a share sheet for as long as it lives; the one before comes back afterwards.
-    class Installation {
-      public:
-        explicit Installation(ShareSheet& sheet) : _previous(_installed) { _installed = &sheet; }
-        ~Installation() { _installed = _previous; }
-        Installation(const Installation&) = delete;
-        Installation& operator=(const Installation&) = delete;
-
-      private:
-        ShareSheet* _previous;
-    };
-
-  private:
-    static inline ShareSheet* _installed = nullptr;
+    // The share sheet the platform front end provided to the running engine, or none (tests, a
+    // headless run).
+    static ShareSheet* Installed() { return Engine::Current().Service<ShareSheet>(); }
 };
 
 }  // namespace Brellix

@@ -37,7 +37,7 @@ TEST(AudioClipTest, ReadsTheLengthFromTheHeaderAndRefusesOtherFiles) {
 class AudioSourceTest : public Testing::EngineTest {
   protected:
     RecordingAudioPlayer player;
-    AudioPlayer::Installation installed{player};
+    Engine::Provision<AudioPlayer> provided{engine, player};
     Object& root = scene().CreateRoot("root");
     AudioSource& source = root.AddComponent<AudioSource>();
     std::shared_ptr<const AudioClip> a = AudioClip::FromBytes(SilentWav(0.3f), "a");

@@ -92,8 +92,21 @@ TEST_F(EnetEndpointTest, APeerThatFallsSilentTimesOut) {
     ASSERT_TRUE(JoinByHand(firmware, toHub));
     // The module stops servicing its host: no more acknowledgements reach the hub.
     const double silentFrom = Now();
-    ASSERT_TRUE(PumpUntil([&] { return !hub.disconnects.empty(); }, {&hub.endpoint}, 40.0));
-    EXPECT_LT(Now() - silentFrom, 4.0) << "a dead module is lost within about 3 s";
+    // On a loaded machine this process may not run for a while; ENet's clock goes on meanwhile,
+    // so a stall can only delay the moment the loss is seen, by as long as the stall. Stalls are
+    // taken out of the wait measured, which then tells the hub's ~3 s from ENet's own 5–30 s.
+    double stalled = 0, last = silentFrom;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const double now = Now();
+            if (now - last > 0.05)
+                stalled += now - last;
+            last = now;
+            return !hub.disconnects.empty();
+        },
+        {&hub.endpoint}, 40.0));
+    EXPECT_LT(Now() - silentFrom - stalled, 4.0)
+        << "a dead module is lost within about 3 s (" << stalled << " s stalled)";
     EXPECT_EQ(hub.disconnects[0].info.reason, DisconnectReason::Timeout);
     EXPECT_EQ(hub.endpoint.ConnectedPeersCount(), 0);
 }

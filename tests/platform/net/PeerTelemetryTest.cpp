@@ -51,5 +51,37 @@ TEST(PeerTelemetryTest, SendStampsAreKeptForTheRecentSends) {
     EXPECT_FALSE(telemetry.SentAt(0).has_value());
 }
 
+TEST(PeerTelemetryTest, AMessageArrivedBeforeAResentOneWaitedForIt) {
+    struct Case {
+        const char* name;
+        int firstTransmissions;              // of message 1, sent just before message 2
+        std::optional<double> firstAckedAt;  // none: still awaited
+        std::optional<double> heldUntil;     // what message 2's delivery says
+        bool behindUnacknowledged;
+    };
+    // Both leave at 1.0; message 2 is acknowledged at 1.030.
+    const Case cases[] = {
+        {"the first copy of the one before was lost", 2, 1.075, 1.075, false},
+        {"acknowledgements of two that arrived at once, in either order", 1, 1.031, std::nullopt,
+         false},
+        {"the one before was acknowledged first", 2, 1.029, std::nullopt, false},
+        {"the one before is still awaited", 1, std::nullopt, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PeerTelemetry telemetry;
+        telemetry.RecordSend(1, 1.0);
+        telemetry.RecordSend(2, 1.0);
+        telemetry.RecordAck(2, 1.030, 1);
+        if (c.firstAckedAt)
+            telemetry.RecordAck(1, *c.firstAckedAt, c.firstTransmissions);
+        const std::optional<Delivery> second = telemetry.DeliveryOf(2);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->heldUntil, c.heldUntil);
+        EXPECT_EQ(second->behindUnacknowledged, c.behindUnacknowledged);
+        EXPECT_FALSE(telemetry.DeliveryOf(1)->heldUntil) << "nothing before the first";
+    }
+}
+
 }  // namespace
 }  // namespace Brellix
