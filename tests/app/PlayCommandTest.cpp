@@ -190,27 +190,38 @@ TEST_F(PlayCommandRunTest, TheSameSeedPlaysTheSameSequencesInEveryDrill) {
     };
     struct Run {
         std::string name;
-        pid_t pid;
+        ModeCase drill;
+        std::string seed;
+        pid_t pid = -1;
     };
     std::vector<Run> runs;
-    auto start = [&](const ModeCase& d, const std::string& seed, const std::string& name) {
-        const std::string out = (home / (name + ".out")).string();
-        runs.push_back({name, Testing::SpawnProgram(
-                                  BRELLIX_PROGRAM,
-                                  {"play", "--pods-port", "0", "--mode", d.mode, "--modules", "4",
-                                   d.end, d.value, "--between", "0", "--timeout", "3", "--seed",
-                                   seed, "--port", std::to_string(Testing::FreeUdpPort())},
-                                  home / name, out, home / (name + ".err"))});
+    auto spawn = [&](Run& r) {
+        r.pid = Testing::SpawnProgram(
+            BRELLIX_PROGRAM,
+            {"play", "--pods-port", "0", "--mode", r.drill.mode, "--modules", "4", r.drill.end,
+             r.drill.value, "--between", "0", "--timeout", "3", "--seed", r.seed, "--port",
+             std::to_string(Testing::FreeUdpPort())},
+            home / r.name, home / (r.name + ".out"), home / (r.name + ".err"));
     };
     for (const ModeCase& d : drills)
-        for (const char* run : {"a", "b"}) {
-            fs::create_directories(home / (std::string(d.mode) + run));
-            start(d, "91", std::string(d.mode) + run);
+        for (const char* run : {"a", "b"})
+            runs.push_back({std::string(d.mode) + run, d, "91"});
+    runs.push_back({"otra", drills[1], "92"});
+    for (Run& r : runs) {
+        fs::create_directories(home / r.name);
+        spawn(r);
+    }
+    for (Run& r : runs) {
+        int status = Testing::WaitForExit(r.pid);
+        // Nineteen runs at once pick their free ports at once: one the modules of another took
+        // meanwhile is picked again, and that run played alone.
+        if (status != 0 &&
+            ReadText(home / (r.name + ".err")).find("lo usa otro programa") != std::string::npos) {
+            spawn(r);
+            status = Testing::WaitForExit(r.pid);
         }
-    fs::create_directories(home / "otra");
-    start(drills[1], "92", "otra");
-    for (const Run& r : runs)
-        EXPECT_EQ(Testing::WaitForExit(r.pid), 0) << r.name << ReadText(home / (r.name + ".err"));
+        EXPECT_EQ(status, 0) << r.name << ReadText(home / (r.name + ".err"));
+    }
 
     auto played = [&](const std::string& name) { return Played(ReadText(home / (name + ".out"))); };
     for (const ModeCase& d : drills) {
