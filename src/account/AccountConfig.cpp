@@ -5,7 +5,7 @@
 namespace Brellix {
 
 std::string& AccountConfig::Url() {
-    return Engine::Current().Settings<Address>().url;
+    return Engine::Current().Own<Address>().url;
 }
 
 }  // namespace Brellix

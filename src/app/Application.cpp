@@ -19,10 +19,10 @@ namespace Brellix {
 int Application::Run(const Options& options, const FrameHooks& hooks) {
     MonotonicClock clock;
     Engine engine(clock);
-    engine.Settings<Config::Settings>() = options.settings.link;
-    engine.Settings<AccountConfig::Address>().url = options.settings.accountUrl;
-    engine.Settings<HistoryLocation>() = {options.settings.history, options.settings.club};
-    engine.Settings<RemoteScreen::Connection>() = options.remote;
+    engine.Own<Config::Settings>() = options.settings.link;
+    engine.Own<AccountConfig::Address>().url = options.settings.accountUrl;
+    engine.Own<HistoryLocation>() = {options.settings.history, options.settings.club};
+    engine.Own<RemoteScreen::Connection>() = options.remote;
     EnetEndpointFactory endpoints(engine.GetClock());
     engine.Provide<LinkEndpointFactory>(endpoints);
     CurlTransport web;
@@ -46,6 +46,8 @@ int Application::Run(const Options& options, const FrameHooks& hooks) {
     desktopOptions.window.width = options.width;
     desktopOptions.window.height = options.height;
     desktopOptions.silentAudio = options.headless;
+    desktopOptions.fontCacheFolder = AppFolders::TemporaryCache();
+    desktopOptions.endsWithProcess = true;
     auto desktop = Desktop::Open(engine, desktopOptions);
     if (!desktop)
         return 1;

@@ -82,14 +82,12 @@ class GameManager : public Component {
     // A tile click in the coach's drill: makes that module the target and lights it.
     void SendManualColor(int index);
 
-    // The steps the delayed-action service runs, keyed by their method: the next deal (the
-    // colour, letter and number drills by their own names, every other drill by DealRound) and
-    // the time-out armed with every round.
+    // The next deal of the colour, letter and number drills, as the delayed-action service has
+    // always keyed them (by their method: their drill table entries name them); every other drill
+    // is dealt by DealRound.
     void RandomColorGame() { DealRound(); }
     void RandomLettersGame() { DealRound(); }
     void RandomNumbersGame() { DealRound(); }
-    void DealRound();
-    void TimeOutReceiveData();
 
     // What a screen or a driver observes.
     const GameState& state() const { return _state; }
@@ -121,6 +119,10 @@ class GameManager : public Component {
     void OnDestroy() override;
 
   private:
+    // The steps the delayed-action service runs, keyed by their method: a deal and the time-out
+    // armed with every round.
+    void DealRound();
+    void TimeOutReceiveData();
     // The steps of the screen's start: texts hidden, hub connection taken, touch listeners added.
     void ScreenStart();
     void OnModuleLost(const NetAddress& address);

@@ -13,7 +13,7 @@ struct HistoryLocation {
     std::string store;  // a file path or a postgresql:// address
     std::string club;   // the club's PostgreSQL server; empty: none
 
-    static HistoryLocation& Current() { return Engine::Current().Settings<HistoryLocation>(); }
+    static HistoryLocation& Current() { return Engine::Current().Own<HistoryLocation>(); }
 };
 
 }  // namespace Brellix

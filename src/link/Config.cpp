@@ -20,7 +20,7 @@ Status Config::CheckKey(std::string_view key) {
 }
 
 Config::Settings& Config::Current() {
-    return Engine::Current().Settings<Settings>();
+    return Engine::Current().Own<Settings>();
 }
 
 }  // namespace Brellix

@@ -69,7 +69,7 @@ RemoteButton& MakeRemoteButton(Object& canvas, Rect rect) {
 }  // namespace
 
 RemoteScreen::Connection& RemoteScreen::Settings() {
-    return Engine::Current().Settings<Connection>();
+    return Engine::Current().Own<Connection>();
 }
 
 bool RemoteScreen::UseHub(std::string_view text, Connection& remote, Config::Settings& link) {

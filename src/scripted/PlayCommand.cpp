@@ -269,7 +269,7 @@ int RunPlayCommand(const PlayOptions& options) {
 
     MonotonicClock clock(options.clockOffsetHours * 3600);
     Engine engine(clock);
-    engine.Settings<Config::Settings>() = options.link;
+    engine.Own<Config::Settings>() = options.link;
     // A renderer only when a picture is wanted, and drawing only for it: a software-drawn frame
     // costs more than the whole game.
     std::unique_ptr<Desktop> desktop;

@@ -23,43 +23,44 @@ void DemoModules::Ensure(int count) {
         Log::Warning("Los módulos virtuales no tienen la dirección de la central");
         return;
     }
-    VirtualModules::Options options;
-    options.count = missing;
-    options.hub = *hub;
-    options.key = Config::KeyConnection();
-    options.report = [](const std::string& line) { Log::Info("Simulado: " + line); };
-    options.player = _player;
-    options.rival = _rival;
-    // The run's seed decides the virtual athletes too.
-    if (RandomSource* chance = Engine::Current().Service<RandomSource>())
-        options.seed = static_cast<std::uint32_t>(chance->Stream("virtual modules")(1, 1 << 30));
-    _runners.emplace_back(VirtualModulesRunner::Spawn(_scene, _endpoints, std::move(options)));
+    if (VirtualModulesRunner* live = _runner.Get()) {
+        if (Status added = live->Modules().Add(missing); added.IsError())
+            Log::Warning("No se pudieron abrir los módulos virtuales: " + added.GetError().message);
+    } else {
+        VirtualModules::Options options;
+        options.count = missing;
+        options.hub = *hub;
+        options.key = Config::KeyConnection();
+        options.report = [](const std::string& line) { Log::Info("Simulado: " + line); };
+        options.player = _player;
+        options.rival = _rival;
+        // The run's seed decides the virtual athletes too.
+        if (RandomSource* chance = Engine::Current().Service<RandomSource>())
+            options.seed =
+                static_cast<std::uint32_t>(chance->Stream("virtual modules")(1, 1 << 30));
+        _runner = VirtualModulesRunner::Spawn(_scene, _endpoints, std::move(options));
+    }
     Log::Info(Plural::Count(missing, "módulo virtual", "módulos virtuales") +
               " para la central en 127.0.0.1:" + std::to_string(Config::AppPort()));
 }
 
 void DemoModules::StopAll() {
-    for (const Ref<VirtualModulesRunner>& runner : _runners)
-        if (VirtualModulesRunner* live = runner.Get())
-            live->GetObject().Destroy();
-    _runners.clear();
+    if (VirtualModulesRunner* live = _runner.Get())
+        live->GetObject().Destroy();
+    _runner = nullptr;
 }
 
 void DemoModules::SetPlayers(const VirtualPlayer::Settings& player,
                              const std::optional<VirtualPlayer::Settings>& rival) {
     _player = player;
     _rival = rival;
-    for (const Ref<VirtualModulesRunner>& runner : _runners)
-        if (VirtualModulesRunner* live = runner.Get())
-            live->Modules().SetPlayers(player, rival);
+    if (VirtualModulesRunner* live = _runner.Get())
+        live->Modules().SetPlayers(player, rival);
 }
 
 int DemoModules::Count() const {
-    int count = 0;
-    for (const Ref<VirtualModulesRunner>& runner : _runners)
-        if (const VirtualModulesRunner* live = runner.Get())
-            count += static_cast<int>(live->Modules().Modules().size());
-    return count;
+    const VirtualModulesRunner* live = _runner.Get();
+    return live ? static_cast<int>(live->Modules().Modules().size()) : 0;
 }
 
 bool DemoModules::IsVirtual(const NetAddress& address) const {
@@ -68,14 +69,12 @@ bool DemoModules::IsVirtual(const NetAddress& address) const {
         return false;
     if (std::find(_adopted.begin(), _adopted.end(), address.port) != _adopted.end())
         return true;
-    for (const Ref<VirtualModulesRunner>& runner : _runners) {
-        const VirtualModulesRunner* live = runner.Get();
-        if (!live)
-            continue;
-        for (const auto& module : live->Modules().Modules())
-            if (module->LocalPort() == address.port)
-                return true;
-    }
+    const VirtualModulesRunner* live = _runner.Get();
+    if (!live)
+        return false;
+    for (const auto& module : live->Modules().Modules())
+        if (module->LocalPort() == address.port)
+            return true;
     return false;
 }
 

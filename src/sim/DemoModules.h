@@ -45,7 +45,8 @@ class DemoModules {
   private:
     Scene& _scene;
     LinkEndpointFactory& _endpoints;
-    std::vector<Ref<VirtualModulesRunner>> _runners;
+    // One runner for every module asked for, so one athlete stands in front of them all.
+    Ref<VirtualModulesRunner> _runner;
     VirtualPlayer::Settings _player;
     std::optional<VirtualPlayer::Settings> _rival;
     std::vector<std::uint16_t> _adopted;

@@ -10,14 +10,23 @@ std::uint32_t VirtualModules::SeedOf(std::uint32_t seed) {
 }
 
 VirtualModules::VirtualModules(LinkEndpointFactory& endpoints, Options options)
-    : _seed(SeedOf(options.seed)), _player(options.player, _seed), _localPort(options.localPort) {
-    for (int i = 0; i < options.count; ++i) {
+    : _endpoints(endpoints),
+      _options(std::move(options)),
+      _modulesSeed(SeedOf(_options.seed)),
+      _seed(_modulesSeed),
+      _player(_options.player, _seed) {
+    Make(_options.count);
+    if (_options.rival)
+        _rival.emplace(*_options.rival, _seed ^ 0x5bd1e995u);  // a draw of its own
+}
+
+void VirtualModules::Make(int count) {
+    for (int n = 0; n < count; ++n) {
+        const int i = static_cast<int>(_modules.size());
         _modules.push_back(std::make_unique<VirtualModule>(
-            endpoints, i, options.hub, options.key, _seed + 1 + static_cast<std::uint32_t>(i),
-            options.report));
+            _endpoints, i, _options.hub, _options.key,
+            _modulesSeed + 1 + static_cast<std::uint32_t>(i), _options.report));
     }
-    if (options.rival)
-        _rival.emplace(*options.rival, _seed ^ 0x5bd1e995u);  // a draw of its own
 }
 
 void VirtualModules::SetPlayers(const VirtualPlayer::Settings& player,
@@ -30,12 +39,19 @@ void VirtualModules::SetPlayers(const VirtualPlayer::Settings& player,
 
 Status VirtualModules::Start() {
     Status first;
-    for (std::size_t i = 0; i < _modules.size(); ++i) {
-        Status started = _modules[i]->Start(_localPort > 0 ? _localPort + static_cast<int>(i) : 0);
+    const int localPort = _options.localPort;
+    for (; _started < _modules.size(); ++_started) {
+        const int i = static_cast<int>(_started);
+        Status started = _modules[_started]->Start(localPort > 0 ? localPort + i : 0);
         if (started.IsError() && !first.IsError())
             first = std::move(started);
     }
     return first;
+}
+
+Status VirtualModules::Add(int count) {
+    Make(count);
+    return Start();
 }
 
 void VirtualModules::Pump(double now) {

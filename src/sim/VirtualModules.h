@@ -31,8 +31,11 @@ class VirtualModules {
     // The modules' endpoints come from `endpoints`, whose clock is the one Pump is fed with.
     VirtualModules(LinkEndpointFactory& endpoints, Options options);
 
-    // Opens every module's socket; false if one could not.
+    // Opens the socket of every module not started yet; the first failure, if one could not.
     Status Start();
+    // `count` more modules, started at once: the same players stand in front of them and the
+    // others, so a drill lit across all of them is played as one board.
+    Status Add(int count);
     // Poll, then Play, at one time: for owners that step time in frames.
     void Pump(double now);
     // Handles every module's link and whatever is due at `now`.
@@ -54,12 +57,16 @@ class VirtualModules {
 
   private:
     static std::uint32_t SeedOf(std::uint32_t seed);
+    void Make(int count);
 
+    LinkEndpointFactory& _endpoints;
+    Options _options;
+    std::uint32_t _modulesSeed;  // module i draws from _modulesSeed + 1 + i, whenever it joins
     std::uint32_t _seed;
     std::vector<std::unique_ptr<VirtualModule>> _modules;
     VirtualPlayer _player;
     std::optional<VirtualPlayer> _rival;
-    int _localPort = 0;
+    std::size_t _started = 0;  // the first modules, whose sockets are open
 };
 
 }  // namespace Brellix

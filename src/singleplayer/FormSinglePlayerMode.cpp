@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/engine/Engine.h"
 #include "platform/text/ValueReading.h"
 #include "singleplayer/RunDuration.h"
 
@@ -21,10 +22,14 @@ void FormSinglePlayerMode::Start() {
 
 namespace {
 
-// What the drill forms remember, by form: for the program's one run, on purpose nowhere else.
+// What the drill forms remember, by form: for the program's one run (its engine), on purpose
+// nowhere else.
+struct RememberedDrillForms {
+    std::map<std::string, std::map<std::string, std::string>> forms;
+};
+
 std::map<std::string, std::map<std::string, std::string>>& RememberedForms() {
-    static std::map<std::string, std::map<std::string, std::string>> forms;
-    return forms;
+    return Engine::Current().Own<RememberedDrillForms>().forms;
 }
 
 }  // namespace

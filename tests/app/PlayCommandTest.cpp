@@ -36,15 +36,28 @@ struct PlayRun {
 using Testing::ReadText;
 
 // `brellix play` as a real process in a home folder of its own, its output in files. The phones'
-// page stays off: a test run serves nothing to the machine's networks.
-PlayRun RunPlay(const fs::path& home, std::vector<std::string> args) {
+// page stays off: a test run serves nothing to the machine's networks. The link's port was free
+// when the test drew it, but the other tests' programs take ports of the same range meanwhile: a
+// run that lost its port to one of them is run again on a port drawn anew, unless the test took
+// the port itself.
+enum class LostPort { DrawAnother, Keep };
+PlayRun RunPlay(const fs::path& home, std::vector<std::string> args,
+                LostPort lost = LostPort::DrawAnother) {
     args.insert(args.begin(), {"play", "--pods-port", "0"});
     const fs::path out = home / "stdout", err = home / "stderr";
     PlayRun run;
-    run.status = Testing::WaitForExit(
-        Testing::SpawnProgram(BRELLIX_PROGRAM, std::move(args), home, out, err));
-    run.out = ReadText(out);
-    run.err = ReadText(err);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        run.status =
+            Testing::WaitForExit(Testing::SpawnProgram(BRELLIX_PROGRAM, args, home, out, err));
+        run.out = ReadText(out);
+        run.err = ReadText(err);
+        auto port = std::find(args.begin(), args.end(), "--port");
+        if (lost == LostPort::Keep || run.status != 1 ||
+            run.err.find("lo usa otro programa") == std::string::npos || port == args.end() ||
+            std::next(port) == args.end())
+            break;
+        *std::next(port) = std::to_string(Testing::FreeUdpPort());
+    }
     return run;
 }
 
@@ -610,7 +623,8 @@ TEST_F(PlayCommandRunTest, APortHeldByAnotherProgramFailsAtOnceWithTheReason) {
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     PlayRun run =
-        RunPlay(home, {"--mode", "colores", "--modules", "2", "--count", "3", "--port", port});
+        RunPlay(home, {"--mode", "colores", "--modules", "2", "--count", "3", "--port", port},
+                LostPort::Keep);
     ::close(holder);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("El puerto " + port + " lo usa otro programa"), std::string::npos)

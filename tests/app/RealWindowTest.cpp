@@ -210,12 +210,36 @@ TEST_F(RealWindowTest, ARelativeNameIsTakenFromTheCurrentFolderForEveryOption) {
     EXPECT_TRUE(workbook);
 }
 
-// On a 1366×768 display (Xvfb, no window manager) the default 450×800 window is made to fit
-// and placed with its title bar on screen.
-TEST_F(RealWindowTest, TheFirstWindowFitsASmallDisplay) {
+// On a 1366×768 display (Xvfb) the default 450×800 window is made to fit and placed with its
+// title bar on screen: with no window manager, and under openbox, which draws a frame of its own
+// around the window and tells its size only once the window is shown.
+class SmallDisplayTest : public RealWindowTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    // `args` run on `display`; what they print, once they end.
+    std::string Ask(const std::string& display, const std::string& program,
+                    std::vector<std::string> args) {
+        const auto out = home / "asked.txt";
+        WaitForExit(SpawnProgram(program, std::move(args), home, out, {}, {display}));
+        return ReadText(out);
+    }
+    // The numbers after `label` in `text`, read with `format`; false when it is not there.
+    static bool Scan(const std::string& text, const std::string& label, const char* format, int* a,
+                     int* b = nullptr, int* c = nullptr, int* d = nullptr) {
+        const auto at = text.find(label);
+        const int wanted = 1 + (b != nullptr) + (c != nullptr) + (d != nullptr);
+        return at != std::string::npos &&
+               std::sscanf(text.c_str() + at + label.size(), format, a, b, c, d) == wanted;
+    }
+};
+
+TEST_P(SmallDisplayTest, TheFirstWindowFitsASmallDisplay) {
+    const bool windowManager = GetParam();
     if (!std::filesystem::exists("/usr/bin/Xvfb"))
         GTEST_SKIP() << "no Xvfb";
-    const int display = 70 + static_cast<int>(::getpid() % 200);
+    if (windowManager && !std::filesystem::exists("/usr/bin/openbox"))
+        GTEST_SKIP() << "no openbox (scripts/install-deps installs it): the window under a window "
+                        "manager is not checked";
+    const int display = 70 + static_cast<int>(::getpid() % 200) + (windowManager ? 200 : 0);
     std::string name = ":";  // (built in steps: GCC 12 sees a false overlap in ":" + string)
     name += std::to_string(display);
     std::string socketName = "X";
@@ -229,49 +253,92 @@ TEST_F(RealWindowTest, TheFirstWindowFitsASmallDisplay) {
     for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
         ::usleep(50 * 1000);
     const std::string displayVariable = std::string("DISPLAY").append("=").append(name);
-    const pid_t program = Testing::SpawnProgram(BRELLIX_PROGRAM, {"--frames", "120"}, home, {}, {},
-                                                {displayVariable, "SDL_AUDIODRIVER=dummy"});
-    // While it is open, the window carries the program's icon (what a title bar and a task
-    // switcher show), read by xprop from the X server.
-    std::string icon;
-    if (std::filesystem::exists("/usr/bin/xprop") && std::filesystem::exists("/usr/bin/xwininfo")) {
-        const auto tree = home / "tree.txt", props = home / "props.txt";
+    const bool xTools =
+        std::filesystem::exists("/usr/bin/xprop") && std::filesystem::exists("/usr/bin/xwininfo");
+    pid_t manager = -1;
+    if (windowManager) {
+        ASSERT_TRUE(xTools) << "no xprop or xwininfo (x11-utils) to see the window manager";
+        manager = SpawnProgram("/usr/bin/openbox", {}, home, home / "openbox.out",
+                               home / "openbox.err", {displayVariable});
+        ASSERT_GT(manager, 0);
+        // The manager is there once it names itself on the root window.
+        EXPECT_TRUE(Testing::WaitFor(
+            [&] {
+                return Ask(displayVariable, "/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                           .find("window id") != std::string::npos;
+            },
+            20));
+    }
+    const pid_t program = SpawnProgram(BRELLIX_PROGRAM, {"--frames", windowManager ? "300" : "120"},
+                                       home, {}, {}, {displayVariable, "SDL_AUDIODRIVER=dummy"});
+    // While it is open: the program's icon (what a title bar and a task switcher show), and
+    // where X has the window and, under the manager, its frame.
+    std::string icon, geometry, extents;
+    if (xTools) {
         Testing::WaitFor(
             [&] {
-                Testing::WaitForExit(Testing::SpawnProgram("/usr/bin/xwininfo", {"-root", "-tree"},
-                                                           home, tree, {}, {displayVariable}));
-                const std::string text = ReadText(tree);
-                const auto named = text.find("\"Brellix\"");
+                const std::string tree =
+                    Ask(displayVariable, "/usr/bin/xwininfo", {"-root", "-tree"});
+                const auto named = tree.find("\"Brellix\"");
                 if (named == std::string::npos)
                     return false;
-                const auto id = text.rfind("0x", named);
-                Testing::WaitForExit(Testing::SpawnProgram(
-                    "/usr/bin/xprop",
-                    {"-id", text.substr(id, text.find(' ', id) - id), "_NET_WM_ICON"}, home, props,
-                    {}, {displayVariable}));
-                icon = ReadText(props);
-                return icon.find("Icon (64 x 64)") != std::string::npos;
+                const auto id = tree.rfind("0x", named);
+                const std::string window = tree.substr(id, tree.find(' ', id) - id);
+                icon = Ask(displayVariable, "/usr/bin/xprop", {"-id", window, "_NET_WM_ICON"});
+                if (icon.find("Icon (64 x 64)") == std::string::npos)
+                    return false;
+                if (!windowManager)
+                    return true;
+                // Placed again once the frame was told: then X has the window where it stays.
+                if (Log().find("con su marco") == std::string::npos)
+                    return false;
+                geometry = Ask(displayVariable, "/usr/bin/xwininfo", {"-id", window});
+                extents =
+                    Ask(displayVariable, "/usr/bin/xprop", {"-id", window, "_NET_FRAME_EXTENTS"});
+                return extents.find(" = ") != std::string::npos;
             },
-            5);
+            20);
     }
     const int status = Testing::WaitForExit(program);
+    if (manager > 0) {
+        ::kill(manager, SIGTERM);
+        Testing::WaitForExit(manager);
+    }
     ::kill(server, SIGTERM);
     Testing::WaitForExit(server);
     ASSERT_EQ(status, 0) << Log();
-    int w = 0, h = 0, x = 0, y = 0;
-    const auto at = Log().find("Ventana de ");
-    ASSERT_NE(at, std::string::npos) << Log();
-    ASSERT_EQ(std::sscanf(Log().c_str() + at, "Ventana de %dx%d en %d,%d", &w, &h, &x, &y), 4);
-    EXPECT_LE(h, 768 - 40) << "room for a title bar";
-    EXPECT_GE(y, 40);
-    EXPECT_GE(x, 0);
-    EXPECT_LE(x + w, 1366);
-    EXPECT_LE(y + h, 768);
-    EXPECT_NEAR(static_cast<double>(w) / h, 450.0 / 800, 0.01);
-    if (std::filesystem::exists("/usr/bin/xprop")) {
+    if (xTools) {
         EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon.substr(0, 200);
     }
+    int w = 0, h = 0, x = 0, y = 0;
+    ASSERT_TRUE(Scan(Log(), "Ventana de ", "%dx%d en %d,%d", &w, &h, &x, &y)) << Log();
+    if (!windowManager) {
+        EXPECT_LE(h, 768 - 40) << "room for a title bar";
+        EXPECT_GE(y, 40);
+        EXPECT_GE(x, 0);
+        EXPECT_LE(x + w, 1366);
+        EXPECT_LE(y + h, 768);
+        EXPECT_NEAR(static_cast<double>(w) / h, 450.0 / 800, 0.01);
+        return;
+    }
+    // Where X has it: the window and the frame around it, all inside the display.
+    int left = 0, right = 0, top = 0, bottom = 0;
+    ASSERT_TRUE(Scan(geometry, "Absolute upper-left X:", "%d", &x)) << geometry;
+    ASSERT_TRUE(Scan(geometry, "Absolute upper-left Y:", "%d", &y)) << geometry;
+    ASSERT_TRUE(Scan(geometry, "Width:", "%d", &w)) << geometry;
+    ASSERT_TRUE(Scan(geometry, "Height:", "%d", &h)) << geometry;
+    ASSERT_TRUE(Scan(extents, " = ", "%d, %d, %d, %d", &left, &right, &top, &bottom)) << extents;
+    EXPECT_GT(top, 0) << "the manager drew a title bar";
+    EXPECT_GE(y - top, 0) << "the title bar on screen";
+    EXPECT_GE(x - left, 0);
+    EXPECT_LE(x + w + right, 1366);
+    EXPECT_LE(y + h + bottom, 768) << "nothing of the window below the display";
+    EXPECT_NEAR(static_cast<double>(w) / h, 450.0 / 800, 0.01);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SmallDisplayTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "Openbox" : "NoWindowManager");
+});
 
 TEST_F(RealWindowTest, UnknownStartScreenIsRefusedWithTheNamesThatExist) {
     std::filesystem::create_directories(home);

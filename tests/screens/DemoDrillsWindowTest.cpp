@@ -20,10 +20,12 @@
 namespace Brellix::Testing {
 namespace {
 
-// The hub screen in a real headless window with four of the program's own demonstration modules
-// (what `--simulate 4` asks for), worked with clicks: each drill is started from its button, and
-// the virtual athlete plays it to its end as it would in front of real modules.
-class DemoDrillsWindowTest : public NetworkTest {
+// The hub screen in a real headless window with four of the program's own demonstration modules,
+// worked with clicks: each drill is started from its button, and the virtual athlete plays it to
+// its end as it would in front of real modules. The four come at once (what `--simulate 4` asks
+// for), or one at a time as the coach raises the count from one: either way one athlete stands in
+// front of all of them.
+class DemoDrillsWindowTest : public NetworkTest, public ::testing::WithParamInterface<int> {
   protected:
     std::unique_ptr<Desktop> desktop;
     DemoModules demo{scene(), network};
@@ -34,13 +36,13 @@ class DemoDrillsWindowTest : public NetworkTest {
         desktop = OpenHeadlessWindow(engine);
         ASSERT_TRUE(desktop);
         ResetLinkSettings();
-        demo.asked = 4;
+        demo.asked = GetParam();
         engine.Provide<DemoModules>(demo);
         engine.Screens().Register(HubScreen::Name, [this](Scene& s) { hub = HubScreen::Make(s); });
         engine.Screens().Load(HubScreen::Name);
         StepFrames(3);
         ASSERT_TRUE(hub.server);
-        ASSERT_TRUE(PumpUntil([&] { return hub.server->clients().Count() == 4; }));
+        ASSERT_TRUE(PumpUntil([&] { return hub.server->clients().Count() == GetParam(); }));
     }
     void TearDown() override {
         engine.Shutdown();
@@ -72,9 +74,11 @@ class DemoDrillsWindowTest : public NetworkTest {
     }
 };
 
-TEST_F(DemoDrillsWindowTest, EveryDrillIsPlayedWithNoTimeOutOnAModuleThePlayerCanReach) {
+TEST_P(DemoDrillsWindowTest, EveryDrillIsPlayedWithNoTimeOutOnAModuleThePlayerCanReach) {
     for (int k = 0; k < 4; ++k)
         Click("Emparejamiento/Mas");
+    ASSERT_TRUE(PumpUntil([&] { return hub.server->clients().Count() == 4; }));
+    ASSERT_EQ(demo.Count(), 4);
     for (int k = 0; k < 4; ++k) {
         Click("Emparejamiento/Modulos/Module Item 0" + std::to_string(k));
         ASSERT_TRUE(PumpUntil([&] { return !hub.pairing->IsPairing(); }));
@@ -120,6 +124,12 @@ TEST_F(DemoDrillsWindowTest, EveryDrillIsPlayedWithNoTimeOutOnAModuleThePlayerCa
         ASSERT_TRUE(Shown("Ajustes"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Batches, DemoDrillsWindowTest, ::testing::Values(4, 1),
+                         [](const auto& info) {
+                             return info.param == 4 ? std::string("AllAtOnce")
+                                                    : std::string("OneAtATime");
+                         });
 
 }  // namespace
 }  // namespace Brellix::Testing

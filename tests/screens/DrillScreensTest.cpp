@@ -236,6 +236,41 @@ TEST_F(DrillScreensTest, EveryBackButtonSitsTopLeft) {
     }
 }
 
+// "Comenzar" taken while the seconds still have the keyboard, with nothing in between that ends
+// their edit (a click that reaches the button by itself): the run lasts what the fields show.
+// The form keeps a field's value only when its edit ends, so the run would read the seconds from
+// before, "0", and with the minutes typed as "0" show "Fin" at once.
+TEST_F(DrillScreensTest, ARunStartedWhileAFieldIsBeingTypedInReadsWhatItShows) {
+    Open("Colores en conflicto");
+    auto& minutes = Get<InputField>("Ajustes/Minutos");
+    minutes.Edit("0");
+    minutes.EndEdit("0");
+    auto& seconds = Get<InputField>("Ajustes/Segundos");
+    seconds.SetFocused(true);
+    seconds.Edit("6");
+    ASSERT_TRUE(Get<Button>("Ajustes/Comenzar").IsInteractable());
+    Tap("Ajustes/Comenzar");
+    ASSERT_TRUE(Shown("Cartas"));
+    EXPECT_FALSE(Shown("Fin")) << "no «Fin» right after «Comenzar»";
+    Run(5.5);
+    EXPECT_FALSE(Shown("Fin")) << "nor before the six seconds";
+    Run(1.0);
+    EXPECT_TRUE(Shown("Fin")) << "at the six seconds";
+}
+
+// Seconds out of range typed and "Comenzar" taken before their edit ended: no run starts, and the
+// settings say why.
+TEST_F(DrillScreensTest, ARunStartedOnAWrongValueStillBeingTypedIsRefused) {
+    Open("Letras");
+    auto& seconds = Get<InputField>("Ajustes/Segundos");
+    seconds.SetFocused(true);
+    seconds.Edit("75");
+    Tap("Ajustes/Comenzar");
+    EXPECT_TRUE(Shown("Ajustes"));
+    EXPECT_FALSE(Shown("Cartas"));
+    EXPECT_NE(Get<Text>("Ajustes/Errores").text, "");
+}
+
 TEST_F(DrillScreensTest, TheBackKeyOnTheEndPanelGoesBackToTheSettings) {
     Open("Letras");
     Tap("Ajustes/Comenzar");

@@ -6,7 +6,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -42,10 +44,12 @@ std::unique_ptr<Desktop> Desktop::Open(Engine& engine, const Options& options) {
 Desktop::Desktop(Engine& engine, Window window, const Options& options)
     : _engine(engine),
       _window(std::move(window)),
+      _fontCacheFolder(options.fontCacheFolder),
       _events([&engine] { engine.RequestQuit(); }),
       _eventSystem([&engine](std::function<void()> e) { engine.Post(std::move(e)); }),
       _audio(options.silentAudio),
-      _drawOnlyForCaptures(options.drawOnlyForCaptures) {}
+      _drawOnlyForCaptures(options.drawOnlyForCaptures),
+      _endsWithProcess(options.endsWithProcess) {}
 
 bool Desktop::Init() {
     IMGUI_CHECKVERSION();
@@ -55,16 +59,15 @@ bool Desktop::Init() {
     io.IniFilename = nullptr;  // nothing of the window layout is kept between runs
     io.LogFilename = nullptr;
     ImGui::GetStyle().DisabledAlpha = 1.0f;
-    if (!_fonts.Load())
+    Fonts::Options fontOptions;
+    fontOptions.cacheFolder = _fontCacheFolder;
+    fontOptions.upload = [this](ImFontAtlas& atlas) { return UploadAtlas(atlas); };
+    if (!_fonts.Load(fontOptions))
         return false;
     ImGui_ImplSDL2_InitForSDLRenderer(_window.sdl());
+    // The renderer backend draws; the fonts' textures are ours (see UploadAtlas), so its NewFrame,
+    // which would make one more from the atlas, is never called.
     ImGui_ImplSDLRenderer_Init(_window.renderer());
-    // Uploaded now, so the atlas's copies in memory (tens of megabytes at the large sizes) can go.
-    if (!ImGui_ImplSDLRenderer_CreateFontsTexture()) {
-        Log::Error(std::string("No se pudo crear la textura de las fuentes: ") + SDL_GetError());
-        return false;
-    }
-    io.Fonts->ClearTexData();
     _renderer = std::make_unique<WidgetRenderer>(
         _window.renderer(), _fonts,
         [this](std::function<void()> e) { _engine.Post(std::move(e)); });
@@ -75,11 +78,44 @@ bool Desktop::Init() {
     return true;
 }
 
+bool Desktop::UploadAtlas(ImFontAtlas& atlas) {
+    const int width = atlas.TexWidth, height = atlas.TexHeight;
+    SDL_Texture* texture = SDL_CreateTexture(_window.renderer(), SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) {
+        Log::Error(std::string("No se pudo crear la textura de las fuentes: ") + SDL_GetError());
+        return false;
+    }
+    _fontTextures.emplace_back(texture, &SDL_DestroyTexture);
+    // White with the glyphs' coverage as alpha, a band of rows at a time: the whole atlas is
+    // never held a second time, four bytes a pixel, next to its alpha.
+    constexpr int BandRows = 32;
+    std::vector<std::uint32_t> band(static_cast<std::size_t>(width) * BandRows);
+    for (int top = 0; top < height; top += BandRows) {
+        const int rows = std::min(BandRows, height - top);
+        const unsigned char* alpha = atlas.TexPixelsAlpha8 + static_cast<std::size_t>(top) * width;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(width) * rows; ++i)
+            band[i] = IM_COL32(255, 255, 255, alpha[i]);
+        const SDL_Rect rect{0, top, width, rows};
+        if (SDL_UpdateTexture(texture, &rect, band.data(), width * 4) != 0) {
+            Log::Error(std::string("No se pudo llenar la textura de las fuentes: ") +
+                       SDL_GetError());
+            return false;
+        }
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    atlas.SetTexID(static_cast<ImTextureID>(texture));
+    return true;
+}
+
 Desktop::~Desktop() {
     SDL_SetEventFilter(nullptr, nullptr);
     _engine.SetInputHook(nullptr);
     _engine.SetDrawHook(nullptr);
     _renderer.reset();
+    _fontTextures.clear();
+    if (_endsWithProcess)
+        _audio.LeaveOpenForProcessEnd();
     if (_imgui) {
         if (_fonts.loaded()) {
             ImGui_ImplSDLRenderer_Shutdown();
@@ -102,6 +138,7 @@ void Desktop::FitCanvases() {
 }
 
 void Desktop::InputStep() {
+    _window.SettlePlacement();
     _events.Pump(_renderer->textInputActive(), _engine.GetClock());
     if (_events.TakeExposed())
         _change.Invalidate();
@@ -119,7 +156,6 @@ void Desktop::DrawStep() {
     if (_drawOnlyForCaptures && !_capture.HasPending())
         return;
     FitCanvases();
-    ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     _events.ApplyPointerTo(ImGui::GetIO());
     ImGui::NewFrame();

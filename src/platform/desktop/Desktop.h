@@ -17,6 +17,9 @@
 #include "platform/ui/DrawnLayout.h"
 #include "platform/ui/EventSystem.h"
 
+struct ImFontAtlas;
+struct SDL_Texture;
+
 namespace Brellix {
 
 class Engine;
@@ -35,6 +38,11 @@ class Desktop {
         // Draws a frame only when a capture asks for it: for a headless tool that wants pictures,
         // not a screen. Pointer input then meets the rectangles of the last picture.
         bool drawOnlyForCaptures = false;
+        // Where the fonts' atlases are kept once built, for later runs; empty: not kept.
+        std::filesystem::path fontCacheFolder;
+        // The process ends when this desktop does: its sound device is left for the process's
+        // end to close (see MixerAudioPlayer::LeaveOpenForProcessEnd).
+        bool endsWithProcess = false;
     };
 
     // nullptr, with the reason logged, when no window can be opened or the fonts are missing.
@@ -61,10 +69,13 @@ class Desktop {
     void InputStep();
     void DrawStep();
     void FitCanvases();
+    bool UploadAtlas(ImFontAtlas& atlas);
 
     Engine& _engine;
     Window _window;
+    std::filesystem::path _fontCacheFolder;
     Fonts _fonts;
+    std::vector<std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)>> _fontTextures;
     SdlEvents _events;
     EventSystem _eventSystem;
     DrawnLayout _drawn;
@@ -77,6 +88,7 @@ class Desktop {
     Engine::Provision<ScreenCapture> _captureProvided{_engine, _capture};
     bool _imgui = false;
     bool _drawOnlyForCaptures = false;
+    bool _endsWithProcess = false;
     // A frame is rasterized and presented only when its picture differs from the one on the
     // screen (or a capture wants it), and at least this often, so an idle screen costs little.
     static constexpr double IdleRedrawSeconds = 1.0;

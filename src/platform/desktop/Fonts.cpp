@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "platform/desktop/FontAtlasCache.h"
 #include "platform/log/Log.h"
 
 namespace Brellix {
@@ -52,21 +54,51 @@ bool HasEveryGlyph(const ImFont& font, std::string_view text) {
     return true;
 }
 
-// The faces of one weight at the given sizes; empty if the file cannot be loaded.
-std::vector<ImFont*> AddFaces(ImFontAtlas& atlas, const std::filesystem::path& file,
-                              std::span<const Fonts::Size> sizes) {
-    std::vector<ImFont*> faces;
+// Pixels of glyphs per atlas row: the start sizes pack into a short atlas at this width, the
+// large ones need twice it to stay short rather than tall.
+constexpr int StartAtlasWidth = 2048;
+constexpr int LargeAtlasWidth = 4096;
+// Bumped when what an atlas holds changes in a way the key would not show.
+constexpr int AtlasLayout = 1;
+
+bool InAtlas(const Fonts::Size& size, bool large) {
+    return (size.pixels > Fonts::LargestStartSize) == large;
+}
+
+// The faces of one weight at the sizes of one atlas; false if the file cannot be loaded.
+bool AddFaces(ImFontAtlas& atlas, const std::filesystem::path& file,
+              std::span<const Fonts::Size> sizes, bool large) {
     for (const Fonts::Size& size : sizes) {
+        if (!InAtlas(size, large))
+            continue;
         ImFontConfig config;
         // Sideways oversampling sharpens small text only; at large sizes it just doubles memory.
         config.OversampleH = size.pixels <= 32 ? 2 : 1;
-        ImFont* face = atlas.AddFontFromFileTTF(file.c_str(), size.pixels, &config,
-                                                size.display ? DisplayGlyphRanges : GlyphRanges);
-        if (!face)
-            return {};
-        faces.push_back(face);
+        if (!atlas.AddFontFromFileTTF(file.c_str(), size.pixels, &config,
+                                      size.display ? DisplayGlyphRanges : GlyphRanges))
+            return false;
     }
-    return faces;
+    return true;
+}
+
+// A font file as the cache key names it: a replaced file has another size or time.
+void Describe(std::string& key, const std::filesystem::path& file) {
+    std::error_code error;
+    auto bytes = std::filesystem::file_size(file, error);
+    auto time = std::filesystem::last_write_time(file, error);
+    key += file.string();
+    key += ':';
+    key += std::to_string(error ? 0 : bytes);
+    key += ':';
+    key += std::to_string(error ? 0 : time.time_since_epoch().count());
+}
+
+void DescribeRanges(std::string& key, const ImWchar* ranges) {
+    key += '\n';
+    for (const ImWchar* r = ranges; *r; ++r) {
+        key += std::to_string(*r);
+        key += ',';
+    }
 }
 
 }  // namespace
@@ -88,7 +120,70 @@ std::optional<std::filesystem::path> Fonts::FindDejaVu() {
     return std::nullopt;
 }
 
-bool Fonts::Load() {
+Fonts::Fonts() = default;
+Fonts::~Fonts() = default;
+
+std::string Fonts::CacheKey(bool large) const {
+    std::string key = "atlas " + std::to_string(AtlasLayout);
+    key += " imgui " IMGUI_VERSION " brellix " BRELLIX_VERSION " ";
+    key += std::to_string(large ? LargeAtlasWidth : StartAtlasWidth);
+    auto sizes = [&](const std::filesystem::path& file, std::span<const Size> list) {
+        key += '\n';
+        Describe(key, file);
+        for (const Size& size : list) {
+            if (!InAtlas(size, large))
+                continue;
+            key += ' ';
+            key += std::to_string(size.pixels);
+            if (size.display)
+                key += 'd';
+        }
+    };
+    sizes(_files.regular, RegularSizes);
+    sizes(_files.bold, BoldSizes);
+    DescribeRanges(key, GlyphRanges);
+    DescribeRanges(key, DisplayGlyphRanges);
+    return key;
+}
+
+std::optional<Fonts::Origin> Fonts::LoadAtlas(ImFontAtlas& atlas, bool large) {
+    const std::string key = CacheKey(large);
+    const std::filesystem::path cacheFile =
+        _options.cacheFolder.empty()
+            ? std::filesystem::path{}
+            : _options.cacheFolder / (large ? "fuentes-grandes.atlas" : "fuentes.atlas");
+    Origin origin = Origin::Cache;
+    if (cacheFile.empty() || !FontAtlasCache::Load(atlas, cacheFile, key)) {
+        origin = Origin::Built;
+        atlas.TexDesiredWidth = large ? LargeAtlasWidth : StartAtlasWidth;
+        // Only as tall as the glyphs need; a power of two would nearly double it.
+        atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+        if (!AddFaces(atlas, _files.regular, RegularSizes, large) ||
+            !AddFaces(atlas, _files.bold, BoldSizes, large) || !atlas.Build()) {
+            Log::Error("No se pudo cargar la fuente DejaVu Sans de " +
+                       _files.regular.parent_path().string());
+            atlas.Clear();
+            return std::nullopt;
+        }
+        if (!cacheFile.empty())
+            if (auto saved = FontAtlasCache::Save(atlas, cacheFile, key); saved.IsError())
+                Log::Detail("Fuentes sin caché: " + saved.GetError().message);
+    }
+    if (_options.upload) {
+        if (!_options.upload(atlas))
+            return std::nullopt;
+        // Now in the texture: the copy in memory can go.
+        atlas.ClearTexData();
+    }
+    int next = 0;
+    for (auto* faces : {&_regular, &_bold})
+        for (SizedFace& face : *faces)
+            if (InAtlas(face.size, large))
+                face.font = atlas.Fonts[next++];
+    return origin;
+}
+
+bool Fonts::Load(const Options& options) {
     auto folder = FindDejaVu();
     if (!folder) {
         Log::Error(
@@ -96,41 +191,58 @@ bool Fonts::Load() {
             "o indique su carpeta en BRELLIX_FONT_DIR");
         return false;
     }
-    ImGuiIO& io = ImGui::GetIO();
-    io.Fonts->TexDesiredWidth = AtlasWidth;
-    // Only as tall as the glyphs need; a power of two would nearly double it.
-    io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-    auto regularPath = *folder / "DejaVuSans.ttf";
-    auto boldPath = *folder / "DejaVuSans-Bold.ttf";
+    _options = options;
+    _files.regular = *folder / "DejaVuSans.ttf";
+    _files.bold = *folder / "DejaVuSans-Bold.ttf";
     std::error_code error;
-    if (!std::filesystem::is_regular_file(boldPath, error))
-        boldPath = regularPath;
-    _regular = AddFaces(*io.Fonts, regularPath, RegularSizes);
-    _bold = AddFaces(*io.Fonts, boldPath, BoldSizes);
-    if (_regular.empty() || _bold.empty()) {
-        Log::Error("No se pudo cargar la fuente DejaVu Sans de " + folder->string());
+    if (!std::filesystem::is_regular_file(_files.bold, error))
+        _files.bold = _files.regular;
+    _regular.clear();
+    _bold.clear();
+    for (const Size& size : RegularSizes)
+        _regular.push_back({size});
+    for (const Size& size : BoldSizes)
+        _bold.push_back({size});
+    auto origin = LoadAtlas(*ImGui::GetIO().Fonts, false);
+    if (!origin) {
         _regular.clear();
         _bold.clear();
         return false;
     }
+    _startOrigin = *origin;
     return true;
 }
 
-ImFont* Fonts::Face(bool bold, float pixels, std::string_view text) const {
-    const std::vector<ImFont*>& faces = bold ? _bold : _regular;
+bool Fonts::LoadLargeSizes() {
+    if (!_largeTried) {
+        _largeTried = true;
+        _large = std::make_unique<ImFontAtlas>();
+        _largeOrigin = LoadAtlas(*_large, true);
+        if (!_largeOrigin)
+            _large.reset();
+    }
+    return _largeOrigin.has_value();
+}
+
+ImFont* Fonts::Face(bool bold, float pixels, std::string_view text) {
+    const std::vector<SizedFace>& faces = bold ? _bold : _regular;
     // The smallest size at or above the text's (the largest if none is), then smaller ones
     // until one has every character.
     std::size_t pick = 0;
-    while (pick + 1 < faces.size() && faces[pick]->FontSize < pixels)
+    while (pick + 1 < faces.size() && faces[pick].size.pixels < pixels)
         ++pick;
+    // Without the large sizes (they could not be loaded), the largest start size.
+    if (!faces[pick].font && !LoadLargeSizes())
+        while (pick > 0 && !faces[pick].font)
+            --pick;
     // The full character set is the same at every other size: only a display size can lack one,
     // so the characters of most texts need no looking up, frame after frame.
-    if (!(bold ? BoldSizes : RegularSizes)[pick].display)
-        return faces[pick];
+    if (!faces[pick].size.display)
+        return faces[pick].font;
     for (std::size_t i = pick + 1; i-- > 0;)
-        if (HasEveryGlyph(*faces[i], text))
-            return faces[i];
-    return faces[pick];  // a character no size has: drawn as the fallback glyph
+        if (HasEveryGlyph(*faces[i].font, text))
+            return faces[i].font;
+    return faces[pick].font;  // a character no size has: drawn as the fallback glyph
 }
 
 }  // namespace Brellix

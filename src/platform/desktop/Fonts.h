@@ -1,23 +1,32 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 struct ImFont;
+struct ImFontAtlas;
 
 namespace Brellix {
 
-// DejaVu Sans, regular and bold, loaded into ImGui's font atlas at a few pixel sizes. A text is
+// DejaVu Sans, regular and bold, loaded into ImGui font atlases at a few pixel sizes. A text is
 // drawn from the smallest size at or above its own that has all its characters, so glyphs are
 // only scaled down (up only beyond the largest): one size scaled up blurs the big letters of the
 // cards and the remote.
 //
 // Every size has Basic Latin, Latin-1 and the few other characters the screens show ("—", "…",
 // "€", "•"), except the largest, which only the big bold texts use (numbers, letters, titles):
-// it has the letters, digits and punctuation of Spanish. That keeps the atlas at about half the
-// memory; a big text with another character is drawn from the next smaller size.
+// it has the letters, digits and punctuation of Spanish.
+//
+// The sizes of ordinary texts are in the ImGui context's own atlas, built at start; the large
+// ones, which only the big texts of the drills need, are in a second atlas, built the first time
+// a text asks for one of them. A window that never shows such a text never holds their pixels
+// (several times those of all the others). With a cache folder, each atlas is kept there once
+// built and read back on later runs instead of rasterising its glyphs again.
 class Fonts {
   public:
     struct Size {
@@ -26,24 +35,62 @@ class Fonts {
     };
     static constexpr Size RegularSizes[] = {{32, false}, {64, false}, {128, false}};
     static constexpr Size BoldSizes[] = {{32, false}, {64, false}, {128, false}, {256, true}};
-    // Wide enough that the largest glyphs pack into a short atlas rather than a tall one.
-    static constexpr int AtlasWidth = 4096;
+    // Sizes up to this one are in the atlas built at start.
+    static constexpr float LargestStartSize = 64;
+
+    // Makes the texture of an atlas just built or read (its pixels in TexPixelsAlpha8) and sets
+    // the atlas's texture id; false when it cannot. The pixels are freed after it.
+    using Upload = std::function<bool(ImFontAtlas&)>;
+    struct Options {
+        std::filesystem::path cacheFolder;  // empty: every atlas is built, none is kept
+        Upload upload;                      // none: the pixels stay in the atlas (tests)
+    };
+    enum class Origin { Built, Cache };
 
     // The folder holding DejaVuSans.ttf: $BRELLIX_FONT_DIR when set, else the usual system and
     // user font folders. Empty when none has it.
     static std::optional<std::filesystem::path> FindDejaVu();
 
-    // Loads both faces into the current ImGui context. False (with a clear log line) when the
-    // fonts are missing.
-    bool Load();
+    Fonts();
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    // Loads both faces at the start sizes into the current ImGui context's atlas. False (with a
+    // clear log line) when the fonts are missing or cannot be made into a texture.
+    bool Load(const Options& options = {});
     bool loaded() const { return !_regular.empty(); }
 
     // The face to draw `text` (UTF-8) at `pixels` height with; the atlas must have been built.
-    ImFont* Face(bool bold, float pixels, std::string_view text) const;
+    // Loads the large sizes the first time a text needs one.
+    ImFont* Face(bool bold, float pixels, std::string_view text);
+
+    // Where each atlas came from; none for the large sizes until a text needed them.
+    Origin startOrigin() const { return _startOrigin; }
+    std::optional<Origin> largeOrigin() const { return _largeOrigin; }
 
   private:
-    std::vector<ImFont*> _regular;  // in the order of RegularSizes
-    std::vector<ImFont*> _bold;     // in the order of BoldSizes
+    struct Files {
+        std::filesystem::path regular, bold;
+    };
+    struct SizedFace {
+        Size size;
+        ImFont* font = nullptr;  // none until its atlas is loaded
+    };
+    // Builds (or reads from the cache) the atlas of the sizes at or below / above the start
+    // limit, and points the faces of those sizes at it.
+    std::optional<Origin> LoadAtlas(ImFontAtlas& atlas, bool large);
+    std::string CacheKey(bool large) const;
+    bool LoadLargeSizes();
+
+    Options _options;
+    Files _files;
+    std::vector<SizedFace> _regular;  // in the order of RegularSizes
+    std::vector<SizedFace> _bold;     // in the order of BoldSizes
+    std::unique_ptr<ImFontAtlas> _large;
+    bool _largeTried = false;
+    Origin _startOrigin = Origin::Built;
+    std::optional<Origin> _largeOrigin;
 };
 
 }  // namespace Brellix

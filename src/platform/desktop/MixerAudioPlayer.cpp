@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/audio/AudioClip.h"
@@ -29,16 +31,39 @@ void KeepAlsaLine(const char* file, int line, const char* function, int, const c
                 text);
 }
 
+// Whether a sound device may be there: a sound card, a sound server of the session (which may
+// play through one that is not a card, such as Bluetooth headphones), or a driver asked for by
+// name. Without any, trying SDL's drivers only costs time: its ALSA driver starts a thread that
+// watches for devices, and shutting it down waits for that thread's next tenth of a second.
+bool SoundMayBeThere() {
+    int card = -1;
+    if (snd_card_next(&card) == 0 && card >= 0)
+        return true;
+    for (const char* name : {"SDL_AUDIODRIVER", "PULSE_SERVER"})
+        if (const char* value = std::getenv(name); value && *value)
+            return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime)
+        return false;
+    std::error_code error;
+    for (const char* socket : {"pulse/native", "pipewire-0"})
+        if (std::filesystem::exists(std::filesystem::path(runtime) / socket, error))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 MixerAudioPlayer::MixerAudioPlayer(bool silent) {
     snd_lib_error_set_handler(&KeepAlsaLine);
-    if (!silent && Open(nullptr)) {
+    const bool mayBeThere = !silent && SoundMayBeThere();
+    if (mayBeThere && Open(nullptr)) {
         _opened = true;
         return;
     }
     if (!silent) {
-        Log::Detail(std::string("SDL_mixer: ") + Mix_GetError());
+        Log::Detail(mayBeThere ? std::string("SDL_mixer: ") + Mix_GetError()
+                               : std::string("Ni tarjeta ni servidor de sonido"));
         Log::Warning("Sin dispositivo de sonido: los sonidos se reproducen en silencio");
     }
     _opened = Open("dummy");
@@ -62,8 +87,11 @@ bool MixerAudioPlayer::Open(const char* driver) {
 MixerAudioPlayer::~MixerAudioPlayer() {
     if (!_opened)
         return;
+    // Halted under the mixer's lock: no voice is read after this, so the chunks can go.
     Mix_HaltChannel(-1);
     _playing.clear();
+    if (_leftForProcessEnd)
+        return;
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -25,6 +25,14 @@ class MixerAudioPlayer final : public AudioPlayer {
     bool IsPlaying(Voice voice) const override;
     void SetVolume(Voice voice, float volume) override;
 
+    // For a player the process ends with: its destruction stops every voice but leaves the device
+    // open, for the process's end to close. Closing it waits on SDL's audio thread, which plays
+    // out two more buffers, and on ALSA for its device-watching thread's next tenth of a second:
+    // time the person waits for the window to go, to close what the system closes anyway. After
+    // the voices stop, SDL's threads only play silence and watch for devices, touching nothing of
+    // the program's.
+    void LeaveOpenForProcessEnd() { _leftForProcessEnd = true; }
+
   private:
     struct Playing {
         int channel;
@@ -34,6 +42,7 @@ class MixerAudioPlayer final : public AudioPlayer {
     std::shared_ptr<Mix_Chunk> Decode(const AudioClip& clip);
 
     bool _opened = false;
+    bool _leftForProcessEnd = false;
     Voice _next = 0;
     std::map<Voice, Playing> _playing;
 };

@@ -94,7 +94,7 @@ bool WidgetRenderer::LayOut(const ImFont& font, float size, const std::string& t
     return whole;
 }
 
-WidgetRenderer::WidgetRenderer(SDL_Renderer* renderer, const Fonts& fonts, EventSystem::Post post)
+WidgetRenderer::WidgetRenderer(SDL_Renderer* renderer, Fonts& fonts, EventSystem::Post post)
     : _renderer(renderer), _fonts(fonts), _post(std::move(post)) {}
 
 WidgetRenderer::~WidgetRenderer() {
@@ -216,6 +216,8 @@ void WidgetRenderer::DrawText(ImDrawList& list, const Text& text, const UiTree::
     ImU32 color = ToImGui(text.color);
     float left = max.x, right = min.x;
     const float top = y;
+    // The large sizes have an atlas, and so a texture, of their own.
+    list.PushTextureID(font.ContainerAtlas->TexID);
     for (const Line& line : lines) {
         float x = min.x + (width - line.width) * 0.5f * static_cast<float>(column);
         list.AddText(&font, size, {std::round(x), std::round(y)}, color, line.begin, line.end);
@@ -223,6 +225,7 @@ void WidgetRenderer::DrawText(ImDrawList& list, const Text& text, const UiTree::
         right = std::max(right, x + line.width);
         y += size;
     }
+    list.PopTextureID();
     _drawnTexts.push_back({Ref<Object>(*item.object),
                            size,
                            {left, top, std::max(0.0f, right - left), y - top},

@@ -32,7 +32,7 @@ class Text;
 // Edits are handed to `post`, so the fields change in the next frame's input step.
 class WidgetRenderer {
   public:
-    WidgetRenderer(SDL_Renderer* renderer, const Fonts& fonts, EventSystem::Post post);
+    WidgetRenderer(SDL_Renderer* renderer, Fonts& fonts, EventSystem::Post post);
     ~WidgetRenderer();
     WidgetRenderer(const WidgetRenderer&) = delete;
     WidgetRenderer& operator=(const WidgetRenderer&) = delete;
@@ -85,7 +85,7 @@ class WidgetRenderer {
     void Forget();
 
     SDL_Renderer* _renderer;
-    const Fonts& _fonts;
+    Fonts& _fonts;
     EventSystem::Post _post;
     std::unordered_map<const Graphic*, Color> _tints;
     std::unordered_map<const InputField*, Edit> _edits;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,19 @@ void SetIcon(SDL_Window* window) {
 }
 
 }  // namespace
+
+bool Window::OnlySoftwareOpenGl(const std::filesystem::path& devices) {
+    if (const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+        forced && *forced && *forced != '0')
+        return true;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(devices / "dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("card") || name.starts_with("renderD"))
+            return false;
+    }
+    return !std::filesystem::exists(devices / "nvidiactl", error);
+}
 
 std::optional<Window> Window::Open(const Options& options) {
     if (options.headless) {
@@ -123,7 +137,16 @@ std::optional<Window> Window::Open(const Options& options) {
     }
     SDL_Renderer* renderer = nullptr;
     bool vsync = false;
-    if (!options.headless) {
+    // On X, where SDL puts a software frame on the screen itself (shared memory), unless a
+    // renderer was asked for by name.
+    if (!options.headless && driver == "x11" && unset("SDL_RENDER_DRIVER") &&
+        OnlySoftwareOpenGl("/dev")) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer)
+            Log::Detail("Dibujo por software: el OpenGL de esta máquina también lo sería");
+    }
+    if (!options.headless && !renderer) {
         Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer = SDL_CreateRenderer(window, -1, flags);
         vsync = renderer && options.vsync;
@@ -136,13 +159,39 @@ std::optional<Window> Window::Open(const Options& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return std::nullopt;
     }
-    return Window(window, renderer, vsync);
+    Placing placing;
+    if (!options.headless && usable.w > 0)
+        placing = {options.width, options.height, usable.x, usable.y, usable.w, usable.h, 120};
+    return Window(window, renderer, vsync, placing);
 }
 
 Window::Window(Window&& other) noexcept
     : _window(std::exchange(other._window, nullptr)),
       _renderer(std::exchange(other._renderer, nullptr)),
-      _vsync(other._vsync) {}
+      _vsync(other._vsync),
+      _placing(std::exchange(other._placing, {})) {}
+
+void Window::SettlePlacement() {
+    if (_placing.framesLeft <= 0 || !_window)
+        return;
+    --_placing.framesLeft;
+    WindowPlacement::Frame frame;
+    if (SDL_GetWindowBordersSize(_window, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+            0 ||
+        frame.top <= 0)
+        return;  // not framed yet (or never: no window manager)
+    _placing.framesLeft = 0;
+    const WindowPlacement::Box usable{_placing.usableX, _placing.usableY, _placing.usableWidth,
+                                      _placing.usableHeight};
+    const WindowPlacement::Box place =
+        WindowPlacement::Fit(_placing.width, _placing.height, usable, frame);
+    SDL_SetWindowSize(_window, place.width, place.height);
+    SDL_SetWindowPosition(_window, place.x, place.y);
+    Log::Info("Ventana de " + std::to_string(place.width) + "x" + std::to_string(place.height) +
+              " en " + std::to_string(place.x) + "," + std::to_string(place.y) + " con su marco (" +
+              std::to_string(frame.top) + " px arriba, " + std::to_string(frame.bottom) +
+              " abajo)");
+}
 
 Window::~Window() {
     if (!_window)

@@ -61,11 +61,12 @@ class Engine {
         auto it = _services.find(std::type_index(typeid(T)));
         return it == _services.end() ? nullptr : static_cast<T*>(it->second);
     }
-    // The engine's own settings of type T (the link's port and key, where the history is kept):
-    // made with their defaults on first use, set by whoever builds the engine, and gone with it,
-    // so nothing set for one run leaks into the next.
+    // The engine's own value of type T: the run's settings (the link's port and key, where the
+    // history is kept), set by whoever builds the engine, and the state of one run (the input of
+    // the frame, what the drill forms remember). Made with its defaults on first use and gone
+    // with the engine, so nothing one run set leaks into the next.
     template <class T>
-    T& Settings() {
+    T& Own() {
         auto [it, made] = _settings.try_emplace(std::type_index(typeid(T)));
         if (made)
             it->second = std::make_shared<T>();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/files/SystemReason.h"
@@ -61,11 +62,19 @@ ErrorOr<std::optional<std::string>> TextFile::Read(const std::filesystem::path& 
         return Error{name + " es demasiado grande (" + std::to_string(info.st_size) +
                      " bytes; el máximo es " + std::to_string(maxBytes) + ")"};
     }
+    // Room for the file as it is now, and one byte more, which tells a file that grew after the
+    // check; it grows with the file up to one byte past the bound, never to the bound at once
+    // (a generous bound would cost its size in memory on every read).
     std::string text;
-    text.resize(maxBytes + 1);
+    const std::size_t limit = maxBytes + 1;
+    text.resize(std::min(static_cast<std::size_t>(info.st_size) + 1, limit));
     std::size_t used = 0;
-    // One byte more than allowed tells a file that grew after the check.
-    while (used < text.size()) {
+    while (true) {
+        if (used == text.size()) {
+            if (text.size() == limit)
+                break;
+            text.resize(std::min(text.size() * 2, limit));
+        }
         const ssize_t got = ::read(fd.get(), text.data() + used, text.size() - used);
         if (got < 0) {
             if (errno == EINTR)

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/engine/Engine.h"
+
 namespace Brellix {
 
 namespace {
@@ -45,9 +47,9 @@ struct State {
     std::optional<double> pressAt;
 };
 
+// The running engine's: the input belongs to the frames it runs.
 State& S() {
-    static State state;
-    return state;
+    return Engine::Current().Own<State>();
 }
 
 ButtonState* Button(std::string_view name) {

@@ -1,5 +1,7 @@
 #include "platform/ui/Presentation.h"
 
+#include "platform/engine/Engine.h"
+
 namespace Brellix {
 
 namespace {
@@ -10,9 +12,9 @@ struct State {
     bool requested = false;
 };
 
+// The running engine's: the frames presented are its frames.
 State& S() {
-    static State state;
-    return state;
+    return Engine::Current().Own<State>();
 }
 
 }  // namespace

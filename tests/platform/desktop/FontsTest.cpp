@@ -12,10 +12,9 @@ class FontsTest : public ::testing::Test {
     void SetUp() override {
         ImGui::CreateContext();
         ASSERT_TRUE(fonts.Load());
-        ASSERT_TRUE(ImGui::GetIO().Fonts->Build());
     }
     void TearDown() override { ImGui::DestroyContext(); }
-    float SizeFor(bool bold, float pixels, const char* text) const {
+    float SizeFor(bool bold, float pixels, const char* text) {
         return fonts.Face(bold, pixels, text)->FontSize;
     }
 

@@ -60,12 +60,12 @@ TEST(EngineServices, SettingsStartAtTheirDefaultsAndGoWithTheirEngine) {
     ManualClock clock;
     {
         Engine first(clock);
-        EXPECT_EQ(first.Settings<Port>().number, 7002);
-        first.Settings<Port>().number = 7100;
-        EXPECT_EQ(Engine::Current().Settings<Port>().number, 7100) << "one value per engine";
+        EXPECT_EQ(first.Own<Port>().number, 7002);
+        first.Own<Port>().number = 7100;
+        EXPECT_EQ(Engine::Current().Own<Port>().number, 7100) << "one value per engine";
     }
     Engine second(clock);
-    EXPECT_EQ(second.Settings<Port>().number, 7002) << "what one run set does not leak";
+    EXPECT_EQ(second.Own<Port>().number, 7002) << "what one run set does not leak";
 }
 
 struct Counter : Component {

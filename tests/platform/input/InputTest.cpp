@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Clock.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 
 namespace Brellix {
 namespace {
 
+// The input belongs to the running engine; each test's engine starts with nothing pressed.
 class InputTest : public ::testing::Test {
   protected:
-    InputTest() { Input::Reset(); }
-    ~InputTest() override { Input::Reset(); }
+    ManualClock clock;
+    Engine engine{clock};
 };
 
 TEST_F(InputTest, Fire1GoesDownIsHeldAndComesUp) {
