@@ -20,6 +20,7 @@
 #include "platform/files/AppFolders.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/text/Plural.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
 #include "report/AthleteReport.h"
@@ -37,12 +38,6 @@ constexpr float RowHeight = 84;
 constexpr float DrillWidth = 130, DrillHeight = 56, DrillGap = 6;
 constexpr int DrillsPerRow = 5;
 constexpr float FigureSize = 23;  // 14 window pixels in the 450×800 window
-
-std::size_t Utf8Length(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
 
 // A plot with points, or hidden with the sentence that says why there are none.
 void Draw(const Ref<HistoryPlot>& plot, std::vector<HistoryPlot::Point> points,
@@ -235,12 +230,7 @@ void HistoryBrowser::ShowAthlete(std::int64_t athlete) {
         for (std::size_t i = 0; i < _trends.size(); ++i) {
             const DrillTrend& t = _trends[i];
             // A drill played with several settings numbers its groups: "Colores 1", "Colores 2".
-            const auto sameDrill = [&](const DrillTrend& o) { return o.mode == t.mode; };
-            const auto before = std::count_if(
-                _trends.begin(), _trends.begin() + static_cast<std::ptrdiff_t>(i), sameDrill);
-            std::string label(HistoryNames::Title(t.mode));
-            if (std::count_if(_trends.begin(), _trends.end(), sameDrill) > 1)
-                label.append(" ").append(std::to_string(before + 1));
+            const std::string label = DrillTrend::Label(_trends, i);
             const float x = static_cast<float>(i % DrillsPerRow) * (DrillWidth + DrillGap);
             const float y = static_cast<float>(i / DrillsPerRow) * (DrillHeight + DrillGap);
             Button& button = UiFactory::MakeButton(
@@ -533,29 +523,33 @@ void HistoryBrowser::FillFigures() {
     const DrillTrend* t = trend();
     if (!t || !_store)
         return;
+    std::vector<bool> headings;
+    auto add = [&](std::string line, bool heading = false) {
+        _figureLines.push_back(std::move(line));
+        headings.push_back(heading);
+    };
     if (!t->trendMeasure().trended) {
-        _figureLines.push_back(
-            "Un duelo enfrenta a dos atletas: sus cifras son las de cada sesión.");
+        add("Un duelo enfrenta a dos atletas: sus cifras son las de cada sesión.");
     } else {
         // Left and right and the squad's figures first; each module, then every athlete of the
         // squad, after.
-        _figureLines.push_back(t->SidesText());
-        _figureLines.push_back("Equipo en este ejercicio y ajustes");
+        add(t->SidesText());
+        add("Equipo en este ejercicio y ajustes", true);
         auto squad = SquadBaselines::Of(*_store, *t, _athleteName, _sessions);
         if (squad.IsError())
-            _figureLines.push_back(squad.GetError().message);
+            add(squad.GetError().message);
         else
             for (std::string& line : squad->FigureLines())
-                _figureLines.push_back(std::move(line));
+                add(std::move(line));
         if (t->measure && t->trendMeasure().unit == "ms")
-            _figureLines.push_back(std::string(Reliability::PublishedReference));
-        _figureLines.push_back("Por módulo, a lo largo de las sesiones");
+            add(std::string(Reliability::PublishedReference));
+        add("Por módulo, a lo largo de las sesiones", true);
         for (std::string& line : t->ModuleLines())
-            _figureLines.push_back(std::move(line));
+            add(std::move(line));
         if (!squad.IsError() && !squad->athletes.empty()) {
-            _figureLines.push_back("Cada atleta del equipo");
+            add("Cada atleta del equipo", true);
             for (std::string& line : squad->AthleteLines())
-                _figureLines.push_back(std::move(line));
+                add(std::move(line));
         }
     }
     Object* list = figureList.Get();
@@ -563,15 +557,15 @@ void HistoryBrowser::FillFigures() {
         return;
     const auto* rect = list->GetComponent<RectTransform>();
     const float width = rect ? rect->size.x : 680;
-    for (const std::string& line : _figureLines) {
+    for (std::size_t i = 0; i < _figureLines.size(); ++i) {
+        const std::string& line = _figureLines[i];
         // Rows are as tall as their wrapped lines: about half an em per character.
         const float perLine = std::max(1.0f, width / (FigureSize * 0.55f));
-        const float lines = std::ceil(static_cast<float>(Utf8Length(line)) / perLine);
+        const float lines = std::ceil(static_cast<float>(Utf8::Length(line)) / perLine);
         Text& text = UiFactory::Label(*list, "Cifra", {0, 0, width, lines * FigureSize * 1.3f + 4},
                                       line, FigureSize, Text::Anchor::UpperLeft);
         text.wrap = true;
-        // The headings: a line without a colon.
-        text.bold = line.find(':') == std::string::npos && line.find('(') == std::string::npos;
+        text.bold = headings[i];
         _figureRows.emplace_back(text.GetObject());
     }
 }
