@@ -11,6 +11,7 @@
 #include "platform/text/Plural.h"
 #include "platform/web/CurlTransport.h"
 #include "screens/AppScreens.h"
+#include "services/RandomRange.h"
 #include "sim/DemoModules.h"
 
 namespace Brellix {
@@ -26,6 +27,8 @@ int Application::Run(const Options& options, const FrameHooks& hooks) {
     engine.Provide<LinkEndpointFactory>(endpoints);
     CurlTransport web;
     engine.Provide<WebTransport>(web);
+    RandomSource chance(options.seed);
+    engine.Provide<RandomSource>(chance);
     DemoModules demo(engine.GetScene(), endpoints);
     engine.Provide<DemoModules>(demo);
     AppScreens::RegisterAll(engine.Screens());

@@ -20,6 +20,7 @@ class Application {
         int fps = 60;              // frame rate when there is no vsync; 0 for no pacing
         int width = 450;
         int height = 800;
+        std::uint32_t seed = 0;  // every draw of the run from it (targets, colours, cards); 0: new
         // What the engine runs with: the link, the account service, the history (its store
         // already resolved: the command line's, the settings' or the default file) and how the
         // remote screen finds its hub.

@@ -24,6 +24,9 @@ CommandLine::CommandLine(CLI::App& app) : _app(&app) {
         screens.push_back(screen.name);
     app.add_option("--screen", _options.screen, "Pantalla de inicio")
         ->check(OptionCheck::OneOf(screens));
+    app.add_option("--seed", _options.seed,
+                   "Semilla del azar: con la misma, los mismos encendidos, colores, cartas y "
+                   "módulos virtuales (0: una nueva)");
     app.add_option("--fps", _fps,
                    "Fotogramas por segundo sin sincronía vertical (60; 0: sin pausa)")
         ->check(OptionCheck::Whole(0, 1000));

@@ -194,9 +194,9 @@ void HistoryScreen::Build(Scene& scene) {
     browser.moduleText =
         Note(session, "Modulos",
              {Margin + listWidth + 20, Top + 120, Inner - listWidth - 20, 470 - Top}, 24);
-    browser.fatiguePlot = Plot(session, "Fatiga", {Margin, 600, Inner, 300},
+    browser.fatiguePlot = Plot(session, "Fatiga", {Margin, 600, Inner, 272},
                                "Tiempo de cada toque según el minuto de juego (ms)");
-    browser.fatigueText = Note(session, "FatigaTexto", {Margin, 904, Inner, 34}, 24);
+    browser.fatigueText = Note(session, "FatigaTexto", {Margin, 876, Inner, 64}, 24);  // two lines
     UiFactory::Label(session, "Asimetria", {Margin, 944, Inner, 34}, "Izquierda y derecha", 24,
                      Text::Anchor::MiddleLeft)
         .bold = true;

@@ -67,7 +67,9 @@ HubGamePanel& HubGamePanel::Build(Object& canvas, const Host& host) {
     Text& mode = UiFactory::Label(view, "Modo", {30, 5, 660, 50}, "", 38);
     mode.color = Color::White();
     // The rule goes under the back button's row: a long one would run beneath the button.
-    Text& rule = UiFactory::Label(view, "Regla", {30, 84, 660, 36}, "", 28);
+    // On one line: the longest built-in rule with its colour named ("Mire la secuencia en
+    // naranja y tóquela en el mismo orden") fits at this size.
+    Text& rule = UiFactory::Label(view, "Regla", {30, 84, 660, 36}, "", 26);
     rule.color = Color::White();
     Text& clock = UiFactory::Label(view, "Reloj", {30, 116, 660, 76}, "", 72);
     clock.bold = true;

@@ -76,10 +76,11 @@ void HubTiles::BuildModuleTile(Object& tile, float side, Color colorOn, Color co
                      side * 0.16f)
         .color = Color::White();
     mark.GetObject().SetActive(false);
-    // Along the plate's top edge, clear of the number and of the straps below it.
+    // Along the plate's top edge to the right, clear of the number, of the corner number a
+    // letter or number puts top left, and of the straps below.
     Text& virtualLabel =
-        UiFactory::Label(tile, "Virtual", {inset, inset * 0.8f, side - 2 * inset, side * 0.18f},
-                         "virtual", side * 0.15f);
+        UiFactory::Label(tile, "Virtual", {inset, inset * 0.8f, side - 2.4f * inset, side * 0.18f},
+                         "virtual", side * 0.15f, Text::Anchor::MiddleRight);
     virtualLabel.bold = true;
     virtualLabel.wrap = false;
     virtualLabel.color = HubLook::Hint;
@@ -87,6 +88,7 @@ void HubTiles::BuildModuleTile(Object& tile, float side, Color colorOn, Color co
     ModuleItem& item = tile.AddComponent<ModuleItem>();
     item.disconnectedMark = mark.GetObject();
     item.virtualMark = virtualLabel.GetObject();
+    item.virtualColor = HubLook::Hint;
     item.idLabel = number;
     item.cornerLabel = corner;
     item.background = frame;

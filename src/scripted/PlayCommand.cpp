@@ -258,7 +258,6 @@ int RunPlayCommand(const PlayOptions& options) {
     plan.timeout = options.timeout;
     plan.between = options.between;
     plan.wait = options.wait;
-    plan.seed = options.seed;
     plan.anticipationMs = options.anticipationMs;
     plan.noGoPercent = options.noGoPercent;
     plan.distractors = options.distractors;
@@ -298,6 +297,10 @@ int RunPlayCommand(const PlayOptions& options) {
 
     EnetEndpointFactory endpoints(engine.GetClock());
     engine.Provide<LinkEndpointFactory>(endpoints);
+    // One seed for the whole run: the hub's draws, the session's and the virtual athletes'.
+    RandomSource chance(options.seed);
+    engine.Provide<RandomSource>(chance);
+    plan.seed = chance.seed();
     // The session's own modules run on their thread; this service only tells them from real
     // ones (tiles and trials marked "virtual"), and a remembered demonstration choice adds none.
     DemoModules demo(engine.GetScene(), endpoints);
@@ -328,7 +331,7 @@ int RunPlayCommand(const PlayOptions& options) {
         virtuals.count = simulated;
         virtuals.hub = *NetAddress::Parse("127.0.0.1", Config::AppPort());
         virtuals.key = Config::KeyConnection();
-        virtuals.seed = options.seed;
+        virtuals.seed = chance.seed();
         // The session chooses the palette's first lighting colours: the first is ir, the
         // athlete's in Foco and player A's; the second no ir and player B's.
         GameSettings chosen;

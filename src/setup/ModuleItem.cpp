@@ -77,6 +77,10 @@ void ModuleItem::Paint() {
                        : symbolShown ? Color{0.10f, 0.10f, 0.12f, 1}
                                      : paint;
     }
+    if (Object* mark = virtualMark.Get()) {
+        if (Text* words = mark->GetComponent<Text>())
+            words->color = lit ? ColorContrast::ReadableTextOn(paint) : virtualColor;
+    }
     if (Text* corner = cornerLabel.Get()) {
         corner->text = std::to_string(_number);
         corner->color = paint;

@@ -30,6 +30,7 @@ class ModuleItem : public Component {
     Ref<Object> disconnectedMark;  // shown while the module is not connected
     Ref<LinkBadge> linkBadge;      // the module's link health, on tiles that show it
     Ref<Object> virtualMark;       // "virtual": the module is one of the program's own
+    Color virtualColor{0.45f, 0.47f, 0.52f, 1};  // its words, but on a lit tile: readable there
     Color colorOn{0, 1, 0, 1};
     Color colorOff{1, 0, 0, 1};
     static constexpr Color ColorDisconnected{0.55f, 0.55f, 0.55f, 1};

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "link/Config.h"
+#include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/text/Plural.h"
+#include "services/RandomRange.h"
 #include "sim/VirtualModulesRunner.h"
 
 namespace Brellix {
@@ -32,6 +34,10 @@ void DemoModules::Ensure(int count) {
         options.report = [](const std::string& line) { Log::Info("Simulado: " + line); };
         options.player = _player;
         options.rival = _rival;
+        // The run's seed decides the virtual athletes too.
+        if (RandomSource* chance = Engine::Current().Service<RandomSource>())
+            options.seed =
+                static_cast<std::uint32_t>(chance->Stream("virtual modules")(1, 1 << 30));
         _runner = VirtualModulesRunner::Spawn(_scene, _endpoints, std::move(options));
     }
     Log::Info(Plural::Count(missing, "módulo virtual", "módulos virtuales") +

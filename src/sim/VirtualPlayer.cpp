@@ -8,6 +8,24 @@ namespace {
 
 using Modules = std::vector<std::unique_ptr<VirtualModule>>;
 
+// When the modules last changed what they show (a lighting, a tint); -1 before any did.
+double LastShownAt(const Modules& modules) {
+    double at = -1;
+    for (const auto& m : modules)
+        if (m->Connected())
+            at = std::max({at, m->ArmedAt(), m->ColorChangedAt()});
+    return at;
+}
+
+// Module indices in the order of the numbers the hub paired them as, not the order they joined
+// it in: the same seed then touches the same modules of the board.
+void ByPairingNumber(std::vector<int>& indices, const Modules& modules) {
+    std::stable_sort(indices.begin(), indices.end(), [&modules](int a, int b) {
+        return modules[static_cast<std::size_t>(a)]->PairingNumber() <
+               modules[static_cast<std::size_t>(b)]->PairingNumber();
+    });
+}
+
 float Brightness(std::uint32_t color) {
     float r = static_cast<float>(color >> 24 & 0xFF);
     float g = static_cast<float>(color >> 16 & 0xFF);
@@ -102,6 +120,7 @@ std::optional<int> VirtualPlayer::NextLit(const Modules& modules) {
     // The one planned stays the next until it is touched.
     if (_plan && std::find(lit.begin(), lit.end(), _plan->target) != lit.end())
         return _plan->target;
+    ByPairingNumber(lit, modules);
     std::uniform_int_distribution<std::size_t> pick(0, lit.size() - 1);
     return lit[pick(_random)];
 }
@@ -164,6 +183,12 @@ void VirtualPlayer::Pump(double now, const Modules& modules) {
     if (_settings.memory)
         return PumpMemory(now, modules);
     _handled.resize(modules.size(), 0);
+    // What the hub shows reaches the modules a moment apart (a set's lights, a row of numbers):
+    // the athlete takes it in whole before choosing, as a person sees it at once, so the choice
+    // and the draws behind it are the seed's, not the order the messages happened to come in.
+    const double shownAt = LastShownAt(modules);
+    if (!_plan && now < shownAt + TakeInWithin)
+        return;
     std::optional<int> target = _settings.allOut        ? NextLit(modules)
                                 : _settings.targetColor ? LitIn(modules, *_settings.targetColor)
                                                         : FindTarget(modules);
@@ -176,8 +201,9 @@ void VirtualPlayer::Pump(double now, const Modules& modules) {
         return;
     if (!_plan || _plan->target != *target || _plan->serial != t.ArmSerial()) {
         // The reaction runs from the moment this module stood out, not from when it lit: one
-        // that was lit all along becomes the target only once another has been touched.
-        _plan = NewPlan(*target, t.ArmSerial(), t.ArmedAt(), now);
+        // that was lit all along becomes the target only once another has been touched. Taking
+        // the board in is part of the reaction.
+        _plan = NewPlan(*target, t.ArmSerial(), t.ArmedAt(), std::max(shownAt, _touchedAt));
         if (_settings.noGoColor && t.Color() == *_settings.noGoColor) {
             std::uniform_real_distribution<double> chance(0.0, 1.0);
             _plan->intent = chance(_random) < _settings.commissionProbability ? Intent::Right
@@ -193,6 +219,7 @@ void VirtualPlayer::Pump(double now, const Modules& modules) {
 }
 
 void VirtualPlayer::Execute(const Plan& plan, double now, const Modules& modules) {
+    _touchedAt = now;
     VirtualModule& target = *modules[static_cast<std::size_t>(plan.target)];
     if (plan.intent == Intent::Withhold)
         return;
@@ -206,6 +233,9 @@ void VirtualPlayer::Execute(const Plan& plan, double now, const Modules& modules
             if (m.get() != &target && m->Connected() && m->Armed())
                 others.push_back(m.get());
         }
+        std::stable_sort(others.begin(), others.end(), [](const auto* a, const auto* b) {
+            return a->PairingNumber() < b->PairingNumber();
+        });
         if (!others.empty()) {
             std::uniform_int_distribution<std::size_t> pick(0, others.size() - 1);
             others[pick(_random)]->Touch(now, plan.target, target.ArmedAt(), _settings.duelPlayer);

@@ -48,6 +48,8 @@ class VirtualPlayer {
 
     // All-out: the next lit module not touched yet (one at random), or none.
     std::optional<int> NextLit(const std::vector<std::unique_ptr<VirtualModule>>& modules);
+    // How long what the hub shows at once takes to reach every module, at most.
+    static constexpr double TakeInWithin = 0.05;
     // Focus: the module lit in `color`, or none.
     static std::optional<int> LitIn(const std::vector<std::unique_ptr<VirtualModule>>& modules,
                                     std::uint32_t color);
@@ -81,6 +83,7 @@ class VirtualPlayer {
     // module's colour change and arming already taken into account.
     std::vector<int> _shown;
     double _shownAt = -1;
+    double _touchedAt = -1;  // the last touch, when the next target of a set stood out
     std::size_t _recalled = 0;
     bool _recalling = false;
     std::vector<double> _colorSeenAt;

@@ -1,5 +1,7 @@
 #include "singleplayer/CardDraw.h"
 
+#include "platform/engine/Engine.h"
+
 namespace Brellix {
 
 int CardDraw::Next(int count, int last) {
@@ -8,11 +10,16 @@ int CardDraw::Next(int count, int last) {
     if (count == 1)
         return 0;
     if (last < 0 || last >= count)
-        return std::uniform_int_distribution<int>(0, count - 1)(_engine);
+        return _random(0, count);
     // One draw over the other count - 1 cards, skipping the last one: the same distribution as
     // drawing again until it differs, with no unbounded loop.
-    int index = std::uniform_int_distribution<int>(0, count - 2)(_engine);
+    int index = _random(0, count - 1);
     return index >= last ? index + 1 : index;
+}
+
+void CardDraw::UseTheRunsChance() {
+    if (RandomSource* chance = Engine::Current().Service<RandomSource>())
+        _random = chance->Stream("cards");
 }
 
 }  // namespace Brellix

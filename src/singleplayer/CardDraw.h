@@ -1,6 +1,6 @@
 #pragma once
 
-#include <random>
+#include "services/RandomRange.h"
 
 namespace Brellix {
 
@@ -10,9 +10,12 @@ class CardDraw {
     // An index in [0, count) other than `last`, each equally likely. A deck of one card gives its
     // only card again, an empty deck gives -1.
     int Next(int count, int last);
+    // From now on, draws from the run's chance when the engine has one (`--seed`); until then,
+    // from a generator seeded afresh.
+    void UseTheRunsChance();
 
   private:
-    std::mt19937 _engine{std::random_device{}()};
+    RandomRange _random = UnseededRandomRange();
 };
 
 }  // namespace Brellix

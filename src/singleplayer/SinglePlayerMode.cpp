@@ -11,6 +11,7 @@
 namespace Brellix {
 
 void SinglePlayerMode::OnEnable() {
+    _draw.UseTheRunsChance();
     Form* form = Form::main().Get();
     if (!form) {
         Log::Warning("No hay un formulario de ajustes: el ejercicio no muestra cartas");

@@ -21,6 +21,7 @@ void SinglePlayerModeColors::Start() {
 }
 
 void SinglePlayerModeColors::OnEnable() {
+    _draw.UseTheRunsChance();
     // A new run replaces one still going, so two runs never interleave their cards.
     StopRun();
     Form* form = Form::main().Get();

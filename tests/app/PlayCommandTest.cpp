@@ -181,6 +181,77 @@ INSTANTIATE_TEST_SUITE_P(Modes, PlayCommandTest,
 
 using PlayCommandRunTest = PlayCommandTest;
 
+// What a game played, without the times: the target of each sequence, how it ended and whose
+// light it was.
+std::vector<std::string> Played(const std::string& out) {
+    std::vector<std::string> played;
+    for (const Record& r : Records(out))
+        played.push_back(std::to_string(r.nro) + " " + r.status + " " + r.player);
+    return played;
+}
+
+// One seed, one game: two runs of `play --seed N` light the same modules in the same order and
+// end every sequence the same way, in each of the nine drills, whatever order the modules joined
+// the hub in and however the frames fell (both runs at once, every drill beside the others). The
+// time-out is long enough that no touch races it. A manual game ends by time: its first
+// sequences are compared.
+TEST_F(PlayCommandRunTest, TheSameSeedPlaysTheSameSequencesInEveryDrill) {
+    const std::vector<ModeCase> drills{
+        {"manual", "--duration", "4"}, {"colores", "--count", "6"},  {"letras", "--count", "6"},
+        {"numeros", "--count", "6"},   {"foco", "--count", "6"},     {"todos", "--count", "4"},
+        {"memoria", "--count", "2"},   {"ir-no-ir", "--count", "8"}, {"duelo", "--count", "4"},
+    };
+    struct Run {
+        std::string name;
+        ModeCase drill;
+        std::string seed;
+        pid_t pid = -1;
+    };
+    std::vector<Run> runs;
+    auto spawn = [&](Run& r) {
+        r.pid = Testing::SpawnProgram(
+            BRELLIX_PROGRAM,
+            {"play", "--pods-port", "0", "--mode", r.drill.mode, "--modules", "4", r.drill.end,
+             r.drill.value, "--between", "0", "--timeout", "3", "--seed", r.seed, "--port",
+             std::to_string(Testing::FreeUdpPort())},
+            home / r.name, home / (r.name + ".out"), home / (r.name + ".err"));
+    };
+    for (const ModeCase& d : drills)
+        for (const char* run : {"a", "b"})
+            runs.push_back({std::string(d.mode) + run, d, "91"});
+    runs.push_back({"otra", drills[1], "92"});
+    for (Run& r : runs) {
+        fs::create_directories(home / r.name);
+        spawn(r);
+    }
+    for (Run& r : runs) {
+        int status = Testing::WaitForExit(r.pid);
+        // Nineteen runs at once pick their free ports at once: one the modules of another took
+        // meanwhile is picked again, and that run played alone.
+        if (status != 0 &&
+            ReadText(home / (r.name + ".err")).find("lo usa otro programa") != std::string::npos) {
+            spawn(r);
+            status = Testing::WaitForExit(r.pid);
+        }
+        EXPECT_EQ(status, 0) << r.name << ReadText(home / (r.name + ".err"));
+    }
+
+    auto played = [&](const std::string& name) { return Played(ReadText(home / (name + ".out"))); };
+    for (const ModeCase& d : drills) {
+        SCOPED_TRACE(d.mode);
+        std::vector<std::string> a = played(std::string(d.mode) + "a");
+        std::vector<std::string> b = played(std::string(d.mode) + "b");
+        ASSERT_GE(a.size(), 4u);
+        if (std::string(d.end) == "--duration") {
+            const std::size_t both = std::min(a.size(), b.size());
+            a.resize(both);
+            b.resize(both);
+        }
+        EXPECT_EQ(a, b);
+    }
+    EXPECT_NE(played("coloresa"), played("otra")) << "another seed, another game";
+}
+
 // All-out against the modules' truth: each set is one record per module, in the order they were
 // touched, each split the module's own time from its lighting to its touch.
 TEST_F(PlayCommandRunTest, AllOutSplitsMatchTheModulesOwnTruth) {

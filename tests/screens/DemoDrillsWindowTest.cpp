@@ -1,12 +1,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/HeadlessWindow.h"
 #include "platform/desktop/SdlEvents.h"
+#include "platform/files/ScopedEnv.h"
 #include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
@@ -28,6 +32,10 @@ namespace {
 class DemoDrillsWindowTest : public NetworkTest, public ::testing::WithParamInterface<int> {
   protected:
     std::unique_ptr<Desktop> desktop;
+    // The board's picture ("Continuar") goes to a data folder of this test's own.
+    std::filesystem::path dataFolder = std::filesystem::temp_directory_path() /
+                                       ("brellix-demo-drills-" + std::to_string(::getpid()));
+    ScopedEnv dataHome{"XDG_DATA_HOME", dataFolder.string()};
     DemoModules demo{scene(), network};
     HubScreen::Parts hub;
 
@@ -45,6 +53,7 @@ class DemoDrillsWindowTest : public NetworkTest, public ::testing::WithParamInte
         ASSERT_TRUE(PumpUntil([&] { return hub.server->clients().Count() == GetParam(); }));
     }
     void TearDown() override {
+        std::filesystem::remove_all(dataFolder);
         engine.Shutdown();
         desktop.reset();
         Input::Reset();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -104,10 +105,17 @@ class DrillWindowTest : public Testing::EngineTest {
     static constexpr Vector2 StartAt{360, 1025};
     static constexpr Vector2 VoiceAt{360, 730};
 
-    Testing::Png Capture(const std::string& name) {
+    // BRELLIX_KEEP_CAPTURES=FOLDER keeps the picture as `keptAs` there (the README's come from
+    // there).
+    Testing::Png Capture(const std::string& name, const char* keptAs = nullptr) {
         auto path = folder / name;
         desktop->capture().Request(path);
         Step();
+        if (const char* keep = std::getenv("BRELLIX_KEEP_CAPTURES"); keep && keptAs) {
+            std::error_code error;
+            std::filesystem::copy_file(path, std::filesystem::path(keep) / keptAs,
+                                       std::filesystem::copy_options::overwrite_existing, error);
+        }
         return Testing::ReadPng(path);
     }
 };
@@ -123,7 +131,7 @@ TEST_F(DrillWindowTest, TypedSettingsAreCheckedThenAPointerStartsCardsThatChange
     StepFrames(2);
     EXPECT_EQ(errors.text, kSoundRule);
     EXPECT_FALSE(start.IsInteractable());
-    auto form = Capture("form.png");
+    auto form = Capture("form.png", "single-player-colour-form-error.png");
     ASSERT_EQ(form.width, 720);
     ASSERT_EQ(form.height, 1280);
     EXPECT_EQ(Rgb(form, 57, 540), (std::array<int, 3>{255, 0, 0}))

@@ -15,6 +15,7 @@
 #include "platform/desktop/HeadlessWindow.h"
 #include "platform/desktop/Png.h"
 #include "platform/desktop/SdlKeyboard.h"
+#include "platform/files/ScopedEnv.h"
 #include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/ConfirmPanel.h"
@@ -39,6 +40,11 @@ class HubWindowFixture : public Testing::NetworkTest {
     int moduleCount = 2;
     std::filesystem::path picture = std::filesystem::temp_directory_path() /
                                     ("brellix-hub-window-" + std::to_string(::getpid()) + ".png");
+    // The board's picture ("Continuar") goes to a data folder of this test's own, never the
+    // home's, which other tests share.
+    std::filesystem::path dataFolder =
+        std::filesystem::temp_directory_path() / ("brellix-hub-data-" + std::to_string(::getpid()));
+    Testing::ScopedEnv dataHome{"XDG_DATA_HOME", dataFolder.string()};
 
     void SetUp() override {
         Input::Reset();
@@ -56,6 +62,7 @@ class HubWindowFixture : public Testing::NetworkTest {
     }
     void TearDown() override {
         std::filesystem::remove(picture);
+        std::filesystem::remove_all(dataFolder);
         engine.Shutdown();
         desktop.reset();
         Input::Reset();

@@ -106,5 +106,20 @@ TEST_F(ModuleItemTest, ALitTileTakesItsModulesColourWithItsNumberReadable) {
     EXPECT_EQ(body().color, tile->colorOn) << "a colour that cannot be seen keeps the on look";
 }
 
+// The "virtual" mark of a program's own module reads on the tile whatever it is lit in, as the
+// number does, and takes its own colour back at rest.
+TEST_F(ModuleItemTest, TheVirtualMarkStaysReadableOnALitTile) {
+    Text& mark = tile->GetObject().AddChild("Virtual").AddComponent<Text>("virtual");
+    tile->virtualMark = mark.GetObject();
+    tile->virtualColor = Color{0.5f, 0.5f, 0.5f, 1};
+    tile->SetVirtual(true);
+    tile->Light({0.00f, 0.45f, 0.70f, 1});
+    EXPECT_EQ(mark.color, Color::White()) << "on blue";
+    tile->Light({0.94f, 0.89f, 0.26f, 1});
+    EXPECT_EQ(mark.color, Color::Black()) << "on yellow";
+    tile->SetIsOn(false);
+    EXPECT_EQ(mark.color, tile->virtualColor);
+}
+
 }  // namespace
 }  // namespace Brellix::Testing

@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <list>
 #include <vector>
 
 #include "platform/ui/ToggleGroup.h"
 #include "setup/SettingModules.h"
+#include "services/RandomRange.h"
 #include "setup/SetupFixture.h"
 
 namespace Brellix::Testing {
@@ -72,6 +74,28 @@ TEST_F(SettingModulesTest, InitialColoursNeverShareAPosition) {
 
     Step();
     EXPECT_EQ(random.ranges.size(), 4u) << "drawn once, when the screen first shows";
+}
+
+// Without a scripted draw the run's seed chooses the first colours: one seed, the same colours.
+TEST_F(SettingModulesTest, TheRunsSeedChoosesTheFirstColours) {
+    const std::vector<Color> six = {Color::Red(),   Color::Green(), Color::Blue(),
+                                    Color::Black(), Color::White(), Color{0.3f, 0.3f, 0.3f, 1}};
+    std::list<RandomSource> sources;  // each outlives the screen it served
+    auto chosen = [&](std::uint32_t seed) {
+        engine.Provide<RandomSource>(sources.emplace_back(seed));
+        SettingModules& settings = MakeScreen(six, six, nullptr);
+        Step();
+        auto states = std::make_pair(States(*settings.colorOnPalette),
+                                     States(*settings.colorOffPalette));
+        settings.GetObject().Destroy();
+        Step();
+        return states;
+    };
+    EXPECT_EQ(chosen(11), chosen(11));
+    bool another = false;
+    for (std::uint32_t seed = 12; seed < 20 && !another; ++seed)
+        another = chosen(seed) != chosen(11);
+    EXPECT_TRUE(another) << "the seed, not a constant, chooses";
 }
 
 TEST_F(SettingModulesTest, ASingleRestColourDoesNotHangTheDraw) {

@@ -377,7 +377,9 @@ TYPED_TEST(LinkEndpointContract, APeerThatFallsSilentIsLostWithinENetsTimeOut) {
         },
         40.0, {&hub}));
     const double lostAfter = this->network.Now() - lastHeard;
-    EXPECT_GE(lostAfter, LinkProtocol::SilentPeerLostAfterMin - 0.01);
+    // (A few milliseconds sooner at most: the hub's last ping may have left just before the
+    // module's last word came in, and its time-out runs from that ping.)
+    EXPECT_GE(lostAfter, LinkProtocol::SilentPeerLostAfterMin - 0.05);
     EXPECT_LE(lostAfter - stalled, LinkProtocol::SilentPeerLostAfterMax + TypeParam::Lateness)
         << stalled << " s stalled";
     EXPECT_EQ(hub.disconnects[0].info.reason, DisconnectReason::Timeout);
