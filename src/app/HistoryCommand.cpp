@@ -140,8 +140,11 @@ Status Show(HistoryStore& store, HistoryOptions& o) {
         Say(o.athlete + " todavía no tiene sesiones guardadas");
         return {};
     }
-    for (const DrillTrend& trend : DrillTrend::Of(sessions, o.trend)) {
-        Say(std::string(HistoryNames::Title(trend.mode)) + " (" + trend.settings.Text() + "), " +
+    const std::vector<DrillTrend> trends = DrillTrend::Of(sessions, o.trend);
+    for (std::size_t i = 0; i < trends.size(); ++i) {
+        const DrillTrend& trend = trends[i];
+        // Numbered as on the screen and as `baseline --group` takes them.
+        Say(DrillTrend::Label(trends, i) + " (" + trend.settings.Text() + "), " +
             std::string(trend.trendMeasure().name) + ":");
         for (const DrillTrend::Entry& e : trend.sessions) {
             const SessionSummary& s = e.digest.summary;

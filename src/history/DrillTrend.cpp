@@ -6,6 +6,7 @@
 #include <map>
 
 #include "history/Distributions.h"
+#include "history/HistoryNames.h"
 #include "history/HistoryText.h"
 #include "platform/text/Plural.h"
 
@@ -226,6 +227,18 @@ std::string DrillTrend::SidesText() const {
                        std::to_string(sides->leftSlower) + " de " + std::to_string(sides->sessions);
     return text +
            (sides->Clear() ? ": una diferencia clara" : ": sin diferencia clara entre lados");
+}
+
+std::string DrillTrend::Label(std::span<const DrillTrend> trends, std::size_t index) {
+    const GameMode mode = trends[index].mode;
+    const auto sameDrill = [mode](const DrillTrend& t) { return t.mode == mode; };
+    std::string label(HistoryNames::Title(mode));
+    if (std::count_if(trends.begin(), trends.end(), sameDrill) > 1) {
+        const auto number = std::count_if(
+            trends.begin(), trends.begin() + static_cast<std::ptrdiff_t>(index) + 1, sameDrill);
+        label.append(" ").append(std::to_string(number));
+    }
+    return label;
 }
 
 std::vector<DrillTrend> DrillTrend::Of(std::span<const SessionDigest> sessions,

@@ -102,6 +102,9 @@ struct DrillTrend {
     // izquierda", or "sin datos suficientes" with what is missing.
     std::string SidesText() const;
 
+    // The drill's name, numbered when the drill was played with several settings: "Colores",
+    // "Colores 2" (the second of Colores in `trends`).
+    static std::string Label(std::span<const DrillTrend> trends, std::size_t index);
     // One trend per drill and settings, in the order of TrendMeasure::Drills().
     static std::vector<DrillTrend> Of(std::span<const SessionDigest> sessions,
                                       const TrendOptions& options = TrendOptions());

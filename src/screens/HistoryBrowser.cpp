@@ -230,12 +230,7 @@ void HistoryBrowser::ShowAthlete(std::int64_t athlete) {
         for (std::size_t i = 0; i < _trends.size(); ++i) {
             const DrillTrend& t = _trends[i];
             // A drill played with several settings numbers its groups: "Colores 1", "Colores 2".
-            const auto sameDrill = [&](const DrillTrend& o) { return o.mode == t.mode; };
-            const auto before = std::count_if(
-                _trends.begin(), _trends.begin() + static_cast<std::ptrdiff_t>(i), sameDrill);
-            std::string label(HistoryNames::Title(t.mode));
-            if (std::count_if(_trends.begin(), _trends.end(), sameDrill) > 1)
-                label.append(" ").append(std::to_string(before + 1));
+            const std::string label = DrillTrend::Label(_trends, i);
             const float x = static_cast<float>(i % DrillsPerRow) * (DrillWidth + DrillGap);
             const float y = static_cast<float>(i / DrillsPerRow) * (DrillHeight + DrillGap);
             Button& button = UiFactory::MakeButton(

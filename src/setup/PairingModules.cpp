@@ -31,12 +31,16 @@ int PairingModules::MaxTiles() const {
     return board ? board->maxModules : Config::MaxConnections;
 }
 
-void PairingModules::CreateModulesItems(const InputField& input) {
+void PairingModules::CreateModulesItems(InputField& input) {
     std::optional<int> n = ValueReading::Int32Nearest(input.text);
     if (!n || *n <= 0)
         return;
     // More tiles than the hub can ever connect could never be paired; keep to what fits.
-    SetTileCount(std::min(*n, MaxTiles()));
+    if (*n > MaxTiles()) {
+        n = MaxTiles();
+        input.text = std::to_string(*n);
+    }
+    SetTileCount(*n);
     RefreshNextButton();
 }
 

@@ -42,7 +42,9 @@ class PairingModules : public Component {
         "Termino el tiempo de espera para emparejar el modulo";
 
     // Sets the number of tiles from the typed count; text that is not a count above 0 is ignored.
-    void CreateModulesItems(const InputField& input);
+    // A count beyond what the board holds makes the tiles it holds, and the field then shows
+    // that number, so what it says is what is used.
+    void CreateModulesItems(InputField& input);
     // Starts pairing module number i + 1.
     void CheckModule(int i);
     // A pairing reply from `peer`; its payload carries nothing the hub needs.

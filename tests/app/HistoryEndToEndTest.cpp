@@ -279,6 +279,8 @@ TEST_F(HistoryEndToEndTest, TheCoachChoosesTheBaselineAndShowJudgesByIt) {
           {{"baseline", "Ana", "--sessions", id(1), id(5)},
            "La sesión " + id(5) + " no es de Colores"},
           {{"baseline", "Ana", "--drill", "todos", "--proposed"}, "Ana no tiene sesiones de Todos"},
+          {{"baseline", "Ana", "--drill", "colores", "--group", "2", "--proposed"},
+           "Ana no tiene Colores 2 (hay 1)"},
           {{"baseline", "Ana", "--drill", "colores"}, "indique --proposed"}}) {
         EXPECT_EQ(History(args, db, "refused"), 1);
         EXPECT_NE(ReadText(home / "refused.err").find(why), std::string::npos)

@@ -393,6 +393,9 @@ TEST(Baseline, SessionsOfOtherSettingsAreATrendApart) {
     sessions[3].settings.timeoutS = 1.5;  // a shorter time-out: not the same measurement
     const auto trends = DrillTrend::Of(sessions);
     ASSERT_EQ(trends.size(), 2u);
+    EXPECT_EQ(DrillTrend::Label(trends, 0), "Colores 1");
+    EXPECT_EQ(DrillTrend::Label(trends, 1), "Colores 2");
+    EXPECT_EQ(DrillTrend::Label(std::span(trends).first(1), 0), "Colores");
     EXPECT_EQ(trends[0].sessions.size(), 3u);
     EXPECT_EQ(trends[1].sessions.size(), 1u);
     EXPECT_EQ(trends[1].sessions[0].role, Role::Baseline);

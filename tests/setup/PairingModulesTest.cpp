@@ -170,6 +170,7 @@ TEST_F(PairingModulesTest, ACountBeyondTheBoardMakesOnlyTheTilesItHolds) {
         EXPECT_EQ(pairing->modulesItems().size(), static_cast<std::size_t>(board->maxModules))
             << text;
         EXPECT_EQ(tile(15).GetObject().name(), "Module Item 15");
+        EXPECT_EQ(count->text, std::to_string(board->maxModules)) << "the field shows what is used";
     }
 }
 

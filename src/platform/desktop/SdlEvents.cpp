@@ -4,7 +4,9 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <bitset>
 #include <chrono>
+#include <cstddef>
 
 #include "platform/input/Input.h"
 
@@ -30,10 +32,26 @@ void SdlEvents::Pump(bool keysToText, const Clock& clock) {
     SDL_PumpEvents();
     _clockNow = clock.Now();
     _microsNow = SteadyMicros();
+    // ImGui 1.86 reads each key as held or not once a frame, so a key that went down and up
+    // within one pump would never be seen pressed (a quick tap, or a slow frame): the pump stops
+    // before a key's second change and leaves it, and all after it, for the next frame.
+    std::bitset<SDL_NUM_SCANCODES> changed;
     SDL_Event event;
     // Bounded: a flood of events is left for the next frame rather than starving this one.
-    for (int i = 0; i < 1000 && SDL_PollEvent(&event); ++i)
+    for (int i = 0; i < 1000; ++i) {
+        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1)
+            break;
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            auto code = static_cast<std::size_t>(event.key.keysym.scancode);
+            if (code < changed.size()) {
+                if (changed.test(code))
+                    break;
+                changed.set(code);
+            }
+        }
+        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         Handle(event, keysToText);
+    }
 }
 
 double SdlEvents::StampToClock(std::uint32_t stamp) const {

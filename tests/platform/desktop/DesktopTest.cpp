@@ -46,6 +46,18 @@ class DesktopTest : public ::testing::Test {
             engine.RunFrame();
         }
     }
+    // A number field holding `text`, clicked so it has the keyboard; each ended edit is added to
+    // `ended`.
+    InputField& FocusedNumberField(const char* text, std::vector<std::string>& ended) {
+        auto& field = UiFactory::MakeInputField(*canvas, "count", {100, 300, 500, 100}, text,
+                                                InputField::ContentType::IntegerNumber);
+        field.onEndEdit.AddListener(*canvas, [&](const std::string& t) { ended.push_back(t); });
+        Frames(2);
+        SdlEvents::PushClick({350, 350});
+        Frames(2);
+        EXPECT_TRUE(field.isFocused());
+        return field;
+    }
     // Down in one frame, up in the next: ImGui 1.86 reads keys as held state once a frame.
     void PressKey(SDL_Keycode key, SDL_Scancode code) {
         for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -98,15 +110,8 @@ TEST_F(DesktopTest, OnlyAFrameThatChangesThePictureIsPresentedBesidesAOnceASecon
 }
 
 TEST_F(DesktopTest, TypingIntoAFieldEndsTheEditWithTheTypedText) {
-    auto& field = UiFactory::MakeInputField(*canvas, "count", {100, 300, 500, 100}, "5",
-                                            InputField::ContentType::IntegerNumber);
     std::vector<std::string> ended;
-    field.onEndEdit.AddListener(*canvas, [&](const std::string& t) { ended.push_back(t); });
-    Frames(2);
-
-    SdlEvents::PushClick({350, 350});
-    Frames(2);
-    EXPECT_TRUE(field.isFocused());
+    InputField& field = FocusedNumberField("5", ended);
     PressKey(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
     Testing::PushText("1a2");  // the letter is not a digit: the field refuses it
     Frames(2);
@@ -114,6 +119,23 @@ TEST_F(DesktopTest, TypingIntoAFieldEndsTheEditWithTheTypedText) {
     Frames(3);
     EXPECT_EQ(ended, (std::vector<std::string>{"12"}));
     EXPECT_EQ(field.text, "12");
+    EXPECT_FALSE(field.isFocused());
+}
+
+// Keys that arrive all at once, each down and up before the next frame (a quick tap, a fast
+// typist, a slow frame), still act one by one: none is lost.
+TEST_F(DesktopTest, KeysTappedWithinOneFrameAreEachTaken) {
+    std::vector<std::string> ended;
+    InputField& field = FocusedNumberField("45", ended);
+
+    for (int i = 0; i < 2; ++i)
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP})
+            Testing::PushKeyEvent(type, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    Testing::PushText("7");
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP})
+        Testing::PushKeyEvent(type, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    Frames(8);
+    EXPECT_EQ(ended, (std::vector<std::string>{"7"}));
     EXPECT_FALSE(field.isFocused());
 }
 
