@@ -1,12 +1,13 @@
 #include "scripted/ScriptTimeline.h"
 
-#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
 #include "platform/log/Log.h"
+#include "scripted/AtFrame.h"
 
 namespace Brellix {
 namespace {
@@ -25,14 +26,10 @@ bool AnyShown(const Object& object, const std::string& name) {
 }  // namespace
 
 std::optional<ScriptTimeline::Wait> ScriptTimeline::Parse(const std::string& text, bool shown) {
-    auto at = text.rfind('@');
-    if (at == std::string::npos || at == 0 || at + 1 == text.size())
+    auto split = SplitAtFrame(text);
+    if (!split)
         return std::nullopt;
-    unsigned long long frame = 0;
-    char end = 0;
-    if (std::sscanf(text.c_str() + at + 1, "%llu%c", &frame, &end) != 1 || frame == 0)
-        return std::nullopt;
-    return Wait{text.substr(0, at), frame, shown};
+    return Wait{std::move(split->first), split->second, shown};
 }
 
 const ScriptTimeline::Wait* ScriptTimeline::Unmet(Engine& engine) const {

@@ -1,21 +1,18 @@
 #include "scripted/ScriptedCaptures.h"
 
-#include <cstdio>
+#include <utility>
 
 #include "platform/files/AppFolders.h"
 #include "platform/media/ScreenCapture.h"
+#include "scripted/AtFrame.h"
 
 namespace Brellix {
 
 std::optional<ScriptedCaptures::Capture> ScriptedCaptures::Parse(const std::string& text) {
-    auto at = text.rfind('@');
-    if (at == std::string::npos || at == 0 || at + 1 == text.size())
+    auto split = SplitAtFrame(text);
+    if (!split)
         return std::nullopt;
-    unsigned long long frame = 0;
-    char end = 0;
-    if (std::sscanf(text.c_str() + at + 1, "%llu%c", &frame, &end) != 1 || frame == 0)
-        return std::nullopt;
-    return Capture{text.substr(0, at), frame};
+    return Capture{std::move(split->first), split->second};
 }
 
 void ScriptedCaptures::AfterFrame(std::uint64_t coming) {

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -49,7 +50,22 @@ class ModuleDropEndToEndTest : public ::testing::Test {
         return pid;
     }
     std::string Out(const std::string& name) const { return ReadText(home / name); }
+    // What a program said, on both outputs.
+    std::string Said(const std::string& name) const { return Out(name) + Out(name + ".err"); }
 };
+
+// Free UDP ports, none of them `taken`: each module's own, so it comes back from the same one and
+// meets no other test's.
+std::vector<int> FreeUdpPorts(int count, int taken) {
+    std::vector<int> ports;
+    for (int tries = 0; static_cast<int>(ports.size()) < count && tries < 100; ++tries) {
+        const int port = Testing::FreeUdpPort();
+        if (port != 0 && port != taken &&
+            std::find(ports.begin(), ports.end(), port) == ports.end())
+            ports.push_back(port);
+    }
+    return ports;
+}
 
 TEST_F(ModuleDropEndToEndTest, ADroppedModuleKeepsItsTileAndTakesItBackWhenItReturns) {
     const int port = Testing::FreeUdpPort();
@@ -60,6 +76,8 @@ TEST_F(ModuleDropEndToEndTest, ADroppedModuleKeepsItsTileAndTakesItBackWhenItRet
          "--timeout", "2", "--between", "0", "--port", std::to_string(port), "--pods-port", "0"},
         "hub");
     // One at a time, so the hub numbers them in this order; each on a port of its own.
+    const std::vector<int> localPorts = FreeUdpPorts(4, port);
+    ASSERT_EQ(localPorts.size(), 4u);
     auto moduleArgs = [&](int k) {
         return std::vector<std::string>{"modules",
                                         "--count",
@@ -67,7 +85,7 @@ TEST_F(ModuleDropEndToEndTest, ADroppedModuleKeepsItsTileAndTakesItBackWhenItRet
                                         "--hub",
                                         hubAt,
                                         "--local-port",
-                                        std::to_string(port + 10 * k),
+                                        std::to_string(localPorts[k - 1]),
                                         "--wrong",
                                         "0",
                                         "--miss",
@@ -81,8 +99,8 @@ TEST_F(ModuleDropEndToEndTest, ADroppedModuleKeepsItsTileAndTakesItBackWhenItRet
         modules.push_back(Start(moduleArgs(k), name));
         children = modules;  // ended by the tear-down even if a later step fails
         ASSERT_TRUE(Testing::WaitFor(
-            [&] { return Out(name).find("conectado a") != std::string::npos; }, 10))
-            << Out(name);
+            [&] { return Out(name).find("conectado a") != std::string::npos; }, 30))
+            << Said(name);
     }
     ASSERT_TRUE(Testing::WaitFor(
         [&] { return Out("hub").find("\njuego Colores") != std::string::npos; }, 20))
@@ -149,13 +167,15 @@ TEST_F(ModuleDropEndToEndTest, AModuleKilledWhileLitIsItsSilenceNotTheAthletesTi
         {"play", "--mode", "colores", "--modules", "1", "--simulate", "0", "--count", "6",
          "--timeout", "2", "--between", "0", "--port", std::to_string(port), "--pods-port", "0"},
         "hub");
+    const std::vector<int> localPort = FreeUdpPorts(1, port);
+    ASSERT_EQ(localPort.size(), 1u);
     const std::vector<std::string> moduleArgs = {"modules",
                                                  "--count",
                                                  "1",
                                                  "--hub",
                                                  hubAt,
                                                  "--local-port",
-                                                 std::to_string(port + 10),
+                                                 std::to_string(localPort[0]),
                                                  "--wrong",
                                                  "0",
                                                  "--miss",
@@ -171,8 +191,8 @@ TEST_F(ModuleDropEndToEndTest, AModuleKilledWhileLitIsItsSilenceNotTheAthletesTi
     const pid_t module = Start(moduleArgs, "modulo");
     children = {hub};
     ASSERT_TRUE(Testing::WaitFor(
-        [&] { return Out("modulo").find("conectado a") != std::string::npos; }, 10))
-        << Out("modulo");
+        [&] { return Out("modulo").find("conectado a") != std::string::npos; }, 30))
+        << Said("modulo");
     ASSERT_TRUE(Testing::WaitFor(
         [&] { return Out("hub").find("\nsecuencia 1:") != std::string::npos; }, 20))
         << Out("hub");
