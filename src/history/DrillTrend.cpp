@@ -141,7 +141,8 @@ std::vector<std::int64_t> DrillTrend::BaselineWith(std::int64_t session, bool in
 }
 
 bool DrillTrend::CanJoinBaseline(const Entry& entry) const {
-    return trendMeasure().trended && entry.digest.measure.has_value();
+    return trendMeasure().trended && entry.digest.measure.has_value() &&
+           !entry.digest.summary.demonstration();
 }
 
 std::vector<DrillTrend::ModuleTrend> DrillTrend::Modules() const {
@@ -268,9 +269,11 @@ std::vector<DrillTrend> DrillTrend::Of(std::span<const SessionDigest> sessions,
                                               [](const Entry& e) {
                                                   return e.digest.baselineChoice.has_value();
                                               });
-        // A whole measurement of the drill, or one the coach counts anyway.
+        // A whole measurement of the drill, or one the coach counts anyway; never what virtual
+        // modules played, which is not the athlete's.
         auto usable = [&](const SessionDigest& s) {
-            return trended && s.measure && (s.whole() || options.includeInterrupted);
+            return trended && s.measure && !s.summary.demonstration() &&
+                   (s.whole() || options.includeInterrupted);
         };
         std::vector<double> values, accuracies;
         auto join = [&](Entry& entry) {
@@ -284,7 +287,7 @@ std::vector<DrillTrend> DrillTrend::Of(std::span<const SessionDigest> sessions,
             std::size_t end = 0;
             for (std::size_t i = 0; i < trend.sessions.size(); ++i) {
                 Entry& entry = trend.sessions[i];
-                if (entry.digest.baselineChoice.value_or(false) && entry.digest.measure) {
+                if (entry.digest.baselineChoice.value_or(false) && trend.CanJoinBaseline(entry)) {
                     join(entry);
                     end = i + 1;
                 }
