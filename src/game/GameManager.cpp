@@ -13,6 +13,9 @@ double FrameTime() {
     return Engine::Current().FrameTime();
 }
 
+// How often a game whose modules have all gone silent looks for one that answers again.
+constexpr double AnswerWait = 0.1;
+
 }  // namespace
 
 // ---- Screen start ----------------------------------------------------------------------------
@@ -97,16 +100,32 @@ void GameManager::InitTiles(bool manualClicks) {
 std::vector<int> GameManager::Dealable() const {
     if (!running() || _paused)
         return {};
-    // A module gone silent is not lit; should all be, the game goes on with the connected ones
-    // rather than stand still.
-    std::vector<int> answering = _board.AnsweringTiles();
-    return answering.empty() ? _board.ConnectedTiles() : answering;
+    // A module gone silent is not lit: nobody could see or touch it, and its sequence would only
+    // end as its silence.
+    return _board.AnsweringTiles();
 }
 
 void GameManager::DealRound() {
-    // Only tiles with their module are dealt; with none the game waits, paused.
-    if (_rounds)
-        _rounds->Deal(Dealable(), _rules, FrameTime());
+    // Only tiles with their module are dealt; with none the game waits, paused. Connected modules
+    // that have all gone silent are not lit either: the deal waits until one answers again, or
+    // until the link gives them up.
+    if (!_rounds)
+        return;
+    const std::vector<int> dealable = Dealable();
+    const bool waiting = dealable.empty() && running() && !_paused;
+    if (waiting != _waitingForAnswer) {
+        _waitingForAnswer = waiting;
+        if (waiting)
+            Log::Warning("Ningún módulo responde: el juego espera a que alguno conteste");
+        else
+            Log::Info("Un módulo responde de nuevo: el juego sigue");
+        ShowLinkState();
+    }
+    if (waiting) {
+        Timer::In(AnswerWait, Callback::Of<&GameManager::DealRound>(this));
+        return;
+    }
+    _rounds->Deal(dealable, _rules, FrameTime());
 }
 
 RoundHooks GameManager::Hooks() {
@@ -239,7 +258,9 @@ void GameManager::Reanudar() {
 void GameManager::ShowLinkState() {
     using Pause = GameState::Pause;
     _state.missingModules.clear();
-    if (!running() || !_paused) {
+    if (running() && !_paused && _waitingForAnswer) {
+        _state.pause = Pause::NoneAnswers;
+    } else if (!running() || !_paused) {
         _state.pause = Pause::None;
         _state.missingModules = _board.MissingTiles();
     } else if (_board.ConnectedTiles().empty()) {
@@ -262,6 +283,8 @@ void GameManager::StopSequences() {
         _rounds->Stop();
     Timer::StopIn(Callback::Of<&GameManager::TimeOutReceiveData>(this));
     Timer::StopIn(NextDeal());
+    Timer::StopIn(Callback::Of<&GameManager::DealRound>(this));
+    _waitingForAnswer = false;
 }
 
 void GameManager::ShowSequences() {

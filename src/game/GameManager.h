@@ -140,7 +140,8 @@ class GameManager : public Component {
     // otherwise) and tints its module with the rest colour.
     void InitTiles(bool manualClicks);
     bool ModuleConnected(int index) const;
-    // The modules a sequence may be dealt among now: none while the game is stopped or paused.
+    // The modules a sequence may be dealt among now: those that answer, none while the game is
+    // stopped or paused.
     std::vector<int> Dealable() const;
     // A round is over: its time-out stopped, every module at rest, the trail shown, the next
     // round scheduled.
@@ -186,6 +187,8 @@ class GameManager : public Component {
     bool _screenStarted = false;
     bool _paused = false;
     bool _pausedByCoach = false;
+    // Every connected module has gone silent: nothing is dealt until one answers again.
+    bool _waitingForAnswer = false;
     std::optional<Listing> _lastListing;
 };
 

@@ -20,6 +20,7 @@ struct GameState {
         Coach,        // the coach's pause, with a module connected
         AllLost,      // no module connected: the game waits for one back
         ModulesBack,  // the game lost every module and one is back: it waits for Reanudar
+        NoneAnswers,  // every connected module has gone silent: nothing is lit until one answers
     };
     // The part of the state a change touched, so a screen words that part alone.
     enum class Part { Shown, Refusal, Link, Trail, Clock };

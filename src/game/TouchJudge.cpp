@@ -158,7 +158,11 @@ TouchJudge::Verdict TouchJudge::OnTouch(const Touch& touch) {
         return {Kind::Judged, Secuencia(target.index, -1, Reason::Timeout), std::nullopt};
 
     Secuencia s = Timed(touch);
-    if (_rules.anticipation > 0 && s.time < _rules.anticipation) {
+    // A false start is the athlete's: the hub calls one only when every reading of its stamps
+    // says so, so an arming perhaps held behind a resent message is also taken as not held.
+    const double unheld =
+        s.clock == Secuencia::Clock::Hub && handedOver ? *handedOver - *touch.armAckedAt : 0;
+    if (_rules.anticipation > 0 && s.time + unheld < _rules.anticipation) {
         s.failReason = Reason::Anticipation;  // the time is kept, for the coach to see
         return {Kind::Judged, s, 0};
     }

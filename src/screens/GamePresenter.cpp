@@ -43,6 +43,8 @@ std::string GamePresenter::LinkLine(const GameState& state) {
             return CoachPause;
         case GameState::Pause::ModulesBack:
             return BackAgain;
+        case GameState::Pause::NoneAnswers:
+            return NoneAnswers;
         case GameState::Pause::None:
             break;
     }

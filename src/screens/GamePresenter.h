@@ -28,6 +28,7 @@ class GamePresenter : public Component {
         "Se perdió la conexión con todos los módulos: juego en pausa";
     static constexpr const char* BackAgain = "Módulos conectados de nuevo: pulse Reanudar";
     static constexpr const char* CoachPause = "Juego en pausa: pulse Reanudar";
+    static constexpr const char* NoneAnswers = "Ningún módulo responde: el juego espera";
 
     // Words `game`'s state from now on, as each part of it changes.
     void Follow(GameManager& game);

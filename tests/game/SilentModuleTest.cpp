@@ -19,10 +19,11 @@ class SilentModuleTest : public GameTest {
     void AfterFrame() override { PumpLive(); }
     void PumpLive() {
         for (const auto& m : modules)
-            if (m.get() != silent)
+            if (!everyoneSilent && m.get() != silent)
                 m->Pump();
     }
     BareModule* silent = nullptr;  // polled no more: it takes nothing in, acknowledges nothing
+    bool everyoneSilent = false;
 
     // Less time to touch than the link takes to lose a silent module (2.5 s at the soonest), so
     // the lighting ends at its time-out while the module is still connected.
@@ -39,15 +40,23 @@ class SilentModuleTest : public GameTest {
     }
     // The game of one lighting of module 1 runs to its end: the record is the module's silence.
     void ExpectItsSilence();
+    // Two modules shown their rest colour, as pairing does: the hub has heard each acknowledge
+    // something.
+    void TwoModulesAtRest() {
+        ConnectModules(2);
+        board->SetCantModules(2);
+        RestColourToEach();
+    }
+    void RestColourToEach() {
+        for (int k = 0; k < server->clients().Count(); ++k)
+            server->clients().At(k)->peer->Send(LinkMessage::Encode(NetCode::Tint, 0));
+        Settle();
+    }
 };
 
 TEST_F(SilentModuleTest, AnArmingNeverAcknowledgedEndsAsTheModulesSilence) {
     OneLightingGame();
-    // The board showed the modules their rest colour (as pairing does): the hub has heard each
-    // acknowledge something.
-    for (int k = 0; k < server->clients().Count(); ++k)
-        server->clients().At(k)->peer->Send(LinkMessage::Encode(NetCode::Tint, 0));
-    Settle();
+    RestColourToEach();
     AlignClock();
     silent = &at(1);
     draws = ScriptedDraws({0});  // module 1
@@ -84,11 +93,7 @@ void SilentModuleTest::ExpectItsSilence() {
 // A module that has gone silent is not drawn while another one answers, and its strap says so
 // within a second.
 TEST_F(SilentModuleTest, ASilentModuleIsNotDrawnAndItsStrapSaysSo) {
-    ConnectModules(2);
-    board->SetCantModules(2);
-    for (int k = 0; k < server->clients().Count(); ++k)
-        server->clients().At(k)->peer->Send(LinkMessage::Encode(NetCode::Tint, 0));
-    Settle();
+    TwoModulesAtRest();
     auto strapObject = Object::Make("Strap");
     LinkBadge& strap = strapObject->AddComponent<LinkBadge>();
     strap.label = strapObject->AddChild("Label").AddComponent<Text>();
@@ -117,6 +122,32 @@ TEST_F(SilentModuleTest, ASilentModuleIsNotDrawnAndItsStrapSaysSo) {
     EXPECT_EQ(game->indexPending(), 2) << "only the module that answers is lit";
     ASSERT_FALSE(draws.ranges.empty());
     EXPECT_EQ(draws.ranges.back(), (std::pair<int, int>{0, 1})) << "drawn among one module";
+}
+
+// Every connected module has gone silent, none lost yet: the game lights none of them (nobody
+// could touch one) and says it waits; the first that answers again is lit.
+TEST_F(SilentModuleTest, WithEveryModuleSilentTheGameWaitsForOneToAnswer) {
+    TwoModulesAtRest();
+    MakeGame(GameMode::Colores);
+    ChooseColors({0}, 1);
+    Times(Timeout, 1);
+    EndByCount("3");
+    everyoneSilent = true;
+    for (int i = 0; i < 10; ++i)
+        Step(0.05);  // half a second: both are "sin respuesta", and still connected
+    ASSERT_TRUE(game->ComenzarJuego(*settings));
+    for (int i = 0; i < 10; ++i)
+        Step(0.05);
+    EXPECT_EQ(game->indexPending(), -1) << "no silent module is lit";
+    EXPECT_FALSE(game->SequenceLit());
+    EXPECT_EQ(view->linkText->text, GamePresenter::NoneAnswers);
+    EXPECT_TRUE(game->secuencias().empty()) << "nothing is anybody's miss";
+    ASSERT_EQ(server->clients().Count(), 2) << "not lost yet";
+
+    everyoneSilent = false;
+    ASSERT_TRUE(
+        Testing::PumpUntil([&] { Step(0.05); }, [&] { return game->indexPending() > 0; }, 20));
+    EXPECT_TRUE(view->linkText->text.empty());
 }
 
 // In a memory game's recall a step waits on one module: its silence ends the round as the

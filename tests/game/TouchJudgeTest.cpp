@@ -178,6 +178,10 @@ TEST(TouchJudgeTest, AnArmingHeldBehindAResentMessageIsTimedFromItsRelease) {
         << "had only the colour's acknowledgement been lost, the arming waited for nothing";
     EXPECT_EQ(judge(0.21).record->failReason, Secuencia::FailReason::None)
         << "the time-out counts from when the module had it";
+    touch.receivedAt = 100.160;  // 85 ms after the colour's acknowledgement, 130 ms after its own
+    EXPECT_EQ(judge(2.0).record->failReason, Secuencia::FailReason::None)
+        << "not a false start unless it is one on either reading";
+    touch.receivedAt = 100.280;
 
     // The message before it is still awaited: when the module lit is not known.
     touch.SetArming(Delivery{100.0, 100.030, 1, std::nullopt, true});

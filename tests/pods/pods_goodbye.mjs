@@ -26,9 +26,20 @@ try {
     Object.assign(window.WebSocket, { OPEN: Native.OPEN, CLOSED: Native.CLOSED });
   });
   await phone.page.goto(session.url);
-  let f = null;
-  for (let i = 0; i < 500 && !(f && f.connected); ++i) { f = await face(phone.page); await sleep(10); }
-  check(f.connected && (await dot()) === 'rgb(67, 160, 71)', 'conectado, el punto está verde');
+  // The page and its dot read in one step: a message between two reads (the bridge's link to
+  // the hub coming up after the socket opens) would otherwise be taken for a wrong dot. Waited
+  // for, as the stylesheet may come in after the socket opens.
+  const connectedDot = () => phone.page.evaluate(() => ({
+    connected: document.body.dataset.connected === '1',
+    dot: getComputedStyle(document.getElementById('dot')).backgroundColor,
+  }));
+  const green = 'rgb(67, 160, 71)';
+  let seen = null;
+  for (let i = 0; i < 500 && !(seen && seen.connected && seen.dot === green); ++i) {
+    seen = await connectedDot();
+    await sleep(10);
+  }
+  check(seen.connected && seen.dot === green, 'conectado, el punto está verde: ' + seen.dot);
 
   await session.done;
   check(session.exited.code === 0, 'la central terminó su juego\n' + session.stderr);

@@ -245,7 +245,19 @@ async function run(phones, { throttled, closeOne }) {
                 `de lo registrado p50 ${percentile(hubErrors, 50).toFixed(3)} ms, p99 ${percentile(hubErrors, 99).toFixed(3)} ms; ` +
                 `${outside} fuera de su cota; el momento en que se encendió, conocido con ` +
                 `${percentile(widths, 50).toFixed(3)} ms (p50) y ${percentile(widths, 99).toFixed(3)} ms (p99) de margen`);
-    check(matched === taps.length, `${name}: cada toque es el «Correcto» de su encendido (${matched} de ${taps.length})`);
+    // A tap the hub did not take as its lighting's correct touch, with what both sides saw.
+    const unmatched = taps.filter((t) => {
+      const r = records[t.record - 1];
+      return !r || r.module !== t.module || r.outcome !== 'Correcto' || !stored.get(t.record);
+    }).map((t) => {
+      const r = records[t.record - 1];
+      return `encendido ${t.record} del módulo ${t.module}: tocado ${t.low.toFixed(1)}–${t.high.toFixed(1)} ms ` +
+             `tras encenderse (${t.fresh ? 'visto encenderse' : 'sin fotograma oscuro'}), la página midió ` +
+             `${t.reaction} µs; la central: ${r ? `módulo ${r.module}, ${r.outcome}, ${r.time} (${r.clock})` : 'nada'}` +
+             `${stored.get(t.record) ? `, ${JSON.stringify(stored.get(t.record))}` : ''}`;
+    });
+    check(matched === taps.length, `${name}: cada toque es el «Correcto» de su encendido (${matched} de ${taps.length})` +
+          (unmatched.length ? '\n  ' + unmatched.join('\n  ') : ''));
     check(fresh.length >= Lightings / 2, `${name}: ${fresh.length} encendidos medibles`);
     check(phoneClock === fresh.length, `${name}: cada uno, con el reloj del teléfono`);
     check(percentile(pageErrors, 99) <= limit, `${name}: |error| p99 ≤ ${limit} ms en la página`);

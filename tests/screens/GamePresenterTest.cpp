@@ -24,6 +24,7 @@ TEST(GamePresenterTest, TheLinkLineSaysWhyTheGameWaitsOrWhichModulesAreMissing) 
         {Pause::AllLost, {}, GamePresenter::AllLost, false},
         {Pause::Coach, {}, GamePresenter::CoachPause, true},
         {Pause::ModulesBack, {}, GamePresenter::BackAgain, true},
+        {Pause::NoneAnswers, {}, GamePresenter::NoneAnswers, false},
     };
     for (const Case& c : cases) {
         GameState state;

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <cstdlib>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -54,22 +55,19 @@ bool HasEveryGlyph(const ImFont& font, std::string_view text) {
     return true;
 }
 
-// Pixels of glyphs per atlas row: the start sizes pack into a short atlas at this width, the
-// large ones need twice it to stay short rather than tall.
+// Pixels of glyphs per atlas row: the start sizes pack into a short atlas at this width, a
+// large one needs twice it to stay short rather than tall.
 constexpr int StartAtlasWidth = 2048;
 constexpr int LargeAtlasWidth = 4096;
 // Bumped when what an atlas holds changes in a way the key would not show.
 constexpr int AtlasLayout = 1;
 
-bool InAtlas(const Fonts::Size& size, bool large) {
-    return (size.pixels > Fonts::LargestStartSize) == large;
-}
-
-// The faces of one weight at the sizes of one atlas; false if the file cannot be loaded.
+// The faces of one weight that `holds` takes; false if the file cannot be loaded.
 bool AddFaces(ImFontAtlas& atlas, const std::filesystem::path& file,
-              std::span<const Fonts::Size> sizes, bool large) {
+              std::span<const Fonts::Size> sizes,
+              const std::function<bool(const Fonts::Size&)>& holds) {
     for (const Fonts::Size& size : sizes) {
-        if (!InAtlas(size, large))
+        if (!holds(size))
             continue;
         ImFontConfig config;
         // Sideways oversampling sharpens small text only; at large sizes it just doubles memory.
@@ -123,15 +121,23 @@ std::optional<std::filesystem::path> Fonts::FindDejaVu() {
 Fonts::Fonts() = default;
 Fonts::~Fonts() = default;
 
-std::string Fonts::CacheKey(bool large) const {
+// The sizes one atlas holds: the start atlas every size up to LargestStartSize of both weights, a
+// large one its single size.
+struct Fonts::AtlasPlan {
+    std::string fileName;
+    int width;
+    std::function<bool(bool bold, const Size&)> holds;
+};
+
+std::string Fonts::CacheKey(const AtlasPlan& plan) const {
     std::string key = "atlas " + std::to_string(AtlasLayout);
     key += " imgui " IMGUI_VERSION " brellix " BRELLIX_VERSION " ";
-    key += std::to_string(large ? LargeAtlasWidth : StartAtlasWidth);
-    auto sizes = [&](const std::filesystem::path& file, std::span<const Size> list) {
+    key += std::to_string(plan.width);
+    auto sizes = [&](const std::filesystem::path& file, std::span<const Size> list, bool bold) {
         key += '\n';
         Describe(key, file);
         for (const Size& size : list) {
-            if (!InAtlas(size, large))
+            if (!plan.holds(bold, size))
                 continue;
             key += ' ';
             key += std::to_string(size.pixels);
@@ -139,27 +145,28 @@ std::string Fonts::CacheKey(bool large) const {
                 key += 'd';
         }
     };
-    sizes(_files.regular, RegularSizes);
-    sizes(_files.bold, BoldSizes);
+    sizes(_files.regular, RegularSizes, false);
+    sizes(_files.bold, BoldSizes, true);
     DescribeRanges(key, GlyphRanges);
     DescribeRanges(key, DisplayGlyphRanges);
     return key;
 }
 
-std::optional<Fonts::Origin> Fonts::LoadAtlas(ImFontAtlas& atlas, bool large) {
-    const std::string key = CacheKey(large);
-    const std::filesystem::path cacheFile =
-        _options.cacheFolder.empty()
-            ? std::filesystem::path{}
-            : _options.cacheFolder / (large ? "fuentes-grandes.atlas" : "fuentes.atlas");
+std::optional<Fonts::Origin> Fonts::LoadAtlas(ImFontAtlas& atlas, const AtlasPlan& plan) {
+    const std::string key = CacheKey(plan);
+    const std::filesystem::path cacheFile = _options.cacheFolder.empty()
+                                                ? std::filesystem::path{}
+                                                : _options.cacheFolder / plan.fileName;
     Origin origin = Origin::Cache;
     if (cacheFile.empty() || !FontAtlasCache::Load(atlas, cacheFile, key)) {
         origin = Origin::Built;
-        atlas.TexDesiredWidth = large ? LargeAtlasWidth : StartAtlasWidth;
+        atlas.TexDesiredWidth = plan.width;
         // Only as tall as the glyphs need; a power of two would nearly double it.
         atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-        if (!AddFaces(atlas, _files.regular, RegularSizes, large) ||
-            !AddFaces(atlas, _files.bold, BoldSizes, large) || !atlas.Build()) {
+        auto regular = [&](const Size& size) { return plan.holds(false, size); };
+        auto bold = [&](const Size& size) { return plan.holds(true, size); };
+        if (!AddFaces(atlas, _files.regular, RegularSizes, regular) ||
+            !AddFaces(atlas, _files.bold, BoldSizes, bold) || !atlas.Build()) {
             Log::Error("No se pudo cargar la fuente DejaVu Sans de " +
                        _files.regular.parent_path().string());
             atlas.Clear();
@@ -178,7 +185,7 @@ std::optional<Fonts::Origin> Fonts::LoadAtlas(ImFontAtlas& atlas, bool large) {
     int next = 0;
     for (auto* faces : {&_regular, &_bold})
         for (SizedFace& face : *faces)
-            if (InAtlas(face.size, large))
+            if (plan.holds(faces == &_bold, face.size))
                 face.font = atlas.Fonts[next++];
     return origin;
 }
@@ -200,10 +207,12 @@ bool Fonts::Load(const Options& options) {
     _regular.clear();
     _bold.clear();
     for (const Size& size : RegularSizes)
-        _regular.push_back({size});
+        _regular.emplace_back().size = size;
     for (const Size& size : BoldSizes)
-        _bold.push_back({size});
-    auto origin = LoadAtlas(*ImGui::GetIO().Fonts, false);
+        _bold.emplace_back().size = size;
+    const AtlasPlan start{"fuentes.atlas", StartAtlasWidth,
+                          [](bool, const Size& size) { return size.pixels <= LargestStartSize; }};
+    auto origin = LoadAtlas(*ImGui::GetIO().Fonts, start);
     if (!origin) {
         _regular.clear();
         _bold.clear();
@@ -213,34 +222,48 @@ bool Fonts::Load(const Options& options) {
     return true;
 }
 
-bool Fonts::LoadLargeSizes() {
-    if (!_largeTried) {
-        _largeTried = true;
-        _large = std::make_unique<ImFontAtlas>();
-        _largeOrigin = LoadAtlas(*_large, true);
-        if (!_largeOrigin)
-            _large.reset();
+bool Fonts::LoadLargeSize(bool bold, SizedFace& face) {
+    if (face.font)
+        return true;
+    if (!face.tried) {
+        face.tried = true;
+        const float pixels = face.size.pixels;
+        const AtlasPlan plan{std::string("fuentes-") + (bold ? "negrita-" : "") +
+                                 std::to_string(static_cast<int>(pixels)) + ".atlas",
+                             LargeAtlasWidth, [bold, pixels](bool b, const Size& size) {
+                                 return b == bold && size.pixels == pixels;
+                             }};
+        face.atlas = std::make_unique<ImFontAtlas>();
+        face.origin = LoadAtlas(*face.atlas, plan);
+        if (!face.origin)
+            face.atlas.reset();
     }
-    return _largeOrigin.has_value();
+    return face.font != nullptr;
+}
+
+std::optional<Fonts::Origin> Fonts::OriginOf(bool bold, float pixels) const {
+    for (const SizedFace& face : bold ? _bold : _regular)
+        if (face.size.pixels == pixels)
+            return face.size.pixels <= LargestStartSize ? std::optional(_startOrigin) : face.origin;
+    return std::nullopt;
 }
 
 ImFont* Fonts::Face(bool bold, float pixels, std::string_view text) {
-    const std::vector<SizedFace>& faces = bold ? _bold : _regular;
+    std::vector<SizedFace>& faces = bold ? _bold : _regular;
     // The smallest size at or above the text's (the largest if none is), then smaller ones
     // until one has every character.
     std::size_t pick = 0;
     while (pick + 1 < faces.size() && faces[pick].size.pixels < pixels)
         ++pick;
-    // Without the large sizes (they could not be loaded), the largest start size.
-    if (!faces[pick].font && !LoadLargeSizes())
-        while (pick > 0 && !faces[pick].font)
-            --pick;
+    // A large size that could not be loaded: the next smaller one that is.
+    while (pick > 0 && !LoadLargeSize(bold, faces[pick]))
+        --pick;
     // The full character set is the same at every other size: only a display size can lack one,
     // so the characters of most texts need no looking up, frame after frame.
     if (!faces[pick].size.display)
         return faces[pick].font;
     for (std::size_t i = pick + 1; i-- > 0;)
-        if (HasEveryGlyph(*faces[i].font, text))
+        if (LoadLargeSize(bold, faces[i]) && HasEveryGlyph(*faces[i].font, text))
             return faces[i].font;
     return faces[pick].font;  // a character no size has: drawn as the fallback glyph
 }

@@ -22,11 +22,12 @@ namespace Brellix {
 // "€", "•"), except the largest, which only the big bold texts use (numbers, letters, titles):
 // it has the letters, digits and punctuation of Spanish.
 //
-// The sizes of ordinary texts are in the ImGui context's own atlas, built at start; the large
-// ones, which only the big texts of the drills need, are in a second atlas, built the first time
-// a text asks for one of them. A window that never shows such a text never holds their pixels
-// (several times those of all the others). With a cache folder, each atlas is kept there once
-// built and read back on later runs instead of rasterising its glyphs again.
+// The sizes of ordinary texts are in the ImGui context's own atlas, made at start; each larger
+// size, which only big texts need (the drills' cards, the remote, a title on a big window), is in
+// an atlas of its own, made the first time a text asks for it. A window holds the pixels of the
+// sizes it shows, not of all (the large ones have several times the pixels of the others). With
+// a cache folder, each atlas is kept there once made and read back on later runs instead of
+// rasterising its glyphs again.
 class Fonts {
   public:
     struct Size {
@@ -65,9 +66,9 @@ class Fonts {
     // Loads the large sizes the first time a text needs one.
     ImFont* Face(bool bold, float pixels, std::string_view text);
 
-    // Where each atlas came from; none for the large sizes until a text needed them.
+    // Where the atlas of a size came from; none for a large size no text has needed yet.
     Origin startOrigin() const { return _startOrigin; }
-    std::optional<Origin> largeOrigin() const { return _largeOrigin; }
+    std::optional<Origin> OriginOf(bool bold, float pixels) const;
 
   private:
     struct Files {
@@ -76,21 +77,23 @@ class Fonts {
     struct SizedFace {
         Size size;
         ImFont* font = nullptr;  // none until its atlas is loaded
+        // A large size's own atlas, once a text asked for it.
+        std::unique_ptr<ImFontAtlas> atlas;
+        bool tried = false;
+        std::optional<Origin> origin;
     };
-    // Builds (or reads from the cache) the atlas of the sizes at or below / above the start
-    // limit, and points the faces of those sizes at it.
-    std::optional<Origin> LoadAtlas(ImFontAtlas& atlas, bool large);
-    std::string CacheKey(bool large) const;
-    bool LoadLargeSizes();
+    struct AtlasPlan;
+    // Builds (or reads from the cache) one atlas and points the faces of its sizes at it.
+    std::optional<Origin> LoadAtlas(ImFontAtlas& atlas, const AtlasPlan& plan);
+    std::string CacheKey(const AtlasPlan& plan) const;
+    // True when the face is loaded: a start size always, a large one once its atlas is.
+    bool LoadLargeSize(bool bold, SizedFace& face);
 
     Options _options;
     Files _files;
     std::vector<SizedFace> _regular;  // in the order of RegularSizes
     std::vector<SizedFace> _bold;     // in the order of BoldSizes
-    std::unique_ptr<ImFontAtlas> _large;
-    bool _largeTried = false;
     Origin _startOrigin = Origin::Built;
-    std::optional<Origin> _largeOrigin;
 };
 
 }  // namespace Brellix

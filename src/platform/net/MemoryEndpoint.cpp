@@ -197,11 +197,15 @@ void MemoryEndpoint::Poll(double fed) {
     }
     // A message that reached this end while an earlier one is still on its way is acknowledged
     // now, and handed over with that one.
-    for (auto& packet : _inbox) {
+    // (An acknowledgement lost on its way makes the medium send a copy here at once, into the
+    // inbox being walked: it is walked by index, and the packet copied out before.)
+    for (std::size_t i = 0; i < _inbox.size(); ++i) {
+        MemoryMedium::Packet& packet = _inbox[i];
         if (packet.kind == Kind::Message && !packet.acknowledged && Due(now, packet.reachesAt) &&
             !Due(now, packet.arriveAt)) {
             packet.acknowledged = true;
-            _medium->Acknowledge(packet, _address, _polled);
+            const MemoryMedium::Packet arrived = packet;
+            _medium->Acknowledge(arrived, _address, _polled);
         }
     }
     // What has arrived by now, in arrival order; a flood waits for the next poll.

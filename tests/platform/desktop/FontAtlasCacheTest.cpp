@@ -127,7 +127,8 @@ class FontsCacheTest : public Testing::TempFolderTest {
             EXPECT_EQ(fonts.Face(true, 200, "12")->FontSize, 256);
         }
         run.start = fonts.startOrigin();
-        run.large = fonts.largeOrigin();
+        run.large = fonts.OriginOf(true, 256);
+        EXPECT_FALSE(fonts.OriginOf(true, 128)) << "a size no text needed is not loaded";
         ImGui::DestroyContext();
         return run;
     }
@@ -147,7 +148,9 @@ TEST_F(FontsCacheTest, EachAtlasIsBuiltOnceAndRebuiltWhenItsFileIsDamaged) {
     EXPECT_EQ(third.start, Fonts::Origin::Cache);
     EXPECT_EQ(third.large, Fonts::Origin::Cache);
 
-    for (const char* name : {"fuentes.atlas", "fuentes-grandes.atlas"}) {
+    EXPECT_EQ(Testing::Entries(folder),
+              (std::vector<std::string>{"fuentes-negrita-256.atlas", "fuentes.atlas"}));
+    for (const char* name : {"fuentes.atlas", "fuentes-negrita-256.atlas"}) {
         std::string bytes = ReadFile(folder / name);
         bytes[bytes.size() - 100] ^= 1;
         WriteText(folder / name, bytes);

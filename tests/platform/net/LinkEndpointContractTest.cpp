@@ -365,7 +365,9 @@ TYPED_TEST(LinkEndpointContract, APeerThatFallsSilentIsLostWithinENetsTimeOut) {
     const double lastHeard = *toModule.LastHeard();
     ASSERT_TRUE(this->Pump([&] { return !hub.disconnects.empty(); }, 10.0, {&hub}));
     const double lostAfter = this->network.Now() - lastHeard;
-    EXPECT_GE(lostAfter, LinkProtocol::SilentPeerLostAfterMin - 0.01);
+    // (A few milliseconds sooner at most: the hub's last ping may have left just before the
+    // module's last word came in, and its time-out runs from that ping.)
+    EXPECT_GE(lostAfter, LinkProtocol::SilentPeerLostAfterMin - 0.05);
     EXPECT_LE(lostAfter, LinkProtocol::SilentPeerLostAfterMax + TypeParam::Lateness);
     EXPECT_EQ(hub.disconnects[0].info.reason, DisconnectReason::Timeout);
     EXPECT_EQ(hub.endpoint->ConnectedPeersCount(), 0);
