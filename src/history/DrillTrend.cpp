@@ -141,8 +141,7 @@ std::vector<std::int64_t> DrillTrend::BaselineWith(std::int64_t session, bool in
 }
 
 bool DrillTrend::CanJoinBaseline(const Entry& entry) const {
-    return trendMeasure().trended && entry.digest.measure.has_value() &&
-           !entry.digest.summary.demonstration();
+    return trendMeasure().trended && entry.digest.measure.has_value();
 }
 
 std::vector<DrillTrend::ModuleTrend> DrillTrend::Modules() const {
@@ -269,11 +268,9 @@ std::vector<DrillTrend> DrillTrend::Of(std::span<const SessionDigest> sessions,
                                               [](const Entry& e) {
                                                   return e.digest.baselineChoice.has_value();
                                               });
-        // A whole measurement of the drill, or one the coach counts anyway; never what virtual
-        // modules played, which is not the athlete's.
+        // A whole measurement of the drill, or one the coach counts anyway.
         auto usable = [&](const SessionDigest& s) {
-            return trended && s.measure && !s.summary.demonstration() &&
-                   (s.whole() || options.includeInterrupted);
+            return trended && s.measure && (s.whole() || options.includeInterrupted);
         };
         std::vector<double> values, accuracies;
         auto join = [&](Entry& entry) {
@@ -287,7 +284,7 @@ std::vector<DrillTrend> DrillTrend::Of(std::span<const SessionDigest> sessions,
             std::size_t end = 0;
             for (std::size_t i = 0; i < trend.sessions.size(); ++i) {
                 Entry& entry = trend.sessions[i];
-                if (entry.digest.baselineChoice.value_or(false) && trend.CanJoinBaseline(entry)) {
+                if (entry.digest.baselineChoice.value_or(false) && entry.digest.measure) {
                     join(entry);
                     end = i + 1;
                 }

@@ -388,29 +388,6 @@ TEST(Baseline, TheCoachChoosesItsSizeAndWhetherInterruptedSessionsCount) {
     EXPECT_EQ(t.sessions[5].change, Change::None);
 }
 
-// What virtual modules played is not the athlete's: such a session neither builds the baseline
-// nor is judged, whether the program proposes the baseline, the coach counts interrupted
-// sessions, or the coach picks it.
-TEST(Baseline, ADemonstrationSessionNeverMeasuresTheAthlete) {
-    auto sessions = Sessions({400, 100, 402, 398, 300});
-    sessions[1].summary.virtualTrials = 4;
-    TrendOptions counting;
-    counting.includeInterrupted = true;
-    for (const TrendOptions& options : {TrendOptions{}, counting}) {
-        const DrillTrend t = DrillTrend::Of(sessions, options).front();
-        EXPECT_EQ(t.sessions[1].role, Role::Left);
-        EXPECT_EQ(t.sessions[3].role, Role::Baseline);
-        ASSERT_TRUE(t.measure);
-        EXPECT_NEAR(t.measure->mdc95, 8.316, 0.005);
-        EXPECT_FALSE(t.CanJoinBaseline(t.sessions[1]));
-    }
-    for (std::size_t i = 0; i < sessions.size(); ++i)
-        sessions[i].baselineChoice = i < 4;
-    const DrillTrend chosen = DrillTrend::Of(sessions).front();
-    EXPECT_EQ(chosen.sessions[1].role, Role::Left);
-    EXPECT_EQ(chosen.baselineCount, 3);
-}
-
 TEST(Baseline, SessionsOfOtherSettingsAreATrendApart) {
     auto sessions = Sessions({400, 402, 398, 300});
     sessions[3].settings.timeoutS = 1.5;  // a shorter time-out: not the same measurement
