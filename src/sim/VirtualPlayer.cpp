@@ -183,11 +183,12 @@ void VirtualPlayer::Pump(double now, const Modules& modules) {
     if (_settings.memory)
         return PumpMemory(now, modules);
     _handled.resize(modules.size(), 0);
-    // What the hub shows reaches the modules a moment apart (a set's lights, a row of numbers):
-    // the athlete takes it in whole before choosing, as a person sees it at once, so the choice
-    // and the draws behind it are the seed's, not the order the messages happened to come in.
+    // What the hub shows reaches the modules a moment apart (a set's lights, a row of numbers),
+    // and its answer to a touch a moment after the touch: the athlete takes the board in whole
+    // before choosing, as a person sees it at once, so the choice and the draws behind it are
+    // the seed's, not the order the messages happened to come in.
     const double shownAt = LastShownAt(modules);
-    if (!_plan && now < shownAt + TakeInWithin)
+    if (!_plan && now < std::max(shownAt, _touchedAt) + TakeInWithin)
         return;
     std::optional<int> target = _settings.allOut        ? NextLit(modules)
                                 : _settings.targetColor ? LitIn(modules, *_settings.targetColor)

@@ -191,7 +191,8 @@ std::vector<std::string> Played(const std::string& out) {
 }
 
 // One seed, one game: two runs of `play --seed N` light the same modules in the same order and
-// end every sequence the same way, in each of the nine drills, whatever order the modules joined
+// end every sequence the same way (the athlete's wrong touches and misses too), in each of the
+// nine drills, whatever order the modules joined
 // the hub in and however the frames fell (both runs at once, every drill beside the others). The
 // time-out is long enough that no touch races it. A manual game ends by time: its first
 // sequences are compared.
@@ -210,10 +211,13 @@ TEST_F(PlayCommandRunTest, TheSameSeedPlaysTheSameSequencesInEveryDrill) {
     std::vector<Run> runs;
     auto spawn = [&](Run& r) {
         r.pid = Testing::SpawnProgram(
-            BRELLIX_PROGRAM,
-            {"play", "--pods-port", "0", "--mode", r.drill.mode, "--modules", "4", r.drill.end,
-             r.drill.value, "--between", "0", "--timeout", "3", "--seed", r.seed, "--port",
-             std::to_string(Testing::FreeUdpPort())},
+            BRELLIX_PROGRAM, {"play",      "--pods-port", "0",
+                              "--mode",    r.drill.mode,  "--modules",
+                              "4",         r.drill.end,   r.drill.value,
+                              "--between", "0",           "--timeout",
+                              "3",         "--wrong",     "0.2",
+                              "--miss",    "0.1",         "--seed",
+                              r.seed,      "--port",      std::to_string(Testing::FreeUdpPort())},
             home / r.name, home / (r.name + ".out"), home / (r.name + ".err"));
     };
     for (const ModeCase& d : drills)
