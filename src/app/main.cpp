@@ -81,6 +81,6 @@ int main(int argc, char** argv) {
             options.screen = RemoteScreen::Name;
     }
     FrameHooks hooks;
-    script.Register(hooks);
+    options.frames = script.Register(hooks, options.frames);
     return Application::Run(options, hooks);
 }

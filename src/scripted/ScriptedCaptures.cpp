@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/engine/Engine.h"
 #include "platform/files/AppFolders.h"
 #include "platform/media/ScreenCapture.h"
 
@@ -19,10 +18,9 @@ std::optional<ScriptedCaptures::Capture> ScriptedCaptures::Parse(const std::stri
     return Capture{text.substr(0, at), frame};
 }
 
-void ScriptedCaptures::AfterFrame(Engine& engine) {
-    const std::uint64_t next = engine.FrameCount() + 1;
+void ScriptedCaptures::AfterFrame(std::uint64_t coming) {
     for (const Capture& capture : _captures)
-        if (capture.frame == next)
+        if (capture.frame == coming)
             ScreenCapture::CaptureScreenshot(AppFolders::Named(capture.file).string());
 }
 

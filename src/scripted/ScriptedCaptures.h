@@ -7,8 +7,6 @@
 
 namespace Brellix {
 
-class Engine;
-
 // Pictures of given frames (--capture FILE@FRAME, from the current folder), asked of
 // the front end's screen capture just before their frame, which then writes them as PNG files.
 class ScriptedCaptures {
@@ -23,8 +21,8 @@ class ScriptedCaptures {
 
     explicit ScriptedCaptures(std::vector<Capture> captures) : _captures(std::move(captures)) {}
 
-    // A frame hook: asks for the pictures of the frame to come.
-    void AfterFrame(Engine& engine);
+    // A frame hook: asks for the pictures of the script frame to come.
+    void AfterFrame(std::uint64_t coming);
 
   private:
     std::vector<Capture> _captures;

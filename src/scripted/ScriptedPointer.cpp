@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/engine/Engine.h"
-
 namespace Brellix {
 
 std::optional<ScriptedPointer::Event> ScriptedPointer::Parse(const std::string& text,
@@ -16,10 +14,9 @@ std::optional<ScriptedPointer::Event> ScriptedPointer::Parse(const std::string& 
     return Event{{x, y}, frame, action};
 }
 
-void ScriptedPointer::AfterFrame(Engine& engine) {
-    const std::uint64_t next = engine.FrameCount() + 1;
+void ScriptedPointer::AfterFrame(std::uint64_t coming) {
     std::erase_if(_events, [&](const Event& event) {
-        if (event.frame != next)
+        if (event.frame != coming)
             return false;
         SdlEvents::PushPointer(event.action, event.at);
         return true;

@@ -10,8 +10,6 @@
 
 namespace Brellix {
 
-class Engine;
-
 // Pointer events at given frames (--click, --press, --move, --release X,Y@FRAME, in window
 // pixels): each goes into SDL's queue just before its frame, so its frame's input step takes it
 // the way it takes a person's (event pump, pointer state, widget hit test).
@@ -28,8 +26,8 @@ class ScriptedPointer {
 
     explicit ScriptedPointer(std::vector<Event> events) : _events(std::move(events)) {}
 
-    // A frame hook: pushes the events of the frame to come, in the order given.
-    void AfterFrame(Engine& engine);
+    // A frame hook: pushes the events of the script frame to come, in the order given.
+    void AfterFrame(std::uint64_t coming);
 
   private:
     std::vector<Event> _events;

@@ -37,9 +37,24 @@ WindowScript::WindowScript(CLI::App& app) {
             "ARCHIVO@FOTOGRAMA",
             [](const std::string& text) { return ScriptedCaptures::Parse(text).has_value(); }))
         ->group("Pruebas");
+    const auto wait = [](bool shown) {
+        return OptionCheck::Form("NOMBRE@FOTOGRAMA", [shown](const std::string& text) {
+            return ScriptTimeline::Parse(text, shown).has_value();
+        });
+    };
+    app.add_option("--wait-shown", _waitsShown,
+                   "Antes del fotograma N, el guion espera a que se vea el objeto NOMBRE, NOMBRE@N "
+                   "(los fotogramas de espera no cuentan)")
+        ->check(wait(true))
+        ->group("Pruebas");
+    app.add_option("--wait-hidden", _waitsHidden,
+                   "Antes del fotograma N, el guion espera a que no se vea ningún objeto NOMBRE, "
+                   "NOMBRE@N")
+        ->check(wait(false))
+        ->group("Pruebas");
 }
 
-void WindowScript::Register(FrameHooks& hooks) {
+std::uint64_t WindowScript::Register(FrameHooks& hooks, std::uint64_t frames) {
     // Every text below was checked when the command line was read.
     if (_simulate) {
         // Read when the hub screen opens, which is never before the first frame.
@@ -48,25 +63,41 @@ void WindowScript::Register(FrameHooks& hooks) {
                 demo->asked = count;
         });
     }
+    std::vector<ScriptTimeline::Wait> waits;
+    for (const std::string& text : _waitsShown)
+        waits.push_back(*ScriptTimeline::Parse(text, true));
+    for (const std::string& text : _waitsHidden)
+        waits.push_back(*ScriptTimeline::Parse(text, false));
+    // Without waits the script's frames are the engine's, and the loop keeps the run's length.
+    const std::uint64_t loopFrames = waits.empty() ? frames : 0;
+    _timeline.emplace(std::move(waits), loopFrames == 0 ? frames : 0);
+    hooks.Add([this](Engine& engine) { _timeline->AfterFrame(engine); });
     std::vector<ScriptedPointer::Event> events;
     for (const auto& [action, texts] : _pointer)
         for (const std::string& text : texts)
             events.push_back(*ScriptedPointer::Parse(text, action));
     if (!events.empty()) {
         _pointerDriver.emplace(std::move(events));
-        hooks.Add([this](Engine& engine) { _pointerDriver->AfterFrame(engine); });
+        hooks.Add([this](Engine&) {
+            if (auto coming = _timeline->Coming())
+                _pointerDriver->AfterFrame(*coming);
+        });
     }
     std::vector<ScriptedCaptures::Capture> captures;
     for (const std::string& text : _captures)
         captures.push_back(*ScriptedCaptures::Parse(text));
     if (!captures.empty()) {
         _captureDriver.emplace(std::move(captures));
-        hooks.Add([this](Engine& engine) { _captureDriver->AfterFrame(engine); });
+        hooks.Add([this](Engine&) {
+            if (auto coming = _timeline->Coming())
+                _captureDriver->AfterFrame(*coming);
+        });
     }
     if (_pressWhenArmed) {
         _presser.emplace();
         hooks.Add([this](Engine& engine) { _presser->AfterFrame(engine); });
     }
+    return loopFrames;
 }
 
 }  // namespace Brellix

@@ -142,7 +142,7 @@ TEST_F(HubWindowTest, FourVirtualModulesArePairedTheBoardIsDraggedAndTheRemember
     std::vector<std::string> args{
         "--headless", "--fps",    "60",     "--window",           "600x800",
         "--screen",   "Central",  "--port", std::to_string(port), "--simulate",
-        "4",          "--frames", "1000",   "--pods-port",        "0"};
+        "4",          "--frames", "480",    "--pods-port",        "0"};
     auto add = [&](const char* option, std::string value) {
         args.push_back(option);
         args.push_back(std::move(value));
@@ -150,11 +150,17 @@ TEST_F(HubWindowTest, FourVirtualModulesArePairedTheBoardIsDraggedAndTheRemember
     // "+" four times: four tiles.
     for (int frame : {10, 14, 18, 22})
         add("--click", At(layout.more.center(), frame));
-    // One tile a second, so each module has answered before the next is asked.
-    for (int k = 0; k < 4; ++k)
-        add("--click", At(layout.pairingTiles[k].center(), 70 + 60 * k));
-    add("--capture",
-        (home / "central-emparejando.png").string() + "@71");  // module 1 is being asked
+    // One tile after another, each once the module before has answered and the loading panel is
+    // gone, however long that takes on a loaded machine (the script waits without counting).
+    for (int k = 0; k < 4; ++k) {
+        const int frame = 70 + 60 * k;
+        if (k > 0)
+            add("--wait-hidden", "Cargando@" + std::to_string(frame));
+        add("--click", At(layout.pairingTiles[k].center(), frame));
+    }
+    // Module 1 is being asked: the frame that took the click, before any answer can be in.
+    add("--capture", (home / "central-emparejando.png").string() + "@70");
+    add("--wait-hidden", "Cargando@300");
     add("--capture", (home / "central-emparejamiento.png").string() + "@300");
     add("--click", At(layout.next.center(), 310));
     // Module 1 to the lower right, module 4 to the lower left: press, move, release.
@@ -172,8 +178,10 @@ TEST_F(HubWindowTest, FourVirtualModulesArePairedTheBoardIsDraggedAndTheRemember
     add("--click", At(layout.boardNext.center(), 405));
     add("--capture", (home / "central-ajustes.png").string() + "@430");
     add("--click", At(layout.startColours.center(), 440));
-    add("--capture", (home / "central-juego.png").string() + "@450");
-    add("--capture", (home / "central-resultados.png").string() + "@990");
+    // The game the frame after it started, then its results once they show.
+    add("--capture", (home / "central-juego.png").string() + "@441");
+    add("--wait-shown", "Jugar de nuevo@460");
+    add("--capture", (home / "central-resultados.png").string() + "@460");
 
     ASSERT_EQ(RunProgram(home, args), 0);
     std::string log = ReadText(home / ".local/state/brellix/brellix.log");

@@ -10,8 +10,10 @@
 #include "link/LinkFixture.h"
 #include "link/UDPServer.h"
 #include "platform/engine/FrameHooks.h"
+#include "platform/log/Log.h"
 #include "platform/media/ScreenCapture.h"
 #include "screens/HubScreen.h"
+#include "scripted/ScriptTimeline.h"
 #include "scripted/ScriptedCaptures.h"
 #include "scripted/ScriptedPointer.h"
 #include "sim/VirtualModulesRunner.h"
@@ -99,11 +101,53 @@ TEST_F(FrameLoopTest, CapturesAreAskedForJustBeforeTheirFrame) {
     CaptureRecorder capture(engine);
     ScriptedCaptures captures(
         {{"tres.png", 3}, {"uno.png", 1}, {"otra-tres.png", 3}, {"x.png", 9}});
-    hooks.Add([&](Engine& e) { captures.AfterFrame(e); });
+    hooks.Add([&](Engine& e) { captures.AfterFrame(e.FrameCount() + 1); });
     StepFrames(5);
     const std::vector<std::pair<std::string, std::uint64_t>> expected = {
         {"uno.png", 1}, {"tres.png", 3}, {"otra-tres.png", 3}};
     EXPECT_EQ(capture.asked, expected);
+}
+
+// The script frame each frame of the loop is (0: held), once the loop has run `frames`.
+class TimelineTest : public FrameLoopTest {
+  protected:
+    std::vector<std::uint64_t> seen;
+    void Follow(ScriptTimeline& timeline) {
+        hooks.Add([&](Engine& e) {
+            timeline.AfterFrame(e);
+            seen.push_back(timeline.Coming().value_or(0));
+        });
+    }
+};
+
+TEST_F(TimelineTest, AWaitHoldsTheScriptUntilTheScreenShowsWhatItWaitsFor) {
+    Object& loading = scene().CreateRoot("Panel").AddChild("Cargando");
+    ScriptTimeline timeline({{"Cargando", 3, false}, {"Resultados", 5, true}}, 6);
+    Follow(timeline);
+    StepFrames(4);
+    EXPECT_EQ(seen, (std::vector<std::uint64_t>{1, 2, 0, 0})) << "held while the panel shows";
+    loading.Parent()->SetActive(false);  // hidden with what holds it
+    StepFrames(4);
+    EXPECT_EQ(seen, (std::vector<std::uint64_t>{1, 2, 0, 0, 3, 4, 0, 0}));
+    scene().CreateRoot("Fondo").AddChild("Resultados");
+    StepFrames(2);
+    EXPECT_FALSE(engine.QuitRequested());
+    StepFrames(1);
+    EXPECT_EQ(seen, (std::vector<std::uint64_t>{1, 2, 0, 0, 3, 4, 0, 0, 5, 6, 0}));
+    EXPECT_TRUE(engine.QuitRequested()) << "the run ends after the script's last frame";
+}
+
+TEST_F(TimelineTest, AWaitThatOutlastsItsLimitEndsTheRunAndSaysWhy) {
+    LogCapture log;
+    ScriptTimeline timeline({{"Resultados", 2, true}}, 0);
+    Follow(timeline);
+    const double step = ScriptTimeline::WaitLimit / 2 + 1;
+    StepFrames(3, step);  // held from the second frame on, for one step less than the limit
+    EXPECT_FALSE(engine.QuitRequested());
+    StepFrames(1, step);
+    EXPECT_TRUE(engine.QuitRequested());
+    EXPECT_TRUE(log.Contains("a que se viera «Resultados»")) << "the log says what never came";
+    EXPECT_EQ(seen, (std::vector<std::uint64_t>{1, 0, 0, 0}));
 }
 
 // The SDL events waiting in the queue, as (type, x, y), taken out.
@@ -126,7 +170,7 @@ TEST_F(FrameLoopTest, PointerEventsWaitInTheQueueBeforeTheirFrameInTheOrderGiven
                              {{30, 40}, 2, Action::Move},
                              {{50, 60}, 4, Action::Press},
                              {{70, 80}, 4, Action::Release}});
-    hooks.Add([&](Engine& e) { pointer.AfterFrame(e); });
+    hooks.Add([&](Engine& e) { pointer.AfterFrame(e.FrameCount() + 1); });
     std::vector<std::vector<std::tuple<Uint32, int, int>>> beforeFrame;
     hooks.Add([&](Engine&) { beforeFrame.push_back(TakeQueuedPointerEvents()); });
     StepFrames(5);

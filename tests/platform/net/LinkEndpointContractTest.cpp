@@ -363,12 +363,25 @@ TYPED_TEST(LinkEndpointContract, APeerThatFallsSilentIsLostWithinENetsTimeOut) {
     // From now on nothing of the module's reaches the hub.
     this->network.CutPath();
     const double lastHeard = *toModule.LastHeard();
-    ASSERT_TRUE(this->Pump([&] { return !hub.disconnects.empty(); }, 10.0, {&hub}));
+    // On a loaded machine this process may not run for seconds while real time goes on: a stall
+    // can only delay the moment the loss is seen, by as long as it lasts, so the stalls of this
+    // loop are taken out of the upper bound (a manual clock never stalls).
+    double stalled = 0, last = this->network.Now();
+    ASSERT_TRUE(this->Pump(
+        [&] {
+            const double now = this->network.Now();
+            if (now - last > 0.05)
+                stalled += now - last;
+            last = now;
+            return !hub.disconnects.empty();
+        },
+        40.0, {&hub}));
     const double lostAfter = this->network.Now() - lastHeard;
     // (A few milliseconds sooner at most: the hub's last ping may have left just before the
     // module's last word came in, and its time-out runs from that ping.)
     EXPECT_GE(lostAfter, LinkProtocol::SilentPeerLostAfterMin - 0.05);
-    EXPECT_LE(lostAfter, LinkProtocol::SilentPeerLostAfterMax + TypeParam::Lateness);
+    EXPECT_LE(lostAfter - stalled, LinkProtocol::SilentPeerLostAfterMax + TypeParam::Lateness)
+        << stalled << " s stalled";
     EXPECT_EQ(hub.disconnects[0].info.reason, DisconnectReason::Timeout);
     EXPECT_EQ(hub.endpoint->ConnectedPeersCount(), 0);
 }
