@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Timer.h"
 #include "screens/AppScreens.h"
 #include "services/UIUtils.h"
+#include "sim/DemoModules.h"
 
 namespace Brellix {
 
@@ -163,7 +165,11 @@ void HubFlow::ShowPairingOnly() {
 }
 
 void HubFlow::LeaveHub() {
-    // The link closes so the next screen can open its own.
+    // The virtual modules leave with the hub rather than knock on it from every other screen
+    // (the remembered choice stays and brings them back with it); the link closes so the next
+    // screen can open its own.
+    if (DemoModules* demo = Engine::Current().Service<DemoModules>())
+        demo->StopAll();
     UIUtils::DestroyConnection();
     UIUtils::LoadScene(AppScreens::StartScreenName);
 }

@@ -105,7 +105,9 @@ try {
   for (const p of phones) watch(p.page);
 
   // ---- Colours: four phones and four virtual modules -------------------------------------
-  const count = 40;
+  // Enough lightings that each of the four phones, four modules of eight, is surely lit a few
+  // times, the reopened one included.
+  const count = 80;
   const colours = await startPlay(['--mode', 'colores', '--modules', '8', '--simulate', '4',
     '--count', String(count), '--between', '0', '--timeout', '5', '--wait', '60']);
   sessions.push(colours);

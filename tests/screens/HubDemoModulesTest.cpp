@@ -7,6 +7,7 @@
 #include "link/LinkMessage.h"
 #include "platform/files/ScopedEnv.h"
 #include "platform/files/TempFolder.h"
+#include "platform/input/Input.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Toggle.h"
 #include "screens/AppScreens.h"
@@ -111,6 +112,18 @@ TEST_F(HubDemoModulesTest, NoVirtualModuleJoinsUnlessAskedAndTheRememberedChoice
     OpenHub();
     ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 3; }));
     EXPECT_TRUE(choice->isOn());
+
+    // Leaving the hub by the back key takes them away with it; the choice stays for its next
+    // opening.
+    Input::KeyPressed(KeyCode::Escape);
+    Step();
+    Input::KeyReleased(KeyCode::Escape);
+    Step();
+    ASSERT_EQ(engine.Screens().CurrentName(), AppScreens::StartScreenName);
+    EXPECT_EQ(demo.Count(), 0);
+    EXPECT_EQ(PreferenceStore().GetInt(HubDemoChoice::PreferenceKey), 3);
+    OpenHub();
+    ASSERT_TRUE(PumpUntil([&] { return server->clients().Count() == 3; }));
 
     // A run's --simulate 0 keeps them away, whatever was remembered.
     demo.StopAll();
