@@ -35,6 +35,7 @@ void HistoryPlot::SetData(std::vector<Point> points, std::optional<Band> band,
     _parts.clear();
     _points = std::move(points);
     _band = band;
+    _line = line;
 
     const auto* rect = GetComponent<RectTransform>();
     const Vector2 size = rect ? rect->size : Vector2{};

@@ -48,6 +48,7 @@ class HistoryPlot : public Component {
 
     const std::vector<Point>& points() const { return _points; }
     const std::optional<Band>& band() const { return _band; }
+    const std::optional<Line>& line() const { return _line; }
     // The values the vertical scale runs between.
     double lowest() const { return _low; }
     double highest() const { return _high; }
@@ -64,6 +65,7 @@ class HistoryPlot : public Component {
 
     std::vector<Point> _points;
     std::optional<Band> _band;
+    std::optional<Line> _line;
     std::vector<Ref<Object>> _parts;
     double _low = 0, _high = 1;
 };

@@ -61,9 +61,10 @@ std::optional<SessionStatistics::Fatigue> SessionStatistics::FatigueOf(
 std::string SessionStatistics::Fatigue::Text() const {
     auto signedMs = [](double v) { return HistoryText::Decimal(v, "%+.1f"); };
     const std::string slope = signedMs(slopeMsPerMinute) + " ms por minuto";
+    // Too few touches to bound a slope: no figure is given, only what is missing.
     if (points < MinPoints)
         return "sin tendencia clara: hacen falta " + std::to_string(MinPoints) +
-               " toques correctos y hay " + std::to_string(points) + " (" + slope + ")";
+               " toques correctos y hay " + std::to_string(points);
     const std::string interval =
         " (IC 95 %: " + signedMs(lowMsPerMinute) + " a " + signedMs(highMsPerMinute) + ")";
     if (!Clear())

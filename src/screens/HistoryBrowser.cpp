@@ -393,10 +393,11 @@ void HistoryBrowser::ShowSession(std::int64_t id) {
             points.push_back({t.elapsedSeconds / 60, t.timeMs});
     auto fatigue = SessionStatistics::FatigueOf(*trials);
     if (HistoryPlot* plot = fatiguePlot.Get())
-        plot->SetData(points, std::nullopt,
-                      fatigue ? std::optional(HistoryPlot::Line{fatigue->slopeMsPerMinute,
-                                                                fatigue->interceptMs})
-                              : std::nullopt);
+        plot->SetData(
+            points, std::nullopt,
+            fatigue && fatigue->points >= SessionStatistics::Fatigue::MinPoints
+                ? std::optional(HistoryPlot::Line{fatigue->slopeMsPerMinute, fatigue->interceptMs})
+                : std::nullopt);
     SetText(fatigueText, fatigue ? "Fatiga: " + fatigue->Text()
                                  : "Fatiga: sin tendencia clara, hacen falta " +
                                        std::to_string(SessionStatistics::Fatigue::MinPoints) +

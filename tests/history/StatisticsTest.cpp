@@ -186,9 +186,8 @@ TEST(Fatigue, ASlopeWithItsIntervalAndAVerdictOnlyWhenItExcludesZero) {
     auto few = SessionStatistics::FatigueOf(slowing);
     ASSERT_TRUE(few);
     EXPECT_FALSE(few->Clear());
-    EXPECT_TRUE(
-        few->Text().starts_with("sin tendencia clara: hacen falta 10 toques correctos y hay 5"))
-        << few->Text();
+    // Nor is a slope from them given: a figure without a bound.
+    EXPECT_EQ(few->Text(), "sin tendencia clara: hacen falta 10 toques correctos y hay 5");
 }
 
 TEST(Median, OfTheCorrectTouchesBesideTheMean) {

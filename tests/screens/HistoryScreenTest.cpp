@@ -352,9 +352,9 @@ TEST_F(HistoryScreenTest, ASessionShowsItsRowsFatigueAsymmetryAndModules) {
     ASSERT_EQ(browser.view(), HistoryBrowser::View::Session);
     EXPECT_EQ(browser.rowCount(), 3u);
     EXPECT_EQ(browser.fatigueText->text,
-              "Fatiga: sin tendencia clara: hacen falta 10 toques correctos y hay 2 (-40.0 ms "
-              "por minuto)");
+              "Fatiga: sin tendencia clara: hacen falta 10 toques correctos y hay 2");
     EXPECT_EQ(browser.fatiguePlot->points().size(), 2u);
+    EXPECT_FALSE(browser.fatiguePlot->line()) << "no trend line drawn from two touches";
     EXPECT_NE(browser.asymmetryText->text.find("Diferencia +40 ms (+10.0 %)"), std::string::npos)
         << browser.asymmetryText->text;
     EXPECT_EQ(browser.moduleText->text, "Por módulo\n1: 1/1  420 ms\n2: 1/2  380 ms");
