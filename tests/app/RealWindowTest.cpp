@@ -40,6 +40,25 @@ class RealWindowTest : public Testing::ProgramWindowTest {
   protected:
     RealWindowTest() : ProgramWindowTest("window") {}
     std::string Log() const { return ReadText(home / ".local/state/brellix/brellix.log"); }
+    // A one-lighting game on a free link port and no phones' page: no port another program
+    // holds. `more` goes after it.
+    static std::vector<std::string> OneLightingGame(std::vector<std::string> more = {}) {
+        std::vector<std::string> args{"play",
+                                      "--mode",
+                                      "colores",
+                                      "--modules",
+                                      "1",
+                                      "--count",
+                                      "1",
+                                      "--timeout",
+                                      "1",
+                                      "--port",
+                                      std::to_string(Testing::FreeUdpPort()),
+                                      "--pods-port",
+                                      "0"};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
 };
 
 TEST_F(RealWindowTest,
@@ -119,24 +138,8 @@ TEST_F(RealWindowTest, APictureThatCannotBeWrittenFailsTheRunAndMakesNoFolder) {
         int status;
     };
     const std::filesystem::path missing = home / "falta" / "x.png";
-    // A one-lighting game on a free link port and no phones' page: no port another program holds.
-    const std::vector<std::string> play{"play",
-                                        "--mode",
-                                        "colores",
-                                        "--modules",
-                                        "1",
-                                        "--count",
-                                        "1",
-                                        "--timeout",
-                                        "1",
-                                        "--port",
-                                        std::to_string(Testing::FreeUdpPort()),
-                                        "--pods-port",
-                                        "0"};
-    auto playWith = [&play](const std::filesystem::path& picture) {
-        std::vector<std::string> args = play;
-        args.insert(args.end(), {"--game-picture", picture.string()});
-        return args;
+    auto playWith = [](const std::filesystem::path& picture) {
+        return OneLightingGame({"--game-picture", picture.string()});
     };
     const std::vector<Case> cases{
         {{"--headless", "--frames", "3", "--screenshot", missing.string()}, missing, 1},
@@ -167,27 +170,8 @@ TEST_F(RealWindowTest, ARelativeNameIsTakenFromTheCurrentFolderForEveryOption) {
         {{"--headless", "--frames", "4", "--screenshot", "inicio.png", "--capture", "marco.png@2",
           "--capture", "sub/otro.png@3"},
          {"inicio.png", "marco.png", "sub/otro.png"}},
-        {{"play",
-          "--mode",
-          "colores",
-          "--modules",
-          "1",
-          "--count",
-          "1",
-          "--timeout",
-          "1",
-          "--port",
-          std::to_string(Testing::FreeUdpPort()),
-          "--pods-port",
-          "0",
-          "--game-picture",
-          "juego.png",
-          "--export",
-          "resultados",
-          "--history",
-          "historial.sqlite3",
-          "--truth",
-          "verdad.txt"},
+        {OneLightingGame({"--game-picture", "juego.png", "--export", "resultados", "--history",
+                          "historial.sqlite3", "--truth", "verdad.txt"}),
          {"juego.png", "resultados/arenero.png", "historial.sqlite3", "verdad.txt"}},
     };
     const std::filesystem::path data = home / ".local/share/brellix";
