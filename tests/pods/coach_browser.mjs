@@ -7,15 +7,10 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  Skip, findChromium, loadPlaywright, startPlay, sequences, check, sleep, now, ChromiumFlags,
+  browserOrSkip, startPlay, sequences, check, sleep, now, ChromiumFlags,
 } from './lib.mjs';
 
-const chromium = findChromium();
-if (!chromium) {
-  console.log('chromium no está instalado: se omiten las pruebas en el navegador');
-  process.exit(Skip);
-}
-const playwright = loadPlaywright();
+const { chromium, playwright } = browserOrSkip();
 const out = process.env.BRELLIX_TEST_OUT || fs.mkdtempSync('/tmp/brellix-coach-');
 fs.mkdirSync(out, { recursive: true });
 const pictures = process.env.BRELLIX_COACH_PICTURES || '';  // docs/, when asked for

@@ -5,16 +5,11 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  Skip, findChromium, loadPlaywright, startPlay, sequences, openPhone, closePhone, face, check,
+  browserOrSkip, startPlay, sequences, openPhone, closePhone, face, check,
   sleep, now,
 } from './lib.mjs';
 
-const chromium = findChromium();
-if (!chromium) {
-  console.log('chromium no está instalado: se omiten las pruebas en el navegador');
-  process.exit(Skip);
-}
-const playwright = loadPlaywright();
+const { chromium, playwright } = browserOrSkip();
 const out = process.env.BRELLIX_TEST_OUT || fs.mkdtempSync('/tmp/brellix-coach-phones-');
 fs.mkdirSync(out, { recursive: true });
 const guard = setTimeout(() => { console.error('la prueba no terminó a tiempo'); process.exit(1); },
